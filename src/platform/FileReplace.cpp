@@ -1,0 +1,74 @@
+#include "FileReplace.h"
+
+#include "FileLock.h"
+#include "PlatformError.h"
+
+namespace texmend {
+
+namespace {
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+std::string Unchanged(const std::string& container, const std::string& temporary)
+{
+    return ". The old container is unchanged at " + Quoted(container) + "; the new one is at " +
+           Quoted(temporary) + ".";
+}
+
+}  // namespace
+
+void CommitContainer(const std::string& container, const std::string& temporary, bool keepBackup)
+{
+    const std::string backup = container + ".bak";
+    FileLock lock;
+    try {
+        lock = FileLock::Acquire(container);
+    } catch (const FileInUseError& e) {
+        throw FileInUseError(e.what() + Unchanged(container, temporary));
+    } catch (const PlatformError& e) {
+        throw PlatformError(e.what() + Unchanged(container, temporary));
+    }
+    lock.AllowReplace();
+
+    if (!keepBackup) {
+        try {
+            ReplaceFileAtomically(temporary, container);
+        } catch (const PlatformError& e) {
+            throw PlatformError(e.what() + Unchanged(container, temporary));
+        }
+        return;
+    }
+
+    try {
+        ReplaceFileAtomically(container, backup);
+    } catch (const PlatformError& e) {
+        throw PlatformError(e.what() + Unchanged(container, temporary));
+    }
+
+    try {
+        ReplaceFileAtomically(temporary, container);
+    } catch (const PlatformError& e) {
+        const std::string failure = e.what();
+        try {
+            ReplaceFileAtomically(backup, container);
+        } catch (const PlatformError& putBack) {
+            throw PlatformError(failure + ". Putting the old container back failed too (" + putBack.what() +
+                                "). The old container is now at " + Quoted(backup) + "; the new one is at " +
+                                Quoted(temporary) + ".");
+        }
+        throw PlatformError(failure + ". The old container was put back at " + Quoted(container) +
+                            "; the new one is at " + Quoted(temporary) + ".");
+    }
+}
+
+void RestoreBackupFile(const std::string& container)
+{
+    FileLock lock = FileLock::Acquire(container);
+    lock.AllowReplace();
+    ReplaceFileAtomically(container + ".bak", container);
+}
+
+}  // namespace texmend

@@ -1,0 +1,64 @@
+#include "FileReplace.h"
+
+#include "PlatformError.h"
+#include "SystemErrorText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace texmend {
+
+namespace {
+
+std::string ParentDirectory(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// Makes a rename durable: until the directory itself is synced, a power cut can
+// bring back the old name. A failure here cannot undo the rename, and some file
+// systems do not sync directories at all, so it is not reported.
+void SyncDirectory(const std::string& directory)
+{
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+void ReplaceFileAtomically(const std::string& from, const std::string& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        throw PlatformError("Cannot rename \"" + from + "\" to \"" + to + "\": " + detail::LastErrorText());
+    SyncDirectory(ParentDirectory(to));
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+void RemoveFileNoThrow(const std::string& path) noexcept
+{
+    unlink(path.c_str());
+}
+
+}  // namespace texmend

@@ -1,0 +1,34 @@
+#include "DiskSpace.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace texmend {
+namespace {
+
+using test::TempDir;
+using test::WriteText;
+
+TEST(FreeDiskSpace, MeasuresExistingFilesAndFoldersOnly)
+{
+    TempDir dir;
+    WriteText(dir / "Res2.gob", "x");
+    EXPECT_GT(FreeDiskSpace("/"), 0);
+    EXPECT_GT(FreeDiskSpace(dir / "Res2.gob"), 0);
+    EXPECT_EQ(FreeDiskSpace(dir / "Res2.gob"), FreeDiskSpace(dir.Path()));
+    EXPECT_EQ(FreeDiskSpace(dir / "missing"), -1);
+    EXPECT_EQ(FreeDiskSpace(""), -1);
+}
+
+TEST(SameVolume, ComparesTheVolumesOfExistingPaths)
+{
+    TempDir dir;
+    WriteText(dir / "a/Res2.gob", "x");
+    WriteText(dir / "b/JKMRES.GOO", "y");
+    EXPECT_TRUE(SameVolume(dir / "a/Res2.gob", dir / "b/JKMRES.GOO"));
+    EXPECT_FALSE(SameVolume(dir / "a/Res2.gob", "/proc/self"));  // /proc is a volume of its own
+    EXPECT_FALSE(SameVolume(dir / "a/Res2.gob", dir / "missing"));
+}
+
+}  // namespace
+}  // namespace texmend

@@ -1,0 +1,198 @@
+#include "ExclusiveFile.h"
+#include "FileReplace.h"
+#include "PlatformError.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace texmend {
+namespace {
+
+using test::ReadText;
+using test::TempDir;
+using test::WriteText;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+
+namespace fs = std::filesystem;
+
+TEST(ReplaceFileAtomically, ReplacesAnExistingFile)
+{
+    TempDir dir;
+    WriteText(dir / "new", "new");
+    WriteText(dir / "old", "old");
+    ReplaceFileAtomically(dir / "new", dir / "old");
+    EXPECT_EQ(ReadText(dir / "old"), "new");
+    EXPECT_FALSE(PathExists(dir / "new"));
+}
+
+TEST(ReplaceFileAtomically, FailureNamesBothPathsAndTheReasonAndChangesNothing)
+{
+    TempDir dir;
+    WriteText(dir / "old", "old");
+    try {
+        ReplaceFileAtomically(dir / "missing", dir / "old");
+        FAIL() << "expected an error";
+    } catch (const PlatformError& e) {
+        EXPECT_THAT(e.what(), AllOf(HasSubstr(dir / "missing"), HasSubstr(dir / "old"),
+                                    HasSubstr("No such file or directory")));
+    }
+    EXPECT_EQ(ReadText(dir / "old"), "old");
+}
+
+struct CommitCase {
+    const char* name;
+    bool keepBackup;
+    bool oldBackup;
+    const char* expectedBackup;  // nullptr: no backup file afterwards
+};
+
+class CommitContainerTest : public ::testing::TestWithParam<CommitCase> {};
+
+TEST_P(CommitContainerTest, PutsTheNewContainerInPlace)
+{
+    const CommitCase& c = GetParam();
+    TempDir dir;
+    const std::string container = dir / "Res2.gob";
+    WriteText(container, "old container");
+    WriteText(container + ".tmp", "new container");
+    if (c.oldBackup)
+        WriteText(container + ".bak", "old backup");
+
+    CommitContainer(container, container + ".tmp", c.keepBackup);
+
+    EXPECT_EQ(ReadText(container), "new container");
+    EXPECT_FALSE(PathExists(container + ".tmp"));
+    if (c.expectedBackup)
+        EXPECT_EQ(ReadText(container + ".bak"), c.expectedBackup);
+    else
+        EXPECT_FALSE(PathExists(container + ".bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommitContainerTest,
+    ::testing::Values(CommitCase{"BackupNoOldBackup", true, false, "old container"},
+                      CommitCase{"BackupReplacesOldBackup", true, true, "old container"},
+                      CommitCase{"NoBackup", false, false, nullptr},
+                      CommitCase{"NoBackupLeavesOldBackupAlone", false, true, "old backup"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(CommitContainer, FailedSecondRenamePutsTheBackupBack)
+{
+    TempDir dir;
+    const std::string container = dir / "Res2.gob";
+    WriteText(container, "old container");
+    // The temporary file is missing, so renaming it onto the container fails
+    // after the container has already become the backup.
+    try {
+        CommitContainer(container, container + ".tmp", true);
+        FAIL() << "expected an error";
+    } catch (const PlatformError& e) {
+        EXPECT_THAT(e.what(), AllOf(HasSubstr("put back at \"" + container + "\""),
+                                    HasSubstr("the new one is at \"" + container + ".tmp\"")));
+    }
+    EXPECT_EQ(ReadText(container), "old container");
+}
+
+TEST(CommitContainer, FailureWithoutBackupLeavesTheContainerUnchanged)
+{
+    TempDir dir;
+    const std::string container = dir / "Res2.gob";
+    WriteText(container, "old container");
+    fs::create_directory(container + ".tmp");  // a folder cannot replace a file
+    try {
+        CommitContainer(container, container + ".tmp", false);
+        FAIL() << "expected an error";
+    } catch (const PlatformError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("The old container is unchanged at \"" + container + "\""));
+    }
+    EXPECT_EQ(ReadText(container), "old container");
+}
+
+TEST(CommitContainer, RefusesWhileAnotherProgramHoldsTheContainer)
+{
+    TempDir dir;
+    const std::string container = dir / "Res2.gob";
+    WriteText(container, "old container");
+    WriteText(container + ".tmp", "new container");
+    const ExclusiveFile otherRun = ExclusiveFile::OpenForReading(container);
+
+    EXPECT_THROW(CommitContainer(container, container + ".tmp", true), FileInUseError);
+    EXPECT_EQ(ReadText(container), "old container");
+    EXPECT_EQ(ReadText(container + ".tmp"), "new container");
+    EXPECT_FALSE(PathExists(container + ".bak"));
+}
+
+TEST(RestoreBackupFile, ReplacesTheContainerOrTakesItsMissingPlace)
+{
+    for (const bool containerPresent : {true, false}) {
+        SCOPED_TRACE(containerPresent ? "container present" : "container missing");
+        TempDir dir;
+        const std::string container = dir / "JKMRES.GOO";
+        if (containerPresent)
+            WriteText(container, "converted");
+        WriteText(container + ".bak", "original");
+
+        RestoreBackupFile(container);
+
+        EXPECT_EQ(ReadText(container), "original");
+        EXPECT_FALSE(PathExists(container + ".bak"));
+    }
+}
+
+TEST(RestoreBackupFile, WithoutBackupFailsAndKeepsTheContainer)
+{
+    TempDir dir;
+    const std::string container = dir / "JKMRES.GOO";
+    WriteText(container, "converted");
+    EXPECT_THROW(RestoreBackupFile(container), PlatformError);
+    EXPECT_EQ(ReadText(container), "converted");
+}
+
+TEST(RestoreBackupFile, RefusesWhileARunHoldsTheContainer)
+{
+    TempDir dir;
+    const std::string container = dir / "JKMRES.GOO";
+    WriteText(container, "converted");
+    WriteText(container + ".bak", "original");
+    const ExclusiveFile run = ExclusiveFile::OpenForReading(container);
+    try {
+        RestoreBackupFile(container);
+        FAIL() << "expected an error";
+    } catch (const FileInUseError& e) {
+        EXPECT_EQ(std::string(e.what()), container + ": the file is in use by another program");
+    }
+    EXPECT_EQ(ReadText(container), "converted");
+    EXPECT_EQ(ReadText(container + ".bak"), "original");
+}
+
+TEST(FileQueries, TellFilesFoldersLinksAndMissingPaths)
+{
+    TempDir dir;
+    WriteText(dir / "file", "x");
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "file", dir / "link");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+
+    struct Case {
+        std::string name;
+        bool regular;
+        bool exists;
+    };
+    for (const Case& c : {Case{"file", true, true}, Case{"folder", false, true}, Case{"link", true, true},
+                          Case{"dangling", false, false}, Case{"missing", false, false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsRegularFile(dir / c.name), c.regular);
+        EXPECT_EQ(PathExists(dir / c.name), c.exists);
+    }
+
+    RemoveFileNoThrow(dir / "file");
+    RemoveFileNoThrow(dir / "missing");
+    EXPECT_FALSE(PathExists(dir / "file"));
+}
+
+}  // namespace
+}  // namespace texmend
