@@ -50,6 +50,11 @@ struct CommitCase {
     const char* expectedBackup;  // nullptr: no backup file afterwards
 };
 
+void PrintTo(const CommitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CommitContainerTest : public ::testing::TestWithParam<CommitCase> {};
 
 TEST_P(CommitContainerTest, PutsTheNewContainerInPlace)

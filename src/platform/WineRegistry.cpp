@@ -1,0 +1,273 @@
+#include "WineRegistry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace texmend {
+
+namespace {
+
+using Status = RegistryString::Status;
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+unsigned HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<unsigned>(c - 'a' + 10);
+    return static_cast<unsigned>(c - 'A' + 10);
+}
+
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// UTF-16 code units to UTF-8, stopping at the first NUL as the registry's
+// readers do. Unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(const std::u16string& units)
+{
+    std::string out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t unit = units[i];
+        if (unit == 0)
+            break;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            unit = 0xFFFD;
+        }
+        AppendUtf8(out, unit);
+    }
+    return out;
+}
+
+// Wine writes characters above 127 as \x escapes, but a hand-edited file may
+// hold raw UTF-8; a byte that starts no valid sequence stands for itself.
+size_t DecodeRawUtf8(std::string_view text, size_t at, std::u16string& out)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    uint32_t codePoint = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : lead & 0x1Fu;
+    bool valid = length > 1 && at + length <= text.size();
+    for (size_t i = 1; valid && i < length; ++i) {
+        valid = (byte(at + i) & 0xC0) == 0x80;
+        codePoint = (codePoint << 6) | (byte(at + i) & 0x3Fu);
+    }
+    if (!valid || codePoint > 0x10FFFF) {
+        out += static_cast<char16_t>(lead);
+        return 1;
+    }
+    if (codePoint >= 0x10000) {
+        out += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(codePoint);
+    }
+    return length;
+}
+
+// Undoes Wine's string escapes (\\, \", \n and the other C letters, \x with
+// up to four hex digits, octal with up to three digits) from `at` up to the
+// unescaped `end` character. Returns the position after `end`, or nothing
+// when the string is not closed.
+std::optional<size_t> ParseEscaped(std::string_view text, size_t at, char end, std::u16string& out)
+{
+    while (at < text.size() && text[at] != end) {
+        if (text[at] != '\\') {
+            at += DecodeRawUtf8(text, at, out);
+            continue;
+        }
+        if (++at == text.size())
+            return std::nullopt;
+        const char c = text[at];
+        switch (c) {
+        case 'a': out += u'\a'; ++at; break;
+        case 'b': out += u'\b'; ++at; break;
+        case 'e': out += u'\x1b'; ++at; break;
+        case 'f': out += u'\f'; ++at; break;
+        case 'n': out += u'\n'; ++at; break;
+        case 'r': out += u'\r'; ++at; break;
+        case 't': out += u'\t'; ++at; break;
+        case 'v': out += u'\v'; ++at; break;
+        case 'x': {
+            ++at;
+            if (at == text.size() || !IsHexDigit(text[at])) {
+                out += u'x';
+                break;
+            }
+            unsigned value = 0;
+            for (int digits = 0; digits < 4 && at < text.size() && IsHexDigit(text[at]); ++digits)
+                value = value * 16 + HexValue(text[at++]);
+            out += static_cast<char16_t>(value);
+            break;
+        }
+        default:
+            if (c >= '0' && c <= '7') {
+                unsigned value = 0;
+                for (int digits = 0; digits < 3 && at < text.size() && text[at] >= '0' && text[at] <= '7'; ++digits)
+                    value = value * 8 + static_cast<unsigned>(text[at++] - '0');
+                out += static_cast<char16_t>(value);
+            } else {
+                out += static_cast<char16_t>(static_cast<unsigned char>(c));
+                ++at;
+            }
+            break;
+        }
+    }
+    if (at == text.size())
+        return std::nullopt;
+    return at + 1;
+}
+
+size_t SkipSpaces(std::string_view text, size_t at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    return at;
+}
+
+bool StartsWith(std::string_view text, size_t at, std::string_view start)
+{
+    return text.substr(at, start.size()) == start;
+}
+
+std::string TrimLineEnd(std::string line)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+    return line;
+}
+
+// "hex(1):" and "hex(2):" hold a string as UTF-16LE bytes (Wine writes them so
+// when the data is not a clean NUL-terminated string). Lines ending in a
+// backslash go on in the next line.
+RegistryString ParseHexString(std::istream& registry, std::string line, size_t at)
+{
+    std::vector<uint8_t> bytes;
+    for (;;) {
+        at = SkipSpaces(line, at);
+        while (at + 1 < line.size() && IsHexDigit(line[at]) && IsHexDigit(line[at + 1])) {
+            bytes.push_back(static_cast<uint8_t>(HexValue(line[at]) * 16 + HexValue(line[at + 1])));
+            at += 2;
+            if (at < line.size() && line[at] == ',')
+                ++at;
+        }
+        at = SkipSpaces(line, at);
+        if (at < line.size() && line[at] == '\\' && std::getline(registry, line)) {
+            line = TrimLineEnd(std::move(line));
+            at = 0;
+            continue;
+        }
+        break;
+    }
+    std::u16string units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    return {Status::Found, Utf16ToUtf8(units)};
+}
+
+// The data after `"name"=`: a string, or some other type.
+RegistryString ParseData(std::istream& registry, const std::string& line, size_t at)
+{
+    for (const std::string_view tag : {"\"", "str:\"", "str(2):\""}) {
+        if (StartsWith(line, at, tag)) {
+            std::u16string units;
+            if (!ParseEscaped(line, at + tag.size(), '"', units))
+                return {Status::WrongType, {}};
+            return {Status::Found, Utf16ToUtf8(units)};
+        }
+    }
+    for (const std::string_view tag : {"hex(1):", "hex(2):"})
+        if (StartsWith(line, at, tag))
+            return ParseHexString(registry, line, at + tag.size());
+    return {Status::WrongType, {}};
+}
+
+}  // namespace
+
+std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, const std::vector<std::string>& keys,
+                                                    const std::string& valueName)
+{
+    std::vector<RegistryString> results(keys.size());
+    std::string line;
+    if (!std::getline(registry, line) || TrimLineEnd(line) != "WINE REGISTRY Version 2")
+        return results;
+
+    // Index of the wanted key the current section is, or none.
+    std::optional<size_t> section;
+    while (std::getline(registry, line)) {
+        line = TrimLineEnd(std::move(line));
+        const size_t at = SkipSpaces(line, 0);
+        if (at == line.size())
+            continue;
+        if (line[at] == '[') {
+            section.reset();
+            std::u16string units;
+            if (!ParseEscaped(line, at + 1, ']', units))
+                continue;
+            const std::string name = Utf16ToUtf8(units);
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (EqualsIgnoringCase(name, keys[i])) {
+                    section = i;
+                    if (results[i].status == Status::KeyMissing)
+                        results[i].status = Status::ValueMissing;
+                    break;
+                }
+            }
+            continue;
+        }
+        if (!section || line[at] != '"')
+            continue;
+        std::u16string units;
+        const std::optional<size_t> afterName = ParseEscaped(line, at + 1, '"', units);
+        if (!afterName || !EqualsIgnoringCase(Utf16ToUtf8(units), valueName))
+            continue;
+        const size_t equals = SkipSpaces(line, *afterName);
+        if (equals == line.size() || line[equals] != '=')
+            continue;
+        // A key written twice takes its later value, as Wine loads it.
+        results[*section] = ParseData(registry, line, SkipSpaces(line, equals + 1));
+    }
+    return results;
+}
+
+}  // namespace texmend
