@@ -8,7 +8,8 @@ namespace texmend {
 class FileLock {
 public:
     // Holds `path` or throws FileInUseError ("<path>: the file is in use by
-    // another program") when someone else holds it. A missing path holds nothing.
+    // another program") when someone else holds it. A path that cannot be
+    // opened (missing, unreadable) is not held, and no error is raised.
     static FileLock Acquire(const std::string& path);
 
     FileLock() = default;

@@ -1,7 +1,6 @@
 #include "FileLock.h"
 
 #include "PlatformError.h"
-#include "SystemErrorText.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -41,11 +40,10 @@ FileLock FileLock::Acquire(const std::string& path)
     FileLock lock;
     // O_NONBLOCK: a FIFO at this path must not stall us.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return lock;
-        throw PlatformError(path + ": cannot open: " + detail::LastErrorText());
-    }
+    // What cannot be opened (missing, unreadable) cannot be held by another
+    // copy either; whatever is done to it next reports its own error.
+    if (fd < 0)
+        return lock;
     lock.fd_ = fd;
     detail::LockOrThrow(fd, path);
     return lock;

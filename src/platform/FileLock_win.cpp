@@ -1,7 +1,6 @@
 #include "FileLock.h"
 
 #include "PlatformError.h"
-#include "SystemErrorText.h"
 #include "WinUnicode.h"
 
 #ifndef NOMINMAX
@@ -26,11 +25,11 @@ FileLock FileLock::Acquire(const std::string& path)
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return lock;
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
             throw FileInUseError(InUseMessage(path));
-        throw PlatformError(path + ": cannot open: " + detail::ErrorText(error));
+        // What cannot be opened otherwise (missing, refused) is not held by a
+        // run either; whatever is done to it next reports its own error.
+        return lock;
     }
     lock.handle_ = handle;
     return lock;

@@ -23,13 +23,13 @@ std::string Unchanged(const std::string& container, const std::string& temporary
 void CommitContainer(const std::string& container, const std::string& temporary, bool keepBackup)
 {
     const std::string backup = container + ".bak";
+    // The run has closed its own handle by now; another copy of the program
+    // that opened the container since then must not have it renamed away.
     FileLock lock;
     try {
         lock = FileLock::Acquire(container);
     } catch (const FileInUseError& e) {
         throw FileInUseError(e.what() + Unchanged(container, temporary));
-    } catch (const PlatformError& e) {
-        throw PlatformError(e.what() + Unchanged(container, temporary));
     }
     lock.AllowReplace();
 
