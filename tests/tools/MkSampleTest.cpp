@@ -45,8 +45,7 @@ TEST(MkSample, WritesTheSampleAndSaysWhatItHolds) {
     test::ScratchFolder folder;
     const ProgramRun r = RunMkSample(folder, "demo.gob");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<uint8_t> expected = MakeSampleContainer();
-    EXPECT_EQ(ReadWholeFile(folder.File("demo.gob")), expected);
+    EXPECT_EQ(ReadWholeFile(folder.File("demo.gob")), test::DefaultSample());
     EXPECT_FALSE(std::filesystem::exists(folder.File("demo.gob.part")));
     const ContainerSummary s = ContainerPlan(Shape::Sample).Summary();
     EXPECT_EQ(r.out, "demo.gob: " + std::to_string(s.Entries) + " entries, " +

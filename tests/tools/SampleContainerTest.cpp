@@ -37,13 +37,12 @@ int LevelOf(const std::string& name) {
 class SampleContainer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        bytes_ = new std::vector<uint8_t>(MakeSampleContainer());
+        bytes_ = &test::DefaultSample();
         MemorySource source(*bytes_, "sample.gob");
         gob_ = new TGOB;
         gob_->LoadDirectory(source);
     }
     static void TearDownTestSuite() {
-        delete bytes_;
         delete gob_;
     }
     static const std::vector<uint8_t>& Bytes() { return *bytes_; }
@@ -58,7 +57,7 @@ protected:
     }
 
 private:
-    static inline std::vector<uint8_t>* bytes_ = nullptr;
+    static inline const std::vector<uint8_t>* bytes_ = nullptr;
     static inline TGOB* gob_ = nullptr;
 };
 
@@ -193,7 +192,7 @@ TEST(SampleContainerFile, WrittenThroughAPartFileThatIsRenamed) {
     test::ScratchFolder folder;
     const std::string path = folder.File("sample.gob");
     const ContainerSummary s = WriteContainer(path, Shape::Sample);
-    EXPECT_EQ(ReadWholeFile(path), MakeSampleContainer());
+    EXPECT_EQ(ReadWholeFile(path), test::DefaultSample());
     EXPECT_EQ(s.Bytes, std::filesystem::file_size(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     TGOB gob;

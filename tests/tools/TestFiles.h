@@ -1,12 +1,16 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards.
+// Helpers of the samplegen tests.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "SampleContainer.h"
 
 namespace texmend::samplegen::test {
 
+// A fresh folder for one test, removed with everything in it afterwards.
 class ScratchFolder {
 public:
     ScratchFolder() {
@@ -32,5 +36,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The demo container with the default seed, generated once per test run.
+inline const std::vector<uint8_t>& DefaultSample() {
+    static const std::vector<uint8_t> bytes = MakeSampleContainer();
+    return bytes;
+}
 
 }  // namespace texmend::samplegen::test
