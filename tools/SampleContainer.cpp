@@ -4,7 +4,6 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <span>
 #include <ostream>
 #include <stdexcept>
@@ -157,8 +156,8 @@ std::vector<uint8_t> MakeText(Content kind, const std::string& name, size_t leng
             }
             break;
         case Content::Cog: {
-            s += "# Jedi Knight Cog Script\n#\n# " + stem + ".COG\n#\n# [generated]\n#\n"
-                 "# (C) 1997 LucasArts Entertainment Co. All Rights Reserved\n\nsymbols\n\n"
+            s += "# Jedi Knight Cog Script\n#\n# " + stem + ".COG\n#\n# [generated]\n\n"
+                 "symbols\n\n"
                  "message     startup\nmessage     activated\nmessage     arrived\n"
                  "thing       door0       linkid=1\nflex        speed=4.0\n"
                  "sound       opensound=lvrclik2.wav   local\n\nend\n\n"
