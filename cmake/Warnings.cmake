@@ -1,0 +1,19 @@
+# Project-wide compiler settings applied through texmend_set_options().
+#
+# -ffp-contract=off: the blur's bytes are defined by separate multiplies and
+# adds in double precision; a fused multiply-add changes about one output byte
+# in ten, so contraction is never allowed (and -ffast-math never used).
+function(texmend_set_options target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+      -Wconversion -Wno-sign-conversion -ffp-contract=off)
+    if(TEXMEND_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  elseif(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /fp:precise)
+    if(TEXMEND_WERROR)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
+  endif()
+endfunction()

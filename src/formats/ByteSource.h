@@ -1,0 +1,57 @@
+#pragma once
+// Random-access byte sources: a file on disk or bytes in memory. Readers of
+// the formats take what they need from a source and parse it with ByteReader.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace texmend {
+
+// UTF-8 path text to a path the standard library opens correctly everywhere.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string PathToUtf8(const std::filesystem::path& path);
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Size() const = 0;
+    // Reads exactly dst.size() bytes at `offset`; throws on a short read.
+    virtual void ReadAt(uint64_t offset, std::span<uint8_t> dst) = 0;
+    // The name used in error messages (usually the file's path).
+    virtual const std::string& Name() const = 0;
+};
+
+class MemorySource : public ByteSource {
+public:
+    MemorySource(std::span<const uint8_t> data, std::string name)
+        : data_(data), name_(std::move(name)) {}
+    uint64_t Size() const override { return data_.size(); }
+    void ReadAt(uint64_t offset, std::span<uint8_t> dst) override;
+    const std::string& Name() const override { return name_; }
+
+private:
+    std::span<const uint8_t> data_;
+    std::string name_;
+};
+
+// A file opened for reading with the standard library (no locking).
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(const std::string& path);
+    uint64_t Size() const override { return size_; }
+    void ReadAt(uint64_t offset, std::span<uint8_t> dst) override;
+    const std::string& Name() const override { return name_; }
+
+private:
+    std::ifstream in_;
+    uint64_t size_ = 0;
+    std::string name_;
+};
+
+// Whole contents of a file (for small files: tests, tools, skip lists).
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
+}  // namespace texmend

@@ -1,0 +1,112 @@
+#include "LEC_GOB.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ByteIO.h"
+
+namespace texmend {
+
+namespace {
+
+char FoldAsciiUpper(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualFoldingAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldAsciiUpper(a[i]) != FoldAsciiUpper(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string TGOBEntry::NameString() const {
+    const auto end = std::find(Name.begin(), Name.end(), uint8_t{0});
+    return std::string(Name.begin(), end);
+}
+
+void TGOBEntry::SetName(std::string_view name) {
+    Name.fill(0);
+    std::memcpy(Name.data(), name.data(), std::min(name.size(), Name.size()));
+}
+
+void TGOB::LoadDirectory(const std::string& fileName) {
+    FileSource source(fileName);
+    LoadDirectory(source);
+}
+
+void TGOB::LoadDirectory(ByteSource& source) {
+    const std::string& file = source.Name();
+    const uint64_t fileSize = source.Size();
+    if (fileSize < kGobHeaderSize) {
+        throw FormatError(file + ": not a GOB container: " + std::to_string(fileSize) +
+                          " bytes is too short for the 16-byte header");
+    }
+    std::array<uint8_t, kGobHeaderSize> header{};
+    source.ReadAt(0, header);
+    const int32_t count = LoadI32LE(header.data() + 12);
+    if (count < 0) {
+        throw FormatError(file + ": not a GOB container: negative entry count " +
+                          std::to_string(count));
+    }
+    const uint64_t directoryEnd = kGobHeaderSize + uint64_t(kGobEntrySize) * uint64_t(count);
+    if (directoryEnd > fileSize) {
+        throw FormatError(file + ": not a GOB container: a directory of " + std::to_string(count) +
+                          " entries needs " + std::to_string(directoryEnd) +
+                          " bytes, the file has " + std::to_string(fileSize));
+    }
+    std::vector<uint8_t> raw(static_cast<size_t>(directoryEnd - kGobHeaderSize));
+    source.ReadAt(kGobHeaderSize, raw);
+
+    std::vector<TGOBEntry> entries(static_cast<size_t>(count));
+    ByteReader reader(raw, file);
+    for (auto& e : entries) {
+        e.Offset = reader.ReadI32("directory entry");
+        e.Length = reader.ReadI32("directory entry");
+        reader.Read(e.Name, "directory entry");
+        if (e.Length == 0) continue;  // never read, wherever it points
+        const std::string entryText = file + ": entry \"" + e.NameString() + "\": ";
+        if (e.Length < 0) {
+            throw FormatError(entryText + "negative length " + std::to_string(e.Length));
+        }
+        if (e.Offset < 0 || uint64_t(e.Offset) < directoryEnd) {
+            throw FormatError(entryText + "data offset " + std::to_string(e.Offset) +
+                              " lies inside the container's header or directory");
+        }
+        if (uint64_t(e.Offset) + uint64_t(e.Length) > fileSize) {
+            throw FormatError(entryText + "data (" + std::to_string(e.Length) + " bytes at offset " +
+                              std::to_string(e.Offset) + ") runs past the end of the file (" +
+                              std::to_string(fileSize) + " bytes)");
+        }
+    }
+    Header = header;
+    Entries = std::move(entries);
+}
+
+int32_t TGOB::FindEntry(std::string_view name) const {
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        if (EqualFoldingAscii(Entries[i].NameString(), name)) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void TGOB::InitFrom(const TGOB& source) {
+    Header = source.Header;
+    Entries.assign(source.Entries.size(), TGOBEntry{});
+}
+
+std::vector<uint8_t> TGOB::SerializeDirectory() const {
+    std::vector<uint8_t> out(static_cast<size_t>(DataStart()));
+    std::memcpy(out.data(), Header.data(), Header.size());
+    uint8_t* p = out.data() + kGobHeaderSize;
+    for (const auto& e : Entries) {
+        StoreI32LE(p, e.Offset);
+        StoreI32LE(p + 4, e.Length);
+        std::memcpy(p + 8, e.Name.data(), e.Name.size());
+        p += kGobEntrySize;
+    }
+    return out;
+}
+
+}  // namespace texmend

@@ -1,0 +1,61 @@
+#pragma once
+// The GOB resource container of Jedi Knight (Res2.gob) and Mysteries of the
+// Sith (JKMRES.GOO): 16 header bytes (12 preamble bytes and `Count`), then
+// `Count` directory entries of 136 bytes at offset 16, then the entries' data.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ByteSource.h"
+
+namespace texmend {
+
+inline constexpr size_t kGobHeaderSize = 16;
+inline constexpr size_t kGobEntrySize = 136;
+inline constexpr size_t kGobNameSize = 128;
+
+struct TGOBEntry {
+    int32_t Offset = 0;
+    int32_t Length = 0;
+    // Kept whole: bytes after the first NUL are carried into a rewritten container.
+    std::array<uint8_t, kGobNameSize> Name{};
+
+    // The characters before the first NUL, or all 128 bytes when there is none.
+    std::string NameString() const;
+    void SetName(std::string_view name);  // zero-fills after the name; at most 128 bytes
+};
+
+class TGOB {
+public:
+    // Preamble and `Count`, exactly as in the file.
+    std::array<uint8_t, kGobHeaderSize> Header{};
+    std::vector<TGOBEntry> Entries;
+
+    int32_t Count() const { return static_cast<int32_t>(Entries.size()); }
+
+    // Reads the header and the directory. Refuses (FormatError) a negative
+    // `Count`, a directory longer than the file, and an entry whose data lies
+    // outside the file or inside the header and directory; nothing is
+    // allocated before the file is known to hold it.
+    void LoadDirectory(ByteSource& source);
+    void LoadDirectory(const std::string& fileName);
+
+    // Index of the first entry whose name equals `name` with A-Z folded to
+    // a-z (no other character is folded); -1 when there is none.
+    int32_t FindEntry(std::string_view name) const;
+
+    // A directory for a container being written: the same header bytes and
+    // `Count` zero-filled entries.
+    void InitFrom(const TGOB& source);
+
+    // The 16 header bytes and the directory, as they stand in the file.
+    std::vector<uint8_t> SerializeDirectory() const;
+
+    // Where the data of a rewritten container starts.
+    uint64_t DataStart() const { return kGobHeaderSize + uint64_t(kGobEntrySize) * Entries.size(); }
+};
+
+}  // namespace texmend

@@ -1,0 +1,78 @@
+#pragma once
+// The MAT material: a 76-byte header, `RecordCount` records (24 bytes for a
+// colour material, 40 for a texture material, none otherwise) and, for a
+// texture material, `RecordCount` textures, each a 24-byte header followed by
+// its mipmap levels. Fields the conversion does not need are carried as read.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ByteIO.h"
+
+namespace texmend {
+
+inline constexpr size_t kMatHeaderSize = 76;
+inline constexpr size_t kMatTextureHeaderSize = 24;
+inline constexpr int32_t kMatTypeColor = 0;
+inline constexpr int32_t kMatTypeTexture = 2;
+
+struct TMATHeader {
+    int32_t Word0 = 0, Word1 = 0;  // "MAT " and the version in the games' files
+    int32_t MatType = 0;
+    int32_t RecordCount = 0;
+    int32_t Word4 = 0;
+    int32_t ColorMode = 0;
+    int32_t BitsPerPixel = 0;
+    int32_t RedBits = 0, GreenBits = 0, BlueBits = 0;
+    int32_t RedShift = 0, GreenShift = 0, BlueShift = 0;
+    int32_t RedLoss = 0, GreenLoss = 0, BlueLoss = 0;
+    int32_t Word16 = 0, Word17 = 0, Word18 = 0;
+
+    bool operator==(const TMATHeader&) const = default;
+};
+
+struct TMATTextureHeader {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Transparent = 0;
+    int32_t Word3 = 0, Word4 = 0;
+    int32_t MipCount = 0;
+
+    bool operator==(const TMATTextureHeader&) const = default;
+};
+
+struct TMATTexture {
+    TMATTextureHeader Header;
+    // All mipmap levels back to back, one byte a pixel at 8 bits per pixel,
+    // one little-endian word a pixel at 16.
+    std::vector<uint8_t> Data;
+};
+
+// Pixels in all `mipCount` levels of a `width` x `height` texture: level 0 is
+// width x height, each further level halves both (rounding toward zero).
+// 0 when mipCount is 0 or less. Throws FormatError for a non-positive size
+// with mipCount >= 1.
+uint64_t MipPixelCount(int32_t width, int32_t height, int32_t mipCount);
+
+class TMAT {
+public:
+    TMATHeader Header;
+    std::vector<uint8_t> Records;  // RecordCount records, carried unchanged
+    std::vector<TMATTexture> Textures;
+
+    // Record size for the header's MatType (24, 40 or 0).
+    size_t RecordSize() const;
+    // Bytes of pixel data of one texture at the header's current BitsPerPixel.
+    uint64_t TextureDataSize(const TMATTextureHeader& t) const;
+
+    // Reads a material from the start of `reader`. Counts and sizes are
+    // checked against the bytes that are left before anything is allocated.
+    void ReadFromStream(ByteReader& reader);
+    // Writes header, records and (texture materials) each texture's header
+    // and data; each texture's data must be TextureDataSize() bytes.
+    void WriteToStream(ByteWriter& writer) const;
+    // Switches the header to 16-bit 5-6-5 colour; textures are not touched.
+    void SetColorFormat565();
+};
+
+}  // namespace texmend

@@ -1,0 +1,45 @@
+#pragma once
+// Separable Gaussian blur of a 24-bit image, in place. The output bytes are
+// defined by this exact arithmetic: 32-bit float weights, sums in double
+// precision in increasing tap order, truncation to bytes after each pass.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "Image24.h"
+
+namespace texmend {
+
+inline constexpr int kMaxKernelSize = 100;
+
+struct TGaussKernel {
+    uint8_t Size = 0;                              // half-width, 1..99 after BuildGaussKernel
+    std::array<float, 2 * kMaxKernelSize + 1> Weights{};  // index j + 100 holds tap j
+
+    float Weight(int j) const { return Weights[std::size_t(j + kMaxKernelSize)]; }
+    float& Weight(int j) { return Weights[std::size_t(j + kMaxKernelSize)]; }
+};
+
+// Throws texmend::Error for a radius that is 0 or not finite.
+TGaussKernel BuildGaussKernel(double radius, int maxData, int granularity);
+
+inline int ClampIndex(int lo, int hi, int v) { return v > hi ? hi : (v >= lo ? v : lo); }
+
+inline uint8_t ClampChannel(int lo, int hi, double x) {
+    if (x >= hi) return uint8_t(hi);
+    if (x < lo) return uint8_t(lo);
+    return uint8_t(int(x));  // truncation toward zero
+}
+
+// Blurs in place the hi + 1 pixels (3 bytes each) of `line`; `scratch` has
+// room for hi + 1 pixels. Nothing is done when hi is below 0.
+void BlurLine(uint8_t* line, int hi, TGaussKernel kernel, uint8_t* scratch);
+
+// The reference form of the whole two-pass blur on raw BGR pixels.
+void BlurImagePlain(uint8_t* pixels, int width, int height, const TGaussKernel& kernel);
+
+// Blurs `image` with a Gaussian of `radius`. Throws texmend::Error with
+// "GBlur only works for 24-bit bitmaps" when the image is not 24-bit.
+void GBlur(TImage24& image, double radius);
+
+}  // namespace texmend

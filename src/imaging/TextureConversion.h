@@ -1,0 +1,39 @@
+#pragma once
+// One texture of a texture material, from 8-bit palette indices to blurred
+// 16-bit pixels with point-sampled mipmaps.
+#include <cstdint>
+
+#include "Image24.h"
+#include "LEC_CMP.h"
+#include "LEC_MAT.h"
+
+namespace texmend {
+
+// Bit 15 opacity (set unless the colour is pure black), then 5 bits each of red, green, blue.
+inline uint16_t Pack1555(TColor c) {
+    const uint16_t opaque = (c.R | c.G | c.B) != 0 ? 0x8000 : 0;
+    return uint16_t(opaque | ((c.R >> 3) << 10) | ((c.G >> 3) << 5) | (c.B >> 3));
+}
+// 5 bits red, 6 bits green, 5 bits blue.
+inline uint16_t Pack565(TColor c) {
+    return uint16_t(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
+}
+
+// Expands the top level (the first Width x Height bytes of the data, one
+// palette index a pixel) into `image`.
+void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette);
+// A white mask with black wherever `image` is pure black.
+void BuildMask(const TImage24& image, TImage24& mask);
+// Blackens every pixel of `image` that is black in `mask`.
+void ApplyMask(TImage24& image, const TImage24& mask);
+// Replaces the texture's data with room for all levels at 16 bits and packs
+// the top level from `image` (1-5-5-5 when Transparent is 1, else 5-6-5).
+void ImageToTexture(TMATTexture& texture, const TImage24& image);
+// Fills levels 1..MipCount-1, each pixel (x, y) from pixel (2x, 2y) above it.
+void BuildMipmaps(TMATTexture& texture);
+
+// All of the above for one texture. A texture with MipCount 0 or less holds
+// no pixels and is left as it is.
+void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius);
+
+}  // namespace texmend

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "Errors.h"
+#include "ImagingTestUtil.h"
+#include "TextureConversion.h"
+
+using namespace texmend;
+using namespace texmend::test;
+
+namespace {
+
+uint16_t Word(const TMATTexture& t, size_t pixel) {
+    return uint16_t(t.Data[2 * pixel] | (t.Data[2 * pixel + 1] << 8));
+}
+
+// A palette whose index i is (i, 255 - i, i / 2), index 0 pure black.
+TPalette RampPalette() {
+    TPalette p{};
+    for (int i = 1; i < 256; ++i) {
+        p[size_t(3 * i)] = uint8_t(i);
+        p[size_t(3 * i + 1)] = uint8_t(255 - i);
+        p[size_t(3 * i + 2)] = uint8_t(i / 2);
+    }
+    return p;
+}
+
+TMATTexture MakeTexture(int w, int h, int transparent, int mips, std::vector<uint8_t> indices) {
+    TMATTexture t;
+    t.Header = {w, h, transparent, 0, 0, mips};
+    t.Data = std::move(indices);
+    t.Data.resize(MipPixelCount(w, h, mips), 0);
+    return t;
+}
+
+TEST(Packing, WordsForBothLayouts) {
+    struct Case {
+        TColor c;
+        uint16_t w1555, w565;
+    };
+    const Case cases[] = {
+        {{255, 255, 255}, 0xFFFF, 0xFFFF},
+        {{0, 0, 0}, 0x0000, 0x0000},
+        {{7, 7, 7}, 0x8000, 0x0020},      // opacity decided before the channels are cut
+        {{0, 0, 1}, 0x8000, 0x0000},
+        {{255, 0, 0}, 0xFC00, 0xF800},
+        {{0, 255, 0}, 0x83E0, 0x07E0},
+        {{0, 0, 255}, 0x801F, 0x001F},
+        {{8, 4, 8}, 0x8000 | (1 << 10) | 1, (1 << 11) | (1 << 5) | 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Pack1555(c.c), c.w1555) << int(c.c.R) << "," << int(c.c.G) << "," << int(c.c.B);
+        EXPECT_EQ(Pack565(c.c), c.w565) << int(c.c.R) << "," << int(c.c.G) << "," << int(c.c.B);
+    }
+}
+
+TEST(TextureToImage, ExpandsIndicesWithThePalette) {
+    const TPalette pal = RampPalette();
+    const TMATTexture t = MakeTexture(3, 2, 0, 1, {0, 1, 2, 200, 255, 9});
+    TImage24 img;
+    TextureToImage(t, img, pal);
+    ASSERT_TRUE(img.IsDib24());
+    EXPECT_EQ(img.Width(), 3);
+    EXPECT_EQ(img.Height(), 2);
+    EXPECT_EQ(img.GetPixel(0, 0), (TColor{0, 0, 0}));
+    EXPECT_EQ(img.GetPixel(1, 0), (TColor{1, 254, 0}));
+    EXPECT_EQ(img.GetPixel(0, 1), (TColor{200, 55, 100}));
+    // Stored blue, green, red in the scan line.
+    EXPECT_EQ(img.ScanLine(1)[0], 100);
+    EXPECT_EQ(img.ScanLine(1)[2], 200);
+}
+
+TEST(Mask, KeepsOnlyPureBlackTransparent) {
+    TImage24 img = MakeImage(3, 1, {10, 0, 0});
+    img.SetPixel(1, 0, {0, 0, 0});
+    TImage24 mask;
+    BuildMask(img, mask);
+    EXPECT_EQ(mask.GetPixel(0, 0), (TColor{255, 255, 255}));
+    EXPECT_EQ(mask.GetPixel(1, 0), (TColor{0, 0, 0}));
+    TImage24 blurred = MakeImage(3, 1, {50, 60, 70});
+    ApplyMask(blurred, mask);
+    EXPECT_EQ(blurred.GetPixel(0, 0), (TColor{50, 60, 70}));
+    EXPECT_EQ(blurred.GetPixel(1, 0), (TColor{0, 0, 0}));
+}
+
+TEST(ConvertTexture, TransparentPixelsStayTransparent) {
+    // A 6x6 white texture with a black (index 0) hole in the middle.
+    std::vector<uint8_t> idx(36, 255);
+    idx[2 * 6 + 2] = 0;
+    idx[2 * 6 + 3] = 0;
+    TPalette pal{};
+    pal[255 * 3] = pal[255 * 3 + 1] = pal[255 * 3 + 2] = 255;
+    TMATTexture t = MakeTexture(6, 6, 1, 1, idx);
+    ConvertTexture(t, pal, 1.0);
+    ASSERT_EQ(t.Data.size(), 72u);
+    EXPECT_EQ(Word(t, 2 * 6 + 2), 0);
+    EXPECT_EQ(Word(t, 2 * 6 + 3), 0);
+    for (size_t i = 0; i < 36; ++i) {
+        if (i == 14 || i == 15) continue;
+        EXPECT_TRUE(Word(t, i) & 0x8000) << "pixel " << i << " lost its opacity";
+    }
+    // Darkening spreads out of the hole into its neighbours.
+    EXPECT_LT(Word(t, 2 * 6 + 1) & 0x7FFF, 0x7FFF);
+    EXPECT_EQ(Word(t, 0), 0xFFFF);
+}
+
+TEST(ConvertTexture, OpaqueBlackIsAnOrdinaryColour) {
+    TMATTexture t = MakeTexture(2, 2, 0, 1, {0, 0, 0, 0});
+    ConvertTexture(t, RampPalette(), 1.0);
+    EXPECT_EQ(t.Data, std::vector<uint8_t>(8, 0));
+}
+
+TEST(ConvertTexture, UnloadedPaletteTurnsEverythingBlack) {
+    for (int transparent : {0, 1}) {
+        TMATTexture t = MakeTexture(4, 4, transparent, 2, std::vector<uint8_t>(16, 77));
+        ConvertTexture(t, TPalette{}, 2.0);
+        EXPECT_EQ(t.Data, std::vector<uint8_t>(2 * (16 + 4), 0)) << "transparent " << transparent;
+    }
+}
+
+TEST(ConvertTexture, MipmapsArePointSampled) {
+    std::vector<uint8_t> idx(64 * 64);
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t((i * 37) ^ (i >> 6));
+    TMATTexture t = MakeTexture(64, 64, 0, 4, idx);
+    ConvertTexture(t, RampPalette(), 0.1);  // radius 0.1 leaves the image as it is
+    ASSERT_EQ(t.Data.size(), 2u * (4096 + 1024 + 256 + 64));
+    const size_t level1 = 4096, level2 = level1 + 1024, level3 = level2 + 256;
+    EXPECT_EQ(Word(t, level2 + 5 * 16 + 3), Word(t, 20 * 64 + 12));
+    EXPECT_EQ(Word(t, level1 + 7 * 32 + 9), Word(t, 14 * 64 + 18));
+    EXPECT_EQ(Word(t, level3 + 7 * 8 + 7), Word(t, 56 * 64 + 56));
+    // Radius 0.1 keeps each pixel: the top level is the palette colour packed.
+    const TPalette pal = RampPalette();
+    const uint8_t i0 = idx[20 * 64 + 12];
+    EXPECT_EQ(Word(t, 20 * 64 + 12),
+              Pack565({pal[3 * i0], pal[3 * i0 + 1], pal[3 * i0 + 2]}));
+}
+
+TEST(ConvertTexture, OddSizesHalveTowardZero) {
+    TMATTexture t = MakeTexture(5, 3, 0, 3, std::vector<uint8_t>(15, 3));
+    ConvertTexture(t, RampPalette(), 1.0);
+    EXPECT_EQ(t.Data.size(), 2u * (15 + 2 + 0));
+    EXPECT_EQ(Word(t, 15), Word(t, 0));
+    EXPECT_EQ(Word(t, 16), Word(t, 2));
+}
+
+TEST(ConvertTexture, NoMipLevelsMeansNothingToConvert) {
+    TMATTexture t = MakeTexture(8, 8, 1, 0, {});
+    t.Data = {1, 2, 3};
+    ConvertTexture(t, RampPalette(), 1.0);
+    EXPECT_EQ(t.Data, (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(ConvertTexture, ReadsTheTopLevelAsBytesWhateverItHeld) {
+    // A texture read at 16 bits per pixel holds twice the bytes; only the
+    // first Width x Height of them are taken as palette indices.
+    TMATTexture t = MakeTexture(2, 1, 0, 1, {5, 6});
+    t.Data = {5, 6, 200, 201};
+    ConvertTexture(t, RampPalette(), 0.1);
+    const TPalette pal = RampPalette();
+    EXPECT_EQ(Word(t, 1), Pack565({pal[18], pal[19], pal[20]}));
+}
+
+TEST(ConvertTexture, TooLittleDataIsAnError) {
+    TMATTexture t = MakeTexture(4, 4, 0, 1, {});
+    t.Data.resize(15);
+    EXPECT_THROW(ConvertTexture(t, RampPalette(), 1.0), FormatError);
+}
+
+}  // namespace
