@@ -1,0 +1,25 @@
+#pragma once
+// Puts CONTAINER.bak back in place of CONTAINER with one atomic replace.
+#include <string>
+
+#include "ContainerRun.h"
+
+namespace texmend {
+
+// "Restore Jedi Knight backup file?" / "Cannot find Jedi Knight backup file."
+std::string RestoreQuestion(TGame game);
+std::string BackupMissingMessage(TGame game);
+
+class RestoreHost {
+public:
+    virtual ~RestoreHost() = default;
+    virtual bool ConfirmRestore(TGame, const std::string& /*question*/) { return false; }
+    virtual void BackupMissing(TGame, const std::string& /*message*/) {}
+};
+
+enum class RestoreOutcome { Restored, Declined, NoBackup };
+
+// Throws texmend::Error when the replace fails; the backup is then where it was.
+RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, RestoreHost& host);
+
+}  // namespace texmend

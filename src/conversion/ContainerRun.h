@@ -1,0 +1,98 @@
+#pragma once
+// One conversion run over a game's container: every entry is copied in
+// directory order into CONTAINER.tmp, texture materials converted on the way,
+// then the new container takes the old one's place (the old one kept as
+// CONTAINER.bak or not). The run asks and tells its caller everything through
+// RunHost; it never shows anything itself.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "LEC_CMP.h"
+#include "SkipList.h"
+
+namespace texmend {
+
+enum class TGame { JediKnight, MysteriesOfTheSith };
+
+// "Jedi Knight" or "Mysteries of the Sith".
+const char* GameName(TGame game);
+
+// 37 level palettes: slots 0-21 Jedi Knight, 22-36 Mysteries of the Sith.
+inline constexpr int kPaletteSlots = 37;
+inline constexpr int kMotsFirstSlot = 22;
+using TPaletteSet = std::array<TPalette, kPaletteSlots>;
+
+inline constexpr const char* kCancelledCaption = "Conversion canceled";
+inline constexpr const char* kRadiusNotANumber = "Gaussian blur radius is not a real number.";
+inline constexpr const char* kRadiusZero = "Gaussian blur radius must not be zero.";
+
+// "Finished converting N MAT textures"
+std::string FinishedCaption(int32_t matCount);
+// "Jedi Knight - processing file 3 of 120"
+std::string ProgressCaption(TGame game, int32_t index1, int32_t count);
+// "Jedi Knight backup file exists. Overwrite?"
+std::string OverwriteBackupQuestion(TGame game);
+
+// Parses a blur radius typed by the user: optional blanks, sign, digits with
+// `decimalSeparator`, optional exponent, nothing else. Returns nullopt for
+// text that is not a number, for nan and inf, and for values beyond the
+// 32-bit float range; the result is the value stored as a 32-bit float
+// (which may be 0: the run refuses that separately).
+std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator = '.');
+
+// The caller's side of a run. Defaults do nothing and answer "no".
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    // CONTAINER.bak exists: may the run go on (and later replace it)?
+    virtual bool ConfirmOverwriteBackup(TGame, const std::string& /*question*/) { return false; }
+    // The radius as the user gave it, parsed with ParseRadiusText.
+    virtual std::optional<float> Radius() { return 1.0f; }
+    // The radius was refused (kRadiusNotANumber or kRadiusZero); nothing was touched.
+    virtual void RadiusRefused(const std::string& /*message*/) {}
+    // Set when the run starts working on files, cleared when it ends however it ends.
+    virtual void SetBusy(bool) {}
+    // The run will go through `count` entries.
+    virtual void RunStarted(int32_t /*count*/) {}
+    // Entry `index` (0-based) of `count` is next; `caption` is the game's progress text.
+    virtual void EntryStarted(int32_t /*index*/, int32_t /*count*/, const std::string& /*caption*/,
+                              const std::string& /*entryName*/) {}
+    // Let the user interface react: called once per entry, once after the
+    // last one, and at least every 50 ms while a large entry is converted.
+    virtual void ProcessEvents() {}
+    // Looked at after each entry's ProcessEvents; true ends the run with
+    // nothing changed.
+    virtual bool CancelRequested() { return false; }
+    // Asked for every material entry: is the skip list in use?
+    virtual bool UseSkipList() { return false; }
+    // Asked once, when the new container is complete: keep the old one as CONTAINER.bak?
+    virtual bool KeepBackup() { return true; }
+    virtual void RunCancelled() {}
+    // The new container is in place; `caption` is FinishedCaption(matCount).
+    virtual void RunFinished(const std::string& /*caption*/) {}
+};
+
+enum class RunOutcome {
+    NoContainer,      // no file at the path: nothing done
+    BackupDeclined,   // the user kept the existing backup: nothing done
+    RadiusRefused,    // nothing done
+    Cancelled,        // container unchanged, temporary file removed
+    Finished,         // the new container is in place
+};
+
+struct RunContext {
+    TPaletteSet& palettes;             // written by the level palettes of this run
+    int32_t& matCount;                 // material entries met, added to
+    const TSkipList* skipList = nullptr;  // consulted when the host says it is in use
+};
+
+// Converts the container at `containerPath`. Errors (a malformed container,
+// an I/O failure) come as texmend::Error whose message names the container
+// and the entry; the container and any backup are then as they were and no
+// temporary file is left.
+RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHost& host,
+                            RunContext context);
+
+}  // namespace texmend
