@@ -1,0 +1,31 @@
+#include "BackupRestore.h"
+
+#include "Errors.h"
+#include "FileReplace.h"
+#include "PlatformError.h"
+
+namespace texmend {
+
+std::string RestoreQuestion(TGame game) {
+    return std::string("Restore ") + GameName(game) + " backup file?";
+}
+
+std::string BackupMissingMessage(TGame game) {
+    return std::string("Cannot find ") + GameName(game) + " backup file.";
+}
+
+RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, RestoreHost& host) {
+    if (!IsRegularFile(containerPath + ".bak")) {
+        host.BackupMissing(game, BackupMissingMessage(game));
+        return RestoreOutcome::NoBackup;
+    }
+    if (!host.ConfirmRestore(game, RestoreQuestion(game))) return RestoreOutcome::Declined;
+    try {
+        RestoreBackupFile(containerPath);
+    } catch (const PlatformError& e) {
+        throw IoError(e.what());
+    }
+    return RestoreOutcome::Restored;
+}
+
+}  // namespace texmend

@@ -1,0 +1,39 @@
+#pragma once
+// What becomes of one material entry of a container.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ContainerRun.h"
+
+namespace texmend {
+
+// The integer conversion the level number goes through: leading spaces, an
+// optional sign followed by decimal digits, or a hexadecimal number after
+// "$", "x", "X", "0x" or "0X"; the whole text must be consumed.
+std::optional<int32_t> ParseLevelInteger(std::string_view text);
+
+// The level number of an entry: the first two characters of its file name
+// (after the last '\' or ':') as an integer, 0 when they are not one.
+int32_t LevelNumber(const std::string& entryName);
+
+// The palette slot for a level. A level outside the game's table, or one the
+// table gives no colormap, uses the game's level 0 ("dflt") instead of an
+// unloaded, all-black slot.
+int PaletteSlot(TGame game, int32_t level);
+
+// True for names whose extension (after the last '.' that follows the last
+// '\' or ':') is ".mat" in any letter case.
+bool IsMatEntryName(const std::string& entryName);
+
+// The new bytes of a material entry. An 8-bit texture material gets the
+// 16-bit header and every texture converted with its level's palette; every
+// other material (already 16-bit, colour or other types) is returned as it
+// was. Throws FormatError (naming the entry) for a malformed material.
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                     TGame game, const TPaletteSet& palettes, float radius);
+
+}  // namespace texmend

@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "ByteIO.h"
+#include "ConversionTestUtil.h"
+#include "ContainerBuilder.h"
+#include "Errors.h"
+#include "LEC_GOB.h"
+#include "LEC_MAT.h"
+#include "LevelPalettes.h"
+#include "SampleEntries.h"
+
+using namespace texmend;
+using namespace texmend::test;
+using namespace texmend::samplegen;
+
+namespace {
+
+// Each colormap gets its own red value, so the red of a converted pixel tells
+// which colormap coloured it: index i is (10 * id + 5, i, 200).
+std::vector<std::string> Colormaps(TGame game) {
+    std::vector<std::string> names;
+    auto add = [&](const char* n) {
+        if (n && std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    };
+    if (game == TGame::JediKnight) {
+        for (const char* n : JKPaletteNames) add(n);
+    } else {
+        for (const char* n : MotSPaletteNames) add(n);
+    }
+    return names;
+}
+
+int ColormapId(TGame game, const std::string& name) {
+    const auto names = Colormaps(game);
+    return int(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+TPalette TaggedPalette(int id) {
+    TPalette p{};
+    for (int i = 0; i < 256; ++i) {
+        p[size_t(3 * i)] = uint8_t(10 * id + 5);
+        p[size_t(3 * i + 1)] = uint8_t(i);
+        p[size_t(3 * i + 2)] = 200;
+    }
+    return p;
+}
+
+void AddColormaps(ContainerBuilder& b, TGame game, const std::string& omit = "") {
+    const auto names = Colormaps(game);
+    for (size_t id = 0; id < names.size(); ++id) {
+        if (names[id] == omit) continue;
+        b.Add("misc\\cmp\\" + names[id] + ".cmp", MakeCmpEntry(TaggedPalette(int(id)), false));
+    }
+}
+
+std::vector<uint8_t> UniformTextureMat(int w, int h, int mips, uint8_t index) {
+    return MakeTextureMat({TextureSpec{w, h, 0, mips, std::vector<uint8_t>(size_t(w * h), index)}});
+}
+
+std::vector<uint8_t> SixteenBitMat() {
+    TMAT m = TextureMaterial({TextureSpec{4, 4, 0, 1, std::vector<uint8_t>(16, 9)}});
+    m.SetColorFormat565();
+    m.Textures[0].Data.assign(32, 0x5A);
+    return SerializeMat(m);
+}
+
+std::vector<uint8_t> BigBlob(size_t n) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = uint8_t((i * 2654435761u) >> 13);
+    return v;
+}
+
+// Material entries and the colormap each must be coloured with.
+struct MatCase {
+    const char* name;
+    const char* colormap;  // nullptr: passes through byte for byte
+};
+
+const MatCase kJediKnightMats[] = {
+    {"mat\\01wall.mat", "01narsh"}, {"mat\\17sar.mat", "17Sarris"}, {"mat\\05none.mat", "dflt"},
+    {"mat\\13none.mat", "dflt"},    {"mat\\99far.mat", "dflt"},     {"mat\\-1neg.mat", "dflt"},
+    {"mat\\xa.mat", "10Cargo"},     {"mat\\ 7sp.mat", "01narsh"},   {"mat\\dflt.mat", "dflt"},
+    {"MAT\\14UP.MAT", "15Maw"},     {"mat\\5x.mat", "dflt"},
+};
+
+ContainerBuilder JediKnightContainer() {
+    ContainerBuilder b;
+    b.Add("3do\\crate.3do", {'3', 'd', 'o'});
+    for (const auto& m : kJediKnightMats) b.Add(m.name, UniformTextureMat(8, 4, 2, 7));
+    b.AddEmpty("mat\\empty.mat");
+    auto colour = MakeColorMat({1, 2, 3});
+    colour.insert(colour.end(), {0xDE, 0xAD});  // trailing bytes survive: it is not rewritten
+    b.Add("mat\\col.mat", colour);
+    b.Add("mat\\done16.mat", SixteenBitMat());
+    b.Add("mat\\x.mat.bak", UniformTextureMat(2, 2, 1, 3));
+    b.Add(std::string("cog\\door.cog\0junk", 17), {'c', 'o', 'g'});
+    b.Add("sound\\big.wav", BigBlob(200000));
+    AddColormaps(b, TGame::JediKnight);
+    return b;
+}
+
+constexpr int32_t kJediKnightMatCount = int32_t(std::size(kJediKnightMats)) + 2;
+
+struct RunFixture {
+    TempFolder folder;
+    std::string container = folder.File("Res2.gob");
+    TPaletteSet palettes{};
+    int32_t matCount = 0;
+    TSkipList skipList;
+    ScriptedHost host;
+
+    RunOutcome Run(TGame game = TGame::JediKnight) {
+        return ConvertContainer(container, game, host, RunContext{palettes, matCount, &skipList});
+    }
+};
+
+uint16_t FirstWord(const std::vector<uint8_t>& matBytes) {
+    ByteReader r(matBytes, "converted");
+    TMAT m;
+    m.ReadFromStream(r);
+    return uint16_t(m.Textures.at(0).Data.at(0) | (m.Textures[0].Data[1] << 8));
+}
+
+TEST(ContainerRun, WritesTheNewContainerInDirectoryOrder) {
+    RunFixture f;
+    const ContainerBuilder b = JediKnightContainer();
+    const auto original = b.Build(DataOrder::Reversed);
+    WriteBytes(f.container, original);
+    f.host.radius = 0.1f;  // leaves uniform textures as they are
+
+    ASSERT_EQ(f.Run(), RunOutcome::Finished);
+    EXPECT_EQ(f.matCount, kJediKnightMatCount);
+    EXPECT_EQ(f.host.finished, "Finished converting " + std::to_string(kJediKnightMatCount) + " MAT textures");
+    EXPECT_EQ(f.host.busy, (std::vector<bool>{true, false}));
+    EXPECT_EQ(f.host.started, int32_t(b.EntryCount()));
+    EXPECT_EQ(f.host.captions.front(), "Jedi Knight - processing file 1 of " + std::to_string(b.EntryCount()));
+    EXPECT_FALSE(fs::exists(f.container + ".tmp"));
+    EXPECT_EQ(ReadWholeFile(f.container + ".bak"), original);
+
+    const auto written = ReadWholeFile(f.container);
+    TGOB in, out;
+    {
+        MemorySource src(original, "in");
+        in.LoadDirectory(src);
+        MemorySource dst(written, "out");
+        out.LoadDirectory(dst);
+    }
+    ASSERT_EQ(out.Count(), in.Count());
+    EXPECT_EQ(out.Header, in.Header);
+    uint64_t expectedOffset = out.DataStart();
+    for (int32_t i = 0; i < out.Count(); ++i) {
+        const auto& e = out.Entries[size_t(i)];
+        const auto& s = in.Entries[size_t(i)];
+        SCOPED_TRACE(s.NameString());
+        EXPECT_EQ(e.Name, s.Name);  // whole, bytes after the NUL included
+        EXPECT_EQ(uint64_t(e.Offset), expectedOffset);
+        expectedOffset += uint64_t(e.Length);
+        const std::vector<uint8_t> before(original.begin() + s.Offset, original.begin() + s.Offset + s.Length);
+        const std::vector<uint8_t> after(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
+        const auto match = std::find_if(std::begin(kJediKnightMats), std::end(kJediKnightMats),
+                                        [&](const MatCase& m) { return s.NameString() == m.name; });
+        if (match == std::end(kJediKnightMats)) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        ASSERT_EQ(after.size(), 76u + 40 + 24 + 2 * (32 + 8));
+        const int id = ColormapId(TGame::JediKnight, match->colormap);
+        EXPECT_EQ(FirstWord(after) >> 11, (10 * id + 5) >> 3) << "coloured with the wrong colormap";
+    }
+    EXPECT_EQ(expectedOffset, written.size());
+}
+
+TEST(ContainerRun, MysteriesOfTheSithUsesItsOwnSlots) {
+    RunFixture f;
+    f.container = f.folder.File("JKMRES.GOO");
+    ContainerBuilder b;
+    b.Add("mat\\10door.mat", UniformTextureMat(4, 4, 1, 1));
+    b.Add("mat\\13sith.mat", UniformTextureMat(4, 4, 1, 1));
+    AddColormaps(b, TGame::MysteriesOfTheSith);
+    b.WriteFile(f.container);
+    f.palettes[5].fill(0x33);
+    f.host.radius = 0.1f;
+
+    ASSERT_EQ(f.Run(TGame::MysteriesOfTheSith), RunOutcome::Finished);
+    EXPECT_EQ(f.host.captions.back(), "Mysteries of the Sith - processing file " +
+                                          std::to_string(b.EntryCount()) + " of " + std::to_string(b.EntryCount()));
+    EXPECT_EQ(f.palettes[32], TaggedPalette(ColormapId(TGame::MysteriesOfTheSith, "10Cargo")));
+    EXPECT_EQ(f.palettes[35], TaggedPalette(ColormapId(TGame::MysteriesOfTheSith, "54sith")));
+    EXPECT_EQ(f.palettes[5][0], 0x33) << "a Mysteries of the Sith run left Jedi Knight's slots alone";
+    TGOB out;
+    out.LoadDirectory(f.container);
+    const auto written = ReadWholeFile(f.container);
+    const auto& e = out.Entries[0];
+    const std::vector<uint8_t> door(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
+    EXPECT_EQ(FirstWord(door) >> 11, (10 * ColormapId(TGame::MysteriesOfTheSith, "10Cargo") + 5) >> 3);
+}
+
+TEST(ContainerRun, JediKnightLeavesLevelsWithoutColormapUnloaded) {
+    RunFixture f;
+    JediKnightContainer().WriteFile(f.container);
+    f.palettes[5].fill(0x11);
+    f.palettes[30].fill(0x22);
+    ASSERT_EQ(f.Run(), RunOutcome::Finished);
+    EXPECT_EQ(f.palettes[5][0], 0x11);
+    EXPECT_EQ(f.palettes[30][0], 0x22);
+    EXPECT_EQ(f.palettes[1], f.palettes[2]);
+    EXPECT_EQ(f.palettes[1], f.palettes[7]);
+}
+
+TEST(ContainerRun, SkipListedMaterialsPassThroughAndStillCount) {
+    for (bool use : {true, false}) {
+        SCOPED_TRACE(use ? "skip list in use" : "skip list not in use");
+        RunFixture f;
+        ContainerBuilder b;
+        const auto wall = UniformTextureMat(4, 4, 1, 1);
+        b.Add("mat\\01wall.mat", wall);
+        b.Add("mat\\01door.mat", wall);
+        AddColormaps(b, TGame::JediKnight);
+        b.WriteFile(f.container);
+        f.skipList = TSkipList::FromText("MAT\\01WALL.MAT\nmat\\01door.mat \n");
+        f.host.useSkipList = use;
+
+        ASSERT_EQ(f.Run(), RunOutcome::Finished);
+        EXPECT_EQ(f.matCount, 2);
+        EXPECT_EQ(f.host.skipQuestions, 2) << "asked for every material entry";
+        TGOB out;
+        out.LoadDirectory(f.container);
+        EXPECT_EQ(out.Entries[0].Length == int32_t(wall.size()), use);
+        EXPECT_NE(out.Entries[1].Length, int32_t(wall.size())) << "a trailing blank does not match";
+    }
+}
+
+TEST(ContainerRun, BackupChoices) {
+    struct Case {
+        const char* what;
+        bool oldBackup, overwrite, keep;
+        RunOutcome outcome;
+        const char* backupHolds;  // "original", "old backup" or "none"
+        bool converted;
+    };
+    const Case cases[] = {
+        {"keep a backup", false, true, true, RunOutcome::Finished, "original", true},
+        {"no backup", false, true, false, RunOutcome::Finished, "none", true},
+        {"old backup overwritten", true, true, true, RunOutcome::Finished, "original", true},
+        {"old backup untouched without Backup", true, true, false, RunOutcome::Finished, "old backup", true},
+        {"old backup kept, run declined", true, false, true, RunOutcome::BackupDeclined, "old backup", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture f;
+        const auto original = JediKnightContainer().Build();
+        WriteBytes(f.container, original);
+        const std::vector<uint8_t> oldBackup = {'o', 'l', 'd'};
+        if (c.oldBackup) WriteBytes(f.container + ".bak", oldBackup);
+        f.host.overwriteBackup = c.overwrite;
+        f.host.keepBackup = c.keep;
+
+        EXPECT_EQ(f.Run(), c.outcome);
+        EXPECT_EQ(f.host.questions.size(), c.oldBackup ? 1u : 0u);
+        if (c.oldBackup) {
+            EXPECT_EQ(f.host.questions[0], "Jedi Knight backup file exists. Overwrite?");
+        }
+        const std::string holds = c.backupHolds;
+        if (holds == "none") {
+            EXPECT_FALSE(fs::exists(f.container + ".bak"));
+        }
+        if (holds == "original") {
+            EXPECT_EQ(ReadWholeFile(f.container + ".bak"), original);
+        }
+        if (holds == "old backup") {
+            EXPECT_EQ(ReadWholeFile(f.container + ".bak"), oldBackup);
+        }
+        EXPECT_EQ(ReadWholeFile(f.container) != original, c.converted);
+        EXPECT_FALSE(fs::exists(f.container + ".tmp"));
+    }
+}
+
+TEST(ContainerRun, CancelLeavesEverythingAsItWas) {
+    const auto original = JediKnightContainer().Build();
+    const int32_t count = int32_t(JediKnightContainer().EntryCount());
+    for (int at : {0, count / 2, count - 1}) {
+        SCOPED_TRACE("cancel at entry " + std::to_string(at));
+        RunFixture f;
+        WriteBytes(f.container, original);
+        WriteBytes(f.container + ".bak", {'o', 'l', 'd'});
+        const auto before = Snapshot(f.folder.Path());
+        f.host.cancelAtEntry = at;
+
+        EXPECT_EQ(f.Run(), RunOutcome::Cancelled);
+        EXPECT_TRUE(f.host.cancelled);
+        EXPECT_EQ(f.host.lastEntry, at);
+        EXPECT_EQ(f.host.busy, (std::vector<bool>{true, false}));
+        EXPECT_EQ(Snapshot(f.folder.Path()), before);
+    }
+}
+
+TEST(ContainerRun, MissingContainerDoesNothing) {
+    RunFixture f;
+    EXPECT_EQ(f.Run(), RunOutcome::NoContainer);
+    EXPECT_TRUE(f.host.busy.empty());
+    EXPECT_TRUE(fs::is_empty(f.folder.Path()));
+}
+
+TEST(ContainerRun, RadiusRefusals) {
+    const std::pair<std::optional<float>, const char*> cases[] = {
+        {std::nullopt, "Gaussian blur radius is not a real number."},
+        {0.0f, "Gaussian blur radius must not be zero."},
+        {-0.0f, "Gaussian blur radius must not be zero."},
+    };
+    for (const auto& [radius, message] : cases) {
+        RunFixture f;
+        JediKnightContainer().WriteFile(f.container);
+        const auto before = Snapshot(f.folder.Path());
+        f.host.radius = radius;
+        EXPECT_EQ(f.Run(), RunOutcome::RadiusRefused);
+        EXPECT_EQ(f.host.refusals, std::vector<std::string>{message});
+        EXPECT_TRUE(f.host.busy.empty());
+        EXPECT_EQ(Snapshot(f.folder.Path()), before);
+    }
+}
+
+TEST(ContainerRun, FailuresChangeNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(RunFixture&)> prepare;
+        const char* message;
+    };
+    auto withBytes = [](std::function<void(std::vector<uint8_t>&)> damage) {
+        return [damage](RunFixture& f) {
+            auto bytes = JediKnightContainer().Build();
+            damage(bytes);
+            WriteBytes(f.container, bytes);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"truncated container", withBytes([](auto& v) { v.resize(16 + 136 * 3); }), "not a GOB container"},
+        {"entry data outside the file",
+         withBytes([](auto& v) { StoreI32LE(v.data() + 16 + 4, 1 << 30); }),
+         "entry \"3do\\crate.3do\": data (1073741824 bytes"},
+        {"malformed material",
+         [](RunFixture& f) {
+             ContainerBuilder b;
+             auto mat = UniformTextureMat(8, 8, 1, 1);
+             mat.resize(mat.size() - 10);
+             b.Add("mat\\01bad.mat", mat);
+             AddColormaps(b, TGame::JediKnight);
+             b.WriteFile(f.container);
+         },
+         "entry \"mat\\01bad.mat\": texture 0 pixel data (64 bytes) runs past the end"},
+        {"missing colormap",
+         [](RunFixture& f) {
+             ContainerBuilder b;
+             AddColormaps(b, TGame::JediKnight, "15Maw");
+             b.WriteFile(f.container);
+         },
+         "colormap \"misc\\cmp\\15Maw.cmp\" of level 14 is missing"},
+        {"short colormap",
+         [](RunFixture& f) {
+             ContainerBuilder b;
+             AddColormaps(b, TGame::JediKnight, "09Fuel");
+             b.Add("misc\\cmp\\09Fuel.cmp", std::vector<uint8_t>(831, 1));
+             b.WriteFile(f.container);
+         },
+         "colormap \"misc\\cmp\\09Fuel.cmp\" holds 831 bytes"},
+        {"temporary name taken by a folder",
+         [](RunFixture& f) {
+             JediKnightContainer().WriteFile(f.container);
+             fs::create_directory(f.container + ".tmp");
+         },
+         ".tmp"},
+        {"container is a folder", [](RunFixture& f) { fs::create_directory(f.container); }, "Res2.gob"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture f;
+        c.prepare(f);
+        const auto before = Snapshot(f.folder.Path());
+        try {
+            f.Run();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+            EXPECT_EQ(m.rfind(f.container, 0), 0u) << "names the container first: " << m;
+        }
+        EXPECT_EQ(f.host.busy, (std::vector<bool>{true, false}));
+        EXPECT_EQ(Snapshot(f.folder.Path()), before);
+    }
+}
+
+TEST(ContainerRunRealData, RealMaterialsConvertAndOtherEntriesStayByteForByte) {
+    const fs::path real = TEXMEND_REALDATA_DIR;
+    if (!fs::is_directory(real)) GTEST_SKIP() << "real game files not found at " << real;
+    RunFixture f;
+    ContainerBuilder b;
+    std::set<std::string> materials;
+    for (const auto& e : fs::recursive_directory_iterator(real / "mat")) {
+        if (e.path().extension() != ".mat") continue;
+        const std::string name = "mat\\" + e.path().filename().string();
+        if (!materials.insert(name).second) continue;
+        b.Add(name, ReadWholeFile(e.path().string()));
+    }
+    b.Add("misc\\readme.txt", ReadWholeFile((real / "SOURCES.txt").string()));
+    const auto grey = ReadWholeFile((real / "cmp" / "synthetic_greyramp.cmp").string());
+    for (const auto& name : Colormaps(TGame::JediKnight)) {
+        std::vector<uint8_t> cmp = grey;
+        if (name == "dflt") cmp = ReadWholeFile((real / "cmp" / "tdir_dflt.cmp").string());
+        if (name == "15Maw") cmp = ReadWholeFile((real / "cmp" / "15maw.cmp").string());
+        if (name == "17Sarris") cmp = ReadWholeFile((real / "cmp" / "17sarris.cmp").string());
+        b.Add("misc\\cmp\\" + name + ".cmp", cmp);
+    }
+    b.WriteFile(f.container);
+    f.host.keepBackup = false;
+
+    ASSERT_EQ(f.Run(), RunOutcome::Finished);
+    EXPECT_EQ(f.matCount, int32_t(materials.size()));
+    TGOB out;
+    out.LoadDirectory(f.container);
+    const auto written = ReadWholeFile(f.container);
+    for (size_t i = 0; i < b.EntryCount(); ++i) {
+        const auto& e = out.Entries[i];
+        const std::vector<uint8_t> after(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
+        SCOPED_TRACE(b.Name(i));
+        if (materials.count(b.Name(i)) == 0) {
+            EXPECT_EQ(after, b.Data(i));
+            continue;
+        }
+        ByteReader r(after, b.Name(i));
+        TMAT m;
+        m.ReadFromStream(r);
+        EXPECT_EQ(r.Remaining(), 0u);
+        if (m.Header.MatType == kMatTypeTexture) {
+            EXPECT_EQ(m.Header.BitsPerPixel, 16);
+        } else {
+            EXPECT_EQ(after, b.Data(i));
+        }
+    }
+}
+
+}  // namespace
