@@ -1,0 +1,232 @@
+#include "CliOptions.h"
+
+#include <cstddef>
+#include <span>
+
+#ifndef TEXMEND_VERSION
+#error "TEXMEND_VERSION must be defined by the build"
+#endif
+
+namespace texmend::cli {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "texmend-cli converts the 8-bit MAT textures of a Jedi Knight or Mysteries of\n"
+    "the Sith GOB container to blurred 16-bit textures, in place.\n"
+    "\n"
+    "texmend-cli convert [options] CONTAINER\n"
+    "    --game jk|mots    which game's palettes; by default taken from the file name\n"
+    "                      (Res2.gob: jk, JKMRES.GOO: mots, any letter case); required otherwise\n"
+    "    --radius R        Gaussian blur radius, '.' as decimal separator (default 1)\n"
+    "    --no-backup       replace CONTAINER without keeping CONTAINER.bak\n"
+    "    --skip-list FILE  skip-list file (default: SkipList.txt in the working directory, if it exists)\n"
+    "    --no-skip-list    convert every material\n"
+    "    --yes             overwrite an existing CONTAINER.bak without asking\n"
+    "    --quiet           no progress output\n"
+    "texmend-cli restore [--yes] CONTAINER\n"
+    "    --yes             put CONTAINER.bak back in place without asking\n"
+    "texmend-cli info CONTAINER      directory listing and a summary of the materials\n"
+    "texmend-cli detect              where game detection finds Jedi Knight and Mysteries of the Sith\n"
+    "texmend-cli --help | --version\n"
+    "\n"
+    "A skip-list file names one container entry a line; those materials are copied\n"
+    "unchanged. Progress is shown on standard error when it is a terminal.\n"
+    "Without --yes, convert goes on over an existing CONTAINER.bak, and restore\n"
+    "puts the backup back, only when the question is answered y on a terminal;\n"
+    "without a terminal they refuse.\n"
+    "\n"
+    "Exit status: 0 success, 1 failure, 2 usage error.\n";
+
+constexpr std::string_view kTryHelp = "Try 'texmend-cli --help' for more information.\n";
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+std::string_view BaseName(std::string_view path)
+{
+#ifdef _WIN32
+    const size_t slash = path.find_last_of("/\\:");
+#else
+    const size_t slash = path.find_last_of('/');
+#endif
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The options one command takes; `takesValue` for --name VALUE / --name=VALUE.
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+};
+
+constexpr OptionSpec kConvertOptions[] = {
+    {"--game", true},       {"--radius", true},       {"--no-backup", false}, {"--skip-list", true},
+    {"--no-skip-list", false}, {"--yes", false}, {"--quiet", false},
+};
+constexpr OptionSpec kRestoreOptions[] = {{"--yes", false}};
+
+std::span<const OptionSpec> OptionsOf(Command command)
+{
+    switch (command) {
+    case Command::Convert: return kConvertOptions;
+    case Command::Restore: return kRestoreOptions;
+    default: return {};
+    }
+}
+
+TGame ParseGame(std::string_view value)
+{
+    if (value == "jk") return TGame::JediKnight;
+    if (value == "mots") return TGame::MysteriesOfTheSith;
+    throw UsageError("unknown game \"" + std::string(value) + "\" (jk or mots)", Command::Convert);
+}
+
+void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, bool& skipListFlagSeen)
+{
+    if (name == "--game") {
+        o.game = ParseGame(value);
+    } else if (name == "--radius") {
+        o.radiusText = std::string(value);
+    } else if (name == "--no-backup") {
+        o.keepBackup = false;
+    } else if (name == "--skip-list") {
+        if (skipListFlagSeen)
+            throw UsageError("--skip-list and --no-skip-list exclude each other", Command::Convert);
+        o.skipList = SkipListChoice::File;
+        o.skipListFile = std::string(value);
+    } else if (name == "--no-skip-list") {
+        if (o.skipList == SkipListChoice::File)
+            throw UsageError("--skip-list and --no-skip-list exclude each other", Command::Convert);
+        o.skipList = SkipListChoice::None;
+        skipListFlagSeen = true;
+    } else if (name == "--yes") {
+        o.yes = true;
+    } else if (name == "--quiet") {
+        o.quiet = true;
+    }
+}
+
+}  // namespace
+
+std::optional<TGame> GameFromFileName(std::string_view path)
+{
+    const std::string_view name = BaseName(path);
+    if (EqualsIgnoringAsciiCase(name, "Res2.gob")) return TGame::JediKnight;
+    if (EqualsIgnoringAsciiCase(name, "JKMRES.GOO")) return TGame::MysteriesOfTheSith;
+    return std::nullopt;
+}
+
+CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    // --help and --version win wherever they stand before "--".
+    for (const Command asked : {Command::Help, Command::Version}) {
+        for (const std::string& a : arguments) {
+            if (a == "--") break;
+            if (a == (asked == Command::Help ? "--help" : "--version")) {
+                CliOptions o;
+                o.command = asked;
+                return o;
+            }
+        }
+    }
+
+    if (arguments.empty()) throw UsageError("no command given", std::nullopt);
+    CliOptions o;
+    const std::string& first = arguments.front();
+    if (first == "convert") {
+        o.command = Command::Convert;
+    } else if (first == "restore") {
+        o.command = Command::Restore;
+    } else if (first == "info") {
+        o.command = Command::Info;
+    } else if (first == "detect") {
+        o.command = Command::Detect;
+    } else if (first.size() > 1 && first[0] == '-') {
+        throw UsageError("unknown option " + first, std::nullopt);
+    } else {
+        throw UsageError("unknown command \"" + first + "\"", std::nullopt);
+    }
+
+    const std::span<const OptionSpec> specs = OptionsOf(o.command);
+    std::vector<std::string> operands;
+    bool skipListFlagSeen = false;
+    bool optionsEnded = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (const size_t eq = name.find('='); eq != std::string_view::npos && name.starts_with("--")) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : specs) {
+            if (s.name == name) spec = &s;
+        }
+        if (spec == nullptr) throw UsageError("unknown option " + std::string(name), o.command);
+        if (spec->takesValue && !value) {
+            if (i + 1 >= arguments.size())
+                throw UsageError(std::string(name) + " needs a value", o.command);
+            value = arguments[++i];
+        } else if (!spec->takesValue && value) {
+            throw UsageError(std::string(name) + " takes no value", o.command);
+        }
+        ApplyOption(o, name, value.value_or(std::string_view()), skipListFlagSeen);
+    }
+
+    if (o.command == Command::Detect) {
+        if (!operands.empty()) throw UsageError("detect takes no CONTAINER", o.command);
+        return o;
+    }
+    if (operands.empty()) throw UsageError("no CONTAINER given", o.command);
+    if (operands.size() > 1)
+        throw UsageError("more than one CONTAINER given (\"" + operands[1] + "\")", o.command);
+    o.container = operands.front();
+
+    if (o.command == Command::Convert && !o.game) {
+        o.game = GameFromFileName(o.container);
+        if (!o.game) {
+            throw UsageError("cannot tell the game from the name \"" + std::string(BaseName(o.container)) +
+                                 "\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
+                             o.command);
+        }
+    } else if (o.command == Command::Restore) {
+        o.game = GameFromFileName(o.container);
+    }
+    return o;
+}
+
+std::string_view HelpText() { return kHelp; }
+
+std::string VersionText() { return std::string("texmend-cli ") + TEXMEND_VERSION + "\n"; }
+
+std::string UsageHint(std::optional<Command> command)
+{
+    std::string synopsis;
+    switch (command.value_or(Command::Help)) {
+    case Command::Convert: synopsis = "texmend-cli convert [options] CONTAINER"; break;
+    case Command::Restore: synopsis = "texmend-cli restore [--yes] CONTAINER"; break;
+    case Command::Info: synopsis = "texmend-cli info CONTAINER"; break;
+    case Command::Detect: synopsis = "texmend-cli detect"; break;
+    default: synopsis = "texmend-cli convert|restore|info|detect ... | --help | --version"; break;
+    }
+    return "Usage: " + synopsis + "\n" + std::string(kTryHelp);
+}
+
+}  // namespace texmend::cli

@@ -1,0 +1,68 @@
+#pragma once
+// The arguments of texmend-cli: which command, on which container, with which
+// options. Everything here is checked before any file is looked at; a
+// mistake in the arguments is a UsageError (exit status 2).
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ContainerRun.h"
+
+namespace texmend::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+enum class Command { Help, Version, Convert, Restore, Info, Detect };
+
+enum class SkipListChoice {
+    Default,  // SkipList.txt in the working directory when there is such a file
+    File,     // --skip-list FILE: the file must exist
+    None,     // --no-skip-list
+};
+
+struct CliOptions {
+    Command command = Command::Help;
+    std::string container;
+    // convert: --game, or else the game the file name tells (always set).
+    // restore: the game the file name tells, if it tells one.
+    std::optional<TGame> game;
+    std::string radiusText = "1";  // parsed by the run, '.' as decimal separator
+    bool keepBackup = true;
+    SkipListChoice skipList = SkipListChoice::Default;
+    std::string skipListFile;
+    bool yes = false;
+    bool quiet = false;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    // `command`: the command whose synopsis the hint shows; none for the
+    // general synopsis.
+    UsageError(const std::string& message, std::optional<Command> command)
+        : std::runtime_error(message), command_(command) {}
+    std::optional<Command> CommandShown() const { return command_; }
+
+private:
+    std::optional<Command> command_;
+};
+
+// `arguments` without the program name. Throws UsageError.
+CliOptions ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Jedi Knight for a file named Res2.gob, Mysteries of the Sith for
+// JKMRES.GOO, in any ASCII letter case; nothing for any other name.
+std::optional<TGame> GameFromFileName(std::string_view path);
+
+// The --help text.
+std::string_view HelpText();
+// "texmend-cli 1.0.0\n"
+std::string VersionText();
+// What follows a usage error's message: the command's synopsis and where
+// to read more.
+std::string UsageHint(std::optional<Command> command);
+
+}  // namespace texmend::cli

@@ -1,0 +1,27 @@
+#pragma once
+// What texmend-cli needs of the terminal: whether there is one, its width,
+// a y/n question, and interrupts that end a run cleanly instead of killing it.
+#include <string>
+#include <vector>
+
+namespace texmend::cli {
+
+bool StdinIsTerminal();
+bool StderrIsTerminal();
+// Columns of the terminal on standard error; 80 when it cannot be told.
+int StderrColumns();
+
+// Asks `question` on standard error and reads the answer from standard input
+// until it is y or n (any case, "yes" and "no" too). End of input and an
+// interrupt answer n.
+bool AskYesNo(const std::string& question);
+
+// From now on SIGINT, SIGTERM and SIGHUP (Ctrl+C and Ctrl+Break on Windows)
+// only set a flag that Interrupted() reports.
+void CatchInterrupts();
+bool Interrupted();
+
+// The arguments after the program name, as UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+}  // namespace texmend::cli

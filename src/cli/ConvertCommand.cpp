@@ -1,0 +1,143 @@
+// texmend-cli convert: one conversion run, answered from the options and,
+// for the backup question, from the terminal.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "ByteSource.h"
+#include "Commands.h"
+#include "Console.h"
+#include "ContainerRun.h"
+#include "Errors.h"
+#include "ProgressBar.h"
+#include "SkipList.h"
+
+namespace texmend::cli {
+
+namespace {
+
+constexpr const char* kDefaultSkipList = "SkipList.txt";
+
+bool IsFile(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(PathFromUtf8(path), ignored);
+}
+
+std::optional<TSkipList> LoadSkipList(const CliOptions& options)
+{
+    switch (options.skipList) {
+    case SkipListChoice::None:
+        return std::nullopt;
+    case SkipListChoice::File:
+        if (!IsFile(options.skipListFile)) throw IoError(options.skipListFile + ": no such skip-list file");
+        return TSkipList::FromFile(options.skipListFile);
+    case SkipListChoice::Default:
+        break;
+    }
+    if (!IsFile(kDefaultSkipList)) return std::nullopt;
+    return TSkipList::FromFile(kDefaultSkipList);
+}
+
+class CliRunHost final : public RunHost {
+public:
+    CliRunHost(const CliOptions& options, bool useSkipList)
+        : options_(options),
+          useSkipList_(useSkipList),
+          progress_(!options.quiet && StderrIsTerminal(), StderrColumns())
+    {
+        progress_.Start();
+    }
+
+    bool ConfirmOverwriteBackup(TGame, const std::string& question) override
+    {
+        if (options_.yes) return true;
+        if (!StdinIsTerminal()) {
+            refusedWithoutTerminal_ = true;
+            return false;
+        }
+        return AskYesNo(question);
+    }
+    std::optional<float> Radius() override { return ParseRadiusText(options_.radiusText, '.'); }
+    void RadiusRefused(const std::string& message) override { radiusMessage_ = message; }
+    void RunStarted(int32_t) override { progress_.Start(); }
+    void EntryStarted(int32_t index, int32_t count, const std::string&, const std::string& entryName) override
+    {
+        progress_.Entry(index, count, entryName);
+    }
+    void ProcessEvents() override { progress_.Tick(); }
+    bool CancelRequested() override { return Interrupted(); }
+    bool UseSkipList() override { return useSkipList_; }
+    bool KeepBackup() override { return options_.keepBackup; }
+    void RunCancelled() override { progress_.Clear(); }
+    void RunFinished(const std::string& caption) override
+    {
+        progress_.Clear();
+        finishedCaption_ = caption;
+    }
+
+    bool RefusedWithoutTerminal() const { return refusedWithoutTerminal_; }
+    const std::string& RadiusMessage() const { return radiusMessage_; }
+    const std::string& FinishedCaption() const { return finishedCaption_; }
+
+private:
+    const CliOptions& options_;
+    bool useSkipList_;
+    ProgressBar progress_;
+    bool refusedWithoutTerminal_ = false;
+    std::string radiusMessage_;
+    std::string finishedCaption_;
+};
+
+}  // namespace
+
+int RunConvert(const CliOptions& options)
+{
+    // Ctrl+C ends the run through its cancel path: the container stays as it
+    // was and the temporary file is removed.
+    CatchInterrupts();
+    const std::string& container = options.container;
+    const std::string backup = container + ".bak";
+    const TGame game = options.game.value_or(TGame::JediKnight);
+
+    const std::optional<TSkipList> skipList = LoadSkipList(options);
+    CliRunHost host(options, skipList.has_value());
+    auto palettes = std::make_unique<TPaletteSet>();
+    int32_t matCount = 0;
+    const RunOutcome outcome =
+        ConvertContainer(container, game, host, RunContext{*palettes, matCount, skipList ? &*skipList : nullptr});
+
+    switch (outcome) {
+    case RunOutcome::NoContainer:
+        PrintError(container + ": no such file");
+        return kExitFailure;
+    case RunOutcome::BackupDeclined:
+        if (host.RefusedWithoutTerminal()) {
+            PrintError(backup + ": " + GameName(game) +
+                       " backup file exists; --yes overwrites it (there is no terminal to ask)");
+        } else if (Interrupted()) {
+            PrintError(container + ": " + kCancelledCaption);
+        } else {
+            PrintError(backup + ": backup kept; " + container + " not converted");
+        }
+        return kExitFailure;
+    case RunOutcome::RadiusRefused:
+        PrintError(container + ": " + host.RadiusMessage());
+        return kExitFailure;
+    case RunOutcome::Cancelled:
+        PrintError(container + ": " + kCancelledCaption);
+        return kExitFailure;
+    case RunOutcome::Finished:
+        break;
+    }
+    if (options.keepBackup) {
+        std::printf("Converted %s; the old container is %s\n", container.c_str(), backup.c_str());
+    } else {
+        std::printf("Converted %s; the old container was not kept\n", container.c_str());
+    }
+    std::printf("%s\n", host.FinishedCaption().empty() ? texmend::FinishedCaption(matCount).c_str()
+                                                       : host.FinishedCaption().c_str());
+    return kExitSuccess;
+}
+
+}  // namespace texmend::cli
