@@ -1,0 +1,87 @@
+#include "Settings.h"
+
+#include <QSettings>
+#include <QVariant>
+
+namespace texmend::app {
+
+namespace {
+
+// Stores whose values come back as text whatever type they were written as
+// (INI files); the registry and property lists keep their types.
+bool StoresText(const QSettings& settings)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return settings.format() == QSettings::IniFormat;
+#else
+    Q_UNUSED(settings);
+    return true;
+#endif
+}
+
+std::optional<bool> ReadFlag(QSettings& settings, const char* name)
+{
+    if (!settings.contains(QString::fromLatin1(name)))
+        return std::nullopt;
+    const QVariant value = settings.value(QString::fromLatin1(name));
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        return value.toInt() != 0;
+    case QMetaType::UInt:
+        return value.toUInt() != 0;
+    case QMetaType::QString:
+        if (StoresText(settings)) {
+            bool ok = false;
+            const int number = value.toString().toInt(&ok, 10);
+            if (ok)
+                return number != 0;
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<QSettings> OpenUserSettings()
+{
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                QString::fromLatin1(kSettingsOrganization),
+                                                QString::fromLatin1(kSettingsApplication));
+    // Only our own key: never values an organisation-wide or machine-wide
+    // store happens to hold.
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+TStoredOptions ReadStoredOptions(QSettings& settings)
+{
+    TStoredOptions options;
+    const QString radiusName = QString::fromLatin1(kRadiusValue);
+    if (settings.contains(radiusName)) {
+        const QVariant value = settings.value(radiusName);
+        if (value.typeId() == QMetaType::QString) {
+            QString text = value.toString();
+            // A registry string ends at its first NUL.
+            const qsizetype nul = text.indexOf(QChar(u'\0'));
+            if (nul >= 0)
+                text.truncate(nul);
+            options.BlurRadius = text;
+        }
+    }
+    options.SaveBackup = ReadFlag(settings, kSaveBackupValue);
+    options.UseSkipList = ReadFlag(settings, kUseSkipListValue);
+    return options;
+}
+
+void WriteStoredOptions(QSettings& settings, const QString& blurRadius, bool saveBackup,
+                        bool useSkipList)
+{
+    settings.setValue(QString::fromLatin1(kRadiusValue), blurRadius);
+    settings.setValue(QString::fromLatin1(kSaveBackupValue), saveBackup ? 1 : 0);
+    settings.setValue(QString::fromLatin1(kUseSkipListValue), useSkipList ? 1 : 0);
+    settings.sync();
+}
+
+}  // namespace texmend::app
