@@ -232,15 +232,17 @@ std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, cons
     if (!std::getline(registry, line) || TrimLineEnd(line) != "WINE REGISTRY Version 2")
         return results;
 
-    // Index of the wanted key the current section is, or none.
-    std::optional<size_t> section;
+    // Index of the wanted key the current section is, or kNone. (A plain
+    // index rather than std::optional: GCC 12 at -O3 warns falsely about it.)
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t section = kNone;
     while (std::getline(registry, line)) {
         line = TrimLineEnd(std::move(line));
         const size_t at = SkipSpaces(line, 0);
         if (at == line.size())
             continue;
         if (line[at] == '[') {
-            section.reset();
+            section = kNone;
             std::u16string units;
             if (!ParseEscaped(line, at + 1, ']', units))
                 continue;
@@ -255,7 +257,7 @@ std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, cons
             }
             continue;
         }
-        if (!section || line[at] != '"')
+        if (section == kNone || line[at] != '"')
             continue;
         std::u16string units;
         const std::optional<size_t> afterName = ParseEscaped(line, at + 1, '"', units);
@@ -265,7 +267,7 @@ std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, cons
         if (equals == line.size() || line[equals] != '=')
             continue;
         // A key written twice takes its later value, as Wine loads it.
-        results[*section] = ParseData(registry, line, SkipSpaces(line, equals + 1));
+        results[section] = ParseData(registry, line, SkipSpaces(line, equals + 1));
     }
     return results;
 }
