@@ -1,0 +1,94 @@
+#pragma once
+// Runs the real texmend-cli in a scratch folder and captures what it says,
+// and builds the small containers the runs work on.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ContainerBuilder.h"
+#include "ContainerRun.h"
+
+namespace texmend::cli::test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+struct ProgramRun {
+    int exitCode = -1;  // -1: killed by a signal
+    std::string out, err;
+};
+
+struct RunSettings {
+    // Variables set (value) or removed (nullopt) for the program.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // RLIMIT_FSIZE for the program, in bytes.
+    std::optional<uint64_t> fileSizeLimit;
+    // Looked at every millisecond while the program runs; once it is true
+    // the program gets SIGINT (once).
+    std::function<bool()> interruptWhen;
+};
+
+// Runs texmend-cli with `arguments` in `folder`, standard input at /dev/null
+// (so never a terminal), standard output and error captured apart.
+ProgramRun RunCli(const fs::path& folder, const std::vector<std::string>& arguments,
+                  const RunSettings& settings = {});
+
+struct TerminalRun {
+    int exitCode = -1;
+    std::string output;  // standard output and error as the terminal showed them
+};
+
+// Runs texmend-cli on a pseudo-terminal of `columns` columns (standard input,
+// output and error all on it) and types `input` to it.
+TerminalRun RunCliOnTerminal(const fs::path& folder, const std::vector<std::string>& arguments,
+                             const std::string& input, int columns = 100);
+
+// Every file of a folder (recursively, by relative path) with its bytes;
+// folders appear with no bytes.
+using FolderSnapshot = std::map<std::string, std::vector<uint8_t>>;
+FolderSnapshot Snapshot(const fs::path& folder);
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+void WriteText(const std::string& path, const std::string& text);
+std::vector<uint8_t> ReadFile(const std::string& path);
+
+// Entry data of a container file, by entry name.
+std::vector<uint8_t> EntryData(const std::string& containerPath, const std::string& entryName);
+
+// A small Jedi Knight container: every colormap the game's palette table
+// names, and these entries (kMaterialCount of them material entries that the
+// run counts):
+//   mat\01wall.mat    8-bit texture material, level 1, two mipmap levels
+//   mat\10grate.mat   8-bit texture material with transparent holes, level 10
+//   mat\red.mat       colour material
+//   mat\zero.mat      empty (not counted)
+//   misc\readme.txt   text
+//   misc\empty.txt    empty
+inline constexpr int kMaterialCount = 3;
+// For Mysteries of the Sith, the same entries with that game's colormaps.
+samplegen::ContainerBuilder SmallContainerBuilder(TGame game);
+std::vector<uint8_t> SmallJediKnightContainer();
+std::vector<uint8_t> SmallMotsContainer();
+
+}  // namespace texmend::cli::test

@@ -1,0 +1,366 @@
+// texmend-cli convert: the main paths and every refusal and failure, with
+// exact output, exit status and the files left behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CliHarness.h"
+#include "SampleEntries.h"
+
+namespace texmend::cli::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string Converted(const std::string& container, bool keepBackup, int matCount = kMaterialCount)
+{
+    return "Converted " + container +
+           (keepBackup ? "; the old container is " + container + ".bak\n" : "; the old container was not kept\n") +
+           "Finished converting " + std::to_string(matCount) + " MAT textures\n";
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// A failure says one line on standard error and nothing on standard output.
+void ExpectOneErrorLine(const ProgramRun& r, const std::string& context)
+{
+    EXPECT_EQ(r.exitCode, 1) << context;
+    EXPECT_EQ(r.out, "") << context;
+    EXPECT_THAT(r.err, StartsWith("texmend-cli: ")) << context;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << context << ": " << r.err;
+}
+
+struct OptionCase {
+    std::vector<std::string> arguments;
+    bool keepsBackup;
+};
+
+TEST(CliConvert, ConvertsWithAndWithoutBackup)
+{
+    ScratchFolder folder;
+    const std::vector<uint8_t> original = SmallJediKnightContainer();
+    const OptionCase cases[] = {
+        {{}, true},
+        {{"--yes"}, true},
+        {{"--quiet"}, true},
+        {{"--no-backup"}, false},
+        {{"--yes", "--no-backup", "--quiet"}, false},
+    };
+    std::optional<std::vector<uint8_t>> firstResult;
+    int n = 0;
+    for (const OptionCase& c : cases) {
+        const fs::path dir = folder.Path() / ("run" + std::to_string(n++));
+        fs::create_directory(dir);
+        WriteFile((dir / "Res2.gob").string(), original);
+        std::vector<std::string> arguments{"convert"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.push_back("Res2.gob");
+
+        const ProgramRun r = RunCli(dir, arguments);
+        const std::string shown = "case " + std::to_string(n - 1);
+        EXPECT_EQ(r.exitCode, 0) << shown << ": " << r.err;
+        EXPECT_EQ(r.out, Converted("Res2.gob", c.keepsBackup)) << shown;
+        EXPECT_EQ(r.err, "") << shown;
+
+        FolderSnapshot files = Snapshot(dir);
+        ASSERT_TRUE(files.contains("Res2.gob")) << shown;
+        const std::vector<uint8_t> result = files["Res2.gob"];
+        if (c.keepsBackup) {
+            EXPECT_EQ(files["Res2.gob.bak"], original) << shown;
+        }
+        EXPECT_EQ(files.size(), c.keepsBackup ? 2u : 1u) << shown;  // no Res2.gob.tmp
+        EXPECT_NE(result, original) << shown;
+        // Options that do not touch the conversion give the same bytes.
+        if (!firstResult) firstResult = result;
+        EXPECT_EQ(result, *firstResult) << shown;
+    }
+    // The texture materials were rewritten, everything else kept.
+    const std::string result = (folder.Path() / "run0" / "Res2.gob").string();
+    const std::string source = (folder.Path() / "run0" / "Res2.gob.bak").string();
+    EXPECT_NE(EntryData(result, "mat\\01wall.mat"), EntryData(source, "mat\\01wall.mat"));
+    EXPECT_NE(EntryData(result, "mat\\10grate.mat"), EntryData(source, "mat\\10grate.mat"));
+    EXPECT_EQ(EntryData(result, "mat\\red.mat"), EntryData(source, "mat\\red.mat"));
+    EXPECT_EQ(EntryData(result, "misc\\readme.txt"), EntryData(source, "misc\\readme.txt"));
+}
+
+TEST(CliConvert, AnExistingBackupIsOnlyReplacedWithYesWithoutATerminal)
+{
+    ScratchFolder folder;
+    const std::vector<uint8_t> original = SmallJediKnightContainer();
+    WriteFile(folder.File("Res2.gob"), original);
+    WriteText(folder.File("Res2.gob.bak"), "the player's only untouched copy");
+    const FolderSnapshot before = Snapshot(folder.Path());
+
+    // Asked whether or not a backup is to be kept: refused either way.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"convert", "Res2.gob"}, {"convert", "--no-backup", "--quiet", "Res2.gob"}}) {
+        const ProgramRun r = RunCli(folder.Path(), arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  "texmend-cli: Res2.gob.bak: Jedi Knight backup file exists; --yes overwrites it "
+                  "(there is no terminal to ask)\n");
+        EXPECT_EQ(Snapshot(folder.Path()), before);
+    }
+
+    // --yes without a backup leaves the old backup alone.
+    ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", "--no-backup", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, Converted("Res2.gob", false));
+    EXPECT_EQ(ReadFile(folder.File("Res2.gob.bak")), Bytes("the player's only untouched copy"));
+
+    // --yes with a backup replaces it with the container as it was.
+    WriteFile(folder.File("Res2.gob"), original);
+    r = RunCli(folder.Path(), {"convert", "--yes", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, Converted("Res2.gob", true));
+    EXPECT_EQ(ReadFile(folder.File("Res2.gob.bak")), original);
+    EXPECT_EQ(Snapshot(folder.Path()).size(), 2u);
+}
+
+TEST(CliConvert, RadiusRefusalsTouchNothing)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteText(folder.File("Res2.gob.bak"), "old backup");
+    const FolderSnapshot before = Snapshot(folder.Path());
+    const std::string zero = "Gaussian blur radius must not be zero.";
+    const std::string notANumber = "Gaussian blur radius is not a real number.";
+    const std::pair<const char*, std::string> cases[] = {
+        {"0", zero},          {"0.0", zero},        {"-0", zero},         {"1e-50", zero},
+        {"abc", notANumber},  {"", notANumber},     {"1,5", notANumber},  {"nan", notANumber},
+        {"inf", notANumber},  {"1e39", notANumber}, {"2 px", notANumber},
+    };
+    for (const auto& [radius, message] : cases) {
+        const ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", "--radius", radius, "Res2.gob"});
+        EXPECT_EQ(r.exitCode, 1) << radius;
+        EXPECT_EQ(r.out, "") << radius;
+        EXPECT_EQ(r.err, "texmend-cli: Res2.gob: " + message + "\n") << radius;
+        EXPECT_EQ(Snapshot(folder.Path()), before) << radius;
+    }
+}
+
+// Converts a fresh copy of `container` named `name` in its own folder and
+// returns the new container's bytes.
+std::vector<uint8_t> ConvertCopy(const ScratchFolder& folder, const std::string& tag,
+                                 const std::vector<uint8_t>& container, const std::string& name,
+                                 const std::vector<std::string>& options)
+{
+    const fs::path dir = folder.Path() / tag;
+    fs::create_directory(dir);
+    WriteFile((dir / name).string(), container);
+    std::vector<std::string> arguments{"convert"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(name);
+    const ProgramRun r = RunCli(dir, arguments);
+    EXPECT_EQ(r.exitCode, 0) << tag << ": " << r.err;
+    EXPECT_EQ(r.out, Converted(name, true)) << tag;
+    return ReadFile((dir / name).string());
+}
+
+TEST(CliConvert, RadiusReachesTheBlur)
+{
+    ScratchFolder folder;
+    const std::vector<uint8_t> jk = SmallJediKnightContainer();
+    const std::vector<uint8_t> byDefault = ConvertCopy(folder, "default", jk, "Res2.gob", {});
+    EXPECT_EQ(ConvertCopy(folder, "one", jk, "Res2.gob", {"--radius=1"}), byDefault);
+    EXPECT_EQ(ConvertCopy(folder, "blanks", jk, "Res2.gob", {"--radius", " 1.0 "}), byDefault);
+    const std::vector<uint8_t> wide = ConvertCopy(folder, "wide", jk, "Res2.gob", {"--radius", "2.5"});
+    EXPECT_NE(wide, byDefault);
+    // A negative radius blurs like its absolute value.
+    EXPECT_EQ(ConvertCopy(folder, "negative", jk, "Res2.gob", {"--radius", "-2.5"}), wide);
+}
+
+TEST(CliConvert, GameFromTheFileNameOrTheGameOption)
+{
+    ScratchFolder folder;
+    const std::vector<uint8_t> jk = SmallJediKnightContainer(), mots = SmallMotsContainer();
+    const std::vector<uint8_t> jkResult = ConvertCopy(folder, "jk", jk, "Res2.gob", {});
+    EXPECT_EQ(ConvertCopy(folder, "jk-case", jk, "res2.GOB", {}), jkResult);
+    EXPECT_EQ(ConvertCopy(folder, "jk-option", jk, "custom.gob", {"--game", "jk"}), jkResult);
+    const std::vector<uint8_t> motsResult = ConvertCopy(folder, "mots", mots, "JKMRES.GOO", {});
+    EXPECT_EQ(ConvertCopy(folder, "mots-case", mots, "JkmRes.goo", {}), motsResult);
+    EXPECT_EQ(ConvertCopy(folder, "mots-option", mots, "custom.goo", {"--game=mots"}), motsResult);
+    // --game wins over the file name.
+    EXPECT_EQ(ConvertCopy(folder, "mots-named-jk", mots, "Res2.gob", {"--game", "mots"}), motsResult);
+}
+
+TEST(CliConvert, TheWrongGameFailsOnItsMissingColormap)
+{
+    ScratchFolder folder;
+    // The Jedi Knight container has no "54sith", which Mysteries of the Sith needs.
+    WriteFile(folder.File("custom.gob"), SmallJediKnightContainer());
+    FolderSnapshot before = Snapshot(folder.Path());
+    ProgramRun r = RunCli(folder.Path(), {"convert", "--game", "mots", "custom.gob"});
+    ExpectOneErrorLine(r, "mots on jk");
+    EXPECT_THAT(r.err, StartsWith("texmend-cli: custom.gob: "));
+    EXPECT_THAT(r.err, HasSubstr("54sith"));
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+// An entry's bytes in the small Jedi Knight container.
+std::vector<uint8_t> SourceEntry(const std::string& name)
+{
+    const samplegen::ContainerBuilder b = SmallContainerBuilder(TGame::JediKnight);
+    for (size_t i = 0; i < b.EntryCount(); ++i) {
+        if (b.Name(i) == name) return b.Data(i);
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return {};
+}
+
+struct SkipCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, text ("/" ending: a folder)
+    std::vector<std::string> options;
+    bool wallKept, grateKept;
+};
+
+TEST(CliConvert, SkipListChoice)
+{
+    ScratchFolder folder;
+    const std::vector<uint8_t> original = SmallJediKnightContainer();
+    const SkipCase cases[] = {
+        {"default file", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {}, true, false},
+        {"no skip list", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {"--no-skip-list"}, false, false},
+        {"named file instead of the default",
+         {{"SkipList.txt", "mat\\01wall.mat\n"}, {"other.txt", "mat\\10grate.mat\n"}},
+         {"--skip-list", "other.txt"},
+         false,
+         true},
+        {"file in a folder", {{"lists/", ""}, {"lists/x.txt", "mat\\01wall.mat\nmat\\10grate.mat"}},
+         {"--skip-list=lists/x.txt"}, true, true},
+        {"a folder named SkipList.txt counts as none", {{"SkipList.txt/", ""}}, {}, false, false},
+        {"no file at all", {}, {}, false, false},
+    };
+    int n = 0;
+    for (const SkipCase& c : cases) {
+        const fs::path dir = folder.Path() / ("run" + std::to_string(n++));
+        fs::create_directory(dir);
+        WriteFile((dir / "Res2.gob").string(), original);
+        for (const auto& [name, text] : c.files) {
+            if (name.ends_with("/")) {
+                fs::create_directories(dir / name);
+            } else {
+                WriteText((dir / name).string(), text);
+            }
+        }
+        std::vector<std::string> arguments{"convert", "--no-backup"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back("Res2.gob");
+        const ProgramRun r = RunCli(dir, arguments);
+        EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        // Skipped materials still count.
+        EXPECT_EQ(r.out, Converted("Res2.gob", false)) << c.name;
+        const std::string result = (dir / "Res2.gob").string();
+        const auto kept = [&](const char* entry) { return EntryData(result, entry) == SourceEntry(entry); };
+        EXPECT_EQ(kept("mat\\01wall.mat"), c.wallKept) << c.name;
+        EXPECT_EQ(kept("mat\\10grate.mat"), c.grateKept) << c.name;
+    }
+}
+
+TEST(CliConvert, AMissingSkipListFileIsAnError)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteText(folder.File("SkipList.txt"), "mat\\01wall.mat\n");
+    fs::create_directory(folder.Path() / "adir");
+    const FolderSnapshot before = Snapshot(folder.Path());
+    for (const char* file : {"nope.txt", "adir"}) {
+        const ProgramRun r = RunCli(folder.Path(), {"convert", "--skip-list", file, "Res2.gob"});
+        EXPECT_EQ(r.exitCode, 1) << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_EQ(r.err, std::string("texmend-cli: ") + file + ": no such skip-list file\n");
+        EXPECT_EQ(Snapshot(folder.Path()), before) << file;
+    }
+}
+
+TEST(CliConvert, AMissingContainerIsAnError)
+{
+    ScratchFolder folder;
+    const ProgramRun r = RunCli(folder.Path(), {"convert", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "texmend-cli: Res2.gob: no such file\n");
+    EXPECT_TRUE(Snapshot(folder.Path()).empty());
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<uint8_t> container;
+    std::optional<uint64_t> fileSizeLimit;
+    const char* mentions;  // the entry or the cause the message must name
+};
+
+std::vector<uint8_t> WithoutEntry(const std::string& name)
+{
+    const samplegen::ContainerBuilder full = SmallContainerBuilder(TGame::JediKnight);
+    samplegen::ContainerBuilder b;
+    for (size_t i = 0; i < full.EntryCount(); ++i) {
+        if (full.Name(i) != name) b.Add(full.Name(i), full.Data(i));
+    }
+    return b.Build();
+}
+
+TEST(CliConvert, FailuresLeaveTheFolderAsItWas)
+{
+    ScratchFolder folder;
+    const std::vector<uint8_t> good = SmallJediKnightContainer();
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + 3000);
+    std::vector<uint8_t> malformed = [] {
+        samplegen::ContainerBuilder b = SmallContainerBuilder(TGame::JediKnight);
+        std::vector<uint8_t> mat = samplegen::MakeTextureMat({samplegen::TextureSpec{8, 8, 0, 1, std::vector<uint8_t>(64, 20)}});
+        mat.resize(mat.size() - 10);  // the texture runs past the entry
+        b.Add("mat\\05broken.mat", mat);
+        return b.Build();
+    }();
+    const FailureCase cases[] = {
+        {"truncated container", truncated, std::nullopt, "Res2.gob"},
+        {"malformed material", malformed, std::nullopt, "mat\\05broken.mat"},
+        {"missing colormap", WithoutEntry("misc\\cmp\\dflt.cmp"), std::nullopt, "dflt"},
+        // The temporary file outgrows what the process may write.
+        {"file size limit", good, good.size() / 2, "Res2.gob.tmp"},
+    };
+    for (const FailureCase& c : cases) {
+        const fs::path dir = folder.Path() / c.name;
+        fs::create_directory(dir);
+        WriteFile((dir / "Res2.gob").string(), c.container);
+        WriteText((dir / "Res2.gob.bak").string(), "old backup");
+        const FolderSnapshot before = Snapshot(dir);
+        RunSettings settings;
+        settings.fileSizeLimit = c.fileSizeLimit;
+        const ProgramRun r = RunCli(dir, {"convert", "--yes", "Res2.gob"}, settings);
+        ExpectOneErrorLine(r, c.name);
+        EXPECT_THAT(r.err, StartsWith("texmend-cli: Res2.gob")) << c.name;
+        EXPECT_THAT(r.err, HasSubstr(c.mentions)) << c.name;
+        EXPECT_EQ(Snapshot(dir), before) << c.name;
+    }
+}
+
+TEST(CliConvert, AnInterruptCancelsTheRunAndRemovesTheTemporaryFile)
+{
+    ScratchFolder folder;
+    // A large texture first keeps the run busy long enough for the interrupt
+    // to arrive before the next entry.
+    samplegen::ContainerBuilder b;
+    std::vector<uint8_t> pixels(1024 * 1024);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(16 + i % 200);
+    b.Add("mat\\00big.mat", samplegen::MakeTextureMat({samplegen::TextureSpec{1024, 1024, 0, 1, pixels}}));
+    const samplegen::ContainerBuilder small = SmallContainerBuilder(TGame::JediKnight);
+    for (size_t i = 0; i < small.EntryCount(); ++i) b.Add(small.Name(i), small.Data(i));
+    WriteFile(folder.File("Res2.gob"), b.Build());
+    const FolderSnapshot before = Snapshot(folder.Path());
+
+    RunSettings settings;
+    settings.interruptWhen = [&] { return fs::exists(folder.Path() / "Res2.gob.tmp"); };
+    const ProgramRun r = RunCli(folder.Path(), {"convert", "--radius", "8", "Res2.gob"}, settings);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "texmend-cli: Res2.gob: Conversion canceled\n");
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+}  // namespace
+}  // namespace texmend::cli::test

@@ -1,0 +1,41 @@
+// The progress line's layout at different widths.
+#include <gtest/gtest.h>
+
+#include "ProgressBar.h"
+
+namespace texmend::cli {
+namespace {
+
+using std::chrono::seconds;
+
+struct LineCase {
+    int32_t number, count;
+    const char* name;
+    long long elapsed;
+    int columns;
+    const char* line;
+};
+
+TEST(ProgressLine, FitsTheTerminal)
+{
+    const LineCase cases[] = {
+        {57, 120, "mat\\01door.mat", 3, 80, "[#########-----------]  57/120 0:03 mat\\01door.mat"},
+        {1, 120, "mat\\01door.mat", 0, 80, "[--------------------]   1/120 0:00 mat\\01door.mat"},
+        {120, 120, "sound\\hum.wav", 3725, 80, "[####################] 120/120 1:02:05 sound\\hum.wav"},
+        // Narrower terminals: a shorter bar, then none; the name keeps its end.
+        {60, 120, "mat\\01door.mat", 61, 50, "[#####-----]  60/120 1:01 mat\\01door.mat"},
+        {60, 120, "3do\\mat\\longer\\name.mat", 61, 30, " 60/120 1:01 ...nger\\name.mat"},
+        {60, 120, "mat\\01door.mat", 61, 16, " 60/120 1:01"},
+        {60, 120, "mat\\01door.mat", 61, 8, " 60/120"},
+        // Control characters never reach the terminal.
+        {1, 2, "a\x1b[2Jb\r\n", 0, 80, "[##########----------] 1/2 0:00 a?[2Jb??"},
+    };
+    for (const LineCase& c : cases) {
+        const std::string line = FormatProgressLine(c.number, c.count, c.name, seconds(c.elapsed), c.columns);
+        EXPECT_EQ(line, c.line) << c.name << " at " << c.columns;
+        EXPECT_LT(line.size(), size_t(c.columns)) << c.name << " at " << c.columns;
+    }
+}
+
+}  // namespace
+}  // namespace texmend::cli

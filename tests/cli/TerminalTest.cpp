@@ -1,0 +1,94 @@
+// texmend-cli on a terminal: the backup question and the progress line.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CliHarness.h"
+
+namespace texmend::cli::test {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// What the program printed, with the terminal's CR LF line ends back to LF.
+std::string Lines(std::string text)
+{
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+TEST(CliTerminal, TheBackupQuestionTakesYOrN)
+{
+    ScratchFolder folder;
+    const std::vector<uint8_t> original = SmallJediKnightContainer();
+    WriteFile(folder.File("Res2.gob"), original);
+    WriteText(folder.File("Res2.gob.bak"), "old backup");
+    const FolderSnapshot before = Snapshot(folder.Path());
+
+    TerminalRun r = RunCliOnTerminal(folder.Path(), {"convert", "--quiet", "Res2.gob"}, "n\n");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("Jedi Knight backup file exists. Overwrite? [y/n] "));
+    EXPECT_THAT(Lines(r.output), EndsWith("texmend-cli: Res2.gob.bak: backup kept; Res2.gob not converted\n"));
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+
+    // Anything but y or n asks again.
+    r = RunCliOnTerminal(folder.Path(), {"convert", "--quiet", "Res2.gob"}, "maybe\nY\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string question = "Jedi Knight backup file exists. Overwrite? [y/n] ";
+    const size_t first = r.output.find(question);
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(question, first + 1), std::string::npos) << r.output;
+    EXPECT_THAT(Lines(r.output), EndsWith("Converted Res2.gob; the old container is Res2.gob.bak\n"
+                                          "Finished converting 3 MAT textures\n"));
+    EXPECT_EQ(ReadFile(folder.File("Res2.gob.bak")), original);
+}
+
+TEST(CliTerminal, ProgressIsDrawnOnTheTerminalUnlessQuiet)
+{
+    ScratchFolder folder;
+    const size_t count = SmallContainerBuilder(TGame::JediKnight).EntryCount();
+    const std::string total = std::to_string(count);
+    const std::string firstName = SmallContainerBuilder(TGame::JediKnight).Name(0);
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+
+    TerminalRun r = RunCliOnTerminal(folder.Path(), {"convert", "--no-backup", "Res2.gob"}, "");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // Entry 1 of Count with its name and the time, drawn over itself with
+    // carriage returns, and the last entry with a full bar.
+    const size_t filled = 20 / count;
+    const std::string first = "\r[" + std::string(filled, '#') + std::string(20 - filled, '-') + "] " +
+                              std::string(total.size() - 1, ' ') + "1/" + total + " 0:0";
+    EXPECT_THAT(r.output, HasSubstr(first));
+    EXPECT_THAT(r.output, HasSubstr(" " + firstName + "\r"));
+    EXPECT_THAT(r.output, HasSubstr("\r[####################] " + total + "/" + total + " 0:0"));
+    // The line is wiped before the result is printed.
+    EXPECT_THAT(r.output, HasSubstr(" \rConverted Res2.gob; the old container was not kept\r\n"));
+    EXPECT_THAT(Lines(r.output), EndsWith("Finished converting 3 MAT textures\n"));
+
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    r = RunCliOnTerminal(folder.Path(), {"convert", "--no-backup", "--quiet", "Res2.gob"}, "");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "Converted Res2.gob; the old container was not kept\r\nFinished converting 3 MAT textures\r\n");
+}
+
+TEST(CliTerminal, RestoreAsksFirst)
+{
+    ScratchFolder folder;
+    WriteText(folder.File("Res2.gob"), "converted");
+    WriteText(folder.File("Res2.gob.bak"), "original");
+    TerminalRun r = RunCliOnTerminal(folder.Path(), {"restore", "Res2.gob"}, "n\n");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("Restore Jedi Knight backup file? [y/n] "));
+    EXPECT_THAT(Lines(r.output), EndsWith("texmend-cli: Res2.gob.bak: not restored\n"));
+    EXPECT_EQ(ReadFile(folder.File("Res2.gob")), std::vector<uint8_t>({'c', 'o', 'n', 'v', 'e', 'r', 't', 'e', 'd'}));
+
+    r = RunCliOnTerminal(folder.Path(), {"restore", "Res2.gob"}, "yes\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_THAT(Lines(r.output), EndsWith("Restored Res2.gob from Res2.gob.bak\n"));
+    EXPECT_EQ(Snapshot(folder.Path()), (FolderSnapshot{{"Res2.gob", {'o', 'r', 'i', 'g', 'i', 'n', 'a', 'l'}}}));
+}
+
+}  // namespace
+}  // namespace texmend::cli::test

@@ -1,0 +1,141 @@
+// texmend-cli's arguments: help, version and the usage errors, pinned to
+// their exact output and exit status.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "CliHarness.h"
+
+namespace texmend::cli::test {
+namespace {
+
+constexpr const char* kGeneralHint =
+    "Usage: texmend-cli convert|restore|info|detect ... | --help | --version\n"
+    "Try 'texmend-cli --help' for more information.\n";
+constexpr const char* kConvertHint =
+    "Usage: texmend-cli convert [options] CONTAINER\n"
+    "Try 'texmend-cli --help' for more information.\n";
+constexpr const char* kRestoreHint =
+    "Usage: texmend-cli restore [--yes] CONTAINER\n"
+    "Try 'texmend-cli --help' for more information.\n";
+constexpr const char* kInfoHint =
+    "Usage: texmend-cli info CONTAINER\n"
+    "Try 'texmend-cli --help' for more information.\n";
+constexpr const char* kDetectHint =
+    "Usage: texmend-cli detect\n"
+    "Try 'texmend-cli --help' for more information.\n";
+
+// The interface as users and scripts rely on it; the help text must hold
+// every line of it, in this order.
+constexpr const char* kInterface =
+    "texmend-cli convert [options] CONTAINER\n"
+    "    --game jk|mots    which game's palettes; by default taken from the file name\n"
+    "                      (Res2.gob: jk, JKMRES.GOO: mots, any letter case); required otherwise\n"
+    "    --radius R        Gaussian blur radius, '.' as decimal separator (default 1)\n"
+    "    --no-backup       replace CONTAINER without keeping CONTAINER.bak\n"
+    "    --skip-list FILE  skip-list file (default: SkipList.txt in the working directory, if it exists)\n"
+    "    --no-skip-list    convert every material\n"
+    "    --yes             overwrite an existing CONTAINER.bak without asking\n"
+    "    --quiet           no progress output\n"
+    "texmend-cli restore [--yes] CONTAINER\n"
+    "texmend-cli info CONTAINER      directory listing and a summary of the materials\n"
+    "texmend-cli detect              where game detection finds Jedi Knight and Mysteries of the Sith\n"
+    "texmend-cli --help | --version\n";
+
+TEST(CliUsage, HelpShowsTheWholeInterface)
+{
+    ScratchFolder folder;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"convert", "--help"}, {"restore", "x", "--help"}}) {
+        const ProgramRun r = RunCli(folder.Path(), arguments);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        std::istringstream lines(kInterface);
+        size_t from = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = r.out.find(line + "\n", from);
+            EXPECT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << r.out;
+            if (at != std::string::npos) from = at + line.size();
+        }
+        EXPECT_NE(r.out.find("Exit status: 0 success, 1 failure, 2 usage error.\n"), std::string::npos);
+    }
+}
+
+TEST(CliUsage, Version)
+{
+    ScratchFolder folder;
+    const ProgramRun r = RunCli(folder.Path(), {"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "texmend-cli 1.0.0\n");
+    EXPECT_EQ(r.err, "");
+}
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+    std::string message;
+    const char* hint;
+};
+
+TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
+{
+    ScratchFolder folder;
+    // A real container and backup in reach: a usage error must not touch them.
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteText(folder.File("JKMRES.GOO"), "not converted either");
+    const FolderSnapshot before = Snapshot(folder.Path());
+
+    const UsageCase cases[] = {
+        {{}, "no command given", kGeneralHint},
+        {{"frobnicate"}, "unknown command \"frobnicate\"", kGeneralHint},
+        {{"Res2.gob"}, "unknown command \"Res2.gob\"", kGeneralHint},
+        {{"--yes", "convert", "Res2.gob"}, "unknown option --yes", kGeneralHint},
+        {{"convert"}, "no CONTAINER given", kConvertHint},
+        {{"convert", "--yes", "--quiet"}, "no CONTAINER given", kConvertHint},
+        {{"convert", "Res2.gob", "JKMRES.GOO"}, "more than one CONTAINER given (\"JKMRES.GOO\")", kConvertHint},
+        {{"convert", "--colour", "Res2.gob"}, "unknown option --colour", kConvertHint},
+        {{"convert", "-y", "Res2.gob"}, "unknown option -y", kConvertHint},
+        {{"convert", "--yes=1", "Res2.gob"}, "--yes takes no value", kConvertHint},
+        {{"convert", "Res2.gob", "--radius"}, "--radius needs a value", kConvertHint},
+        {{"convert", "Res2.gob", "--game"}, "--game needs a value", kConvertHint},
+        {{"convert", "Res2.gob", "--skip-list"}, "--skip-list needs a value", kConvertHint},
+        {{"convert", "--game", "quake", "Res2.gob"}, "unknown game \"quake\" (jk or mots)", kConvertHint},
+        {{"convert", "--game=JK", "Res2.gob"}, "unknown game \"JK\" (jk or mots)", kConvertHint},
+        {{"convert", "--skip-list", "s.txt", "--no-skip-list", "Res2.gob"},
+         "--skip-list and --no-skip-list exclude each other", kConvertHint},
+        {{"convert", "--no-skip-list", "--skip-list=s.txt", "Res2.gob"},
+         "--skip-list and --no-skip-list exclude each other", kConvertHint},
+        {{"convert", "custom.gob"},
+         "cannot tell the game from the name \"custom.gob\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
+         kConvertHint},
+        {{"convert", "Res2.gob.bak"},
+         "cannot tell the game from the name \"Res2.gob.bak\" (Res2.gob or JKMRES.GOO): give --game jk or --game "
+         "mots",
+         kConvertHint},
+        {{"convert", "Res2.gob/"},
+         "cannot tell the game from the name \"\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
+         kConvertHint},
+        {{"convert", "--", "--yes"},
+         "cannot tell the game from the name \"--yes\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
+         kConvertHint},
+        {{"restore"}, "no CONTAINER given", kRestoreHint},
+        {{"restore", "--game", "jk", "Res2.gob"}, "unknown option --game", kRestoreHint},
+        {{"restore", "--no-backup", "Res2.gob"}, "unknown option --no-backup", kRestoreHint},
+        {{"info"}, "no CONTAINER given", kInfoHint},
+        {{"info", "--yes", "Res2.gob"}, "unknown option --yes", kInfoHint},
+        {{"info", "Res2.gob", "JKMRES.GOO"}, "more than one CONTAINER given (\"JKMRES.GOO\")", kInfoHint},
+        {{"detect", "Res2.gob"}, "detect takes no CONTAINER", kDetectHint},
+        {{"detect", "--quiet"}, "unknown option --quiet", kDetectHint},
+    };
+    for (const UsageCase& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += " [" + a + "]";
+        const ProgramRun r = RunCli(folder.Path(), c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_EQ(r.err, "texmend-cli: " + c.message + "\n" + c.hint) << shown;
+    }
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+}  // namespace
+}  // namespace texmend::cli::test
