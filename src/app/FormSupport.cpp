@@ -1,7 +1,10 @@
 #include "FormSupport.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -57,6 +60,15 @@ QFont FormFontPixels(int pixelHeight)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     return font;
+}
+
+void FitLabel(QLabel* label, QSize laidOut, int maxWidth)
+{
+    const QSize text = label->sizeHint();
+    int width = std::max(laidOut.width(), text.width());
+    if (maxWidth > 0)
+        width = std::min(width, std::max(maxWidth, laidOut.width()));
+    label->resize(width, std::max(laidOut.height(), text.height()));
 }
 
 void CenterOnScreen(QWidget* window)

@@ -5,6 +5,8 @@
 #include <QString>
 
 class QFont;
+class QLabel;
+class QSize;
 class QWidget;
 
 namespace texmend::app {
@@ -13,6 +15,12 @@ namespace texmend::app {
 // font is missing the closest sans-serif face of similar width stands in.
 QFont FormFont(int pointSize = 8);
 QFont FormFontPixels(int pixelHeight);
+
+// Labels size themselves to their text from a fixed top-left corner, never
+// smaller than the size they were laid out with: where a wider face stands in
+// for the forms' font, the text grows to the right instead of being cut off.
+// `maxWidth` (0: none) bounds the growth.
+void FitLabel(QLabel* label, QSize laidOut, int maxWidth = 0);
 
 // Moves a fixed-size top-level window to the middle of its screen.
 void CenterOnScreen(QWidget* window);

@@ -1,7 +1,7 @@
 #pragma once
-// Pictures of the running program for looking at its windows: the main
-// window, the help window and a message box, saved as PNG files. Started by
-// main() when TEXMEND_SCREENSHOT_DIR names a folder; the program ends after.
+// Pictures of the running program for looking at its windows, saved as PNG
+// files. Started by main() when TEXMEND_SCREENSHOT_DIR names a folder; the
+// program closes its window when done.
 #include <QString>
 
 namespace texmend::app {
@@ -11,9 +11,10 @@ class THelpForm;
 
 inline constexpr const char* kScreenshotDirVariable = "TEXMEND_SCREENSHOT_DIR";
 
-// Takes the pictures once the event loop runs: main.png, help.png, then
-// message.png of the box Restore (or, with no game, GO) brings up, which is
-// answered No or OK. Quits the application when done.
+// Once the event loop runs: main.png of the main window, help.png of the
+// help window, then presses Restore (GO when no game is checked) and saves
+// message-1.png, message-2.png, ... of each box that comes up, answering
+// each with its Esc button (No or OK). Then closes the main window.
 void StartScreenshotTour(TMainForm& mainForm, THelpForm& helpForm, const QString& folder);
 
 }  // namespace texmend::app

@@ -25,6 +25,7 @@ QLabel* MakeLabel(QLabel* label, int left, int top, int width, int height, int f
     label->setFont(FormFontPixels(fontPixels));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FitLabel(label, QSize(width, height));
     return label;
 }
 
@@ -121,8 +122,8 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent)
     WebsiteLabel = new TLinkLabel(QStringLiteral("Quillfern Website"), this);
     MakeLabel(WebsiteLabel, 65, 116, 137, 16, 13);
     WebsiteLabel->setToolTip(WebsiteAddress());
-    Label4 = MakeLabel(new QLabel(QStringLiteral("Programmed by ") + AuthorName(), this), 40, 140, 186,
-                       16, 13);
+    Label4 = MakeLabel(new QLabel(QStringLiteral("Programmed by ") + AuthorName(), this), 40, 140,
+                       186, 16, 13);
     EmailLabel = new TLinkLabel(EmailAddress(), this);
     MakeLabel(EmailLabel, 65, 156, 138, 16, 13);
     EmailLabel->setToolTip(QStringLiteral("Click to send email"));
@@ -136,7 +137,9 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent)
 
     ListBox1 = new QListWidget(this);
     ListBox1->setGeometry(5, 185, 251, 125);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines wider than the box (with a wider stand-in font) scroll, never cut.
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBox1->setTextElideMode(Qt::ElideNone);
     ListBox1->setUniformItemSizes(true);
     const QFontMetrics metrics(ListBox1->font());
     for (const QString& line : HelpLines()) {

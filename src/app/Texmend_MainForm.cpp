@@ -1,6 +1,5 @@
 #include "Texmend_MainForm.h"
 
-#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -69,6 +68,7 @@ QLabel* MakeLabel(QWidget* parent, const char* caption, int left, int top, int w
     label->setGeometry(left, top, width, kLabelHeight);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FitLabel(label, QSize(width, kLabelHeight));
     return label;
 }
 
@@ -374,9 +374,7 @@ void TMainForm::SetProgressCaption(const QString& caption)
 {
     ProgressLabel->setText(caption);
     // The label grows with its caption, up to the width of the bar.
-    const int textWidth = ProgressLabel->fontMetrics().horizontalAdvance(caption);
-    ProgressLabel->resize(std::clamp(textWidth, kProgressLabelWidth, kProgressLabelMaxWidth),
-                          ProgressLabel->height());
+    FitLabel(ProgressLabel, QSize(kProgressLabelWidth, kLabelHeight), kProgressLabelMaxWidth);
 }
 
 // --- the run's host ----------------------------------------------------------
