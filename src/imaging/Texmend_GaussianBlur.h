@@ -38,8 +38,31 @@ void BlurLine(uint8_t* line, int hi, TGaussKernel kernel, uint8_t* scratch);
 // The reference form of the whole two-pass blur on raw BGR pixels.
 void BlurImagePlain(uint8_t* pixels, int width, int height, const TGaussKernel& kernel);
 
-// Blurs `image` with a Gaussian of `radius`. Throws texmend::Error with
-// "GBlur only works for 24-bit bitmaps" when the image is not 24-bit.
+// The ways the two-pass blur can run. Every path gives the same bytes as
+// BlurImagePlain; the vector paths differ only in the instruction set used.
+enum class BlurPath { Plain, Sse2, Avx2, Avx512 };
+
+// "plain", "sse2", "avx2", "avx512": the names TEXMEND_BLUR accepts.
+const char* BlurPathName(BlurPath path);
+
+// True when this build holds the path and this processor can run it.
+bool BlurPathSupported(BlurPath path);
+
+// The fastest supported path.
+BlurPath BestBlurPath();
+
+// The path named by the environment variable TEXMEND_BLUR, or the fastest
+// supported one when it is unset or empty. Throws texmend::Error for a name
+// that is not a path or a path this processor cannot run.
+BlurPath SelectedBlurPath();
+
+// Blurs raw BGR pixels (rows without padding) with `kernel` on `path`.
+// Throws texmend::Error when the path is not supported here.
+void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kernel, BlurPath path);
+
+// Blurs `image` with a Gaussian of `radius` on SelectedBlurPath(). Throws
+// texmend::Error with "GBlur only works for 24-bit bitmaps" when the image is
+// not 24-bit.
 void GBlur(TImage24& image, double radius);
 
 }  // namespace texmend

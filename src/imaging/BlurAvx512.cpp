@@ -1,0 +1,63 @@
+// The blur on 512-bit AVX-512 vectors (F and BW). Built with -mavx512f
+// -mavx512bw; called only when the processor has both.
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "BlurKernels.h"
+
+namespace texmend::blur {
+namespace {
+
+struct Isa {
+    using I = __m512i;
+    using D = __m512d;
+    using C = __m128i;
+    static constexpr int kLanes = 16;
+    static constexpr int kDLanes = 8;
+    static constexpr int kUnroll = 4;
+
+    static I Load(const int32_t* p) { return _mm512_loadu_si512(p); }
+    static void Store(int32_t* p, I v) { _mm512_storeu_si512(p, v); }
+    static I Set1(int32_t v) { return _mm512_set1_epi32(v); }
+    static I Add(I a, I b) { return _mm512_add_epi32(a, b); }
+    static I And(I a, I b) { return _mm512_and_si512(a, b); }
+    static I Or(I a, I b) { return _mm512_or_si512(a, b); }
+    static I Madd(I a, I b) { return _mm512_madd_epi16(a, b); }
+    static I Shl16(I a) { return _mm512_slli_epi32(a, 16); }
+    static I Sar16(I a) { return _mm512_srai_epi32(a, 16); }
+    static C Count(int n) { return _mm_cvtsi32_si128(n); }
+    static I Sar(I a, C n) { return _mm512_sra_epi32(a, n); }
+    static I LoadBytes(const uint8_t* p) {
+        return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static void StoreBytes(uint8_t* p, I v) {
+        // Unsigned saturation after clamping negatives to 0.
+        const __m128i b = _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, _mm512_setzero_si512()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b);
+    }
+
+    static D ZeroD() { return _mm512_setzero_pd(); }
+    static D LoadD(const double* p) { return _mm512_loadu_pd(p); }
+    static void StoreD(double* p, D v) { _mm512_storeu_pd(p, v); }
+    static D Set1D(double v) { return _mm512_set1_pd(v); }
+    static D AddD(D a, D b) { return _mm512_add_pd(a, b); }
+    static D MulD(D a, D b) { return _mm512_mul_pd(a, b); }
+    static D LoadBytesD(const uint8_t* p) {
+        return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    }
+    static void StoreTrunc(int32_t* p, D v) {
+        v = _mm512_max_pd(_mm512_min_pd(v, _mm512_set1_pd(255.0)), _mm512_setzero_pd());
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvttpd_epi32(v));
+    }
+};
+
+#include "BlurEngine.inl"
+
+}  // namespace
+
+void BlurImageAvx512(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf) {
+    BlurImageWith(pixels, width, height, plan, buf);
+}
+
+}  // namespace texmend::blur

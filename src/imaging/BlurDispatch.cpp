@@ -1,0 +1,289 @@
+// Chooses the blur's path, prepares kernels for the vector engines and keeps
+// their scratch memory from call to call.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "BlurKernels.h"
+#include "Errors.h"
+#include "Texmend_GaussianBlur.h"
+
+namespace texmend {
+
+namespace {
+
+static_assert(blur::kMaxSize == kMaxKernelSize);
+
+constexpr BlurPath kAllPaths[] = {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512};
+
+bool ProcessorRuns(BlurPath path) {
+    switch (path) {
+    case BlurPath::Plain:
+        return true;
+#if defined(TEXMEND_BLUR_X86)
+    case BlurPath::Sse2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2");
+    case BlurPath::Avx2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+    case BlurPath::Avx512:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    case BlurPath::Sse2:
+    case BlurPath::Avx2:
+    case BlurPath::Avx512:
+        return false;
+#endif
+    }
+    return false;
+}
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
+        if (ca != *b) return false;
+    }
+    return *a == *b;
+}
+
+#if defined(TEXMEND_BLUR_X86)
+
+using blur::BlurBuffers;
+using blur::BlurPlan;
+
+// ---- Kernel preparation ----------------------------------------------------
+
+// The smallest L for which w * 2^L is an integer (w finite and non-zero).
+int FractionBits(float w) {
+    int e = 0;
+    const double m = std::frexp(double(w), &e);  // |m| in [0.5, 1)
+    auto mant = int64_t(std::ldexp(std::fabs(m), 24));  // exact: a float has 24 significant bits
+    int bits = 24 - e;
+    while ((mant & 1) == 0) {
+        mant >>= 1;
+        --bits;
+    }
+    return bits;
+}
+
+// Splits `v` into `limbs` signed 16-bit digits, lowest first. False when the
+// top digit does not fit.
+bool SplitDigits(int64_t v, int limbs, int32_t* digits) {
+    for (int l = 0; l + 1 < limbs; ++l) {
+        const int64_t d = ((v + 32768) & 0xFFFF) - 32768;
+        digits[l] = int32_t(d);
+        v = (v - d) / 65536;
+    }
+    if (v < -32768 || v > 32767) return false;
+    digits[limbs - 1] = int32_t(v);
+    return true;
+}
+
+// Fills the integer engine's part of `plan` when the kernel allows it (see
+// BlurPlan): symmetric, and every sum of the plain form exact in doubles.
+bool PrepareExact(const TGaussKernel& k, BlurPlan& plan) {
+    const int S = k.Size;
+    for (int j = 1; j <= S; ++j) {
+        if (!(k.Weight(-j) == k.Weight(j))) return false;
+    }
+    int L = 0;
+    for (int j = -S; j <= S; ++j) {
+        const float w = k.Weight(j);
+        if (!std::isfinite(w)) return false;
+        if (w != 0.0f) L = std::max(L, FractionBits(w));
+    }
+    if (L > 53) return false;
+    // Every product and partial sum is a multiple of 2^-L no larger than
+    // 255 * sum |w|; all of them are exact doubles when that is below 2^(53-L).
+    int64_t scaled[blur::kMaxSize + 2] = {};
+    int64_t sumAbs = 0;
+    for (int j = -S; j <= S; ++j) {
+        const double s = std::ldexp(double(k.Weight(j)), L);
+        if (std::fabs(s) >= std::ldexp(1.0, 45)) return false;
+        const auto v = int64_t(s);
+        sumAbs += v < 0 ? -v : v;
+        if (j >= 0) scaled[j] = v;
+    }
+    if (255 * sumAbs >= (int64_t(1) << 53)) return false;
+
+    // Joining the limbs floors by 2^(scale - 16 (limbs - 1)), so the scale is
+    // at least 16 (limbs - 1); pick the fewest limbs that hold every weight.
+    for (int limbs = 2; limbs <= blur::kMaxLimbs; ++limbs) {
+        const int scale = std::max(L, 16 * (limbs - 1));
+        int32_t digits[blur::kMaxSize + 2][blur::kMaxLimbs] = {};
+        bool fits = true;
+        for (int j = 0; j <= S + 1 && fits; ++j) {
+            const int up = scale - L;
+            fits = (scaled[j] < 0 ? -scaled[j] : scaled[j]) < (int64_t(1) << (62 - up)) &&
+                   SplitDigits(scaled[j] * (int64_t(1) << up), limbs, digits[j]);
+        }
+        if (!fits) continue;
+        plan.exact = true;
+        plan.limbs = limbs;
+        plan.shift = scale - 16 * (limbs - 1);
+        for (int p = 0; p < plan.pairs; ++p) {
+            for (int l = 0; l < limbs; ++l) {
+                const uint32_t lo = uint16_t(digits[2 * p][l]);
+                const uint32_t hi = uint16_t(digits[2 * p + 1][l]);
+                const auto packed = int32_t(lo | (hi << 16));
+                for (int lane = 0; lane < blur::kMaxLanes; ++lane) plan.pairWeights[p][l][lane] = packed;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void Prepare(const TGaussKernel& k, BlurPlan& plan) {
+    plan = BlurPlan{};
+    plan.size = k.Size;
+    plan.pairs = (k.Size + 2) / 2;
+    for (int j = -k.Size; j <= k.Size; ++j) plan.weights[j + blur::kMaxSize] = double(k.Weight(j));
+    PrepareExact(k, plan);
+}
+
+// The last kernel prepared on this thread: a run blurs thousands of
+// textures with one radius.
+const BlurPlan& PlanFor(const TGaussKernel& k) {
+    struct Cache {
+        bool valid = false;
+        TGaussKernel kernel;
+        BlurPlan plan;
+    };
+    thread_local std::unique_ptr<Cache> cache = std::make_unique<Cache>();
+    const size_t first = size_t(kMaxKernelSize - k.Size);
+    const size_t count = 2 * size_t(k.Size) + 1;
+    if (!cache->valid || cache->kernel.Size != k.Size ||
+        std::memcmp(&cache->kernel.Weights[first], &k.Weights[first], count * sizeof(float)) != 0) {
+        cache->valid = false;
+        Prepare(k, cache->plan);
+        cache->kernel = k;
+        cache->valid = true;
+    }
+    return cache->plan;
+}
+
+// ---- Scratch -----------------------------------------------------------------
+
+size_t Round64(size_t n) { return (n + 63) / 64 * 64; }
+
+BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan) {
+    struct Arena {
+        std::unique_ptr<unsigned char[]> memory;
+        size_t size = 0;
+    };
+    thread_local Arena arena;
+
+    const size_t margin = size_t(blur::kLineSlack) + 3 * (size_t(plan.size) + 2);
+    const size_t lineElems = 3 * size_t(w) + 2 * margin;
+    const size_t stripElems = (size_t(h) + 2 * size_t(plan.size) + 4) * blur::kStripCols;
+    const size_t sizes[] = {
+        lineElems,                                                     // line
+        plan.exact ? lineElems * 4 : 0,                                // pairs
+        plan.exact ? lineElems * 4 : 0,                                // pairsNext
+        plan.exact ? 0 : lineElems * 8,                                // values
+        plan.exact ? stripElems * 4 : 0,                               // stripPairs
+        plan.exact ? stripElems * 4 : 0,                               // stripPairsNext
+        plan.exact ? 0 : stripElems * 8,                               // stripValues
+        size_t(h) * blur::kStripCols,                                  // stripBytes
+        (3 * size_t(w) + blur::kStripCols + blur::kLineSlack) * 4,     // results
+    };
+    size_t total = 64;
+    for (size_t s : sizes) total += Round64(s);
+    if (arena.size < total) {
+        arena.memory = std::make_unique<unsigned char[]>(total);
+        arena.size = total;
+    }
+    auto at = reinterpret_cast<uintptr_t>(arena.memory.get());
+    at = (at + 63) / 64 * 64;
+    unsigned char* parts[std::size(sizes)];
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        parts[i] = reinterpret_cast<unsigned char*>(at);
+        at += Round64(sizes[i]);
+    }
+    BlurBuffers b{};
+    b.line = parts[0] + margin;
+    b.pairs = reinterpret_cast<int32_t*>(parts[1]) + margin;
+    b.pairsNext = reinterpret_cast<int32_t*>(parts[2]) + margin;
+    b.values = reinterpret_cast<double*>(parts[3]) + margin;
+    b.stripPairs = reinterpret_cast<int32_t*>(parts[4]);
+    b.stripPairsNext = reinterpret_cast<int32_t*>(parts[5]);
+    b.stripValues = reinterpret_cast<double*>(parts[6]);
+    b.stripBytes = parts[7];
+    b.results = reinterpret_cast<int32_t*>(parts[8]);
+    return b;
+}
+
+#endif  // TEXMEND_BLUR_X86
+
+}  // namespace
+
+const char* BlurPathName(BlurPath path) {
+    switch (path) {
+    case BlurPath::Plain: return "plain";
+    case BlurPath::Sse2: return "sse2";
+    case BlurPath::Avx2: return "avx2";
+    case BlurPath::Avx512: return "avx512";
+    }
+    return "unknown";
+}
+
+bool BlurPathSupported(BlurPath path) {
+    return ProcessorRuns(path);
+}
+
+BlurPath BestBlurPath() {
+    for (BlurPath p : {BlurPath::Avx512, BlurPath::Avx2, BlurPath::Sse2}) {
+        if (BlurPathSupported(p)) return p;
+    }
+    return BlurPath::Plain;
+}
+
+BlurPath SelectedBlurPath() {
+    const char* value = std::getenv("TEXMEND_BLUR");
+    if (value == nullptr || *value == '\0') return BestBlurPath();
+    for (BlurPath p : kAllPaths) {
+        if (!SameNameIgnoringCase(value, BlurPathName(p))) continue;
+        if (!BlurPathSupported(p)) {
+            throw Error(std::string("TEXMEND_BLUR asks for the ") + BlurPathName(p) +
+                        " blur, which this processor cannot run.");
+        }
+        return p;
+    }
+    throw Error(std::string("TEXMEND_BLUR is \"") + value +
+                "\", which is not a blur path; use plain, sse2, avx2 or avx512.");
+}
+
+void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kernel, BlurPath path) {
+    if (kernel.Size > kMaxKernelSize) {
+        throw Error("blur kernel half-width " + std::to_string(kernel.Size) + " is above " +
+                    std::to_string(kMaxKernelSize));
+    }
+    if (!BlurPathSupported(path)) {
+        throw Error(std::string("the ") + BlurPathName(path) + " blur cannot run on this processor");
+    }
+    if (width <= 0 || height <= 0) return;
+    if (path == BlurPath::Plain) {
+        BlurImagePlain(pixels, width, height, kernel);
+        return;
+    }
+#if defined(TEXMEND_BLUR_X86)
+    const BlurPlan& plan = PlanFor(kernel);
+    const BlurBuffers buffers = BuffersFor(width, height, plan);
+    switch (path) {
+    case BlurPath::Sse2: blur::BlurImageSse2(pixels, width, height, plan, buffers); break;
+    case BlurPath::Avx2: blur::BlurImageAvx2(pixels, width, height, plan, buffers); break;
+    case BlurPath::Avx512: blur::BlurImageAvx512(pixels, width, height, plan, buffers); break;
+    case BlurPath::Plain: break;
+    }
+#endif
+}
+
+}  // namespace texmend

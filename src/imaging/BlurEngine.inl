@@ -1,0 +1,256 @@
+// The two blur engines, written once over a small vector interface. Each
+// instruction-set file defines `struct Isa` and includes this file inside an
+// anonymous namespace, so every copy has internal linkage and is built with
+// that file's flags only. Nothing here may call shared inline code (the
+// standard library's templates included): see BlurKernels.h.
+//
+// Isa provides:
+//   I (32-bit lanes), D (double lanes), C (a shift count), kLanes, kDLanes,
+//   kUnroll; Zero, Load, Store, Set1, Add, And, Or, Madd (pmaddwd), Shl16,
+//   Sar16, Count, Sar, LoadBytes (kLanes bytes zero-extended), StoreBytes
+//   (kLanes lanes saturated to bytes); ZeroD, LoadD, Set1D, AddD, MulD,
+//   LoadBytesD (kDLanes bytes as doubles), StoreTrunc (kDLanes lanes clamped
+//   to 0..255 and truncated, as 32-bit integers).
+
+using I = Isa::I;
+using D = Isa::D;
+using C = Isa::C;
+constexpr int kL = Isa::kLanes;
+constexpr int kDL = Isa::kDLanes;
+constexpr int kU = Isa::kUnroll;
+
+int ClampRow(int r, int h) { return r < 0 ? 0 : (r >= h ? h - 1 : r); }
+int RoundUp(int n, int m) { return (n + m - 1) / m * m; }
+
+// Writes the kLanes results of `v` at `dst`, of which only `n` bytes belong to the image.
+void StoreTail(uint8_t* dst, I v, int n) {
+    alignas(64) uint8_t tmp[64];
+    Isa::StoreBytes(tmp, v);
+    std::memcpy(dst, tmp, size_t(n));
+}
+
+// The line `row` of w pixels into buf.line with `before` bytes of its first
+// pixel repeated in front and at least `after` bytes of its last pixel behind.
+void PadLine(const uint8_t* row, int w, int before, int after, uint8_t* line) {
+    std::memcpy(line, row, 3 * size_t(w));
+    for (int m = -3; m >= -before - 2; m -= 3) std::memcpy(line + m, row, 3);
+    const uint8_t* last = row + 3 * (w - 1);
+    for (int m = 3 * w; m < 3 * w + after; m += 3) std::memcpy(line + m, last, 3);
+}
+
+// ---- Integer engine ------------------------------------------------------
+
+template <int N>
+I Join(const I* acc, C shift) {
+    // The numerator is sum acc[l] * 2^(16 l); carry each limb's part above
+    // 16 bits upward (arithmetic shifts floor, as the digits are signed),
+    // then floor-divide the top by what remains of 2^scale.
+    I top = Isa::Add(acc[1], Isa::Sar16(acc[0]));
+    if constexpr (N == 3) top = Isa::Add(acc[2], Isa::Sar16(top));
+    return Isa::Sar(top, shift);
+}
+
+// U vectors of results. Pair j reads a - j * step (for p[2j] low, p[2j+1]
+// high on the near side) and b + j * step (the far side); pair 0's low half
+// from b is masked off so that the centre value counts once.
+template <int U, int N>
+void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_t step, const BlurPlan& plan, C shift, I* out) {
+    const I hiMask = Isa::Set1(-65536);
+    I acc[U][N];
+    for (int u = 0; u < U; ++u) {
+        const I p = Isa::Add(Isa::Load(a + u * kL), Isa::And(Isa::Load(b + u * kL), hiMask));
+        for (int l = 0; l < N; ++l) acc[u][l] = Isa::Madd(p, Isa::Load(plan.pairWeights[0][l]));
+    }
+    for (int j = 1; j < plan.pairs; ++j) {
+        a -= step;
+        b += step;
+        I wt[N];
+        for (int l = 0; l < N; ++l) wt[l] = Isa::Load(plan.pairWeights[j][l]);
+        for (int u = 0; u < U; ++u) {
+            const I p = Isa::Add(Isa::Load(a + u * kL), Isa::Load(b + u * kL));
+            for (int l = 0; l < N; ++l) acc[u][l] = Isa::Add(acc[u][l], Isa::Madd(p, wt[l]));
+        }
+    }
+    for (int u = 0; u < U; ++u) out[u] = Join<N>(acc[u], shift);
+}
+
+// Results for `count` byte positions of one output row: vector v reads
+// a + v * kL and b + v * kL and is written to dst + v * kL.
+template <int N>
+void ExactRow(const int32_t* a, const int32_t* b, ptrdiff_t step, int count, const BlurPlan& plan, C shift,
+              uint8_t* dst) {
+    const int vecs = (count + kL - 1) / kL;
+    int v = 0;
+    I out[kU];
+    for (; v + kU <= vecs && (v + kU) * kL <= count; v += kU) {
+        ExactBlock<kU, N>(a + v * kL, b + v * kL, step, plan, shift, out);
+        for (int u = 0; u < kU; ++u) Isa::StoreBytes(dst + (v + u) * kL, out[u]);
+    }
+    for (; v < vecs; ++v) {
+        ExactBlock<1, N>(a + v * kL, b + v * kL, step, plan, shift, out);
+        const int i = v * kL;
+        if (i + kL <= count) {
+            Isa::StoreBytes(dst + i, out[0]);
+        } else {
+            StoreTail(dst + i, out[0], count - i);
+        }
+    }
+}
+
+template <int N>
+void ExactHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+    const int n = 3 * w;
+    const int outEnd = RoundUp(n, kL);
+    const int reach = 6 * (plan.pairs - 1);  // farthest pair, in elements
+    const int lo = -reach;
+    const int hi = lo + RoundUp(outEnd + 2 * reach, kL);
+    const C shift = Isa::Count(plan.shift);
+    uint8_t* x = buf.line;
+    int32_t* q = buf.pairs;
+    int32_t* qn = buf.pairsNext;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = pixels + size_t(y) * size_t(n);
+        PadLine(row, w, reach + 3, hi - n + kL + 3, x);
+        for (int m = lo; m < hi; m += kL) {
+            const I c = Isa::LoadBytes(x + m);
+            Isa::Store(q + m, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(x + m - 3))));
+            Isa::Store(qn + m, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(x + m + 3))));
+        }
+        ExactRow<N>(q, qn, 6, n, plan, shift, row);
+    }
+}
+
+// The source bytes of strip columns [c0, c0 + cols) of row r: the image
+// itself, or a copy when whole vectors would run past the end of the row.
+struct StripSource {
+    uint8_t* pixels;
+    size_t rowBytes;
+    int c0;
+    const uint8_t* copy;  // null when reading the image directly
+    const uint8_t* Row(int r) const {
+        return copy ? copy + size_t(r) * kStripCols : pixels + size_t(r) * rowBytes + size_t(c0);
+    }
+};
+
+StripSource MakeStripSource(uint8_t* pixels, int n, int h, int c0, int cols, int lanes, const BlurBuffers& buf) {
+    StripSource s{pixels, size_t(n), c0, nullptr};
+    if (c0 + RoundUp(cols, lanes) > n) {
+        for (int r = 0; r < h; ++r) {
+            uint8_t* dst = buf.stripBytes + size_t(r) * kStripCols;
+            std::memcpy(dst, pixels + size_t(r) * size_t(n) + size_t(c0), size_t(cols));
+            std::memset(dst + cols, 0, size_t(kStripCols - cols));
+        }
+        s.copy = buf.stripBytes;
+    }
+    return s;
+}
+
+template <int N>
+void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+    const int n = 3 * w;
+    const int S = plan.size;
+    const int reach = 2 * (plan.pairs - 1);  // farthest pair, in rows
+    const C shift = Isa::Count(plan.shift);
+    const ptrdiff_t step = 2 * ptrdiff_t(kStripCols);
+    for (int c0 = 0; c0 < n; c0 += kStripCols) {
+        const int cols = n - c0 < kStripCols ? n - c0 : kStripCols;
+        const int vecs = (cols + kL - 1) / kL;
+        const StripSource src = MakeStripSource(pixels, n, h, c0, cols, kL, buf);
+        for (int r = -reach; r < h + reach; ++r) {
+            const uint8_t* cur = src.Row(ClampRow(r, h));
+            const uint8_t* prev = src.Row(ClampRow(r - 1, h));
+            const uint8_t* next = src.Row(ClampRow(r + 1, h));
+            int32_t* q = buf.stripPairs + size_t(r + S + 1) * kStripCols;
+            int32_t* qn = buf.stripPairsNext + size_t(r + S + 1) * kStripCols;
+            for (int v = 0; v < vecs; ++v) {
+                const I c = Isa::LoadBytes(cur + v * kL);
+                Isa::Store(q + v * kL, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(prev + v * kL))));
+                Isa::Store(qn + v * kL, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(next + v * kL))));
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            const size_t at = size_t(y + S + 1) * kStripCols;
+            ExactRow<N>(buf.stripPairs + at, buf.stripPairsNext + at, step, cols, plan, shift,
+                        pixels + size_t(y) * size_t(n) + size_t(c0));
+        }
+    }
+}
+
+// ---- Ordered engine ------------------------------------------------------
+
+// U vectors of results, each lane summing w[k] * value over k = -S .. S in
+// increasing order from 0.0, exactly as the plain form does; the value of
+// tap k is read at p - k * step.
+template <int U>
+void OrderedBlock(const double* p, ptrdiff_t step, const BlurPlan& plan, int32_t* out) {
+    const int S = plan.size;
+    D acc[U];
+    for (int u = 0; u < U; ++u) acc[u] = Isa::ZeroD();
+    const double* at = p + S * step;
+    for (int k = -S; k <= S; ++k, at -= step) {
+        const D wk = Isa::Set1D(plan.weights[k + kMaxSize]);
+        for (int u = 0; u < U; ++u) acc[u] = Isa::AddD(acc[u], Isa::MulD(wk, Isa::LoadD(at + u * kDL)));
+    }
+    for (int u = 0; u < U; ++u) Isa::StoreTrunc(out + u * kDL, acc[u]);
+}
+
+// `count` results of one row into out (rounded up to whole vectors).
+void OrderedRow(const double* p, ptrdiff_t step, int count, const BlurPlan& plan, int32_t* out) {
+    const int vecs = (count + kDL - 1) / kDL;
+    int v = 0;
+    for (; v + kU <= vecs; v += kU) OrderedBlock<kU>(p + v * kDL, step, plan, out + v * kDL);
+    for (; v < vecs; ++v) OrderedBlock<1>(p + v * kDL, step, plan, out + v * kDL);
+}
+
+void ResultsToBytes(const int32_t* results, int count, uint8_t* dst) {
+    for (int i = 0; i < count; ++i) dst[i] = uint8_t(results[i]);
+}
+
+void OrderedHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+    const int n = 3 * w;
+    const int S = plan.size;
+    const int lo = -3 * S;
+    const int hi = lo + RoundUp(RoundUp(n, kDL) + 6 * S, kDL);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = pixels + size_t(y) * size_t(n);
+        PadLine(row, w, 3 * S + 3, hi - n + kDL + 3, buf.line);
+        for (int m = lo; m < hi; m += kDL) Isa::StoreD(buf.values + m, Isa::LoadBytesD(buf.line + m));
+        OrderedRow(buf.values, 3, n, plan, buf.results);
+        ResultsToBytes(buf.results, n, row);
+    }
+}
+
+void OrderedVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+    const int n = 3 * w;
+    const int S = plan.size;
+    for (int c0 = 0; c0 < n; c0 += kStripCols) {
+        const int cols = n - c0 < kStripCols ? n - c0 : kStripCols;
+        const int colsUp = RoundUp(cols, kDL);
+        const StripSource src = MakeStripSource(pixels, n, h, c0, cols, kDL, buf);
+        for (int r = -S; r < h + S; ++r) {
+            const uint8_t* from = src.Row(ClampRow(r, h));
+            double* to = buf.stripValues + size_t(r + S + 1) * kStripCols;
+            for (int c = 0; c < colsUp; c += kDL) Isa::StoreD(to + c, Isa::LoadBytesD(from + c));
+        }
+        for (int y = 0; y < h; ++y) {
+            OrderedRow(buf.stripValues + size_t(y + S + 1) * kStripCols, kStripCols, cols, plan, buf.results);
+            ResultsToBytes(buf.results, cols, pixels + size_t(y) * size_t(n) + size_t(c0));
+        }
+    }
+}
+
+// ---- Entry ---------------------------------------------------------------
+
+void BlurImageWith(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+    if (w <= 0 || h <= 0) return;
+    if (!plan.exact) {
+        OrderedHorizontal(pixels, w, h, plan, buf);
+        OrderedVertical(pixels, w, h, plan, buf);
+    } else if (plan.limbs == 2) {
+        ExactHorizontal<2>(pixels, w, h, plan, buf);
+        ExactVertical<2>(pixels, w, h, plan, buf);
+    } else {
+        ExactHorizontal<3>(pixels, w, h, plan, buf);
+        ExactVertical<3>(pixels, w, h, plan, buf);
+    }
+}

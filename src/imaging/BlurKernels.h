@@ -1,0 +1,66 @@
+#pragma once
+// What the blur's dispatcher hands to the instruction-set files. This header
+// holds plain data and declarations only: the instruction-set files are
+// compiled with their own flags, so no inline code may be shared with them
+// (the linker could keep a copy built for a newer processor).
+#include <cstddef>
+#include <cstdint>
+
+namespace texmend::blur {
+
+inline constexpr int kMaxSize = 100;                // largest half-width a kernel may have
+inline constexpr int kMaxPairs = kMaxSize / 2 + 1;  // pairs of folded taps, see BlurPlan
+inline constexpr int kMaxLimbs = 3;
+inline constexpr int kMaxLanes = 16;      // 32-bit lanes of the widest vector
+inline constexpr int kStripCols = 128;    // byte columns the vertical pass handles at once
+inline constexpr int kLineSlack = 512;    // bytes (and elements) of room past each end of a line
+
+// A kernel prepared for the vector paths.
+//
+// The plain form sums double(w[k]) * value over the taps in increasing order.
+// When every weight is a multiple of 2^-L and 255 * sum|w| * 2^L < 2^53, each
+// product and each partial sum of that form is exactly representable, so it
+// yields the exact real sum and its truncation is floor(sum w[k] * 2^L *
+// value / 2^L). The integer engine computes that numerator exactly: the
+// weights, scaled by 2^scale, are split into 16-bit signed digits ("limbs")
+// and multiplied with pmaddwd on pairs of folded taps. Folding uses the
+// kernel's symmetry: p0 = centre value, pk = value at -k + value at +k, and
+// pair j holds (p[2j], p[2j+1]) in the low and high 16 bits of a lane.
+//
+// Kernels that are not exact or not symmetric go to the ordered engine,
+// which repeats the plain form's double-precision operations lane by lane.
+struct BlurPlan {
+    int size = 0;       // half-width S
+    bool exact = false; // the integer engine applies
+    int limbs = 0;      // 2 or 3 when exact
+    int shift = 0;      // final arithmetic shift after the limbs are joined
+    int pairs = 0;      // ceil((S + 1) / 2)
+    // Per pair j and limb l, kMaxLanes copies of the packed 32-bit pair of
+    // 16-bit digits (digit of W[2j] low, digit of W[2j+1] high).
+    alignas(64) int32_t pairWeights[kMaxPairs][kMaxLimbs][kMaxLanes];
+    // double(w[k]) at index k + kMaxSize, for the ordered engine.
+    double weights[2 * kMaxSize + 1];
+};
+
+// Scratch memory, carved by the dispatcher, reused from call to call.
+struct BlurBuffers {
+    // One line of the horizontal pass; index 0 is the line's first byte, and
+    // kLineSlack + 3 * (S + 2) elements are valid before it and after its end.
+    uint8_t* line;       // bytes, the line with its end pixels repeated
+    int32_t* pairs;      // integer engine: (x[m], x[m-3]) per element
+    int32_t* pairsNext;  // integer engine: (x[m], x[m+3]) per element
+    double* values;      // ordered engine: the line as doubles
+    // One strip of the vertical pass: rows -(S+1) .. height+S, each
+    // kStripCols elements; row r starts at (r + S + 1) * kStripCols.
+    int32_t* stripPairs;      // (x[r], x[r-1]) per column
+    int32_t* stripPairsNext;  // (x[r], x[r+1]) per column
+    double* stripValues;      // ordered engine
+    uint8_t* stripBytes;      // height rows of kStripCols bytes, for a strip cut by the image edge
+    int32_t* results;         // kStripCols + kLineSlack int32s for results on their way to bytes
+};
+
+void BlurImageSse2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);
+void BlurImageAvx2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);
+void BlurImageAvx512(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);
+
+}  // namespace texmend::blur

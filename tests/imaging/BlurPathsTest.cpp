@@ -1,0 +1,271 @@
+// Every vector path of the blur against the plain form, byte for byte, and
+// the choice of path through TEXMEND_BLUR.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+#include "ImagingTestUtil.h"
+#include "Texmend_GaussianBlur.h"
+
+using namespace texmend;
+using namespace texmend::test;
+
+namespace {
+
+struct Size2 {
+    int w, h;
+};
+
+// Odd and even, single rows and columns, widths and heights below the
+// half-widths, and one of each past the strip width of the vertical pass.
+const Size2 kSizes[] = {
+    {1, 1},   {2, 1},   {1, 2},    {1, 13},  {13, 1},  {1, 300}, {300, 1}, {2, 2},   {3, 3},
+    {4, 7},   {7, 4},   {5, 5},    {16, 16}, {17, 15}, {15, 17}, {31, 2},  {2, 31},  {43, 43},
+    {64, 64}, {65, 63}, {100, 30}, {30, 100}, {129, 127}, {256, 256}, {300, 300},
+};
+
+struct KernelCase {
+    std::string name;
+    TGaussKernel kernel;
+};
+
+// Kernels of the radii that give half-widths 1, 2, 5, 8, 14, 30, 61 and 99,
+// plus kernels that take the vector paths' other routes: radius 0.2 needs
+// three 16-bit digits per weight, radius 0.1 has a weight too small for the
+// sums to be exact in doubles, and two made-up kernels (one lopsided, one
+// with a tiny tap) go through the tap-by-tap double-precision engine.
+std::vector<KernelCase> Kernels() {
+    std::vector<KernelCase> out;
+    const std::pair<double, int> radii[] = {{0.5, 1}, {1, 2},   {2, 5},   {3, 8},  {5, 14},
+                                            {10, 30}, {20, 61}, {50, 99}, {0.2, 1}, {0.1, 1}};
+    for (auto [radius, size] : radii) {
+        TGaussKernel k = BuildGaussKernel(radius, 255, 1);
+        EXPECT_EQ(k.Size, size) << "radius " << radius;
+        std::ostringstream name;
+        name << "radius " << radius << " (half-width " << size << ")";
+        out.push_back({name.str(), k});
+    }
+    TGaussKernel lopsided;
+    lopsided.Size = 7;
+    for (int j = -7; j <= 7; ++j) lopsided.Weight(j) = float(8 - j) / 120.0f;
+    out.push_back({"lopsided", lopsided});
+    TGaussKernel tinyTap = BuildGaussKernel(8, 255, 1);
+    tinyTap.Weight(-tinyTap.Size) = tinyTap.Weight(tinyTap.Size) = 1e-12f;
+    out.push_back({"tiny tap", tinyTap});
+    return out;
+}
+
+// Random bytes, or blocks of flat colour (flat areas put the sums exactly on
+// whole numbers, where truncation is most fragile), seeded per case.
+std::vector<uint8_t> RandomPixels(Size2 s, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> px(3 * size_t(s.w) * size_t(s.h));
+    if (seed % 2 == 0) {
+        for (auto& b : px) b = uint8_t(rng());
+        return px;
+    }
+    const uint8_t levels[] = {0, 1, 2, 127, 128, 200, 254, 255};
+    std::vector<uint8_t> blockColour(3 * 64);
+    for (auto& b : blockColour) b = levels[rng() % 8];
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            for (int c = 0; c < 3; ++c)
+                px[(size_t(y) * size_t(s.w) + size_t(x)) * 3 + size_t(c)] =
+                    blockColour[size_t(((y / 5) % 8 * 8 + (x / 3) % 8) * 3 + c)];
+    return px;
+}
+
+struct Oracle {
+    std::string label;
+    Size2 size;
+    const TGaussKernel* kernel;
+    std::vector<uint8_t> input, expected;
+};
+
+// Plain results, computed once for all paths.
+const std::vector<Oracle>& Oracles() {
+    static const std::vector<KernelCase> kernels = Kernels();
+    static const std::vector<Oracle> oracles = [] {
+        std::vector<Oracle> out;
+        unsigned seed = 1;
+        for (const auto& k : kernels) {
+            for (Size2 s : kSizes) {
+                // The plain form's cost grows with pixels times half-width;
+                // large images at wide kernels add time but no new route.
+                if (double(s.w) * s.h * k.kernel.Size > 600000) continue;
+                Oracle o{k.name + ", " + std::to_string(s.w) + " x " + std::to_string(s.h), s, &k.kernel,
+                         RandomPixels(s, seed++), {}};
+                o.expected = o.input;
+                BlurImagePlain(o.expected.data(), s.w, s.h, k.kernel);
+                out.push_back(std::move(o));
+            }
+        }
+        return out;
+    }();
+    return oracles;
+}
+
+// Empty when equal, else where the first byte differs.
+std::string FirstDifference(const std::vector<uint8_t>& got, const Oracle& o) {
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] == o.expected[i]) continue;
+        const size_t pixel = i / 3;
+        std::ostringstream m;
+        m << o.label << ": pixel (" << pixel % size_t(o.size.w) << ", " << pixel / size_t(o.size.w)
+          << ") channel " << i % 3 << " is " << int(got[i]) << ", plain gives " << int(o.expected[i]);
+        return m.str();
+    }
+    return "";
+}
+
+class BlurPathEquality : public ::testing::TestWithParam<BlurPath> {};
+
+TEST_P(BlurPathEquality, SameBytesAsThePlainForm) {
+    const BlurPath path = GetParam();
+    if (!BlurPathSupported(path)) GTEST_SKIP() << "this processor cannot run the " << BlurPathName(path) << " blur";
+    for (const Oracle& o : Oracles()) {
+        std::vector<uint8_t> px = o.input;
+        BlurImage(px.data(), o.size.w, o.size.h, *o.kernel, path);
+        ASSERT_EQ(FirstDifference(px, o), "") << BlurPathName(path);
+    }
+    // Twice over the same buffer: results must not depend on what an earlier
+    // call left in the reused scratch memory.
+    for (int round = 0; round < 2; ++round) {
+        const Oracle& o = Oracles()[size_t(round) * 7 % Oracles().size()];
+        std::vector<uint8_t> px = o.input;
+        BlurImage(px.data(), o.size.w, o.size.h, *o.kernel, path);
+        ASSERT_EQ(FirstDifference(px, o), "") << BlurPathName(path) << ", second call";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BlurPathEquality,
+                         ::testing::Values(BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512),
+                         [](const ::testing::TestParamInfo<BlurPath>& p) { return std::string(BlurPathName(p.param)); });
+
+void SetBlurEnv(const char* value) {
+#ifdef _WIN32
+    _putenv_s("TEXMEND_BLUR", value ? value : "");  // "" removes it
+#else
+    if (value) {
+        setenv("TEXMEND_BLUR", value, 1);
+    } else {
+        unsetenv("TEXMEND_BLUR");
+    }
+#endif
+}
+
+// Sets TEXMEND_BLUR for one scope and puts back what was there.
+class BlurEnv {
+public:
+    explicit BlurEnv(const char* value) {
+        if (const char* old = std::getenv("TEXMEND_BLUR")) old_ = old;
+        SetBlurEnv(value);
+    }
+    ~BlurEnv() { SetBlurEnv(old_ ? old_->c_str() : nullptr); }
+    BlurEnv(const BlurEnv&) = delete;
+    BlurEnv& operator=(const BlurEnv&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+constexpr BlurPath kPaths[] = {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512};
+
+std::string ErrorOf(const auto& call) {
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(BlurPathChoice, UnsetOrEmptyMeansTheFastestPath) {
+    EXPECT_TRUE(BlurPathSupported(BlurPath::Plain));
+    EXPECT_TRUE(BlurPathSupported(BestBlurPath()));
+    for (BlurPath p : kPaths) {
+        if (BlurPathSupported(p)) {
+            EXPECT_GE(int(BestBlurPath()), int(p)) << BlurPathName(p);
+        }
+    }
+    {
+        BlurEnv env(nullptr);
+        EXPECT_EQ(SelectedBlurPath(), BestBlurPath());
+    }
+    BlurEnv env("");
+    EXPECT_EQ(SelectedBlurPath(), BestBlurPath());
+}
+
+TEST(BlurPathChoice, EveryNameForcesItsPathOrIsRefused) {
+    for (BlurPath p : kPaths) {
+        BlurEnv env(BlurPathName(p));
+        if (BlurPathSupported(p)) {
+            EXPECT_EQ(SelectedBlurPath(), p);
+        } else {
+            EXPECT_EQ(ErrorOf([] { SelectedBlurPath(); }),
+                      std::string("TEXMEND_BLUR asks for the ") + BlurPathName(p) +
+                          " blur, which this processor cannot run.");
+            std::vector<uint8_t> px(3, 7);
+            EXPECT_THROW(BlurImage(px.data(), 1, 1, BuildGaussKernel(1, 255, 1), p), Error);
+        }
+    }
+    BlurEnv env("PLAIN");
+    EXPECT_EQ(SelectedBlurPath(), BlurPath::Plain);
+}
+
+TEST(BlurPathChoice, UnknownNamesAreErrorsAndLeaveTheImageAlone) {
+    for (const char* name : {"sse3", "avx", "avx-512", " plain", "fast"}) {
+        BlurEnv env(name);
+        EXPECT_EQ(ErrorOf([] { SelectedBlurPath(); }),
+                  std::string("TEXMEND_BLUR is \"") + name +
+                      "\", which is not a blur path; use plain, sse2, avx2 or avx512.");
+        TImage24 img = MakeImage(3, 3, {9, 9, 9});
+        img.SetPixel(1, 1, {200, 0, 0});
+        const TImage24 before = img;
+        EXPECT_THROW(GBlur(img, 2.0), Error);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(img.GetPixel(x, y), before.GetPixel(x, y));
+    }
+}
+
+TEST(BlurPathChoice, GBlurRunsTheForcedPath) {
+    // A path this processor lacks is refused through GBlur too, so the
+    // forced path is the one that runs; each gives the plain bytes.
+    TImage24 ref = MakeImage(20, 9);
+    std::mt19937 rng(5);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 20; ++x) ref.SetPixel(x, y, {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+    TImage24 expected = ref;
+    BlurImagePlain(expected.Bits(), 20, 9, BuildGaussKernel(3.0, 255, 1));
+    for (BlurPath p : kPaths) {
+        BlurEnv env(BlurPathName(p));
+        TImage24 img = ref;
+        if (!BlurPathSupported(p)) {
+            EXPECT_THROW(GBlur(img, 3.0), Error) << BlurPathName(p);
+            continue;
+        }
+        GBlur(img, 3.0);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(img.GetPixel(x, y), expected.GetPixel(x, y)) << BlurPathName(p) << " at " << x << "," << y;
+    }
+}
+
+TEST(BlurPathChoice, KernelsWiderThanTheWeightTableAreRefused) {
+    TGaussKernel k = BuildGaussKernel(1, 255, 1);
+    k.Size = 101;
+    std::vector<uint8_t> px(3 * 4, 1);
+    for (BlurPath p : kPaths) {
+        if (BlurPathSupported(p)) {
+            EXPECT_THROW(BlurImage(px.data(), 2, 2, k, p), Error) << BlurPathName(p);
+        }
+    }
+}
+
+}  // namespace
