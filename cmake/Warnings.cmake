@@ -7,6 +7,11 @@ function(texmend_set_options target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
       -Wconversion -Wno-sign-conversion -ffp-contract=off)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC 12 at -O2/-O3 reports std::string concatenation as overlapping
+      # memcpy (GCC bug 105329); the warning has no true findings here.
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(TEXMEND_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()
