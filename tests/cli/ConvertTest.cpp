@@ -342,12 +342,13 @@ TEST(CliConvert, FailuresLeaveTheFolderAsItWas)
 TEST(CliConvert, AnInterruptCancelsTheRunAndRemovesTheTemporaryFile)
 {
     ScratchFolder folder;
-    // A large texture first keeps the run busy long enough for the interrupt
-    // to arrive before the next entry.
+    // Large textures first keep the run busy long enough for the interrupt
+    // to arrive well before the last entry.
     samplegen::ContainerBuilder b;
     std::vector<uint8_t> pixels(1024 * 1024);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(16 + i % 200);
-    b.Add("mat\\00big.mat", samplegen::MakeTextureMat({samplegen::TextureSpec{1024, 1024, 0, 1, pixels}}));
+    for (const char* name : {"mat\\00big1.mat", "mat\\00big2.mat", "mat\\00big3.mat"})
+        b.Add(name, samplegen::MakeTextureMat({samplegen::TextureSpec{1024, 1024, 0, 1, pixels}}));
     const samplegen::ContainerBuilder small = SmallContainerBuilder(TGame::JediKnight);
     for (size_t i = 0; i < small.EntryCount(); ++i) b.Add(small.Name(i), small.Data(i));
     WriteFile(folder.File("Res2.gob"), b.Build());
