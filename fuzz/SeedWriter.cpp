@@ -1,0 +1,141 @@
+// fuzz_seed_writer OUTDIR: writes small, valid inputs for each fuzz target
+// into OUTDIR/<target>/, the starting points libFuzzer mutates from.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ContainerBuilder.h"
+#include "ContainerRun.h"
+#include "LevelPalettes.h"
+#include "SampleArt.h"
+#include "SampleContainer.h"
+#include "SampleEntries.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace texmend;
+using namespace texmend::samplegen;
+
+void Write(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + (folder / name).string());
+}
+
+std::vector<uint8_t> Noise(size_t n, unsigned seed) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = uint8_t((i * 2654435761u + seed * 40503u) >> 11);
+    return v;
+}
+
+// Small materials of every kind the conversion meets.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Materials() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> m;
+    m.push_back({"texture-8x8", MakeTextureMat({TextureSpec{8, 8, 0, 1, Noise(64, 1)}})});
+    m.push_back({"texture-16x8-4mips", MakeTextureMat({TextureSpec{16, 8, 0, 4, Noise(128, 2)}})});
+    std::vector<uint8_t> holes = Noise(64, 3);
+    for (size_t i = 0; i < holes.size(); i += 3) holes[i] = 0;
+    m.push_back({"transparent-8x8-3mips", MakeTextureMat({TextureSpec{8, 8, 1, 3, holes}})});
+    m.push_back({"two-textures", MakeTextureMat({TextureSpec{4, 4, 0, 2, Noise(16, 4)},
+                                                 TextureSpec{5, 3, 0, 3, Noise(15, 5)}})});
+    m.push_back({"no-mipmaps", MakeTextureMat({TextureSpec{4, 4, 0, 0, {}}})});
+    m.push_back({"color", MakeColorMat({1, 2, 3})});
+    TMAT sixteen = TextureMaterial({TextureSpec{4, 4, 0, 1, Noise(16, 6)}});
+    sixteen.SetColorFormat565();
+    sixteen.Textures[0].Data = Noise(32, 7);
+    m.push_back({"sixteen-bit", SerializeMat(sixteen)});
+    TMAT headerOnly = ColorMaterial({});
+    headerOnly.Header.MatType = 1;
+    m.push_back({"header-only", SerializeMat(headerOnly)});
+    std::vector<uint8_t> trailing = MakeTextureMat({TextureSpec{4, 2, 0, 1, Noise(8, 8)}});
+    trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
+    m.push_back({"trailing-bytes", trailing});
+    return m;
+}
+
+// The first 832 bytes of a colormap: all a run reads of one.
+std::vector<uint8_t> ShortColormap(const std::string& name) {
+    std::vector<uint8_t> cmp = MakeCmpEntry(MakeLevelPalette(name, kDefaultSeed), false);
+    cmp.resize(kCmpReadSize);
+    return cmp;
+}
+
+// A container a run can finish: the game's colormaps, a few materials and
+// other entries. Mysteries of the Sith's table names five colormaps, so its
+// containers stay small; the preamble's first byte tells the run target which
+// game to convert for (even: Mysteries of the Sith).
+ContainerBuilder RunnableContainer(TGame game) {
+    ContainerBuilder b;
+    std::array<uint8_t, 12> preamble = GobPreamble();
+    if (game == TGame::MysteriesOfTheSith) preamble[0] = 'F';
+    b.SetPreamble(preamble);
+    std::vector<std::string> added;
+    auto addColormaps = [&](const auto& table) {
+        for (const char* name : table) {
+            if (name == nullptr || std::find(added.begin(), added.end(), name) != added.end()) continue;
+            added.push_back(name);
+            b.Add(std::string("misc\\cmp\\") + name + ".cmp", ShortColormap(name));
+        }
+    };
+    if (game == TGame::JediKnight) {
+        addColormaps(JKPaletteNames);
+    } else {
+        addColormaps(MotSPaletteNames);
+    }
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seed_writer OUTDIR\n");
+        return 2;
+    }
+    try {
+        const fs::path out = argv[1];
+        const auto materials = Materials();
+        for (const auto& [name, bytes] : materials) {
+            Write(out / "fuzz_mat_roundtrip", name, bytes);
+            Write(out / "fuzz_mat_entry", name, bytes);
+        }
+
+        ContainerBuilder small;
+        Write(out / "fuzz_gob_directory", "empty", small.Build());
+        small.Add("misc\\readme.txt", Noise(40, 9)).AddEmpty("misc\\empty.txt");
+        small.Add(std::string(128, 'n'), Noise(8, 10));
+        small.Add(std::string("a.mat\0junk", 10), materials[0].second);
+        Write(out / "fuzz_gob_directory", "small", small.Build());
+        Write(out / "fuzz_gob_directory", "small-reversed", small.Build(DataOrder::Reversed));
+
+        for (TGame game : {TGame::MysteriesOfTheSith, TGame::JediKnight}) {
+            const std::string tag = game == TGame::JediKnight ? "jk" : "mots";
+            ContainerBuilder bare = RunnableContainer(game);
+            Write(out / "fuzz_container_run", tag + "-colormaps-only", bare.Build());
+            ContainerBuilder full = RunnableContainer(game);
+            full.Add("mat\\01wall.mat", materials[0].second);
+            full.Add("mat\\02lava.MAT", materials[2].second);
+            full.AddEmpty("mat\\03none.mat");
+            full.Add("mat\\16bit.mat", materials[6].second);
+            full.Add("mat\\colour.mat", materials[5].second);
+            full.Add("misc\\note.txt", Noise(100, 11));
+            full.Add("mat\\two.mat", materials[3].second);
+            Write(out / "fuzz_container_run", tag + "-materials", full.Build());
+            Write(out / "fuzz_container_run", tag + "-materials-reversed", full.Build(DataOrder::Reversed));
+            if (game == TGame::MysteriesOfTheSith) {
+                Write(out / "fuzz_gob_directory", tag + "-materials", full.Build());
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fuzz_seed_writer: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
