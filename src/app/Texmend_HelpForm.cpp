@@ -1,5 +1,7 @@
 #include "Texmend_HelpForm.h"
 
+#include <utility>
+
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -147,6 +149,15 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent)
         item->setSizeHint(QSize(metrics.horizontalAdvance(line) + 4, kListRowHeight));
     }
     setTabOrder(CloseButton, ListBox1);
+
+    setObjectName(QStringLiteral("HelpForm"));
+    const std::pair<QWidget*, const char*> names[] = {
+        {Label2, "Label2"}, {Label5, "Label5"}, {Label6, "Label6"}, {Label1, "Label1"},
+        {Label7, "Label7"}, {WebsiteLabel, "WebsiteLabel"}, {Label4, "Label4"},
+        {EmailLabel, "EmailLabel"}, {ListBox1, "ListBox1"}, {CloseButton, "CloseButton"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QString::fromLatin1(name));
 
     connect(WebsiteLabel, &TLinkLabel::clicked, this, &THelpForm::WebsiteLabelClick);
     connect(EmailLabel, &TLinkLabel::clicked, this, &THelpForm::EmailLabelClick);

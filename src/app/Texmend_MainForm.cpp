@@ -1,6 +1,7 @@
 #include "Texmend_MainForm.h"
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include <QCheckBox>
@@ -142,6 +143,20 @@ void TMainForm::CreateControls()
     if (retry.isNull())
         retry = look->standardIcon(QStyle::SP_BrowserReload);
     RestoreButton = MakeButton(this, "&Restore", retry, 90, 150);
+
+    setObjectName(QStringLiteral("MainForm"));
+    const std::pair<QWidget*, const char*> names[] = {
+        {GOButton, "GOButton"},         {CancelButton, "CancelButton"},
+        {PathGroup, "PathGroup"},       {JKCheckBox, "JKCheckBox"},
+        {MOTSCheckBox, "MOTSCheckBox"}, {ProgressGroup, "ProgressGroup"},
+        {ProgressLabel, "ProgressLabel"}, {ProgressBar, "ProgressBar"},
+        {OptionsBox, "OptionsBox"},     {BlurBox, "BlurBox"},
+        {Label1, "Label1"},             {BackupCheckBox, "BackupCheckBox"},
+        {SkipCheckBox, "SkipCheckBox"}, {HelpButton, "HelpButton"},
+        {RestoreButton, "RestoreButton"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QString::fromLatin1(name));
 
     setTabOrder(GOButton, CancelButton);
     setTabOrder(CancelButton, JKCheckBox);
