@@ -1,12 +1,19 @@
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
 #include "PlatformError.h"
+#include "SystemErrorText.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
 #include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
 
 namespace texmend {
 namespace {
@@ -18,6 +25,16 @@ using ::testing::AllOf;
 using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
+
+// The system's own words for a missing file, as the messages quote them.
+std::string FileNotFoundText()
+{
+#ifdef _WIN32
+    return detail::ErrorText(ERROR_FILE_NOT_FOUND);
+#else
+    return detail::ErrorText(ENOENT);
+#endif
+}
 
 TEST(ReplaceFileAtomically, ReplacesAnExistingFile)
 {
@@ -38,7 +55,7 @@ TEST(ReplaceFileAtomically, FailureNamesBothPathsAndTheReasonAndChangesNothing)
         FAIL() << "expected an error";
     } catch (const PlatformError& e) {
         EXPECT_THAT(e.what(), AllOf(HasSubstr(dir / "missing"), HasSubstr(dir / "old"),
-                                    HasSubstr("No such file or directory")));
+                                    HasSubstr(FileNotFoundText())));
     }
     EXPECT_EQ(ReadText(dir / "old"), "old");
 }
@@ -107,7 +124,15 @@ TEST(CommitContainer, FailureWithoutBackupLeavesTheContainerUnchanged)
     TempDir dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
+#ifdef _WIN32
+    // The temporary file, held open by another program, cannot be renamed.
+    // (A folder in its place would do on Windows too, but not under Wine,
+    // which lets a folder replace a file.)
+    WriteText(container + ".tmp", "new container");
+    const ExclusiveFile holder = ExclusiveFile::OpenForReading(container + ".tmp");
+#else
     fs::create_directory(container + ".tmp");  // a folder cannot replace a file
+#endif
     try {
         CommitContainer(container, container + ".tmp", false);
         FAIL() << "expected an error";
@@ -123,9 +148,10 @@ TEST(CommitContainer, RefusesWhileAnotherProgramHoldsTheContainer)
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
     WriteText(container + ".tmp", "new container");
-    const ExclusiveFile otherRun = ExclusiveFile::OpenForReading(container);
-
-    EXPECT_THROW(CommitContainer(container, container + ".tmp", true), FileInUseError);
+    {
+        const ExclusiveFile otherRun = ExclusiveFile::OpenForReading(container);
+        EXPECT_THROW(CommitContainer(container, container + ".tmp", true), FileInUseError);
+    }
     EXPECT_EQ(ReadText(container), "old container");
     EXPECT_EQ(ReadText(container + ".tmp"), "new container");
     EXPECT_FALSE(PathExists(container + ".bak"));
@@ -163,17 +189,20 @@ TEST(RestoreBackupFile, RefusesWhileARunHoldsTheContainer)
     const std::string container = dir / "JKMRES.GOO";
     WriteText(container, "converted");
     WriteText(container + ".bak", "original");
-    const ExclusiveFile run = ExclusiveFile::OpenForReading(container);
-    try {
-        RestoreBackupFile(container);
-        FAIL() << "expected an error";
-    } catch (const FileInUseError& e) {
-        EXPECT_EQ(std::string(e.what()), container + ": the file is in use by another program");
+    {
+        const ExclusiveFile run = ExclusiveFile::OpenForReading(container);
+        try {
+            RestoreBackupFile(container);
+            FAIL() << "expected an error";
+        } catch (const FileInUseError& e) {
+            EXPECT_EQ(std::string(e.what()), container + ": the file is in use by another program");
+        }
     }
     EXPECT_EQ(ReadText(container), "converted");
     EXPECT_EQ(ReadText(container + ".bak"), "original");
 }
 
+#ifndef _WIN32  // symbolic links need a privilege on Windows
 TEST(FileQueries, TellFilesFoldersLinksAndMissingPaths)
 {
     TempDir dir;
@@ -198,6 +227,7 @@ TEST(FileQueries, TellFilesFoldersLinksAndMissingPaths)
     RemoveFileNoThrow(dir / "missing");
     EXPECT_FALSE(PathExists(dir / "file"));
 }
+#endif
 
 }  // namespace
 }  // namespace texmend

@@ -1,0 +1,117 @@
+// Replacing the container through MoveFileExW: onto files other programs
+// hold, onto read-only files, and under names outside any code page.
+#include "ExclusiveFile.h"
+#include "FileReplace.h"
+#include "PlatformError.h"
+#include "TempDir.h"
+#include "WinUnicode.h"
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <windows.h>
+
+#include <filesystem>
+
+namespace texmend {
+namespace {
+
+using test::ReadText;
+using test::TempDir;
+using test::WriteText;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+
+namespace fs = std::filesystem;
+
+TEST(ReplaceFileAtomicallyWin, FileOpenElsewhereIsNotReplaced)
+{
+    TempDir dir;
+    WriteText(dir / "Res2.gob.tmp", "new");
+    WriteText(dir / "Res2.gob", "old");
+    // An editor reading and writing the file, sharing all but deletion.
+    HANDLE editor = CreateFileW(detail::Utf8ToWide(dir / "Res2.gob").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    try {
+        ReplaceFileAtomically(dir / "Res2.gob.tmp", dir / "Res2.gob");
+        FAIL() << "expected an error";
+    } catch (const PlatformError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Cannot rename \"" + (dir / "Res2.gob.tmp") + "\" to \"" +
+                                        (dir / "Res2.gob") + "\": "));
+    }
+    CloseHandle(editor);
+    EXPECT_EQ(ReadText(dir / "Res2.gob"), "old");
+    EXPECT_EQ(ReadText(dir / "Res2.gob.tmp"), "new");
+}
+
+TEST(CommitContainerWin, ReadOnlyContainerBecomesTheBackup)
+{
+    // Files copied from a CD keep their read-only attribute. Renaming such a
+    // file is allowed, so it can still become the backup.
+    TempDir dir;
+    const std::string container = dir / "Res2.gob";
+    WriteText(container, "old container");
+    WriteText(container + ".tmp", "new container");
+    ASSERT_TRUE(SetFileAttributesW(detail::Utf8ToWide(container).c_str(), FILE_ATTRIBUTE_READONLY));
+
+    CommitContainer(container, container + ".tmp", true);
+    EXPECT_EQ(ReadText(container), "new container");
+    EXPECT_EQ(ReadText(container + ".bak"), "old container");
+    EXPECT_FALSE(PathExists(container + ".tmp"));
+}
+
+TEST(CommitContainerWin, NonAsciiInstallFolder)
+{
+    TempDir dir;
+    const std::string folder = dir / "Spiele\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource";
+    const std::string container = folder + "\\JKMRES.GOO";
+    WriteText(container, "old container");
+    WriteText(container + ".tmp", "new container");
+
+    CommitContainer(container, container + ".tmp", true);
+    EXPECT_EQ(ReadText(container), "new container");
+    EXPECT_EQ(ReadText(container + ".bak"), "old container");
+    EXPECT_FALSE(PathExists(container + ".tmp"));
+    EXPECT_TRUE(IsRegularFile(container + ".bak"));
+
+    RestoreBackupFile(container);
+    EXPECT_EQ(ReadText(container), "old container");
+    EXPECT_FALSE(PathExists(container + ".bak"));
+
+    // Exactly these two names in the folder: nothing was written under a
+    // mangled name beside them.
+    std::vector<std::u8string> names;
+    for (const auto& entry : fs::directory_iterator(test::FsPath(folder)))
+        names.push_back(entry.path().filename().u8string());
+    EXPECT_EQ(names, std::vector<std::u8string>{u8"JKMRES.GOO"});
+}
+
+TEST(FileQueriesWin, TellFilesFoldersAndMissingPaths)
+{
+    TempDir dir;
+    WriteText(dir / "file \xC3\xBC", "x");
+    fs::create_directory(test::FsPath(dir / "folder \xC3\xBC"));
+
+    struct Case {
+        std::string path;
+        bool regular;
+        bool exists;
+    };
+    for (const Case& c : {Case{dir / "file \xC3\xBC", true, true}, Case{dir / "folder \xC3\xBC", false, true},
+                          Case{dir / "folder \xC3\xBC\\", false, true}, Case{dir / "missing", false, false},
+                          Case{dir / "file \xFF", false, false}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsRegularFile(c.path), c.regular);
+        EXPECT_EQ(PathExists(c.path), c.exists);
+    }
+
+    RemoveFileNoThrow(dir / "file \xC3\xBC");
+    RemoveFileNoThrow(dir / "missing");
+    RemoveFileNoThrow(dir / "file \xFF");
+    EXPECT_FALSE(PathExists(dir / "file \xC3\xBC"));
+}
+
+}  // namespace
+}  // namespace texmend

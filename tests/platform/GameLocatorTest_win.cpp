@@ -1,0 +1,99 @@
+// Game detection through the real registry, in both of its views. The keys
+// are written beforehand with reg.exe (scripts/test-windows does it in a
+// throwaway Wine prefix and sets TEXMEND_TEST_REGISTRY=1); elsewhere these
+// tests skip rather than depend on what is installed.
+#include "GameLocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace texmend {
+namespace {
+
+constexpr const char* kView32 = "32-bit registry view";
+constexpr const char* kViewNative = "native registry view";
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* written = std::getenv("TEXMEND_TEST_REGISTRY");
+        if (written == nullptr || std::string(written) != "1")
+            GTEST_SKIP() << "the test keys are not in this registry (scripts/test-windows writes them)";
+    }
+};
+
+TEST_F(RegistryTest, FindsEachGameInTheViewItsInstallerUsed)
+{
+    // Jedi Knight's key is only in the 32-bit view, Mysteries of the Sith's
+    // only in the native one: each is found where it is, so the 32-bit view
+    // really was asked for separately.
+    const std::optional<GameLocation> jk = LocateGame(kJediKnightKey, {});
+    ASSERT_TRUE(jk.has_value());
+    EXPECT_EQ(jk->path, R"(C:\Games\Jedi Knight\Resource\Res2.gob)");
+    EXPECT_EQ(jk->foundIn,
+              R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company\JediKnight\v1.0, 32-bit registry view)");
+
+    const std::optional<GameLocation> mots = LocateGame(kMysteriesOfTheSithKey, {});
+    ASSERT_TRUE(mots.has_value());
+    EXPECT_EQ(mots->path, "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
+    EXPECT_EQ(mots->foundIn, R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0, native registry view)");
+
+    EXPECT_EQ(ReadGamePath(kJediKnightKey), jk->path);
+    EXPECT_EQ(ReadGamePath(kMysteriesOfTheSithKey), mots->path);
+}
+
+struct KeyCase {
+    const char* key;         // under HKLM\Software\Texmend Tests
+    const char* what;
+    const char* path;        // expected container path; nullptr: not found
+    const char* view;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+    *out << c.key;
+}
+
+class RegistryKeyTest : public RegistryTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(RegistryKeyTest, ReadsInstallPath)
+{
+    const KeyCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    const GameKey game{std::string(R"(\Software\Texmend Tests\)") + c.key, R"(\Resource\Res2.gob)"};
+    const std::optional<GameLocation> found = LocateGame(game, {});
+    if (c.path == nullptr) {
+        EXPECT_FALSE(found.has_value()) << found->path << " in " << found->foundIn;
+        EXPECT_EQ(ReadGamePath(game), "");
+        return;
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->path, c.path);
+    EXPECT_EQ(found->foundIn, "HKEY_LOCAL_MACHINE" + game.key + ", " + c.view);
+    EXPECT_EQ(ReadGamePath(game), c.path);
+}
+
+const KeyCase kKeyCases[] = {
+    {"BothViews", "the 32-bit view is asked first", R"(C:\From 32-bit\Resource\Res2.gob)", kView32},
+    {"KeyWithoutValue", "a key without the value gives the bare suffix", R"(\Resource\Res2.gob)", kViewNative},
+    {"ValueBeatsKeyWithoutValue", "a value in the other view wins over a key without one",
+     R"(C:\From native\Resource\Res2.gob)", kViewNative},
+    {"WrongType", "a number does not name the game", nullptr, nullptr},
+    {"WrongTypeThenString", "a number is passed over for a string in the other view",
+     R"(C:\From native\Resource\Res2.gob)", kViewNative},
+    {"Expandable", "an expandable string is taken as it stands", R"(%SystemDrive%\Games\Resource\Res2.gob)",
+     kViewNative},
+    {"EmptyValue", "an empty value is a value", R"(\Resource\Res2.gob)", kView32},
+    {"EmbeddedNul", "a string ends at its first NUL", R"(C:\A\Resource\Res2.gob)", kView32},
+    {"Missing", "no key in either view", nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, RegistryKeyTest, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& param) { return std::string(param.param.key); });
+
+}  // namespace
+}  // namespace texmend
