@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <tuple>
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -99,6 +100,12 @@ std::vector<std::string> MaterialNames(int materials)
 std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed)
 {
     using namespace texmend::samplegen;
+    // Made once per shape: the colormaps take a while in a debug build.
+    static std::map<std::tuple<TGame, int, uint64_t>, std::vector<uint8_t>> made;
+    const auto key = std::make_tuple(game, materials, seed);
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
+
     ContainerBuilder builder;
     const auto add = [&](std::span<const std::string_view> table) {
         for (std::string_view colormap : DistinctColormaps(table))
@@ -123,7 +130,7 @@ std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed)
     }
     builder.Add("misc\\readme.txt", {'h', 'e', 'l', 'l', 'o'});
     builder.AddEmpty("mat\\empty.mat");
-    return builder.Build();
+    return made[key] = builder.Build();
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path)
