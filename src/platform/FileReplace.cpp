@@ -5,6 +5,13 @@
 
 namespace texmend {
 
+namespace detail {
+// Gives `container` the second name `backup` (a hard link), replacing an old
+// `backup`. False when the file system cannot (no hard links) or the old
+// backup cannot be removed; the caller then moves the container instead.
+bool LinkAsBackup(const std::string& container, const std::string& backup) noexcept;  // FileReplace_<os>.cpp
+}  // namespace detail
+
 namespace {
 
 std::string Quoted(const std::string& path)
@@ -42,6 +49,19 @@ void CommitContainer(const std::string& container, const std::string& temporary,
         return;
     }
 
+    // The backup becomes a second name of the old container, which thus stays
+    // at its path until the new one replaces it in one step: no moment leaves
+    // the path empty, whenever the program is stopped.
+    if (detail::LinkAsBackup(container, backup)) {
+        try {
+            ReplaceFileAtomically(temporary, container);
+        } catch (const PlatformError& e) {
+            throw PlatformError(e.what() + Unchanged(container, temporary));
+        }
+        return;
+    }
+
+    // Without hard links: move the old container aside, then the new one in.
     try {
         ReplaceFileAtomically(container, backup);
     } catch (const PlatformError& e) {

@@ -11,11 +11,13 @@ namespace texmend {
 void ReplaceFileAtomically(const std::string& from, const std::string& to);
 
 // Puts the finished, synced `temporary` in place of `container`. With
-// keepBackup the old container becomes container + ".bak" (an old backup is
-// replaced); otherwise it is replaced in one atomic step. Close every handle on
-// both files first. On failure the old container is put back where possible and
-// the PlatformError says where the old and the new container now are;
-// FileInUseError when another program holds the container.
+// keepBackup the old container also becomes container + ".bak" (an old backup
+// is replaced): a second name of it where the file system has hard links, so
+// the path is never empty, else the old container is moved there first.
+// Without, it is replaced in one atomic step. Close every handle on both files
+// first. On failure the old container is left or put back at its path where
+// possible and the PlatformError says where the old and the new container now
+// are; FileInUseError when another program holds the container.
 void CommitContainer(const std::string& container, const std::string& temporary, bool keepBackup);
 
 // Puts container + ".bak" in place of `container` in one atomic step (also when

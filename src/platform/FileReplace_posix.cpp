@@ -37,6 +37,20 @@ void SyncDirectory(const std::string& directory)
 
 }  // namespace
 
+namespace detail {
+
+bool LinkAsBackup(const std::string& container, const std::string& backup) noexcept
+{
+    if (unlink(backup.c_str()) != 0 && errno != ENOENT)
+        return false;
+    if (link(container.c_str(), backup.c_str()) != 0)
+        return false;
+    SyncDirectory(ParentDirectory(backup));
+    return true;
+}
+
+}  // namespace detail
+
 void ReplaceFileAtomically(const std::string& from, const std::string& to)
 {
     if (std::rename(from.c_str(), to.c_str()) != 0)

@@ -11,6 +11,23 @@
 
 namespace texmend {
 
+namespace detail {
+
+bool LinkAsBackup(const std::string& container, const std::string& backup) noexcept
+{
+    try {
+        const std::wstring wideContainer = Utf8ToWide(container);
+        const std::wstring wideBackup = Utf8ToWide(backup);
+        if (!DeleteFileW(wideBackup.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return false;
+        return CreateHardLinkW(wideBackup.c_str(), wideContainer.c_str(), nullptr) != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace detail
+
 void ReplaceFileAtomically(const std::string& from, const std::string& to)
 {
     const std::wstring wideFrom = detail::Utf8ToWide(from);

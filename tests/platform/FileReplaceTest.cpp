@@ -102,21 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{"NoBackupLeavesOldBackupAlone", false, true, "old backup"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(CommitContainer, FailedSecondRenamePutsTheBackupBack)
+TEST(CommitContainer, FailedReplaceWithBackupLeavesTheOldContainerInPlace)
 {
     TempDir dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
-    // The temporary file is missing, so renaming it onto the container fails
-    // after the container has already become the backup.
+    // The temporary file is missing, so putting it in place fails after the
+    // backup has been made. The backup is a second name of the old container,
+    // which never left its path.
     try {
         CommitContainer(container, container + ".tmp", true);
         FAIL() << "expected an error";
     } catch (const PlatformError& e) {
-        EXPECT_THAT(e.what(), AllOf(HasSubstr("put back at \"" + container + "\""),
+        EXPECT_THAT(e.what(), AllOf(HasSubstr("unchanged at \"" + container + "\""),
                                     HasSubstr("the new one is at \"" + container + ".tmp\"")));
     }
     EXPECT_EQ(ReadText(container), "old container");
+    EXPECT_EQ(ReadText(container + ".bak"), "old container");
 }
 
 TEST(CommitContainer, FailureWithoutBackupLeavesTheContainerUnchanged)
