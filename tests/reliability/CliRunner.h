@@ -1,0 +1,105 @@
+#pragma once
+// Runs the real texmend-cli as a child process, the way a player or a script
+// does, and takes pictures of folders to show what a run left behind.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace texmend::reliability {
+
+namespace fs = std::filesystem;
+
+// Where the build put the program and the stop library.
+std::string CliPath();
+std::string StopShimPath();
+
+struct ChildOptions {
+    // Extra environment variables (added to this process's environment).
+    std::vector<std::pair<std::string, std::string>> env;
+    // RLIMIT_FSIZE for the child: writes past it fail with EFBIG.
+    std::optional<uint64_t> fileSizeLimit;
+    // Run as this user and group (needs root).
+    std::optional<uid_t> uid;
+    std::optional<gid_t> gid;
+    // Stop the child at a file operation (see StopShim.cpp), e.g. "rename:1:after".
+    std::string stopAt;
+    // Where the stop library writes its call counts at exit.
+    std::string stopCounts;
+};
+
+inline ChildOptions StopAt(const std::string& at) {
+    ChildOptions o;
+    o.stopAt = at;
+    return o;
+}
+inline ChildOptions CountCalls(const std::string& file) {
+    ChildOptions o;
+    o.stopCounts = file;
+    return o;
+}
+inline ChildOptions FileSizeLimit(uint64_t bytes) {
+    ChildOptions o;
+    o.fileSizeLimit = bytes;
+    return o;
+}
+
+struct CliResult {
+    int exitCode = -1;  // -1 when the child ended by a signal
+    int signal = 0;
+    std::string out, err;
+    std::chrono::duration<double> elapsed{};
+};
+
+// Runs texmend-cli with `args` to its end and captures what it prints.
+CliResult RunCli(const std::vector<std::string>& args, const ChildOptions& options = {});
+
+// Starts texmend-cli with `args`, printing into nothing; returns its pid.
+pid_t StartCli(const std::vector<std::string>& args, const ChildOptions& options = {});
+
+// How a started child ended: the waitpid status.
+int WaitFor(pid_t pid);
+
+// Waits until the child stops (SIGSTOP from the stop library) or ends.
+// True when it stopped.
+bool WaitUntilStopped(pid_t pid, int* status);
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& tag = "");
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+// Every entry under a folder (recursively, links not followed): its kind,
+// permission bits, and its bytes (files) or target (links).
+struct EntryPicture {
+    char kind = '?';  // f file, d folder, l link, p pipe, ? other
+    unsigned mode = 0;
+    std::vector<uint8_t> bytes;
+    std::string target;
+    bool operator==(const EntryPicture&) const = default;
+};
+using FolderPicture = std::map<std::string, EntryPicture>;
+FolderPicture Picture(const fs::path& folder);
+// What differs between two pictures, one line a name; empty when equal.
+std::string Differences(const FolderPicture& before, const FolderPicture& after);
+
+std::vector<uint8_t> ReadFile(const fs::path& path);
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes);
+bool SameBytes(const fs::path& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace texmend::reliability
