@@ -227,7 +227,7 @@ std::vector<uint8_t> Pixels(int32_t width, int32_t height, bool holes)
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const bool hole = holes && x % 3 == 1 && y % 3 == 1;
-            pixels.push_back(hole ? 0 : uint8_t(16 + (x * 37 + y * 11) % 200));
+            pixels.push_back(hole ? uint8_t(0) : uint8_t(16 + (x * 37 + y * 11) % 200));
         }
     }
     return pixels;
