@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <limits>
 #include <thread>
@@ -61,9 +62,12 @@ size_t MaterialsInFlight() {
 // their bytes back in directory order.
 class MaterialPipeline {
 public:
+    // Entries on `skipList` are not converted ahead: they are most likely
+    // copied, and converted only when asked for.
     MaterialPipeline(const ExclusiveFile& source, const TGOB& directory, TGame game,
-                     const TPaletteSet& palettes, float radius)
-        : source_(source), directory_(directory), game_(game), palettes_(palettes), radius_(radius) {}
+                     const TPaletteSet& palettes, float radius, const TSkipList* skipList)
+        : source_(source), directory_(directory), game_(game), palettes_(palettes), radius_(radius),
+          skipList_(skipList) {}
 
     ~MaterialPipeline() { Drain(); }
 
@@ -81,6 +85,7 @@ public:
     std::vector<uint8_t> Take(size_t index, Idle&& idle) {
         FillAhead(index);
         while (!jobs_.empty() && jobs_.front().index < index) jobs_.pop_front();  // skipped ones
+        if (jobs_.empty() || jobs_.front().index != index) jobs_.push_front({index, Start(index)});
         auto& job = jobs_.front();
         while (job.result.wait_for(kEventInterval) != std::future_status::ready) idle();
         std::vector<uint8_t> bytes = job.result.get();
@@ -94,17 +99,22 @@ private:
         std::future<std::vector<uint8_t>> result;
     };
 
+    std::future<std::vector<uint8_t>> Start(size_t i) {
+        return std::async(std::launch::async, [this, i] {
+            const TGOBEntry& entry = directory_.Entries[i];
+            const std::vector<uint8_t> bytes = ReadEntry(source_, entry);
+            return ConvertMatEntry(bytes, entry.NameString(), game_, palettes_, radius_);
+        });
+    }
+
     void FillAhead(size_t from) {
         if (next_ < from) next_ = from;
         while (jobs_.size() < MaterialsInFlight() && next_ < directory_.Entries.size()) {
             const size_t i = next_++;
             const TGOBEntry& e = directory_.Entries[i];
             if (e.Length == 0 || !IsMatEntryName(e.NameString())) continue;
-            jobs_.push_back({i, std::async(std::launch::async, [this, i] {
-                                 const TGOBEntry& entry = directory_.Entries[i];
-                                 const std::vector<uint8_t> bytes = ReadEntry(source_, entry);
-                                 return ConvertMatEntry(bytes, entry.NameString(), game_, palettes_, radius_);
-                             })});
+            if (skipList_ && skipList_->InSkipList(e.NameString())) continue;
+            jobs_.push_back({i, Start(i)});
         }
     }
 
@@ -113,6 +123,7 @@ private:
     TGame game_;
     const TPaletteSet& palettes_;
     float radius_;
+    const TSkipList* skipList_;
     std::deque<Job> jobs_;
     size_t next_ = 0;
 };
@@ -127,6 +138,25 @@ int32_t CheckedOffset(uint64_t position, const std::string& temporary) {
 
 std::string EntryContext(const std::string& container, const std::string& entryName) {
     return container + ": entry \"" + entryName + "\": ";
+}
+
+// The container is replaced by a new file at the end. Through a symbolic link
+// that would cut the link and leave the file it points to unconverted; a
+// read-only file is one the player asked to keep as it is.
+void RefuseLinkOrReadOnly(const std::string& container) {
+    namespace fs = std::filesystem;
+    const fs::path path = PathFromUtf8(container);
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path target = fs::read_symlink(path, ec);
+        throw IoError(container + ": is a symbolic link (to \"" + PathToUtf8(target) +
+                      "\"); convert the file it points to instead");
+    }
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const fs::file_status status = fs::status(path, ec);
+    if (!ec && fs::is_regular_file(status) && (status.permissions() & writable) == fs::perms::none) {
+        throw IoError(container + ": is read-only; make it writable to convert it");
+    }
 }
 
 }  // namespace
@@ -208,6 +238,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
     bool temporaryCreated = false;
     std::string currentEntry;
     try {
+        RefuseLinkOrReadOnly(P);
         ExclusiveFile source = ExclusiveFile::OpenForReading(P);
         ExclusiveFileSource sourceBytes(source);
         TGOB directory;
@@ -224,7 +255,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
         host.RunStarted(count);
         LoadPalettes(game, directory, sourceBytes, context.palettes);
 
-        MaterialPipeline materials(source, directory, game, context.palettes, *radius);
+        MaterialPipeline materials(source, directory, game, context.palettes, *radius, context.skipList);
         std::vector<uint8_t> buffer;
         auto lastEvents = Clock::now();
         auto keepAlive = [&] {
@@ -302,7 +333,9 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
         host.SetBusy(false);
         std::string message = e.what();
         if (!currentEntry.empty()) {
-            message = EntryContext(P, currentEntry) + message;
+            // Errors of a material already name their entry.
+            const std::string entry = "entry \"" + currentEntry + "\": ";
+            message = message.rfind(entry, 0) == 0 ? P + ": " + message : EntryContext(P, currentEntry) + message;
         } else if (message.rfind(P, 0) != 0) {
             message = P + ": " + message;
         }
