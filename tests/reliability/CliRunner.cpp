@@ -207,7 +207,7 @@ FolderPicture Picture(const fs::path& folder) {
     };
     take(folder, ".");
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        take(entry.path(), fs::relative(entry.path(), folder).string());
+        take(entry.path(), entry.path().lexically_relative(folder).string());
     }
     return picture;
 }
