@@ -7,9 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include <QSettings>
 #include <QString>
-
-class QSettings;
 
 namespace texmend::app {
 

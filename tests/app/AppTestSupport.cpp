@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "LEC_GOB.h"
 #include "SampleArt.h"
 #include "SampleEntries.h"
+#include "Settings.h"
 
 namespace texmend::apptest {
 
@@ -30,10 +32,43 @@ std::map<std::string, TestFactory>& TestClasses()
 
 // --- message boxes ---------------------------------------------------------
 
+namespace {
+// Two answerers would race for the same box.
+BoxAnswerer* activeAnswerer = nullptr;
+}  // namespace
+
 BoxAnswerer::BoxAnswerer(std::vector<Answer> answers) : answers_(answers.begin(), answers.end())
 {
+    if (activeAnswerer != nullptr)
+        qFatal("BoxAnswerer: another one is still answering");
+    activeAnswerer = this;
     connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Poll);
     timer_.start(5);
+}
+
+int StartUnexpectedBoxGuard()
+{
+    static int unexpected = 0;
+    static QTimer guard;
+    if (!guard.isActive()) {
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (activeAnswerer != nullptr || box == nullptr || !box->isVisible())
+                return;
+            ++unexpected;
+            std::fprintf(stderr, "FAIL! unexpected message box in %s: \"%s\"\n",
+                         QTest::currentTestFunction() ? QTest::currentTestFunction() : "?",
+                         qPrintable(box->text()));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        guard.start(50);
+    }
+    return unexpected;
+}
+
+BoxAnswerer::~BoxAnswerer()
+{
+    activeAnswerer = nullptr;
 }
 
 QStringList BoxAnswerer::Texts() const
@@ -181,6 +216,10 @@ GameFolder::GameFolder(bool withSkipList)
         throw std::runtime_error("no temporary folder");
     previous_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
+    // Each test starts with nothing stored.
+    const auto settings = app::OpenUserSettings();
+    settings->clear();
+    settings->sync();
     if (withSkipList)
         WriteText(QStringLiteral("SkipList.txt"), {});
 }

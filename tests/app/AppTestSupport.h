@@ -52,9 +52,11 @@ struct SeenBox {
 
 // Waits for modal message boxes while alive and answers them in turn with
 // the given answers; a box beyond them is recorded and answered with Esc.
+// One at a time.
 class BoxAnswerer : public QObject {
 public:
     explicit BoxAnswerer(std::vector<Answer> answers = {});
+    ~BoxAnswerer() override;
 
     const std::vector<SeenBox>& Seen() const { return seen_; }
     QStringList Texts() const;
@@ -70,6 +72,11 @@ private:
     QPointer<QMessageBox> current_;
     std::function<void(const SeenBox&)> afterEach_;
 };
+
+// Answers any message box that comes up while no BoxAnswerer is waiting
+// (Esc), so a test that did not expect one cannot hang; returns how many
+// such boxes there were so far.
+int StartUnexpectedBoxGuard();
 
 // --- games on disk ---------------------------------------------------------
 
@@ -89,6 +96,7 @@ std::vector<uint8_t> EntryBytes(const std::string& path, const std::string& name
 
 // A temporary folder that is the working folder while it lives: the games'
 // install folders inside it, and an empty SkipList.txt unless told otherwise.
+// The stored settings are cleared when it is made.
 class GameFolder {
 public:
     explicit GameFolder(bool withSkipList = true);

@@ -187,9 +187,11 @@ private slots:
         form.BackupCheckBox->setChecked(false);
 
         form.BlurBox->setText(QStringLiteral("1.5"));
-        BoxAnswerer refused({Answer::Ok});
-        form.GOButton->click();
-        QCOMPARE(refused.Texts(), QStringList{QString::fromLatin1(texmend::kRadiusNotANumber)});
+        {
+            BoxAnswerer refused({Answer::Ok});
+            form.GOButton->click();
+            QCOMPARE(refused.Texts(), QStringList{QString::fromLatin1(texmend::kRadiusNotANumber)});
+        }
 
         form.BlurBox->setText(QStringLiteral("1,5"));
         BoxAnswerer accepted;

@@ -33,13 +33,6 @@ class SettingsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        const auto settings = OpenUserSettings();
-        settings->clear();
-        settings->sync();
-    }
-
     void nothingStoredKeepsTheWindowsStates()
     {
         GameFolder folder;
@@ -90,9 +83,9 @@ private slots:
 
     void anyNonZeroNumberIsCheckedAndWrittenBackAsOne()
     {
+        GameFolder folder;
         Store(QStringLiteral("SaveBackup"), 2);
         Store(QStringLiteral("UseSkipList"), -7);
-        GameFolder folder;
         TMainForm form(folder.Services(false, false));
         QVERIFY(form.BackupCheckBox->isChecked());
         QVERIFY(form.SkipCheckBox->isChecked());
@@ -107,10 +100,10 @@ private slots:
     // control keeps its state and start-up goes on (games, skip list).
     void valueOfTheWrongTypeIsIgnored()
     {
+        GameFolder folder;
         Store(QStringLiteral("GaussianBlurRadius"), QStringList{QStringLiteral("1"), QStringLiteral("5")});
         Store(QStringLiteral("SaveBackup"), QStringLiteral("no"));
         Store(QStringLiteral("UseSkipList"), 0);  // a good value beside them still counts
-        GameFolder folder;
         texmend::apptest::WriteText(QStringLiteral("SkipList.txt"), "mat\\water.mat\n");
         BoxAnswerer answers;
         TMainForm form(folder.Services(true, false));

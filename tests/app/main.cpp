@@ -37,6 +37,7 @@ int main(int argc, char* argv[])
     while (arguments.size() > 1 && texmend::apptest::TestClasses().count(arguments.at(1).toStdString()) > 0)
         selected.push_back(arguments.takeAt(1).toStdString());
 
+    texmend::apptest::StartUnexpectedBoxGuard();
     int failed = 0;
     for (const auto& [name, make] : texmend::apptest::TestClasses()) {
         if (!selected.empty() && std::find(selected.begin(), selected.end(), name) == selected.end())
@@ -44,5 +45,7 @@ int main(int argc, char* argv[])
         const std::unique_ptr<QObject> test = make();
         failed += QTest::qExec(test.get(), arguments) != 0 ? 1 : 0;
     }
+    if (texmend::apptest::StartUnexpectedBoxGuard() > 0)
+        ++failed;
     return failed == 0 ? 0 : 1;
 }
