@@ -1,5 +1,11 @@
 // The blur on 512-bit AVX-512 vectors (F and BW). Built with -mavx512f
 // -mavx512bw; called only when the processor has both.
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 reports the deliberately undefined source vectors inside its own
+// AVX-512 intrinsics (_mm512_undefined_*) once they are inlined here.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cstring>
@@ -35,6 +41,23 @@ struct Isa {
         // Unsigned saturation after clamping negatives to 0.
         const __m128i b = _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, _mm512_setzero_si512()));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b);
+    }
+
+    static I Zero() { return _mm512_setzero_si512(); }
+    static I LoadBytes16(const uint8_t* p) {
+        return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+    static I Load16(const int16_t* p) { return _mm512_loadu_si512(p); }
+    static void Store16(int16_t* p, I v) { _mm512_storeu_si512(p, v); }
+    static I Min16(I a, I b) { return _mm512_min_epi16(a, b); }
+    static I Max16(I a, I b) { return _mm512_max_epi16(a, b); }
+    static I Add16(I a, I b) { return _mm512_add_epi16(a, b); }
+    static I UnpackLo16(I a, I b) { return _mm512_unpacklo_epi16(a, b); }
+    static I UnpackHi16(I a, I b) { return _mm512_unpackhi_epi16(a, b); }
+    static I Packs32(I a, I b) { return _mm512_packs_epi32(a, b); }
+    static void StoreBytes16(uint8_t* p, I v) {
+        const __m256i b = _mm512_cvtusepi16_epi8(_mm512_max_epi16(v, _mm512_setzero_si512()));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), b);
     }
 
     static D ZeroD() { return _mm512_setzero_pd(); }

@@ -173,6 +173,8 @@ const BlurPlan& PlanFor(const TGaussKernel& k) {
 // ---- Scratch -----------------------------------------------------------------
 
 size_t Round64(size_t n) { return (n + 63) / 64 * 64; }
+size_t RingStride(int w) { return Round64(3 * size_t(w)) + 64; }
+bool Direct(const BlurPlan& plan) { return plan.exact && plan.pairs <= blur::kDirectPairs; }
 
 BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan) {
     struct Arena {
@@ -194,6 +196,8 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan) {
         plan.exact ? 0 : stripElems * 8,                               // stripValues
         size_t(h) * blur::kStripCols,                                  // stripBytes
         (3 * size_t(w) + blur::kStripCols + blur::kLineSlack) * 4,     // results
+        Direct(plan) ? lineElems * 2 : 0,                                    // line16
+        Direct(plan) ? RingStride(w) * (2 * size_t(plan.size) + 1) * 2 : 0,  // ring16
     };
     size_t total = 64;
     for (size_t s : sizes) total += Round64(s);
@@ -218,6 +222,9 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan) {
     b.stripValues = reinterpret_cast<double*>(parts[6]);
     b.stripBytes = parts[7];
     b.results = reinterpret_cast<int32_t*>(parts[8]);
+    b.line16 = reinterpret_cast<int16_t*>(parts[9]) + margin;
+    b.ring16 = reinterpret_cast<int16_t*>(parts[10]);
+    b.ringStride = RingStride(w);
     return b;
 }
 

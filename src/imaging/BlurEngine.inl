@@ -8,9 +8,17 @@
 //   I (32-bit lanes), D (double lanes), C (a shift count), kLanes, kDLanes,
 //   kUnroll; Zero, Load, Store, Set1, Add, And, Or, Madd (pmaddwd), Shl16,
 //   Sar16, Count, Sar, LoadBytes (kLanes bytes zero-extended), StoreBytes
-//   (kLanes lanes saturated to bytes); ZeroD, LoadD, Set1D, AddD, MulD,
+//   (kLanes lanes saturated to bytes); on 16-bit lanes: Load16, Store16,
+//   LoadBytes16 (2 kLanes bytes zero-extended), Add16, Min16, Max16,
+//   UnpackLo16, UnpackHi16, Packs32 (signed saturation of two 32-bit vectors,
+//   per 128-bit block), StoreBytes16 (2 kLanes lanes saturated to bytes);
+//   ZeroD, LoadD, Set1D, AddD, MulD,
 //   LoadBytesD (kDLanes bytes as doubles), StoreTrunc (kDLanes lanes clamped
 //   to 0..255 and truncated, as 32-bit integers).
+
+// The blocks below are the inner loops; a call per block costs more than
+// the block.
+#define TEXMEND_BLUR_INLINE inline __attribute__((always_inline))
 
 using I = Isa::I;
 using D = Isa::D;
@@ -29,19 +37,31 @@ void StoreTail(uint8_t* dst, I v, int n) {
     std::memcpy(dst, tmp, size_t(n));
 }
 
-// The line `row` of w pixels into buf.line with `before` bytes of its first
-// pixel repeated in front and at least `after` bytes of its last pixel behind.
+// The line `row` of w pixels into `line` with at least `before` bytes of its
+// first pixel repeated in front and at least `after` bytes of its last pixel
+// behind. The repeats are copied in doubling runs of whole pixels.
 void PadLine(const uint8_t* row, int w, int before, int after, uint8_t* line) {
-    std::memcpy(line, row, 3 * size_t(w));
-    for (int m = -3; m >= -before - 2; m -= 3) std::memcpy(line + m, row, 3);
-    const uint8_t* last = row + 3 * (w - 1);
-    for (int m = 3 * w; m < 3 * w + after; m += 3) std::memcpy(line + m, last, 3);
+    const int n = 3 * w;
+    std::memcpy(line, row, size_t(n));
+    const int left = RoundUp(before, 3), right = RoundUp(after, 3);
+    std::memcpy(line - 3, row, 3);
+    for (int done = 3; done < left;) {
+        const int run = done < left - done ? done : left - done;
+        std::memcpy(line - done - run, line - done, size_t(run));
+        done += run;
+    }
+    std::memcpy(line + n, row + n - 3, 3);
+    for (int done = 3; done < right;) {
+        const int run = done < right - done ? done : right - done;
+        std::memcpy(line + n + done, line + n, size_t(run));
+        done += run;
+    }
 }
 
 // ---- Integer engine ------------------------------------------------------
 
 template <int N>
-I Join(const I* acc, C shift) {
+TEXMEND_BLUR_INLINE I Join(const I* acc, C shift) {
     // The numerator is sum acc[l] * 2^(16 l); carry each limb's part above
     // 16 bits upward (arithmetic shifts floor, as the digits are signed),
     // then floor-divide the top by what remains of 2^scale.
@@ -54,7 +74,7 @@ I Join(const I* acc, C shift) {
 // high on the near side) and b + j * step (the far side); pair 0's low half
 // from b is masked off so that the centre value counts once.
 template <int U, int N>
-void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_t step, const BlurPlan& plan, C shift, I* out) {
+TEXMEND_BLUR_INLINE void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_t step, const BlurPlan& plan, C shift, I* out) {
     const I hiMask = Isa::Set1(-65536);
     I acc[U][N];
     for (int u = 0; u < U; ++u) {
@@ -176,13 +196,96 @@ void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
     }
 }
 
+// ---- Direct integer engine, for small kernels --------------------------------
+//
+// With one or two pairs, building pair tables costs more than the sums. Both
+// passes run together row by row: each row's horizontal results go, as 16-bit
+// values, into a ring of 2 * S + 1 rows that the vertical pass reads; a row
+// is blurred horizontally S rows ahead of the vertical pass, before its bytes
+// are overwritten. The folded sums are formed in 16-bit lanes and
+// interleaved into pairs with unpack (which works within each 128-bit block;
+// packing the two halves' results back undoes it).
+
+constexpr int kL16 = 2 * kL;
+
+TEXMEND_BLUR_INLINE I LoadTap(const int16_t* p) { return Isa::Load16(p); }
+TEXMEND_BLUR_INLINE I LoadTap(const uint8_t* p) { return Isa::LoadBytes16(p); }
+
+// 2 * kL results, as 16-bit lanes, at offset `at` of the taps: tap[d + S]
+// is where the value at distance d (-S .. S) from the output is read, as
+// bytes or as 16-bit values.
+template <int P, int N, typename T>
+TEXMEND_BLUR_INLINE I DirectBlock(const T* const* tap, int S, size_t at, const BlurPlan& plan, C shift) {
+    I accLo[N], accHi[N];
+    for (int j = 0; j < P; ++j) {
+        const int k0 = 2 * j, k1 = 2 * j + 1;
+        const I a = j == 0 ? LoadTap(tap[S] + at) : Isa::Add16(LoadTap(tap[S - k0] + at), LoadTap(tap[S + k0] + at));
+        const I b = k1 <= S ? Isa::Add16(LoadTap(tap[S - k1] + at), LoadTap(tap[S + k1] + at)) : Isa::Zero();
+        const I lo = Isa::UnpackLo16(a, b), hi = Isa::UnpackHi16(a, b);
+        for (int l = 0; l < N; ++l) {
+            const I w = Isa::Load(plan.pairWeights[j][l]);
+            accLo[l] = j == 0 ? Isa::Madd(lo, w) : Isa::Add(accLo[l], Isa::Madd(lo, w));
+            accHi[l] = j == 0 ? Isa::Madd(hi, w) : Isa::Add(accHi[l], Isa::Madd(hi, w));
+        }
+    }
+    return Isa::Packs32(Join<N>(accLo, shift), Join<N>(accHi, shift));
+}
+
+template <int P, int N>
+void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+    const int n = 3 * w;
+    const int S = plan.size;
+    const int slots = 2 * S + 1;
+    const C shift = Isa::Count(plan.shift);
+    const I lo = Isa::Zero(), hi = Isa::Set1(255 * 65537);
+    auto slot = [&](int r) { return buf.ring16 + size_t(r % slots) * buf.ringStride; };
+    // Vectors that start at `inner` or later and end by `innerEnd` read the
+    // row itself; the others read a copy padded with the end pixels.
+    const int inner = 3 * S, innerEnd = n - 3 * S;
+
+    const uint8_t* padTap[12];
+    for (int d = -S; d <= S; ++d) padTap[d + S] = buf.line + 3 * d;
+    const uint8_t* rowTap[12];
+    const int16_t* ringTap[12];
+    int done = 0;  // rows [0, done) are blurred horizontally
+    for (int y = 0; y < h; ++y) {
+        for (; done < h && done <= y + S; ++done) {
+            const uint8_t* src = pixels + size_t(done) * size_t(n);
+            for (int d = -S; d <= S; ++d) rowTap[d + S] = src + 3 * d;
+            int16_t* out = slot(done);
+            bool padded = false;
+            for (int i = 0; i < n; i += kL16) {
+                // Whole vectors: the ring has room past the row's end.
+                I r;
+                if (i >= inner && i + kL16 <= innerEnd) {
+                    r = DirectBlock<P, N>(rowTap, S, size_t(i), plan, shift);
+                } else {
+                    if (!padded) PadLine(src, w, 3 * S + 3, RoundUp(n, kL16) - n + 3 * S + 3, buf.line);
+                    padded = true;
+                    r = DirectBlock<P, N>(padTap, S, size_t(i), plan, shift);
+                }
+                Isa::Store16(out + i, Isa::Min16(Isa::Max16(r, lo), hi));
+            }
+        }
+        for (int d = -S; d <= S; ++d) ringTap[d + S] = slot(ClampRow(y + d, h));
+        uint8_t* row = pixels + size_t(y) * size_t(n);
+        int i = 0;
+        for (; i + kL16 <= n; i += kL16) Isa::StoreBytes16(row + i, DirectBlock<P, N>(ringTap, S, size_t(i), plan, shift));
+        if (i < n) {
+            alignas(64) uint8_t tmp[64];
+            Isa::StoreBytes16(tmp, DirectBlock<P, N>(ringTap, S, size_t(i), plan, shift));
+            std::memcpy(row + i, tmp, size_t(n - i));
+        }
+    }
+}
+
 // ---- Ordered engine ------------------------------------------------------
 
 // U vectors of results, each lane summing w[k] * value over k = -S .. S in
 // increasing order from 0.0, exactly as the plain form does; the value of
 // tap k is read at p - k * step.
 template <int U>
-void OrderedBlock(const double* p, ptrdiff_t step, const BlurPlan& plan, int32_t* out) {
+TEXMEND_BLUR_INLINE void OrderedBlock(const double* p, ptrdiff_t step, const BlurPlan& plan, int32_t* out) {
     const int S = plan.size;
     D acc[U];
     for (int u = 0; u < U; ++u) acc[u] = Isa::ZeroD();
@@ -246,6 +349,14 @@ void BlurImageWith(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
     if (!plan.exact) {
         OrderedHorizontal(pixels, w, h, plan, buf);
         OrderedVertical(pixels, w, h, plan, buf);
+    } else if (plan.pairs <= kDirectPairs) {
+        static_assert(kDirectPairs <= 3, "one branch per number of direct pairs");
+        const bool two = plan.limbs == 2;
+        switch (plan.pairs) {
+        case 1: two ? DirectBlur<1, 2>(pixels, w, h, plan, buf) : DirectBlur<1, 3>(pixels, w, h, plan, buf); break;
+        case 2: two ? DirectBlur<2, 2>(pixels, w, h, plan, buf) : DirectBlur<2, 3>(pixels, w, h, plan, buf); break;
+        default: two ? DirectBlur<3, 2>(pixels, w, h, plan, buf) : DirectBlur<3, 3>(pixels, w, h, plan, buf); break;
+        }
     } else if (plan.limbs == 2) {
         ExactHorizontal<2>(pixels, w, h, plan, buf);
         ExactVertical<2>(pixels, w, h, plan, buf);
@@ -254,3 +365,5 @@ void BlurImageWith(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
         ExactVertical<3>(pixels, w, h, plan, buf);
     }
 }
+
+#undef TEXMEND_BLUR_INLINE

@@ -57,7 +57,17 @@ struct BlurBuffers {
     double* stripValues;      // ordered engine
     uint8_t* stripBytes;      // height rows of kStripCols bytes, for a strip cut by the image edge
     int32_t* results;         // kStripCols + kLineSlack int32s for results on their way to bytes
+    // Small kernels: one line as 16-bit values (margins as for `line`), and
+    // a ring of 2 * S + 1 rows of 16-bit horizontal results, ringStride
+    // values each (the row and room for a vector past its end).
+    int16_t* line16;
+    int16_t* ring16;
+    size_t ringStride;
 };
+
+// Kernels of at most this many folded pairs (half-width 2 * kDirectPairs - 1)
+// read their taps straight from the bytes instead of from pair tables.
+inline constexpr int kDirectPairs = 3;
 
 void BlurImageSse2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);
 void BlurImageAvx2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);

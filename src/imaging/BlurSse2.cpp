@@ -39,6 +39,22 @@ struct Isa {
         std::memcpy(p, &b, 4);
     }
 
+    static I Zero() { return _mm_setzero_si128(); }
+    static I LoadBytes16(const uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    }
+    static I Load16(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void Store16(int16_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static I Min16(I a, I b) { return _mm_min_epi16(a, b); }
+    static I Max16(I a, I b) { return _mm_max_epi16(a, b); }
+    static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
+    static I UnpackLo16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
+    static I UnpackHi16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
+    static I Packs32(I a, I b) { return _mm_packs_epi32(a, b); }
+    static void StoreBytes16(uint8_t* p, I v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+    }
+
     static D ZeroD() { return _mm_setzero_pd(); }
     static D LoadD(const double* p) { return _mm_loadu_pd(p); }
     static void StoreD(double* p, D v) { _mm_storeu_pd(p, v); }

@@ -36,14 +36,16 @@ struct KernelCase {
 };
 
 // Kernels of the radii that give half-widths 1, 2, 5, 8, 14, 30, 61 and 99,
-// plus kernels that take the vector paths' other routes: radius 0.2 needs
-// three 16-bit digits per weight, radius 0.1 has a weight too small for the
-// sums to be exact in doubles, and two made-up kernels (one lopsided, one
-// with a tiny tap) go through the tap-by-tap double-precision engine.
+// plus kernels that take the vector paths' other routes: half-widths 3 and
+// 4 (small kernels have their own engine, with an odd or even number of
+// folded taps), radius 0.2 needs three 16-bit digits per weight, radius 0.1
+// has a weight too small for the sums to be exact in doubles, and made-up
+// kernels: half-width 0, one lopsided and one with a tiny tap (the last two
+// go through the tap-by-tap double-precision engine).
 std::vector<KernelCase> Kernels() {
     std::vector<KernelCase> out;
-    const std::pair<double, int> radii[] = {{0.5, 1}, {1, 2},   {2, 5},   {3, 8},  {5, 14},
-                                            {10, 30}, {20, 61}, {50, 99}, {0.2, 1}, {0.1, 1}};
+    const std::pair<double, int> radii[] = {{0.5, 1}, {1, 2},    {2, 5},   {3, 8},   {5, 14},   {10, 30},
+                                            {20, 61}, {50, 99}, {1.3, 3}, {1.6, 4}, {0.2, 1}, {0.1, 1}};
     for (auto [radius, size] : radii) {
         TGaussKernel k = BuildGaussKernel(radius, 255, 1);
         EXPECT_EQ(k.Size, size) << "radius " << radius;
@@ -51,6 +53,10 @@ std::vector<KernelCase> Kernels() {
         name << "radius " << radius << " (half-width " << size << ")";
         out.push_back({name.str(), k});
     }
+    TGaussKernel single;
+    single.Size = 0;
+    single.Weight(0) = 0.75f;
+    out.push_back({"half-width 0", single});
     TGaussKernel lopsided;
     lopsided.Size = 7;
     for (int j = -7; j <= 7; ++j) lopsided.Weight(j) = float(8 - j) / 120.0f;
