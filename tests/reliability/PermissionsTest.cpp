@@ -1,0 +1,83 @@
+// Files and folders the program may not or cannot change: a read-only
+// container, a read-only folder, names of the temporary file and the backup
+// taken by a folder or a link. Each ends with a clear message and nothing lost.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CliRunner.h"
+#include "TestContainers.h"
+
+namespace texmend::reliability {
+namespace {
+
+class PermissionsTest : public ::testing::Test {
+protected:
+    PermissionsTest() { WriteFile(container_, old_); }
+
+    CliResult Convert(const ChildOptions& options = {}) const {
+        return RunCli({"convert", "--yes", "--quiet", "--no-skip-list", container_.string()}, options);
+    }
+
+    // Refused with a message holding `expected`, and the folder as it was.
+    void ExpectRefused(const std::string& expected, const ChildOptions& options = {}) {
+        const FolderPicture before = Picture(folder_.Path());
+        const CliResult r = Convert(options);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err.rfind("texmend-cli: " + container_.string(), 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+        EXPECT_EQ(Differences(before, Picture(folder_.Path())), "");
+    }
+
+    ScratchFolder folder_;
+    fs::path container_ = folder_.Path() / "Res2.gob";
+    std::vector<uint8_t> old_ = SmallJediKnightContainer().Build();
+};
+
+TEST_F(PermissionsTest, ReadOnlyContainerIsLeftAlone) {
+    fs::permissions(container_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ExpectRefused("Res2.gob: is read-only; make it writable to convert it");
+}
+
+TEST_F(PermissionsTest, ReadOnlyFolder) {
+    ChildOptions options;
+    if (geteuid() == 0) {
+        // Permission bits do not stop root: the run goes as nobody.
+        options.uid = 65534;
+        options.gid = 65534;
+        const CliResult probe = RunCli({"--version"}, options);
+        if (probe.exitCode != 0) GTEST_SKIP() << "cannot run the program as user 65534 here";
+    }
+    fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    ExpectRefused("Res2.gob.tmp: cannot create: Permission denied", options);
+}
+
+TEST_F(PermissionsTest, TemporaryNameTakenByAFolder) {
+    fs::create_directory(folder_.Path() / "Res2.gob.tmp");
+    WriteFile(folder_.Path() / "Res2.gob.tmp" / "keep.txt", {'k'});
+    ExpectRefused("Res2.gob.tmp: cannot create the file: a folder of that name exists");
+}
+
+TEST_F(PermissionsTest, BackupNameTakenByAFolder) {
+    // Found only at the very end, when the old container is to become the backup.
+    fs::create_directory(folder_.Path() / "Res2.gob.bak");
+    WriteFile(folder_.Path() / "Res2.gob.bak" / "keep.txt", {'k'});
+    ExpectRefused("The old container is unchanged at \"" + container_.string() + "\"");
+}
+
+TEST_F(PermissionsTest, TemporaryNameTakenByALinkIsNeverWrittenThrough) {
+    ScratchFolder elsewhere("elsewhere");
+    const fs::path outside = elsewhere.Path() / "precious.txt";
+    WriteFile(outside, {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'});
+    fs::create_symlink(outside, folder_.Path() / "Res2.gob.tmp");
+
+    const CliResult r = Convert();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(SameBytes(outside, {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    EXPECT_TRUE(SameBytes(folder_.Path() / "Res2.gob.bak", old_));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder_.Path() / "Res2.gob.tmp")));
+}
+
+}  // namespace
+}  // namespace texmend::reliability
