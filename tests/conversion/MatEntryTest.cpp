@@ -10,7 +10,7 @@ using namespace texmend;
 namespace {
 
 TEST(LevelNumber, IntegerRulesOfTheFirstTwoCharacters) {
-    const std::pair<const char*, int32_t> cases[] = {
+    const std::pair<std::string, int32_t> cases[] = {
         {"mat\\01wall.mat", 1},  {"mat\\10door.mat", 10}, {"mat\\dflt.mat", 0},
         {"mat\\x.mat", 0},       {"mat\\1a.mat", 0},      {"mat\\ 7x.mat", 7},
         {"mat\\xa.mat", 10},     {"mat\\xbar.mat", 11},   {"mat\\Xf.mat", 15},
@@ -18,7 +18,7 @@ TEST(LevelNumber, IntegerRulesOfTheFirstTwoCharacters) {
         {"5.mat", 0},            {"mat\\-3.mat", -3},     {"mat\\+4.mat", 4},
         {"mat\\-x.mat", 0},      {"mat\\0x.mat", 0},      {"mat\\  .mat", 0},
         {"mat\\7", 7},           {"a:b\\c:21q.mat", 21},  {"mat/09fuel.mat", 0},
-        {std::string("mat\\12\0xx", 9).c_str(), 12},
+        {std::string("mat\\12\0xx", 9), 12},
     };
     for (const auto& [name, level] : cases) EXPECT_EQ(LevelNumber(name), level) << name;
 }
