@@ -11,6 +11,7 @@
 #include "AppTestSupport.h"
 #include "LEC_GOB.h"
 #include "Settings.h"
+#include "Texmend_HelpForm.h"
 #include "Texmend_MainForm.h"
 
 using namespace texmend::app;
@@ -208,14 +209,17 @@ private slots:
     }
 
     // While a run is in progress GO and Restore do nothing (no second run,
-    // no box), Help still opens.
+    // no box); Help opens its window and the run waits until it closes.
     void goAndRestoreIgnoredWhileBusy()
     {
         GameFolder folder;
         folder.WriteJK();
         TMainForm form(folder.Services(true, false));
+        THelpForm help;
+        form.SetHelpForm(&help);
         form.show();
         bool wasBusy = false;
+        int stepWhileHelpOpen = -1;
         DuringRun press([&] {
             if (form.ProgressBar->value() < 2)
                 return false;
@@ -225,12 +229,20 @@ private slots:
             form.GOButton->click();
             QTest::keyClick(form.BlurBox, Qt::Key_Return);
             form.RestoreButton->click();
+
+            const int before = form.ProgressBar->value();
+            QTimer::singleShot(50, &help, [&] {
+                stepWhileHelpOpen = form.ProgressBar->value() - before;
+                help.CloseButton->click();
+            });
+            form.HelpButton->click();
             return true;
         });
         BoxAnswerer answers;
         form.GOButton->click();
         QVERIFY(wasBusy);
         QVERIFY(answers.Seen().empty());
+        QCOMPARE(stepWhileHelpOpen, 0);
         QCOMPARE(Caption(form), QStringLiteral("Finished converting 6 MAT textures"));
     }
 
