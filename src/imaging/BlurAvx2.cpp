@@ -46,8 +46,6 @@ struct Isa {
     }
     static I Load16(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void Store16(int16_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-    static I Min16(I a, I b) { return _mm256_min_epi16(a, b); }
-    static I Max16(I a, I b) { return _mm256_max_epi16(a, b); }
     static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
     static I UnpackLo16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
     static I UnpackHi16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
@@ -55,6 +53,11 @@ struct Isa {
     static void StoreBytes16(uint8_t* p, I v) {
         const __m256i b = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(b));
+    }
+    static void StoreBytes16Part(uint8_t* p, I v, int n) {
+        alignas(16) uint8_t tmp[16];
+        StoreBytes16(tmp, v);
+        std::memcpy(p, tmp, size_t(n));
     }
 
     static D ZeroD() { return _mm256_setzero_pd(); }

@@ -38,9 +38,7 @@ struct Isa {
         return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
     static void StoreBytes(uint8_t* p, I v) {
-        // Unsigned saturation after clamping negatives to 0.
-        const __m128i b = _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, _mm512_setzero_si512()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtepi32_epi8(v));
     }
 
     static I Zero() { return _mm512_setzero_si512(); }
@@ -49,15 +47,16 @@ struct Isa {
     }
     static I Load16(const int16_t* p) { return _mm512_loadu_si512(p); }
     static void Store16(int16_t* p, I v) { _mm512_storeu_si512(p, v); }
-    static I Min16(I a, I b) { return _mm512_min_epi16(a, b); }
-    static I Max16(I a, I b) { return _mm512_max_epi16(a, b); }
     static I Add16(I a, I b) { return _mm512_add_epi16(a, b); }
     static I UnpackLo16(I a, I b) { return _mm512_unpacklo_epi16(a, b); }
     static I UnpackHi16(I a, I b) { return _mm512_unpackhi_epi16(a, b); }
     static I Packs32(I a, I b) { return _mm512_packs_epi32(a, b); }
     static void StoreBytes16(uint8_t* p, I v) {
-        const __m256i b = _mm512_cvtusepi16_epi8(_mm512_max_epi16(v, _mm512_setzero_si512()));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtepi16_epi8(v));
+    }
+    static void StoreBytes16Part(uint8_t* p, I v, int n) {
+        const __m512i b = _mm512_castsi256_si512(_mm512_cvtepi16_epi8(v));
+        _mm512_mask_storeu_epi8(p, __mmask64((uint64_t(1) << n) - 1), b);
     }
 
     static D ZeroD() { return _mm512_setzero_pd(); }

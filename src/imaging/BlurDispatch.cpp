@@ -87,7 +87,8 @@ bool SplitDigits(int64_t v, int limbs, int32_t* digits) {
 }
 
 // Fills the integer engine's part of `plan` when the kernel allows it (see
-// BlurPlan): symmetric, and every sum of the plain form exact in doubles.
+// BlurPlan): symmetric, no negative weight, every sum of the plain form
+// exact in doubles and below 256.
 bool PrepareExact(const TGaussKernel& k, BlurPlan& plan) {
     const int S = k.Size;
     for (int j = 1; j <= S; ++j) {
@@ -103,15 +104,18 @@ bool PrepareExact(const TGaussKernel& k, BlurPlan& plan) {
     // Every product and partial sum is a multiple of 2^-L no larger than
     // 255 * sum |w|; all of them are exact doubles when that is below 2^(53-L).
     int64_t scaled[blur::kMaxSize + 2] = {};
-    int64_t sumAbs = 0;
+    int64_t sum = 0;
     for (int j = -S; j <= S; ++j) {
         const double s = std::ldexp(double(k.Weight(j)), L);
-        if (std::fabs(s) >= std::ldexp(1.0, 45)) return false;
+        if (s < 0 || s >= std::ldexp(1.0, 45)) return false;
         const auto v = int64_t(s);
-        sumAbs += v < 0 ? -v : v;
+        sum += v;
         if (j >= 0) scaled[j] = v;
     }
-    if (255 * sumAbs >= (int64_t(1) << 53)) return false;
+    if (255 * sum >= (int64_t(1) << 53)) return false;
+    // The engines also rely on every result lying in 0 .. 255 before it is
+    // stored: no negative weight, and 255 * sum w below 256.
+    if (255 * sum >= (int64_t(256) << L)) return false;
 
     // Joining the limbs floors by 2^(scale - 16 (limbs - 1)), so the scale is
     // at least 16 (limbs - 1); pick the fewest limbs that hold every weight.
@@ -188,6 +192,7 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan) {
     const size_t stripElems = (size_t(h) + 2 * size_t(plan.size) + 4) * blur::kStripCols;
     const size_t sizes[] = {
         lineElems,                                                     // line
+        lineElems,                                                     // line2
         plan.exact ? lineElems * 4 : 0,                                // pairs
         plan.exact ? lineElems * 4 : 0,                                // pairsNext
         plan.exact ? 0 : lineElems * 8,                                // values
@@ -196,7 +201,6 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan) {
         plan.exact ? 0 : stripElems * 8,                               // stripValues
         size_t(h) * blur::kStripCols,                                  // stripBytes
         (3 * size_t(w) + blur::kStripCols + blur::kLineSlack) * 4,     // results
-        Direct(plan) ? lineElems * 2 : 0,                                    // line16
         Direct(plan) ? RingStride(w) * (2 * size_t(plan.size) + 1) * 2 : 0,  // ring16
     };
     size_t total = 64;
@@ -213,17 +217,18 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan) {
         at += Round64(sizes[i]);
     }
     BlurBuffers b{};
-    b.line = parts[0] + margin;
-    b.pairs = reinterpret_cast<int32_t*>(parts[1]) + margin;
-    b.pairsNext = reinterpret_cast<int32_t*>(parts[2]) + margin;
-    b.values = reinterpret_cast<double*>(parts[3]) + margin;
-    b.stripPairs = reinterpret_cast<int32_t*>(parts[4]);
-    b.stripPairsNext = reinterpret_cast<int32_t*>(parts[5]);
-    b.stripValues = reinterpret_cast<double*>(parts[6]);
-    b.stripBytes = parts[7];
-    b.results = reinterpret_cast<int32_t*>(parts[8]);
-    b.line16 = reinterpret_cast<int16_t*>(parts[9]) + margin;
-    b.ring16 = reinterpret_cast<int16_t*>(parts[10]);
+    unsigned char** part = parts;
+    b.line = *part++ + margin;
+    b.line2 = *part++ + margin;
+    b.pairs = reinterpret_cast<int32_t*>(*part++) + margin;
+    b.pairsNext = reinterpret_cast<int32_t*>(*part++) + margin;
+    b.values = reinterpret_cast<double*>(*part++) + margin;
+    b.stripPairs = reinterpret_cast<int32_t*>(*part++);
+    b.stripPairsNext = reinterpret_cast<int32_t*>(*part++);
+    b.stripValues = reinterpret_cast<double*>(*part++);
+    b.stripBytes = *part++;
+    b.results = reinterpret_cast<int32_t*>(*part++);
+    b.ring16 = reinterpret_cast<int16_t*>(*part++);
     b.ringStride = RingStride(w);
     return b;
 }

@@ -8,10 +8,11 @@
 //   I (32-bit lanes), D (double lanes), C (a shift count), kLanes, kDLanes,
 //   kUnroll; Zero, Load, Store, Set1, Add, And, Or, Madd (pmaddwd), Shl16,
 //   Sar16, Count, Sar, LoadBytes (kLanes bytes zero-extended), StoreBytes
-//   (kLanes lanes saturated to bytes); on 16-bit lanes: Load16, Store16,
-//   LoadBytes16 (2 kLanes bytes zero-extended), Add16, Min16, Max16,
-//   UnpackLo16, UnpackHi16, Packs32 (signed saturation of two 32-bit vectors,
-//   per 128-bit block), StoreBytes16 (2 kLanes lanes saturated to bytes);
+//   (kLanes lanes, each 0 .. 255, as bytes); on 16-bit lanes: Load16,
+//   Store16, LoadBytes16 (2 kLanes bytes zero-extended), Add16, UnpackLo16,
+//   UnpackHi16, Packs32 (two 32-bit vectors to 16 bits, per 128-bit block),
+//   StoreBytes16 (2 kLanes lanes, each 0 .. 255, as bytes), StoreBytes16Part
+//   (the first n of them);
 //   ZeroD, LoadD, Set1D, AddD, MulD,
 //   LoadBytesD (kDLanes bytes as doubles), StoreTrunc (kDLanes lanes clamped
 //   to 0..255 and truncated, as 32-bit integers).
@@ -37,25 +38,33 @@ void StoreTail(uint8_t* dst, I v, int n) {
     std::memcpy(dst, tmp, size_t(n));
 }
 
+// Repeats the 3 bytes at `from` over `count` bytes (a multiple of 3) at
+// `to`, and may write up to 5 bytes past them: short runs in 8-byte stores
+// of the pattern every 6 bytes, long ones in doubling runs.
+void RepeatPixel(uint8_t* to, const uint8_t* from, int count) {
+    if (count <= 48) {
+        uint8_t pattern[8];
+        for (int b = 0; b < 8; ++b) pattern[b] = from[b % 3];
+        for (int m = 0; m < count; m += 6) std::memcpy(to + m, pattern, 8);
+        return;
+    }
+    std::memcpy(to, from, 3);
+    for (int done = 3; done < count;) {
+        const int run = done < count - done ? done : count - done;
+        std::memcpy(to + done, to, size_t(run));
+        done += run;
+    }
+}
+
 // The line `row` of w pixels into `line` with at least `before` bytes of its
 // first pixel repeated in front and at least `after` bytes of its last pixel
-// behind. The repeats are copied in doubling runs of whole pixels.
+// behind (the room past them must take 5 more bytes).
 void PadLine(const uint8_t* row, int w, int before, int after, uint8_t* line) {
     const int n = 3 * w;
+    const int left = RoundUp(before, 3);
+    RepeatPixel(line - left, row, left);  // may spill into the row's place, written next
     std::memcpy(line, row, size_t(n));
-    const int left = RoundUp(before, 3), right = RoundUp(after, 3);
-    std::memcpy(line - 3, row, 3);
-    for (int done = 3; done < left;) {
-        const int run = done < left - done ? done : left - done;
-        std::memcpy(line - done - run, line - done, size_t(run));
-        done += run;
-    }
-    std::memcpy(line + n, row + n - 3, 3);
-    for (int done = 3; done < right;) {
-        const int run = done < right - done ? done : right - done;
-        std::memcpy(line + n + done, line + n, size_t(run));
-        done += run;
-    }
+    RepeatPixel(line + n, row + n - 3, RoundUp(after, 3));
 }
 
 // ---- Integer engine ------------------------------------------------------
@@ -237,45 +246,57 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
     const int S = plan.size;
     const int slots = 2 * S + 1;
     const C shift = Isa::Count(plan.shift);
-    const I lo = Isa::Zero(), hi = Isa::Set1(255 * 65537);
-    auto slot = [&](int r) { return buf.ring16 + size_t(r % slots) * buf.ringStride; };
     // Vectors that start at `inner` or later and end by `innerEnd` read the
     // row itself; the others read a copy padded with the end pixels.
     const int inner = 3 * S, innerEnd = n - 3 * S;
-
-    const uint8_t* padTap[12];
-    for (int d = -S; d <= S; ++d) padTap[d + S] = buf.line + 3 * d;
     const uint8_t* rowTap[12];
-    const int16_t* ringTap[12];
-    int done = 0;  // rows [0, done) are blurred horizontally
-    for (int y = 0; y < h; ++y) {
-        for (; done < h && done <= y + S; ++done) {
-            const uint8_t* src = pixels + size_t(done) * size_t(n);
-            for (int d = -S; d <= S; ++d) rowTap[d + S] = src + 3 * d;
-            int16_t* out = slot(done);
-            bool padded = false;
-            for (int i = 0; i < n; i += kL16) {
-                // Whole vectors: the ring has room past the row's end.
-                I r;
-                if (i >= inner && i + kL16 <= innerEnd) {
-                    r = DirectBlock<P, N>(rowTap, S, size_t(i), plan, shift);
-                } else {
-                    if (!padded) PadLine(src, w, 3 * S + 3, RoundUp(n, kL16) - n + 3 * S + 3, buf.line);
-                    padded = true;
-                    r = DirectBlock<P, N>(padTap, S, size_t(i), plan, shift);
-                }
-                Isa::Store16(out + i, Isa::Min16(Isa::Max16(r, lo), hi));
-            }
+    const uint8_t* padTap[12];
+    // The padded copy of each row is made while the row before it is
+    // blurred, in the other of two buffers: blocks that read a copy just
+    // written byte by byte would wait for those stores to retire.
+    uint8_t* const lines[2] = {buf.line, buf.line2};
+    const int after = RoundUp(n, kL16) - n + 3 * S + 3;
+    const bool anyPadded = inner > 0 || innerEnd < RoundUp(n, kL16);
+    if (anyPadded) PadLine(pixels, w, 3 * S + 3, after, lines[0]);
+
+    int done = 0, nextSlot = 0;
+    int16_t* last = nullptr;
+    // Blurs row `done` horizontally into the next slot of the ring.
+    auto produce = [&]() {
+        const uint8_t* src = pixels + size_t(done) * size_t(n);
+        const uint8_t* line = lines[done & 1];
+        for (int d = -S; d <= S; ++d) {
+            rowTap[d + S] = src + 3 * d;
+            padTap[d + S] = line + 3 * d;
         }
-        for (int d = -S; d <= S; ++d) ringTap[d + S] = slot(ClampRow(y + d, h));
+        if (anyPadded && done + 1 < h) PadLine(src + n, w, 3 * S + 3, after, lines[(done + 1) & 1]);
+        int16_t* out = buf.ring16 + size_t(nextSlot) * buf.ringStride;
+        for (int i = 0; i < n; i += kL16) {
+            // Whole vectors: the ring has room past the row's end.
+            const I r = i >= inner && i + kL16 <= innerEnd ? DirectBlock<P, N>(rowTap, S, size_t(i), plan, shift)
+                                                            : DirectBlock<P, N>(padTap, S, size_t(i), plan, shift);
+            Isa::Store16(out + i, r);
+        }
+        nextSlot = nextSlot + 1 == slots ? 0 : nextSlot + 1;
+        ++done;
+        last = out;
+        return out;
+    };
+
+    // window[d + S] holds the horizontal results of row y + d (clamped); a
+    // row is produced S rows ahead of the vertical pass, before its bytes
+    // are overwritten, and its slot is reused only once it left the window.
+    const int16_t* window[12];
+    window[S] = produce();
+    for (int d = -S; d < 0; ++d) window[d + S] = window[S];
+    for (int d = 1; d <= S; ++d) window[d + S] = done < h ? produce() : last;
+    for (int y = 0; y < h; ++y) {
         uint8_t* row = pixels + size_t(y) * size_t(n);
         int i = 0;
-        for (; i + kL16 <= n; i += kL16) Isa::StoreBytes16(row + i, DirectBlock<P, N>(ringTap, S, size_t(i), plan, shift));
-        if (i < n) {
-            alignas(64) uint8_t tmp[64];
-            Isa::StoreBytes16(tmp, DirectBlock<P, N>(ringTap, S, size_t(i), plan, shift));
-            std::memcpy(row + i, tmp, size_t(n - i));
-        }
+        for (; i + kL16 <= n; i += kL16) Isa::StoreBytes16(row + i, DirectBlock<P, N>(window, S, size_t(i), plan, shift));
+        if (i < n) Isa::StoreBytes16Part(row + i, DirectBlock<P, N>(window, S, size_t(i), plan, shift), n - i);
+        for (int k = 0; k < 2 * S; ++k) window[k] = window[k + 1];
+        window[2 * S] = done < h ? produce() : last;
     }
 }
 

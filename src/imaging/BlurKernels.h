@@ -27,8 +27,11 @@ inline constexpr int kLineSlack = 512;    // bytes (and elements) of room past e
 // kernel's symmetry: p0 = centre value, pk = value at -k + value at +k, and
 // pair j holds (p[2j], p[2j+1]) in the low and high 16 bits of a lane.
 //
-// Kernels that are not exact or not symmetric go to the ordered engine,
-// which repeats the plain form's double-precision operations lane by lane.
+// The integer engine further needs weights of 0 or more adding up to less
+// than 256/255, so that every result is a byte before it is stored. Kernels
+// that are not exact, not symmetric or not in that range go to the ordered
+// engine, which repeats the plain form's double-precision operations lane by
+// lane.
 struct BlurPlan {
     int size = 0;       // half-width S
     bool exact = false; // the integer engine applies
@@ -47,6 +50,7 @@ struct BlurBuffers {
     // One line of the horizontal pass; index 0 is the line's first byte, and
     // kLineSlack + 3 * (S + 2) elements are valid before it and after its end.
     uint8_t* line;       // bytes, the line with its end pixels repeated
+    uint8_t* line2;      // a second such line
     int32_t* pairs;      // integer engine: (x[m], x[m-3]) per element
     int32_t* pairsNext;  // integer engine: (x[m], x[m+3]) per element
     double* values;      // ordered engine: the line as doubles
@@ -57,10 +61,8 @@ struct BlurBuffers {
     double* stripValues;      // ordered engine
     uint8_t* stripBytes;      // height rows of kStripCols bytes, for a strip cut by the image edge
     int32_t* results;         // kStripCols + kLineSlack int32s for results on their way to bytes
-    // Small kernels: one line as 16-bit values (margins as for `line`), and
-    // a ring of 2 * S + 1 rows of 16-bit horizontal results, ringStride
-    // values each (the row and room for a vector past its end).
-    int16_t* line16;
+    // Small kernels: a ring of 2 * S + 1 rows of 16-bit horizontal results,
+    // ringStride values each (the row and room for a vector past its end).
     int16_t* ring16;
     size_t ringStride;
 };

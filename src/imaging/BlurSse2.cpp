@@ -45,14 +45,17 @@ struct Isa {
     }
     static I Load16(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void Store16(int16_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-    static I Min16(I a, I b) { return _mm_min_epi16(a, b); }
-    static I Max16(I a, I b) { return _mm_max_epi16(a, b); }
     static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
     static I UnpackLo16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
     static I UnpackHi16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
     static I Packs32(I a, I b) { return _mm_packs_epi32(a, b); }
     static void StoreBytes16(uint8_t* p, I v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+    }
+    static void StoreBytes16Part(uint8_t* p, I v, int n) {
+        alignas(16) uint8_t tmp[16];
+        StoreBytes16(tmp, v);
+        std::memcpy(p, tmp, size_t(n));
     }
 
     static D ZeroD() { return _mm_setzero_pd(); }

@@ -2,6 +2,7 @@
 // the choice of path through TEXMEND_BLUR.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -40,8 +41,10 @@ struct KernelCase {
 // 4 (small kernels have their own engine, with an odd or even number of
 // folded taps), radius 0.2 needs three 16-bit digits per weight, radius 0.1
 // has a weight too small for the sums to be exact in doubles, and made-up
-// kernels: half-width 0, one lopsided and one with a tiny tap (the last two
-// go through the tap-by-tap double-precision engine).
+// kernels: half-width 0, a wide one whose outer taps need three digits,
+// then four that go through the tap-by-tap
+// double-precision engine: lopsided, with a tiny tap, sharpening (negative
+// taps, sums below 0 and above 255) and brightening (weights adding up to 2).
 std::vector<KernelCase> Kernels() {
     std::vector<KernelCase> out;
     const std::pair<double, int> radii[] = {{0.5, 1}, {1, 2},    {2, 5},   {3, 8},   {5, 14},   {10, 30},
@@ -64,6 +67,18 @@ std::vector<KernelCase> Kernels() {
     TGaussKernel tinyTap = BuildGaussKernel(8, 255, 1);
     tinyTap.Weight(-tinyTap.Size) = tinyTap.Weight(tinyTap.Size) = 1e-12f;
     out.push_back({"tiny tap", tinyTap});
+    TGaussKernel fineTap = BuildGaussKernel(8, 255, 1);
+    fineTap.Weight(-fineTap.Size) = fineTap.Weight(fineTap.Size) = std::ldexp(1.2345f, -22);
+    out.push_back({"fine tap", fineTap});  // exact, but three digits per weight
+    TGaussKernel sharpen;
+    sharpen.Size = 2;
+    sharpen.Weight(0) = 2.5f;
+    sharpen.Weight(-1) = sharpen.Weight(1) = -0.5f;
+    sharpen.Weight(-2) = sharpen.Weight(2) = -0.25f;
+    out.push_back({"sharpening", sharpen});
+    TGaussKernel brighten = BuildGaussKernel(2, 255, 1);
+    for (int j = -brighten.Size; j <= brighten.Size; ++j) brighten.Weight(j) *= 2;
+    out.push_back({"brightening", brighten});
     return out;
 }
 
