@@ -315,6 +315,7 @@ private slots:
         QCOMPARE(answers.Seen().size(), size_t(1));
         const SeenBox& box = answers.Seen().front();
         QCOMPARE(box.text, QStringLiteral("Jedi Knight backup file exists. Overwrite?"));
+        QCOMPARE(box.title, QStringLiteral("Warning"));
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box.defaultButton, QMessageBox::Yes);
@@ -349,6 +350,7 @@ private slots:
 
         QCOMPARE(answers.Seen().size(), size_t(1));
         const SeenBox& box = answers.Seen().front();
+        QCOMPARE(box.title, QStringLiteral("Error"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY2(box.text.contains(QString::fromStdString(folder.JKPath())), qPrintable(box.text));
