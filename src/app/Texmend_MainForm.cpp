@@ -285,7 +285,7 @@ bool TMainForm::HasEnoughDiskSpace()
         if (!file.exists() || file.isDir())
             return;
         // The new container is written beside the old one.
-        const std::string folder = file.absolutePath().toStdString();
+        const std::string folder = QDir::toNativeSeparators(file.absolutePath()).toStdString();
         for (Volume& volume : volumes) {
             if (Services.SameVolume(volume.folder, folder)) {
                 volume.needed += bytes;
@@ -300,7 +300,7 @@ bool TMainForm::HasEnoughDiskSpace()
         need(FMotsPath, kMotsSpaceNeeded);
 
     if (volumes.empty())
-        return Services.FreeDiskSpace(QDir::currentPath().toStdString()) >= 0;
+        return Services.FreeDiskSpace(QDir::toNativeSeparators(QDir::currentPath()).toStdString()) >= 0;
     for (const Volume& volume : volumes) {
         const int64_t free = Services.FreeDiskSpace(volume.folder);
         if (free < 0 || volume.needed > free)

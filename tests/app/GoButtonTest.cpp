@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(answers.Texts(), QStringList{message});
         QCOMPARE(answers.Seen().front().icon, QMessageBox::Warning);
         QCOMPARE(answers.Seen().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(folder.SpaceAsked, std::vector<std::string>{QDir::currentPath().toStdString()});
+        QCOMPARE(folder.SpaceAsked,
+                 std::vector<std::string>{QDir::toNativeSeparators(QDir::currentPath()).toStdString()});
         QVERIFY(form.FCancelRequested);  // refused before anything is reset
     }
 
