@@ -13,16 +13,19 @@ namespace texmend::reliability {
 using namespace samplegen;
 
 samplegen::ContainerBuilder JediKnightColormaps() {
-    ContainerBuilder b;
-    std::vector<std::string> added;
-    for (const char* name : JKPaletteNames) {
-        if (name == nullptr || std::find(added.begin(), added.end(), name) != added.end()) continue;
-        added.push_back(name);
-        std::vector<uint8_t> cmp = MakeCmpEntry(MakeLevelPalette(name, kDefaultSeed), false);
-        cmp.resize(kCmpReadSize);
-        b.Add(std::string("misc\\cmp\\") + name + ".cmp", cmp);
-    }
-    return b;
+    static const ContainerBuilder colormaps = [] {
+        ContainerBuilder b;
+        std::vector<std::string> added;
+        for (const char* name : JKPaletteNames) {
+            if (name == nullptr || std::find(added.begin(), added.end(), name) != added.end()) continue;
+            added.push_back(name);
+            std::vector<uint8_t> cmp = MakeCmpEntry(MakeLevelPalette(name, kDefaultSeed), false);
+            cmp.resize(kCmpReadSize);
+            b.Add(std::string("misc\\cmp\\") + name + ".cmp", cmp);
+        }
+        return b;
+    }();
+    return colormaps;
 }
 
 std::vector<uint8_t> TextureMat(int32_t width, int32_t height, int32_t mips) {
