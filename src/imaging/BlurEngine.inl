@@ -20,6 +20,7 @@
 // The blocks below are the inner loops; a call per block costs more than
 // the block.
 #define TEXMEND_BLUR_INLINE inline __attribute__((always_inline))
+#define TEXMEND_BLUR_LAMBDA_INLINE __attribute__((always_inline))
 
 using I = Isa::I;
 using D = Isa::D;
@@ -69,14 +70,14 @@ void PadLine(const uint8_t* row, int w, int before, int after, uint8_t* line) {
 
 // ---- Integer engine ------------------------------------------------------
 
-template <int N>
-TEXMEND_BLUR_INLINE I Join(const I* acc, C shift) {
+template <int N, typename V = Isa>
+TEXMEND_BLUR_INLINE typename V::I Join(const typename V::I* acc, C shift) {
     // The numerator is sum acc[l] * 2^(16 l); carry each limb's part above
     // 16 bits upward (arithmetic shifts floor, as the digits are signed),
     // then floor-divide the top by what remains of 2^scale.
-    I top = Isa::Add(acc[1], Isa::Sar16(acc[0]));
-    if constexpr (N == 3) top = Isa::Add(acc[2], Isa::Sar16(top));
-    return Isa::Sar(top, shift);
+    typename V::I top = V::Add(acc[1], V::Sar16(acc[0]));
+    if constexpr (N == 3) top = V::Add(acc[2], V::Sar16(top));
+    return V::Sar(top, shift);
 }
 
 // U vectors of results. Pair j reads a - j * step (for p[2j] low, p[2j+1]
@@ -217,28 +218,36 @@ void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
 
 constexpr int kL16 = 2 * kL;
 
-TEXMEND_BLUR_INLINE I LoadTap(const int16_t* p) { return Isa::Load16(p); }
-TEXMEND_BLUR_INLINE I LoadTap(const uint8_t* p) { return Isa::LoadBytes16(p); }
+template <typename V>
+TEXMEND_BLUR_INLINE typename V::I LoadTap(const int16_t* p) { return V::Load16(p); }
+template <typename V>
+TEXMEND_BLUR_INLINE typename V::I LoadTap(const uint8_t* p) { return V::LoadBytes16(p); }
 
-// 2 * kL results, as 16-bit lanes, at offset `at` of the taps: tap[d + S]
-// is where the value at distance d (-S .. S) from the output is read, as
-// bytes or as 16-bit values.
-template <int P, int N, typename T>
-TEXMEND_BLUR_INLINE I DirectBlock(const T* const* tap, int S, size_t at, const BlurPlan& plan, C shift) {
-    I accLo[N], accHi[N];
+// 2 * V::kLanes results, as 16-bit lanes, at offset `at` of the taps:
+// tap[d + S] is where the value at distance d (-S .. S) from the output is
+// read, as bytes or as 16-bit values.
+template <typename V, int P, int N, typename T>
+TEXMEND_BLUR_INLINE typename V::I DirectBlock(const T* const* tap, int S, size_t at, const BlurPlan& plan, C shift) {
+    using VI = typename V::I;
+    VI accLo[N], accHi[N];
     for (int j = 0; j < P; ++j) {
         const int k0 = 2 * j, k1 = 2 * j + 1;
-        const I a = j == 0 ? LoadTap(tap[S] + at) : Isa::Add16(LoadTap(tap[S - k0] + at), LoadTap(tap[S + k0] + at));
-        const I b = k1 <= S ? Isa::Add16(LoadTap(tap[S - k1] + at), LoadTap(tap[S + k1] + at)) : Isa::Zero();
-        const I lo = Isa::UnpackLo16(a, b), hi = Isa::UnpackHi16(a, b);
+        const VI a = j == 0 ? LoadTap<V>(tap[S] + at)
+                            : V::Add16(LoadTap<V>(tap[S - k0] + at), LoadTap<V>(tap[S + k0] + at));
+        const VI b = k1 <= S ? V::Add16(LoadTap<V>(tap[S - k1] + at), LoadTap<V>(tap[S + k1] + at)) : V::Zero();
+        const VI lo = V::UnpackLo16(a, b), hi = V::UnpackHi16(a, b);
         for (int l = 0; l < N; ++l) {
-            const I w = Isa::Load(plan.pairWeights[j][l]);
-            accLo[l] = j == 0 ? Isa::Madd(lo, w) : Isa::Add(accLo[l], Isa::Madd(lo, w));
-            accHi[l] = j == 0 ? Isa::Madd(hi, w) : Isa::Add(accHi[l], Isa::Madd(hi, w));
+            const VI w = V::Load(plan.pairWeights[j][l]);
+            accLo[l] = j == 0 ? V::Madd(lo, w) : V::Add(accLo[l], V::Madd(lo, w));
+            accHi[l] = j == 0 ? V::Madd(hi, w) : V::Add(accHi[l], V::Madd(hi, w));
         }
     }
-    return Isa::Packs32(Join<N>(accLo, shift), Join<N>(accHi, shift));
+    return V::Packs32(Join<N, V>(accLo, shift), Join<N, V>(accHi, shift));
 }
+
+// Whether the last vector of a row of n values is done on IsaHalf.
+constexpr int kHalf16 = IsaHalf::kLanes * 2;
+bool HalfTail(int n) { return kHalf16 < kL16 && n % kL16 != 0 && n % kL16 <= kHalf16; }
 
 template <int P, int N>
 void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
@@ -257,12 +266,13 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
     uint8_t* const lines[2] = {buf.line, buf.line2};
     const int after = RoundUp(n, kL16) - n + 3 * S + 3;
     const bool anyPadded = inner > 0 || innerEnd < RoundUp(n, kL16);
+    const bool halfTail = HalfTail(n);
     if (anyPadded) PadLine(pixels, w, 3 * S + 3, after, lines[0]);
 
     int done = 0, nextSlot = 0;
     int16_t* last = nullptr;
     // Blurs row `done` horizontally into the next slot of the ring.
-    auto produce = [&]() {
+    auto produce = [&]() TEXMEND_BLUR_LAMBDA_INLINE {
         const uint8_t* src = pixels + size_t(done) * size_t(n);
         const uint8_t* line = lines[done & 1];
         for (int d = -S; d <= S; ++d) {
@@ -271,11 +281,20 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
         }
         if (anyPadded && done + 1 < h) PadLine(src + n, w, 3 * S + 3, after, lines[(done + 1) & 1]);
         int16_t* out = buf.ring16 + size_t(nextSlot) * buf.ringStride;
-        for (int i = 0; i < n; i += kL16) {
-            // Whole vectors: the ring has room past the row's end.
-            const I r = i >= inner && i + kL16 <= innerEnd ? DirectBlock<P, N>(rowTap, S, size_t(i), plan, shift)
-                                                            : DirectBlock<P, N>(padTap, S, size_t(i), plan, shift);
+        // Whole vectors (the ring has room past the row's end), but the last
+        // on IsaHalf when that holds the rest.
+        const int whole = halfTail ? n / kL16 * kL16 : n;
+        for (int i = 0; i < whole; i += kL16) {
+            const I r = i >= inner && i + kL16 <= innerEnd ? DirectBlock<Isa, P, N>(rowTap, S, size_t(i), plan, shift)
+                                                            : DirectBlock<Isa, P, N>(padTap, S, size_t(i), plan, shift);
             Isa::Store16(out + i, r);
+        }
+        if (halfTail) {
+            const int i = whole;
+            const auto r = i >= inner && i + kHalf16 <= innerEnd
+                               ? DirectBlock<IsaHalf, P, N>(rowTap, S, size_t(i), plan, shift)
+                               : DirectBlock<IsaHalf, P, N>(padTap, S, size_t(i), plan, shift);
+            IsaHalf::Store16(out + i, r);
         }
         nextSlot = nextSlot + 1 == slots ? 0 : nextSlot + 1;
         ++done;
@@ -293,8 +312,19 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
     for (int y = 0; y < h; ++y) {
         uint8_t* row = pixels + size_t(y) * size_t(n);
         int i = 0;
-        for (; i + kL16 <= n; i += kL16) Isa::StoreBytes16(row + i, DirectBlock<P, N>(window, S, size_t(i), plan, shift));
-        if (i < n) Isa::StoreBytes16Part(row + i, DirectBlock<P, N>(window, S, size_t(i), plan, shift), n - i);
+        for (; i + kL16 <= n; i += kL16) {
+            Isa::StoreBytes16(row + i, DirectBlock<Isa, P, N>(window, S, size_t(i), plan, shift));
+        }
+        if (halfTail) {
+            const auto r = DirectBlock<IsaHalf, P, N>(window, S, size_t(i), plan, shift);
+            if (n - i == kHalf16) {
+                IsaHalf::StoreBytes16(row + i, r);
+            } else {
+                IsaHalf::StoreBytes16Part(row + i, r, n - i);
+            }
+        } else if (i < n) {
+            Isa::StoreBytes16Part(row + i, DirectBlock<Isa, P, N>(window, S, size_t(i), plan, shift), n - i);
+        }
         for (int k = 0; k < 2 * S; ++k) window[k] = window[k + 1];
         window[2 * S] = done < h ? produce() : last;
     }
@@ -388,3 +418,4 @@ void BlurImageWith(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
 }
 
 #undef TEXMEND_BLUR_INLINE
+#undef TEXMEND_BLUR_LAMBDA_INLINE
