@@ -75,7 +75,7 @@ TEST_P(SecondCopyDuringARunTest, IsRefusedAndTheFirstRunFinishes) {
 INSTANTIATE_TEST_SUITE_P(Moments, SecondCopyDuringARunTest,
                          ::testing::Values("write:1:before",   // the temporary file just created
                                            "fsync:1:before",   // the new container complete
-                                           "link:1:after",     // the backup made
+                                           "fsync:2:before",   // the backup made
                                            "rename:1:before"),  // the new container about to move in
                          [](const auto& param) {
                              std::string name = param.param;
