@@ -125,8 +125,7 @@ bool PrepareExact(const TGaussKernel& k, BlurPlan& plan) {
         bool fits = true;
         for (int j = 0; j <= S + 1 && fits; ++j) {
             const int up = scale - L;
-            fits = (scaled[j] < 0 ? -scaled[j] : scaled[j]) < (int64_t(1) << (62 - up)) &&
-                   SplitDigits(scaled[j] * (int64_t(1) << up), limbs, digits[j]);
+            fits = scaled[j] < (int64_t(1) << (62 - up)) && SplitDigits(scaled[j] << up, limbs, digits[j]);
         }
         if (!fits) continue;
         plan.exact = true;
@@ -190,18 +189,21 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan) {
     const size_t margin = size_t(blur::kLineSlack) + 3 * (size_t(plan.size) + 2);
     const size_t lineElems = 3 * size_t(w) + 2 * margin;
     const size_t stripElems = (size_t(h) + 2 * size_t(plan.size) + 4) * blur::kStripCols;
+    // Each engine's buffers only: small exact kernels use the lines and the
+    // ring, larger ones the pair tables, the others the doubles.
+    const bool direct = Direct(plan), tables = plan.exact && !direct, ordered = !plan.exact;
     const size_t sizes[] = {
         lineElems,                                                     // line
-        lineElems,                                                     // line2
-        plan.exact ? lineElems * 4 : 0,                                // pairs
-        plan.exact ? lineElems * 4 : 0,                                // pairsNext
-        plan.exact ? 0 : lineElems * 8,                                // values
-        plan.exact ? stripElems * 4 : 0,                               // stripPairs
-        plan.exact ? stripElems * 4 : 0,                               // stripPairsNext
-        plan.exact ? 0 : stripElems * 8,                               // stripValues
-        size_t(h) * blur::kStripCols,                                  // stripBytes
-        (3 * size_t(w) + blur::kStripCols + blur::kLineSlack) * 4,     // results
-        Direct(plan) ? RingStride(w) * (2 * size_t(plan.size) + 1) * 2 : 0,  // ring16
+        direct ? lineElems : 0,                                        // line2
+        tables ? lineElems * 4 : 0,                                    // pairs
+        tables ? lineElems * 4 : 0,                                    // pairsNext
+        ordered ? lineElems * 8 : 0,                                   // values
+        tables ? stripElems * 4 : 0,                                   // stripPairs
+        tables ? stripElems * 4 : 0,                                   // stripPairsNext
+        ordered ? stripElems * 8 : 0,                                  // stripValues
+        direct ? 0 : size_t(h) * blur::kStripCols,                     // stripBytes
+        ordered ? (3 * size_t(w) + blur::kStripCols + blur::kLineSlack) * 4 : 0,  // results
+        direct ? RingStride(w) * (2 * size_t(plan.size) + 1) * 2 : 0,  // ring16
     };
     size_t total = 64;
     for (size_t s : sizes) total += Round64(s);

@@ -1,8 +1,10 @@
-// The two blur engines, written once over a small vector interface. Each
-// instruction-set file defines `struct Isa` and includes this file inside an
-// anonymous namespace, so every copy has internal linkage and is built with
-// that file's flags only. Nothing here may call shared inline code (the
-// standard library's templates included): see BlurKernels.h.
+// The blur engines, written once over a small vector interface. Each
+// instruction-set file names its vector operations `Isa` (and `IsaHalf`,
+// the next narrower set or Isa itself, for the last vector of a row) and
+// includes this file inside an anonymous namespace, so every copy has
+// internal linkage and is built with that file's flags only. Nothing here may
+// call shared inline code (the standard library's templates included): see
+// BlurKernels.h.
 //
 // Isa provides:
 //   I (32-bit lanes), D (double lanes), C (a shift count), kLanes, kDLanes,
@@ -208,7 +210,8 @@ void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
 
 // ---- Direct integer engine, for small kernels --------------------------------
 //
-// With one or two pairs, building pair tables costs more than the sums. Both
+// With up to kDirectPairs pairs, building pair tables costs more than the
+// sums, so the taps are read straight from the bytes instead. Both
 // passes run together row by row: each row's horizontal results go, as 16-bit
 // values, into a ring of 2 * S + 1 rows that the vertical pass reads; a row
 // is blurred horizontally S rows ahead of the vertical pass, before its bytes
@@ -217,6 +220,8 @@ void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
 // packing the two halves' results back undoes it).
 
 constexpr int kL16 = 2 * kL;
+constexpr int kDirectTaps = 12;  // room for the 2 * S + 1 taps of a direct kernel
+static_assert(4 * kDirectPairs <= kDirectTaps);
 
 template <typename V>
 TEXMEND_BLUR_INLINE typename V::I LoadTap(const int16_t* p) { return V::Load16(p); }
@@ -258,8 +263,8 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
     // Vectors that start at `inner` or later and end by `innerEnd` read the
     // row itself; the others read a copy padded with the end pixels.
     const int inner = 3 * S, innerEnd = n - 3 * S;
-    const uint8_t* rowTap[12];
-    const uint8_t* padTap[12];
+    const uint8_t* rowTap[kDirectTaps];
+    const uint8_t* padTap[kDirectTaps];
     // The padded copy of each row is made while the row before it is
     // blurred, in the other of two buffers: blocks that read a copy just
     // written byte by byte would wait for those stores to retire.
@@ -305,7 +310,7 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
     // window[d + S] holds the horizontal results of row y + d (clamped); a
     // row is produced S rows ahead of the vertical pass, before its bytes
     // are overwritten, and its slot is reused only once it left the window.
-    const int16_t* window[12];
+    const int16_t* window[kDirectTaps];
     window[S] = produce();
     for (int d = -S; d < 0; ++d) window[d + S] = window[S];
     for (int d = 1; d <= S; ++d) window[d + S] = done < h ? produce() : last;

@@ -21,20 +21,20 @@ inline constexpr int kLineSlack = 512;    // bytes (and elements) of room past e
 // When every weight is a multiple of 2^-L and 255 * sum|w| * 2^L < 2^53, each
 // product and each partial sum of that form is exactly representable, so it
 // yields the exact real sum and its truncation is floor(sum w[k] * 2^L *
-// value / 2^L). The integer engine computes that numerator exactly: the
-// weights, scaled by 2^scale, are split into 16-bit signed digits ("limbs")
-// and multiplied with pmaddwd on pairs of folded taps. Folding uses the
+// value / 2^L). The integer engines compute that numerator exactly: the
+// weights, scaled by 2^scale (scale >= L), are split into 16-bit signed
+// digits ("limbs") and multiplied with pmaddwd on pairs of folded taps. Folding uses the
 // kernel's symmetry: p0 = centre value, pk = value at -k + value at +k, and
 // pair j holds (p[2j], p[2j+1]) in the low and high 16 bits of a lane.
 //
-// The integer engine further needs weights of 0 or more adding up to less
+// The integer engines further need weights of 0 or more adding up to less
 // than 256/255, so that every result is a byte before it is stored. Kernels
 // that are not exact, not symmetric or not in that range go to the ordered
 // engine, which repeats the plain form's double-precision operations lane by
 // lane.
 struct BlurPlan {
     int size = 0;       // half-width S
-    bool exact = false; // the integer engine applies
+    bool exact = false; // the integer engines apply
     int limbs = 0;      // 2 or 3 when exact
     int shift = 0;      // final arithmetic shift after the limbs are joined
     int pairs = 0;      // ceil((S + 1) / 2)
@@ -60,15 +60,16 @@ struct BlurBuffers {
     int32_t* stripPairsNext;  // (x[r], x[r+1]) per column
     double* stripValues;      // ordered engine
     uint8_t* stripBytes;      // height rows of kStripCols bytes, for a strip cut by the image edge
-    int32_t* results;         // kStripCols + kLineSlack int32s for results on their way to bytes
+    int32_t* results;         // ordered engine: a line's or a strip row's results on their way to bytes
     // Small kernels: a ring of 2 * S + 1 rows of 16-bit horizontal results,
     // ringStride values each (the row and room for a vector past its end).
     int16_t* ring16;
     size_t ringStride;
 };
 
-// Kernels of at most this many folded pairs (half-width 2 * kDirectPairs - 1)
-// read their taps straight from the bytes instead of from pair tables.
+// Exact kernels of at most this many folded pairs (half-width up to
+// 2 * kDirectPairs - 1) read their taps straight from the bytes instead of
+// from pair tables, both passes together.
 inline constexpr int kDirectPairs = 3;
 
 void BlurImageSse2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);

@@ -51,9 +51,10 @@ bool BlurPathSupported(BlurPath path);
 // The fastest supported path.
 BlurPath BestBlurPath();
 
-// The path named by the environment variable TEXMEND_BLUR, or the fastest
-// supported one when it is unset or empty. Throws texmend::Error for a name
-// that is not a path or a path this processor cannot run.
+// The path named by the environment variable TEXMEND_BLUR (a BlurPathName,
+// in any letter case), or the fastest supported one when it is unset or
+// empty. Throws texmend::Error for a name that is not a path or a path this
+// processor cannot run: a forced path never falls back silently.
 BlurPath SelectedBlurPath();
 
 // Blurs raw BGR pixels (rows without padding) with `kernel` on `path`.
