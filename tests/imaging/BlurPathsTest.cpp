@@ -37,14 +37,15 @@ struct KernelCase {
 };
 
 // Kernels of the radii that give half-widths 1, 2, 5, 8, 14, 30, 61 and 99,
-// plus kernels that take the vector paths' other routes: half-widths 3 and
-// 4 (small kernels have their own engine, with an odd or even number of
-// folded taps), radius 0.2 needs three 16-bit digits per weight, radius 0.1
-// has a weight too small for the sums to be exact in doubles, and made-up
-// kernels: half-width 0, a wide one whose outer taps need three digits,
-// then four that go through the tap-by-tap
-// double-precision engine: lopsided, with a tiny tap, sharpening (negative
-// taps, sums below 0 and above 255) and brightening (weights adding up to 2).
+// then kernels that take the vector paths' other routes:
+// - half-widths 3 and 4: small kernels have their own engine, here with an
+//   odd and an even number of folded taps;
+// - radius 0.2 needs three 16-bit digits per weight; radius 0.1 has a weight
+//   too small for the sums to be exact in doubles;
+// - made up: half-width 0; a wide kernel whose outer taps need three digits;
+//   and four for the tap-by-tap double-precision engine: lopsided, with a
+//   tiny tap, sharpening (negative taps, sums below 0 and above 255) and
+//   brightening (weights adding up to 2).
 std::vector<KernelCase> Kernels() {
     std::vector<KernelCase> out;
     const std::pair<double, int> radii[] = {{0.5, 1}, {1, 2},    {2, 5},   {3, 8},   {5, 14},   {10, 30},
