@@ -9,7 +9,10 @@
 
 namespace texmend::test {
 
-inline void PutI32(std::vector<uint8_t>& v, int32_t x) { ByteWriter(v).WriteI32(x); }
+inline void PutI32(std::vector<uint8_t>& v, int32_t x) {
+    v.resize(v.size() + 4);
+    StoreI32LE(v.data() + v.size() - 4, x);
+}
 
 inline void PutName(std::vector<uint8_t>& v, const std::string& name) {
     std::vector<uint8_t> field(128, 0);

@@ -17,8 +17,10 @@ struct RawEntry {
 // A container whose header says `count` and whose directory holds `entries`,
 // followed by `dataBytes` bytes of data.
 std::vector<uint8_t> MakeGob(int32_t count, const std::vector<RawEntry>& entries, size_t dataBytes) {
-    std::vector<uint8_t> v = {'G', 'O', 'B', ' ', 0x14, 0, 0, 0, 0x0c, 0, 0, 0};
-    PutI32(v, count);
+    std::vector<uint8_t> v(16, 0);
+    const uint8_t preamble[12] = {'G', 'O', 'B', ' ', 0x14, 0, 0, 0, 0x0c, 0, 0, 0};
+    std::copy(std::begin(preamble), std::end(preamble), v.begin());
+    StoreI32LE(v.data() + 12, count);
     for (const auto& e : entries) {
         PutI32(v, e.offset);
         PutI32(v, e.length);
