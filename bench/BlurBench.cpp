@@ -2,6 +2,11 @@
 // its plain form, and of OpenCV's GaussianBlur (one thread, edges repeated,
 // the same kernel width) when OpenCV is there. Ends with a table of the
 // figures side by side and the ratios the vector blur is held to.
+//
+//   cmake --preset bench && cmake --build --preset bench --target blur_bench
+//   build/bench/bin/blur_bench --benchmark_repetitions=5
+//
+// With repetitions the table keeps each benchmark's best run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
