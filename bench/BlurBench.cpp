@@ -4,9 +4,12 @@
 // figures side by side and the ratios the vector blur is held to.
 //
 //   cmake --preset bench && cmake --build --preset bench --target blur_bench
-//   build/bench/bin/blur_bench --benchmark_repetitions=5
+//   build/bench/bin/blur_bench --benchmark_min_time=0.15 \
+//       --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
 //
-// With repetitions the table keeps each benchmark's best run.
+// With repetitions the table keeps each benchmark's best run; interleaving
+// spreads every implementation's runs over the same stretch of time, so that
+// a busy moment on a shared machine does not fall on one of them only.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
