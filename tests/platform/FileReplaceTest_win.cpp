@@ -49,7 +49,8 @@ TEST(ReplaceFileAtomicallyWin, FileOpenElsewhereIsNotReplaced)
 TEST(CommitContainerWin, ReadOnlyContainerBecomesTheBackup)
 {
     // Files copied from a CD keep their read-only attribute. Renaming such a
-    // file is allowed, so it can still become the backup.
+    // file is allowed, so it can still become the backup; replacing it is not
+    // (on Windows; Wine allows both, so there this only pins the outcome).
     TempDir dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
