@@ -7,7 +7,9 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "BlurKernels.h"
 #include "Errors.h"
@@ -152,25 +154,69 @@ void Prepare(const TGaussKernel& k, BlurPlan& plan) {
     PrepareExact(k, plan);
 }
 
-// The last kernel prepared on this thread: a run blurs thousands of
-// textures with one radius.
-const BlurPlan& PlanFor(const TGaussKernel& k) {
-    struct Cache {
-        bool valid = false;
-        TGaussKernel kernel;
-        BlurPlan plan;
-    };
-    thread_local std::unique_ptr<Cache> cache = std::make_unique<Cache>();
+// What a blur needs besides the image: the kernel prepared for the vector
+// engines (kept, since a run blurs thousands of textures with one radius) and
+// scratch memory (kept, and grown when an image needs more).
+struct Workspace {
+    bool valid = false;
+    TGaussKernel kernel;
+    BlurPlan plan;
+    std::unique_ptr<unsigned char[]> memory;
+    size_t size = 0;
+};
+
+// Workspaces are lent to one blur at a time and given back afterwards. They are
+// pooled rather than thread_local: MinGW-w64 may free a thread_local object
+// with a destructor before that destructor runs (GCC bug 80816), and the run's
+// worker threads live for one material each, so a pool also reuses more.
+class WorkspacePool {
+public:
+    std::unique_ptr<Workspace> Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.empty()) return std::make_unique<Workspace>();
+        std::unique_ptr<Workspace> w = std::move(free_.back());
+        free_.pop_back();
+        return w;
+    }
+    void Give(std::unique_ptr<Workspace> w) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.size() < kKept) free_.push_back(std::move(w));
+    }
+
+private:
+    static constexpr size_t kKept = 16;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Workspace>> free_;
+};
+
+WorkspacePool& Pool() {
+    static WorkspacePool pool;
+    return pool;
+}
+
+class WorkspaceLease {
+public:
+    WorkspaceLease() : workspace_(Pool().Take()) {}
+    ~WorkspaceLease() { Pool().Give(std::move(workspace_)); }
+    WorkspaceLease(const WorkspaceLease&) = delete;
+    WorkspaceLease& operator=(const WorkspaceLease&) = delete;
+    Workspace& operator*() { return *workspace_; }
+
+private:
+    std::unique_ptr<Workspace> workspace_;
+};
+
+const BlurPlan& PlanFor(const TGaussKernel& k, Workspace& cache) {
     const size_t first = size_t(kMaxKernelSize - k.Size);
     const size_t count = 2 * size_t(k.Size) + 1;
-    if (!cache->valid || cache->kernel.Size != k.Size ||
-        std::memcmp(&cache->kernel.Weights[first], &k.Weights[first], count * sizeof(float)) != 0) {
-        cache->valid = false;
-        Prepare(k, cache->plan);
-        cache->kernel = k;
-        cache->valid = true;
+    if (!cache.valid || cache.kernel.Size != k.Size ||
+        std::memcmp(&cache.kernel.Weights[first], &k.Weights[first], count * sizeof(float)) != 0) {
+        cache.valid = false;
+        Prepare(k, cache.plan);
+        cache.kernel = k;
+        cache.valid = true;
     }
-    return cache->plan;
+    return cache.plan;
 }
 
 // ---- Scratch -----------------------------------------------------------------
@@ -179,13 +225,7 @@ size_t Round64(size_t n) { return (n + 63) / 64 * 64; }
 size_t RingStride(int w) { return Round64(3 * size_t(w)) + 64; }
 bool Direct(const BlurPlan& plan) { return plan.exact && plan.pairs <= blur::kDirectPairs; }
 
-BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan) {
-    struct Arena {
-        std::unique_ptr<unsigned char[]> memory;
-        size_t size = 0;
-    };
-    thread_local Arena arena;
-
+BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena) {
     const size_t margin = size_t(blur::kLineSlack) + 3 * (size_t(plan.size) + 2);
     const size_t lineElems = 3 * size_t(w) + 2 * margin;
     const size_t stripElems = (size_t(h) + 2 * size_t(plan.size) + 4) * blur::kStripCols;
@@ -289,8 +329,9 @@ void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kerne
         return;
     }
 #if defined(TEXMEND_BLUR_X86)
-    const BlurPlan& plan = PlanFor(kernel);
-    const BlurBuffers buffers = BuffersFor(width, height, plan);
+    WorkspaceLease workspace;
+    const BlurPlan& plan = PlanFor(kernel, *workspace);
+    const BlurBuffers buffers = BuffersFor(width, height, plan, *workspace);
     switch (path) {
     case BlurPath::Sse2: blur::BlurImageSse2(pixels, width, height, plan, buffers); break;
     case BlurPath::Avx2: blur::BlurImageAvx2(pixels, width, height, plan, buffers); break;
