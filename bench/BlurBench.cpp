@@ -4,8 +4,9 @@
 // figures side by side and the ratios the vector blur is held to.
 //
 //   cmake --preset bench && cmake --build --preset bench --target blur_bench
-//   build/bench/bin/blur_bench --benchmark_min_time=0.15 \
+//   build/bench/bin/blur_bench --benchmark_min_time=0.15
 //       --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
+//   (one command line)
 //
 // With repetitions the table keeps each benchmark's best run; interleaving
 // spreads every implementation's runs over the same stretch of time, so that
