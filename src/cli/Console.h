@@ -15,6 +15,9 @@ int StderrColumns();
 // until it is y or n (any case, "yes" and "no" too). End of input and an
 // interrupt answer n.
 bool AskYesNo(const std::string& question);
+// One line of an answer from standard input (per system); false at end of
+// input or on an interrupt.
+bool ReadAnswer(std::string& line);
 
 // From now on SIGINT, SIGTERM and SIGHUP (Ctrl+C and Ctrl+Break on Windows)
 // only set a flag that Interrupted() reports.

@@ -16,7 +16,6 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 extern "C" void OnInterrupt(int) { gInterrupted = 1; }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 enum class LineRead { Line, End };
 
@@ -36,16 +35,6 @@ LineRead ReadLine(std::string& line)
     }
 }
 
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r");
-    std::string out = text.substr(first, last - first + 1);
-    for (char& c : out) c = LowerAscii(c);
-    return out;
-}
-
 }  // namespace
 
 bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
@@ -59,20 +48,9 @@ int StderrColumns()
     return 80;
 }
 
-bool AskYesNo(const std::string& question)
+bool ReadAnswer(std::string& line)
 {
-    std::string line;
-    for (;;) {
-        std::fprintf(stderr, "%s [y/n] ", question.c_str());
-        std::fflush(stderr);
-        if (gInterrupted || ReadLine(line) == LineRead::End || gInterrupted) {
-            std::fputc('\n', stderr);
-            return false;
-        }
-        const std::string answer = Trimmed(line);
-        if (answer == "y" || answer == "yes") return true;
-        if (answer == "n" || answer == "no") return false;
-    }
+    return !gInterrupted && ReadLine(line) != LineRead::End && !gInterrupted;
 }
 
 void CatchInterrupts()

@@ -28,18 +28,6 @@ BOOL WINAPI OnConsoleControl(DWORD type)
     }
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r");
-    std::string out = text.substr(first, last - first + 1);
-    for (char& c : out) c = LowerAscii(c);
-    return out;
-}
-
 }  // namespace
 
 bool StdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
@@ -54,20 +42,12 @@ int StderrColumns()
     return 80;
 }
 
-bool AskYesNo(const std::string& question)
+bool ReadAnswer(std::string& line)
 {
-    for (;;) {
-        std::fprintf(stderr, "%s [y/n] ", question.c_str());
-        std::fflush(stderr);
-        char buffer[64];
-        if (gInterrupted || std::fgets(buffer, sizeof buffer, stdin) == nullptr || gInterrupted) {
-            std::fputc('\n', stderr);
-            return false;
-        }
-        const std::string answer = Trimmed(buffer);
-        if (answer == "y" || answer == "yes") return true;
-        if (answer == "n" || answer == "no") return false;
-    }
+    char buffer[64];
+    if (gInterrupted || std::fgets(buffer, sizeof buffer, stdin) == nullptr || gInterrupted) return false;
+    line = buffer;
+    return true;
 }
 
 void CatchInterrupts() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
