@@ -14,8 +14,19 @@ set(_texmend_generated "${CMAKE_CURRENT_BINARY_DIR}/packaging")
 # Not DOCDIR: that is named after the project, and Debian wants the package's name.
 set(TEXMEND_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/texmend")
 
+foreach(program texmend texmend-cli)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  endif()
+endforeach()
+install(FILES README.md LICENSE DESTINATION "${TEXMEND_INSTALL_DOCDIR}")
+
+# The rest is what a Linux desktop and Debian look for.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return()
+endif()
+
 if(TARGET texmend-cli)
-  install(TARGETS texmend-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   configure_file("${_texmend_linux}/texmend-cli.1.in" "${_texmend_generated}/texmend-cli.1" @ONLY)
   install(FILES "${_texmend_generated}/texmend-cli.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
@@ -23,7 +34,6 @@ endif()
 # The window program and what a desktop shows of it: the menu entry, its
 # icons, and the description software centres read.
 if(TARGET texmend)
-  install(TARGETS texmend RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   configure_file("${_texmend_linux}/texmend.1.in" "${_texmend_generated}/texmend.1" @ONLY)
   install(FILES "${_texmend_generated}/texmend.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
   install(FILES "${_texmend_linux}/texmend.desktop" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/applications")
@@ -34,8 +44,6 @@ if(TARGET texmend)
   configure_file("${_texmend_linux}/texmend.metainfo.xml.in" "${_texmend_generated}/texmend.metainfo.xml" @ONLY)
   install(FILES "${_texmend_generated}/texmend.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/metainfo")
 endif()
-
-install(FILES README.md LICENSE DESTINATION "${TEXMEND_INSTALL_DOCDIR}")
 
 # The Debian package: `cpack` in a configured build folder (scripts/package-linux).
 set(CPACK_GENERATOR DEB)
