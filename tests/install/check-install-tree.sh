@@ -11,7 +11,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 prefix=$work/prefix/usr-like
-DESTDIR=$work/dest cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
+DESTDIR=$work/dest "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log"; exit 1; }
 [ ! -e "$work/prefix" ] || fail "cmake --install wrote outside DESTDIR"
 root=$work/dest$prefix
