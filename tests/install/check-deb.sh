@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build folder (no rebuild), unpacks it
 # into a throwaway root and runs texmend-cli from there.
-#   check-deb.sh BUILD_DIR VERSION
+#   check-deb.sh BUILD_DIR VERSION WITH_WINDOW(0|1)
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 with_window=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -15,7 +15,7 @@ deb=$work/texmend_${version}_$(dpkg --print-architecture).deb
 # Dependencies computed from the binaries, the files under /usr only.
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libc6' <<<"$depends" || fail "Depends without libc6: '$depends'"
-if [ -x "$build/bin/texmend" ]; then
+if [ "$with_window" = 1 ]; then
   grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends without Qt: '$depends'"
 fi
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -v '^\./$' || true)

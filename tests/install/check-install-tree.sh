@@ -2,9 +2,9 @@
 # Installs the build folder into a throwaway prefix, through DESTDIR, and
 # checks the tree: exactly the expected files, icons of the size their folder
 # says, and every validator a desktop or a distribution runs on them.
-#   check-install-tree.sh BUILD_DIR VERSION
+#   check-install-tree.sh BUILD_DIR VERSION WITH_WINDOW(0|1)
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 with_window=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -16,10 +16,8 @@ DESTDIR=$work/dest "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$wo
 [ ! -e "$work/prefix" ] || fail "cmake --install wrote outside DESTDIR"
 root=$work/dest$prefix
 
-has_gui=0
-[ -x "$build/bin/texmend" ] && has_gui=1
 expected=(bin/texmend-cli share/man/man1/texmend-cli.1 share/doc/texmend/README.md share/doc/texmend/LICENSE)
-if [ $has_gui = 1 ]; then
+if [ "$with_window" = 1 ]; then
   expected+=(bin/texmend share/man/man1/texmend.1 share/applications/texmend.desktop
              share/metainfo/texmend.metainfo.xml)
   for size in 16 32 48 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/texmend.png"); done
@@ -38,7 +36,7 @@ for icon in "$root"/share/icons/hicolor/*/apps/texmend.png; do
     fail "$icon is not a ${size} PNG: $(file -b "$icon")"
 done
 
-if [ $has_gui = 1 ]; then
+if [ "$with_window" = 1 ]; then
   desktop=$root/share/applications/texmend.desktop
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
   exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
