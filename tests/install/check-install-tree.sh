@@ -4,6 +4,7 @@
 # says, and every validator a desktop or a distribution runs on them.
 #   check-install-tree.sh BUILD_DIR VERSION WITH_WINDOW(0|1)
 set -euo pipefail
+shopt -s nullglob
 build=$1 version=$2 with_window=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
