@@ -66,12 +66,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TEXMEND_WEBSITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_STRIP_FILES ON)
-# What Debian asks of a package beyond the installed tree: compressed man
-# pages, the licence as the copyright file, a changelog.
+# What Debian asks of a package beyond the installed tree: stripped programs,
+# compressed man pages, the licence as the copyright file, a changelog.
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/DebianTree.cmake")
 # Every CPACK_ variable reaches that script.
 set(CPACK_TEXMEND_DOCDIR "${TEXMEND_INSTALL_DOCDIR}")
 set(CPACK_TEXMEND_MANDIR "${CMAKE_INSTALL_MANDIR}")
 set(CPACK_TEXMEND_RELEASE_DATE "${TEXMEND_RELEASE_DATE}")
+set(CPACK_TEXMEND_STRIP "${CMAKE_STRIP}")
 include(CPack)

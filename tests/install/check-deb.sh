@@ -25,5 +25,6 @@ dpkg -x "$deb" "$work/root"
 for f in usr/share/doc/texmend/copyright usr/share/doc/texmend/changelog.gz usr/share/man/man1/texmend-cli.1.gz; do
   [ -f "$work/root/$f" ] || fail "the package has no /$f"
 done
+file -b "$work/root/usr/bin/texmend-cli" | grep -q ', stripped' || fail "texmend-cli is not stripped"
 [ "$("$work/root/usr/bin/texmend-cli" --version)" = "texmend-cli $version" ] || fail "unpacked texmend-cli --version"
 echo "package checked: $(basename "$deb"), Depends: $depends"
