@@ -1,8 +1,7 @@
 # Run by CPack on the package's staged tree before it is packed: what Debian
 # asks of a package beyond what `cmake --install` puts. Stripped programs,
-# compressed man pages, the licence as the copyright file and a changelog,
-# gzip -9n as Debian's own tools use it, so the same sources give the same
-# package.
+# compressed man pages, the licence as the copyright file and a changelog
+# (gzip -9n as Debian's own tools use it: no file name or time stored).
 set(_root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(_doc "${_root}/${CPACK_TEXMEND_DOCDIR}")
 
