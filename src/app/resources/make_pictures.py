@@ -3,6 +3,8 @@
 
   texmend-16/32/48.png  the main window's icon: a wall texture, blocky on the
                         upper left, smooth on the lower right
+  texmend-128/256.png   the same icon for application menus and software
+                        centres (installed, not built into the program)
   help-16/32.png        the help window's icon: a page of text with a blue
                         question mark
   helpbutton.png        the Help button's picture: 15 x 15, 256 colours
@@ -222,7 +224,7 @@ def help_button():
 
 
 def main():
-    for size in (16, 32, 48):
+    for size in (16, 32, 48, 128, 256):
         write_rgba(os.path.join(HERE, f"texmend-{size}.png"), size, size, main_icon(size))
     for size in (16, 32):
         write_rgba(os.path.join(HERE, f"help-{size}.png"), size, size, help_icon(size))

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Makes the Debian package from the build folder (no rebuild), unpacks it
+# into a throwaway root and runs texmend-cli from there.
+#   check-deb.sh BUILD_DIR VERSION WITH_WINDOW(0|1)
+set -euo pipefail
+build=$1 version=$2 with_window=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+deb=$work/texmend_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { cat "$work/cpack.log"; fail "no $(basename "$deb")"; }
+
+# Dependencies computed from the binaries, the files under /usr only.
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libc6' <<<"$depends" || fail "Depends without libc6: '$depends'"
+if [ "$with_window" = 1 ]; then
+  grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends without Qt: '$depends'"
+fi
+outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -v '^\./$' || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+
+dpkg -x "$deb" "$work/root"
+for f in usr/share/doc/texmend/copyright usr/share/doc/texmend/changelog.gz usr/share/man/man1/texmend-cli.1.gz; do
+  [ -f "$work/root/$f" ] || fail "the package has no /$f"
+done
+file -b "$work/root/usr/bin/texmend-cli" | grep -q ', stripped' || fail "texmend-cli is not stripped"
+[ "$("$work/root/usr/bin/texmend-cli" --version)" = "texmend-cli $version" ] || fail "unpacked texmend-cli --version"
+echo "package checked: $(basename "$deb"), Depends: $depends"

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Installs the build folder into a throwaway prefix, through DESTDIR, and
+# checks the tree: exactly the expected files, icons of the size their folder
+# says, and every validator a desktop or a distribution runs on them.
+#   check-install-tree.sh BUILD_DIR VERSION WITH_WINDOW(0|1)
+set -euo pipefail
+shopt -s nullglob
+build=$1 version=$2 with_window=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+prefix=$work/prefix/usr-like
+DESTDIR=$work/dest "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$work/install.log" ||
+  { cat "$work/install.log"; exit 1; }
+[ ! -e "$work/prefix" ] || fail "cmake --install wrote outside DESTDIR"
+root=$work/dest$prefix
+
+expected=(bin/texmend-cli share/man/man1/texmend-cli.1 share/doc/texmend/README.md share/doc/texmend/LICENSE)
+if [ "$with_window" = 1 ]; then
+  expected+=(bin/texmend share/man/man1/texmend.1 share/applications/texmend.desktop
+             share/metainfo/texmend.metainfo.xml)
+  for size in 16 32 48 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/texmend.png"); done
+fi
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f | sed 's|^\./||' | sort) ||
+  fail "installed files differ from the expected list (< expected, > installed)"
+for program in texmend texmend-cli; do
+  [ ! -e "$root/bin/$program" ] || [ -x "$root/bin/$program" ] || fail "bin/$program is not executable"
+done
+
+# What the installed program says, and that the page documents it.
+[ "$("$root/bin/texmend-cli" --version)" = "texmend-cli $version" ] || fail "installed texmend-cli --version"
+for icon in "$root"/share/icons/hicolor/*/apps/texmend.png; do
+  size=$(basename "$(dirname "$(dirname "$icon")")")
+  file -b "$icon" | grep -q "^PNG image data, ${size%x*} x ${size#*x}," ||
+    fail "$icon is not a ${size} PNG: $(file -b "$icon")"
+done
+
+if [ "$with_window" = 1 ]; then
+  desktop=$root/share/applications/texmend.desktop
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+  exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  [ -x "$root/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which is not installed"
+  icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+  [ -n "$(find "$root/share/icons/hicolor" -name "$icon_name.png")" ] || fail "no icon named '$icon_name'"
+  metainfo=$root/share/metainfo/texmend.metainfo.xml
+  appstreamcli validate --no-net --strict --pedantic "$metainfo" || fail "appstreamcli validate"
+  for binary in $(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo"); do
+    [ -x "$root/bin/$binary" ] || fail "the metadata names the binary '$binary', which is not installed"
+  done
+  grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" ||
+    fail "the metadata does not launch $(basename "$desktop")"
+fi
+
+for page in "$root"/share/man/man1/*.1; do
+  LC_ALL=C.UTF-8 groff -ww -man -z "$page" 2>"$work/groff.err" || fail "groff $page"
+  [ ! -s "$work/groff.err" ] || { cat "$work/groff.err"; fail "groff warns on $page"; }
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >/dev/null 2>"$work/man.err" || fail "man -l $page"
+  [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man warns on $page"; }
+done
+
+# Every command and option --help names is in the manual page.
+page=$root/share/man/man1/texmend-cli.1
+manual=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
+help=$("$root/bin/texmend-cli" --help)
+for word in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u) convert restore info detect; do
+  grep -q -- "$word" <<<"$manual" || fail "the manual page does not document $word"
+done
+# The page's switches for newer behaviour agree with the program where the
+# program can be asked without a container.
+switch() { sed -n "s/^\.nr $1 \([01]\)$/\1/p" "$page"; }
+says() { [ "$1" = 1 ] && echo yes || echo no; }
+cli=$root/bin/texmend-cli
+check_switch() {  # NAME 0|1(program has it)
+  [ "$(switch "$1")" = "$2" ] || fail "the manual page's switch $1 is $(switch "$1"); the program has it: $(says "$2")"
+}
+has=0; "$cli" -h >/dev/null 2>&1 && has=1; check_switch short-help $has
+has=1; grep -q 'unknown command' <<<"$("$cli" preview 2>&1 || true)" && has=0; check_switch preview $has
+has=0; status=0; "$cli" convert --radius x "$work/Res2.gob" >/dev/null 2>&1 || status=$?
+[ $status = 2 ] && has=1; check_switch radius-usage $has
+
+[ $failures = 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "installed tree checked: ${#expected[@]} files"
