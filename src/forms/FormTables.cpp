@@ -1,0 +1,146 @@
+#include "FormTables.h"
+
+#include "FormTexts.h"
+
+namespace texmend::forms {
+
+namespace {
+
+constexpr int kWindow = -1;
+constexpr int kPathGroup = static_cast<int>(TMainControl::PathGroup);
+constexpr int kProgressGroup = static_cast<int>(TMainControl::ProgressGroup);
+constexpr int kOptionsBox = static_cast<int>(TMainControl::OptionsBox);
+
+constexpr TControlSpec Control(TControlKind kind, const char* name, int parent, int left, int top, int width,
+                               int height, const char* caption)
+{
+    TControlSpec spec{};
+    spec.Kind = kind;
+    spec.Name = name;
+    spec.Parent = parent;
+    spec.Left = left;
+    spec.Top = top;
+    spec.Width = width;
+    spec.Height = height;
+    spec.Caption = caption;
+    spec.TabStop = kind == TControlKind::Button || kind == TControlKind::CheckBox ||
+                   kind == TControlKind::Edit || kind == TControlKind::ListBox;
+    spec.Enabled = true;
+    spec.Checked = false;
+    spec.DefaultButton = false;
+    spec.CancelButton = false;
+    spec.FontPixels = 0;
+    spec.Picture = TButtonPicture::None;
+    spec.ToolTip = "";
+    return spec;
+}
+
+constexpr TControlSpec Button(const char* name, int left, int top, const char* caption, TButtonPicture picture,
+                              bool isDefault = false, bool isCancel = false)
+{
+    TControlSpec spec = Control(TControlKind::Button, name, kWindow, left, top, 75, 25, caption);
+    spec.Picture = picture;
+    spec.DefaultButton = isDefault;
+    spec.CancelButton = isCancel;
+    return spec;
+}
+
+constexpr TControlSpec CheckBox(const char* name, int parent, int left, int top, int width, const char* caption,
+                                bool enabled, bool checked)
+{
+    TControlSpec spec = Control(TControlKind::CheckBox, name, parent, left, top, width, 16, caption);
+    spec.Enabled = enabled;
+    spec.Checked = checked;
+    return spec;
+}
+
+constexpr TControlSpec HelpLabel(TControlKind kind, const char* name, int left, int top, int width, int height,
+                                 const char* caption, int fontPixels, const char* toolTip = "")
+{
+    TControlSpec spec = Control(kind, name, kWindow, left, top, width, height, caption);
+    spec.FontPixels = fontPixels;
+    spec.ToolTip = toolTip;
+    return spec;
+}
+
+const TControlSpec kMainControls[kMainControlCount] = {
+    Button("GOButton", 175, 150, "&GO", TButtonPicture::Ok, true, false),
+    Button("CancelButton", 260, 150, "&Cancel", TButtonPicture::Cancel, false, true),
+    Control(TControlKind::GroupBox, "PathGroup", kWindow, 5, 5, 161, 71, "Games"),
+    CheckBox("JKCheckBox", kPathGroup, 10, 20, 81, "&Jedi Knight", false, false),
+    CheckBox("MOTSCheckBox", kPathGroup, 10, 45, 121, "&Mysteries of the Sith", false, false),
+    Control(TControlKind::GroupBox, "ProgressGroup", kWindow, 5, 80, 331, 61, "Progress"),
+    Control(TControlKind::Label, "ProgressLabel", kProgressGroup, 8, 15, 135, 13, kIdleCaption),
+    Control(TControlKind::ProgressBar, "ProgressBar", kProgressGroup, 8, 35, 313, 15, ""),
+    Control(TControlKind::GroupBox, "OptionsBox", kWindow, 175, 5, 161, 71, "Options"),
+    Control(TControlKind::Edit, "BlurBox", kOptionsBox, 10, 18, 31, 21, "1"),
+    Control(TControlKind::Label, "Label1", kOptionsBox, 50, 22, 101, 13, "Gaussian Blur Radius"),
+    CheckBox("BackupCheckBox", kOptionsBox, 10, 45, 61, "&Backup", true, true),
+    CheckBox("SkipCheckBox", kOptionsBox, 90, 45, 61, "&Skip List", true, true),
+    Button("HelpButton", 5, 150, "&Help", TButtonPicture::Help),
+    Button("RestoreButton", 90, 150, "&Restore", TButtonPicture::Retry),
+};
+
+const TControlSpec kHelpControls[kHelpControlCount] = {
+    HelpLabel(TControlKind::Label, "Label2", 95, 5, 75, 29, "Texmend", 24),
+    HelpLabel(TControlKind::Label, "Label5", 105, 35, 56, 16, "Version 1", 13),
+    HelpLabel(TControlKind::Label, "Label6", 15, 60, 230, 16, "Converts JK/MotS textures to 16-bit and", 13),
+    HelpLabel(TControlKind::Label, "Label1", 70, 75, 130, 16, "applies Guassian blur", 13),
+    HelpLabel(TControlKind::Label, "Label7", 60, 100, 140, 16, "A Quillfern project", 13),
+    HelpLabel(TControlKind::LinkLabel, "WebsiteLabel", 65, 116, 137, 16, "Quillfern Website", 13, TEXMEND_WEBSITE),
+    HelpLabel(TControlKind::Label, "Label4", 40, 140, 186, 16, "Programmed by " TEXMEND_AUTHOR, 13),
+    HelpLabel(TControlKind::LinkLabel, "EmailLabel", 65, 156, 138, 16, TEXMEND_EMAIL, 13, kEmailToolTip),
+    Button("CloseButton", 92, 320, "&Close", TButtonPicture::Ok, true, false),
+    Control(TControlKind::ListBox, "ListBox1", kWindow, 5, 185, 251, 125, ""),
+};
+
+const TFormSpec kMainForm{kMainFormCaption, 343, 181, "MS Sans Serif", 8, false, true};
+const TFormSpec kHelpForm{kHelpFormCaption, 262, 353, "MS Sans Serif", 8, false, false};
+
+}  // namespace
+
+const TFormSpec& MainFormSpec()
+{
+    return kMainForm;
+}
+
+const TFormSpec& HelpFormSpec()
+{
+    return kHelpForm;
+}
+
+std::span<const TControlSpec, kMainControlCount> MainFormControls()
+{
+    return std::span<const TControlSpec, kMainControlCount>(kMainControls);
+}
+
+std::span<const TControlSpec, kHelpControlCount> HelpFormControls()
+{
+    return std::span<const TControlSpec, kHelpControlCount>(kHelpControls);
+}
+
+const TControlSpec& Spec(TMainControl control)
+{
+    return kMainControls[static_cast<std::size_t>(control)];
+}
+
+const TControlSpec& Spec(THelpControl control)
+{
+    return kHelpControls[static_cast<std::size_t>(control)];
+}
+
+std::string PlainCaption(const char* caption)
+{
+    std::string plain;
+    for (const char* c = caption; *c != '\0'; ++c) {
+        if (*c == '&') {
+            if (c[1] == '\0')
+                break;
+            ++c;
+        }
+        plain += *c;
+    }
+    return plain;
+}
+
+}  // namespace texmend::forms

@@ -1,0 +1,117 @@
+#pragma once
+// The two windows' controls as data, laid out at 96 dots per inch in the
+// font "MS Sans Serif" 8 point. Each window program builds its controls from
+// these tables and scales them to the screen's dpi itself.
+//
+// A table lists the controls in creation order, which is also the order the
+// Tab key walks (controls that take no focus are skipped). A control inside a
+// group box is placed relative to the group box's outer top-left corner, as
+// the form was laid out: the caption sits at the top of that box and the
+// frame line runs through the caption's middle.
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace texmend::forms {
+
+enum class TControlKind {
+    Button,       // a push button with a small picture beside its caption
+    CheckBox,
+    GroupBox,
+    Edit,         // a one-line edit
+    Label,        // static text, left-aligned, growing to the right with its text
+    LinkLabel,    // a label in blue, not underlined, with the hand cursor; clicking opens its link
+    ProgressBar,  // no text on it
+    ListBox,      // one line per item, 13-pixel rows
+};
+
+// The main window's controls, in table order.
+enum class TMainControl {
+    GOButton,
+    CancelButton,
+    PathGroup,
+    JKCheckBox,
+    MOTSCheckBox,
+    ProgressGroup,
+    ProgressLabel,
+    ProgressBar,
+    OptionsBox,
+    BlurBox,
+    Label1,
+    BackupCheckBox,
+    SkipCheckBox,
+    HelpButton,
+    RestoreButton,
+};
+inline constexpr std::size_t kMainControlCount = 15;
+
+// The help window's controls, in table order.
+enum class THelpControl {
+    Label2,
+    Label5,
+    Label6,
+    Label1,
+    Label7,
+    WebsiteLabel,
+    Label4,
+    EmailLabel,
+    CloseButton,
+    ListBox1,
+};
+inline constexpr std::size_t kHelpControlCount = 10;
+
+// The picture a button shows beside its caption.
+enum class TButtonPicture {
+    None,
+    Ok,      // the platform's standard OK check mark
+    Cancel,  // the standard cancel cross
+    Retry,   // the standard retry picture
+    Help,    // the program's own 15 x 15 Help picture (src/app/resources)
+};
+
+struct TControlSpec {
+    TControlKind Kind;
+    const char* Name;       // as on the form: "GOButton"
+    int Parent;             // index of the group box in the same table; -1 for the window
+    int Left, Top;          // pixels at 96 dpi, relative to the parent
+    int Width, Height;
+    const char* Caption;    // "&" marks the accelerator; "" for none
+    bool TabStop;           // takes the focus by Tab (in table order)
+    bool Enabled;           // initial states
+    bool Checked;
+    bool DefaultButton;     // pressed by Enter
+    bool CancelButton;      // pressed by Esc
+    int FontPixels;         // a label's own font, "MS Sans Serif" at this pixel height; 0: the form's
+    TButtonPicture Picture;
+    const char* ToolTip;    // "" for none
+};
+
+struct TFormSpec {
+    const char* Caption;
+    int ClientWidth, ClientHeight;  // pixels at 96 dpi
+    const char* FontName;           // "MS Sans Serif"
+    int FontPoints;                 // 8
+    bool Resizable;                 // false: a fixed border
+    bool MinimizeBox;               // the main window has one, the help window not
+};
+
+const TFormSpec& MainFormSpec();
+const TFormSpec& HelpFormSpec();
+
+std::span<const TControlSpec, kMainControlCount> MainFormControls();
+std::span<const TControlSpec, kHelpControlCount> HelpFormControls();
+
+const TControlSpec& Spec(TMainControl control);
+const TControlSpec& Spec(THelpControl control);
+
+// A caption without its "&" markers ("&&" stays one "&"), as a toolkit that
+// draws accelerators its own way wants it.
+std::string PlainCaption(const char* caption);
+
+// Row height of the help window's list, in pixels at 96 dpi.
+inline constexpr int kHelpListRowHeight = 13;
+// The progress label grows with its caption up to the width of the bar below it.
+inline constexpr int kProgressLabelMaxWidth = 313;
+
+}  // namespace texmend::forms

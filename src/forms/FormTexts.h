@@ -1,0 +1,53 @@
+#pragma once
+// Every fixed text the two windows show: captions, messages, box titles and
+// the help window's lines. The texts a run or a restore makes up (progress,
+// questions, refusals) come from the core with the run.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ContainerRun.h"
+
+namespace texmend::forms {
+
+// The application's title, and the captions of the two windows.
+inline constexpr const char* kApplicationTitle = "Texmend";
+inline constexpr const char* kMainFormCaption = "Texmend";
+inline constexpr const char* kHelpFormCaption = "Help";
+
+// Titles of the message boxes: after their icon.
+inline constexpr const char* kWarningTitle = "Warning";
+inline constexpr const char* kErrorTitle = "Error";
+
+// The main window's messages and progress captions.
+inline constexpr const char* kNotEnoughSpace = "Not enough free disk space.";
+inline constexpr const char* kNoGamesSelected = "No games selected. Click boxes if games are installed.";
+inline constexpr const char* kSkipListMissing =
+    "The skip list file SkipList.txt cannot be found in the working folder. "
+    "No textures will be skipped.";
+inline constexpr const char* kIdleCaption = "Press GO to start conversion";
+inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
+
+// The skip list, read from the working folder at start.
+inline constexpr const char* kSkipListFileName = "SkipList.txt";
+
+// Free space needed on a volume for each game's new container.
+inline constexpr int64_t kJediKnightSpaceNeeded = 76'035'283;
+inline constexpr int64_t kMotsSpaceNeeded = 125'427'120;
+
+// The help window: the build's web address, author and e-mail address (set
+// when the program is configured), and what its links open.
+const char* WebsiteAddress();
+const char* AuthorName();
+const char* EmailAddress();
+inline constexpr const char* kEmailToolTip = "Click to send email";
+inline constexpr const char* kCreditsPrefix = "Programmed by ";
+// The web address, and "mailto:" with the e-mail address.
+std::string WebsiteLink();
+std::string EmailLink();
+
+// The lines of the help window's list, in order; blank lines are empty.
+inline constexpr int kHelpLineCount = 26;
+extern const std::array<const char*, kHelpLineCount> kHelpLines;
+
+}  // namespace texmend::forms

@@ -1,0 +1,41 @@
+#pragma once
+// The three options kept from one start of the program to the next, under
+// the organisation "Quillfern" and the application "Texmend". On Windows the
+// key HKEY_CURRENT_USER\Software\Quillfern\Texmend holds "GaussianBlurRadius"
+// as a string and "SaveBackup" and "UseSkipList" as 32-bit integers; other
+// systems keep the same three values in their own way.
+#include <optional>
+#include <string>
+
+namespace texmend::forms {
+
+inline constexpr const char* kSettingsOrganization = "Quillfern";
+inline constexpr const char* kSettingsApplication = "Texmend";
+// Below HKEY_CURRENT_USER.
+inline constexpr const char* kSettingsKey = "Software\\Quillfern\\Texmend";
+inline constexpr const char* kRadiusValue = "GaussianBlurRadius";
+inline constexpr const char* kSaveBackupValue = "SaveBackup";
+inline constexpr const char* kUseSkipListValue = "UseSkipList";
+
+// The options as stored. A value that is absent, or stored as another type
+// than the one written (a string where a number belongs, ...), is empty: its
+// control keeps the state it has.
+struct TStoredOptions {
+    std::optional<std::string> BlurRadius;  // exactly as typed (UTF-8), number or not
+    std::optional<bool> SaveBackup;         // any non-zero number reads as checked
+    std::optional<bool> UseSkipList;
+};
+
+class ISettingsStore {
+public:
+    virtual ~ISettingsStore() = default;
+    // Reads what is stored, opening the store read-only; a store that does
+    // not exist gives all three empty. Throws std::exception on a failure the
+    // user should see.
+    virtual TStoredOptions Load() = 0;
+    // Writes all three (the radius text as it stands, the check boxes as 1 or
+    // 0), creating the store when missing. Throws std::exception on failure.
+    virtual void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) = 0;
+};
+
+}  // namespace texmend::forms

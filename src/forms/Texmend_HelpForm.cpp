@@ -1,0 +1,22 @@
+#include "Texmend_HelpForm.h"
+
+#include "FormTexts.h"
+
+namespace texmend::forms {
+
+void THelpForm::WebsiteLabelClick()
+{
+    View.OpenLink(WebsiteLink());
+}
+
+void THelpForm::EmailLabelClick()
+{
+    View.OpenLink(EmailLink());
+}
+
+void THelpForm::CloseButtonClick()
+{
+    View.CloseWindow();
+}
+
+}  // namespace texmend::forms

@@ -1,0 +1,327 @@
+#include "Texmend_MainForm.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "ByteSource.h"
+#include "DiskSpace.h"
+#include "FileReplace.h"
+#include "FormTexts.h"
+
+namespace texmend::forms {
+
+namespace {
+
+// The folder a file lies in, made absolute against the working folder.
+std::string FolderOf(const std::string& file, const std::string& workingFolder)
+{
+    std::filesystem::path path = PathFromUtf8(file);
+    if (path.is_relative())
+        path = PathFromUtf8(workingFolder) / path;
+    return PathToUtf8(path.lexically_normal().parent_path());
+}
+
+}  // namespace
+
+TMainFormServices TMainFormServices::Platform()
+{
+    TMainFormServices services;
+    services.ReadGamePath = [](const GameKey& key) { return texmend::ReadGamePath(key); };
+    services.FreeDiskSpace = [](const std::string& path) { return texmend::FreeDiskSpace(path); };
+    services.SameVolume = [](const std::string& a, const std::string& b) { return texmend::SameVolume(a, b); };
+    services.WorkingFolder = [] {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::current_path(error);
+        return error ? std::string(".") : PathToUtf8(folder);
+    };
+    return services;
+}
+
+TMainForm::TMainForm(IMainFormView& view, ISettingsStore& settings, TMainFormServices services)
+    : View(view), Settings(settings), Services(std::move(services))
+{
+}
+
+TMainForm::~TMainForm() = default;
+
+// --- start and end -------------------------------------------------------------
+
+void TMainForm::FormCreate()
+{
+    FBusy = false;
+    // Each step stands alone: a failure is shown and start-up goes on.
+    const auto step = [this](void (TMainForm::*operation)()) {
+        try {
+            (this->*operation)();
+        } catch (const std::exception& error) {
+            View.ShowError(error.what());
+        }
+    };
+    step(&TMainForm::LoadSettings);
+    step(&TMainForm::DetectGames);
+    step(&TMainForm::LoadSkipList);
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (FBusy) {
+        // Stop the run as Cancel does; the window closes once it has stopped.
+        FCancelRequested = true;
+        FCloseWhenIdle = true;
+        return false;
+    }
+    FormClose();
+    return true;
+}
+
+void TMainForm::FormClose()
+{
+    try {
+        SaveSettings();
+    } catch (const std::exception& error) {
+        View.ShowError(error.what());
+    }
+}
+
+void TMainForm::LoadSettings()
+{
+    const TStoredOptions stored = Settings.Load();
+    if (stored.BlurRadius)
+        View.SetBlurText(*stored.BlurRadius);
+    if (stored.SaveBackup)
+        View.SetChecked(TMainControl::BackupCheckBox, *stored.SaveBackup);
+    if (stored.UseSkipList)
+        View.SetChecked(TMainControl::SkipCheckBox, *stored.UseSkipList);
+}
+
+void TMainForm::SaveSettings()
+{
+    Settings.Save(View.BlurText(), View.IsChecked(TMainControl::BackupCheckBox),
+                  View.IsChecked(TMainControl::SkipCheckBox));
+}
+
+void TMainForm::DetectGames()
+{
+    FJKPath = Services.ReadGamePath(kJediKnightKey);
+    FMotsPath = Services.ReadGamePath(kMysteriesOfTheSithKey);
+    const auto found = [this](const std::string& path, TMainControl box) {
+        if (path.empty())
+            return;
+        View.SetEnabled(box, true);
+        View.SetChecked(box, true);
+        View.SetToolTip(box, path);
+    };
+    found(FJKPath, TMainControl::JKCheckBox);
+    found(FMotsPath, TMainControl::MOTSCheckBox);
+}
+
+void TMainForm::LoadSkipList()
+{
+    FSkipList = TSkipList{};
+    const std::string path = PathToUtf8(PathFromUtf8(Services.WorkingFolder()) / kSkipListFileName);
+    // A folder of that name counts as missing.
+    if (!IsRegularFile(path)) {
+        View.ShowWarning(kSkipListMissing);
+        return;
+    }
+    FSkipList = TSkipList::FromFile(path);
+}
+
+// --- buttons -------------------------------------------------------------------
+
+bool TMainForm::HasEnoughDiskSpace()
+{
+    struct Volume {
+        std::string folder;
+        int64_t needed = 0;
+    };
+    const std::string workingFolder = Services.WorkingFolder();
+    std::vector<Volume> volumes;
+    const auto need = [&](const std::string& container, int64_t bytes) {
+        // A missing container is left alone by its run: nothing to write.
+        if (container.empty() || !IsRegularFile(container))
+            return;
+        // The new container is written beside the old one.
+        const std::string folder = FolderOf(container, workingFolder);
+        for (Volume& volume : volumes) {
+            if (Services.SameVolume(volume.folder, folder)) {
+                volume.needed += bytes;
+                return;
+            }
+        }
+        volumes.push_back({folder, bytes});
+    };
+    if (View.IsChecked(TMainControl::JKCheckBox))
+        need(FJKPath, kJediKnightSpaceNeeded);
+    if (View.IsChecked(TMainControl::MOTSCheckBox))
+        need(FMotsPath, kMotsSpaceNeeded);
+
+    if (volumes.empty())
+        return Services.FreeDiskSpace(workingFolder) >= 0;
+    for (const Volume& volume : volumes) {
+        const int64_t free = Services.FreeDiskSpace(volume.folder);
+        if (free < 0 || volume.needed > free)
+            return false;
+    }
+    return true;
+}
+
+TGame TMainForm::GameOf(const std::string& containerPath) const
+{
+    return containerPath == FJKPath ? TGame::JediKnight : TGame::MysteriesOfTheSith;
+}
+
+void TMainForm::GOButtonClick()
+{
+    if (FBusy)
+        return;
+    if (!HasEnoughDiskSpace()) {
+        View.ShowWarning(kNotEnoughSpace);
+        return;
+    }
+    if (!View.IsChecked(TMainControl::JKCheckBox) && !View.IsChecked(TMainControl::MOTSCheckBox)) {
+        View.ShowWarning(kNoGamesSelected);
+        return;
+    }
+    FCancelRequested = false;
+    FMatCount = 0;
+    try {
+        // The boxes are read again after the first run: the user may have
+        // unchecked the second game meanwhile.
+        if (View.IsChecked(TMainControl::JKCheckBox))
+            ConvertContainer(FJKPath);
+        if (!FCancelRequested && View.IsChecked(TMainControl::MOTSCheckBox))
+            ConvertContainer(FMotsPath);
+    } catch (const std::exception& error) {
+        // The run has put everything back; only the window's state is left.
+        FBusy = false;
+        View.SetProgressPosition(0);
+        View.ShowError(error.what());
+    }
+    if (FCloseWhenIdle) {
+        FCloseWhenIdle = false;
+        View.CloseWindow();
+    }
+}
+
+void TMainForm::CancelButtonClick()
+{
+    FCancelRequested = true;
+}
+
+void TMainForm::HelpButtonClick()
+{
+    View.ShowHelpModal();
+}
+
+void TMainForm::RestoreButtonClick()
+{
+    if (FBusy)
+        return;
+    if (!View.IsChecked(TMainControl::JKCheckBox) && !View.IsChecked(TMainControl::MOTSCheckBox)) {
+        View.ShowWarning(kNoGamesSelected);
+        return;
+    }
+    try {
+        if (View.IsChecked(TMainControl::JKCheckBox))
+            RestoreBackup(FJKPath);
+        if (View.IsChecked(TMainControl::MOTSCheckBox))
+            RestoreBackup(FMotsPath);
+    } catch (const std::exception& error) {
+        View.ShowError(error.what());
+    }
+}
+
+void TMainForm::ConvertContainer(const std::string& containerPath)
+{
+    texmend::ConvertContainer(containerPath, GameOf(containerPath), *this,
+                              RunContext{FPalettes, FMatCount, &FSkipList});
+}
+
+void TMainForm::RestoreBackup(const std::string& containerPath)
+{
+    texmend::RestoreBackup(containerPath, GameOf(containerPath), *this);
+}
+
+// --- the run's host --------------------------------------------------------------
+
+bool TMainForm::ConfirmOverwriteBackup(TGame, const std::string& question)
+{
+    return View.AskYesNo(question);
+}
+
+std::optional<float> TMainForm::Radius()
+{
+    return ParseRadiusText(View.BlurText(), View.DecimalSeparator());
+}
+
+void TMainForm::RadiusRefused(const std::string& message)
+{
+    View.ShowError(message);
+    View.FocusBlurBox();
+}
+
+void TMainForm::SetBusy(bool busy)
+{
+    FBusy = busy;
+}
+
+void TMainForm::RunStarted(int32_t count)
+{
+    // A range of 0 to 0 would make some bars a busy indicator.
+    View.SetProgressMax(count > 0 ? count : 1);
+    View.SetProgressPosition(0);
+}
+
+void TMainForm::EntryStarted(int32_t index, int32_t, const std::string& caption, const std::string&)
+{
+    View.SetProgressPosition(index + 1);
+    View.SetProgressCaption(caption);
+}
+
+void TMainForm::ProcessEvents()
+{
+    View.ProcessEvents();
+}
+
+bool TMainForm::CancelRequested()
+{
+    return FCancelRequested;
+}
+
+bool TMainForm::UseSkipList()
+{
+    return View.IsChecked(TMainControl::SkipCheckBox);
+}
+
+bool TMainForm::KeepBackup()
+{
+    return View.IsChecked(TMainControl::BackupCheckBox);
+}
+
+void TMainForm::RunCancelled()
+{
+    View.SetProgressPosition(0);
+    View.SetProgressCaption(kCancelledCaption);
+}
+
+void TMainForm::RunFinished(const std::string& caption)
+{
+    View.SetProgressPosition(0);
+    View.SetProgressCaption(caption);
+}
+
+bool TMainForm::ConfirmRestore(TGame, const std::string& question)
+{
+    return View.AskYesNo(question);
+}
+
+void TMainForm::BackupMissing(TGame, const std::string& message)
+{
+    View.ShowError(message);
+}
+
+}  // namespace texmend::forms

@@ -1,0 +1,112 @@
+#pragma once
+// What the main window does, free of any toolkit: the state it holds for the
+// program's life, start-up and closing, the four buttons, and the host the
+// core's runs and restores talk to. A window program builds its controls
+// from MainFormControls(), implements IMainFormView, forwards its events to
+// the handlers below and answers what they ask.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "BackupRestore.h"
+#include "ContainerRun.h"
+#include "FormView.h"
+#include "GameLocator.h"
+#include "SettingsStore.h"
+#include "SkipList.h"
+
+namespace texmend::forms {
+
+// What the form asks of the machine; tests put their own answers here.
+struct TMainFormServices {
+    // The container of a game, "" when the game was not found.
+    std::function<std::string(const GameKey&)> ReadGamePath;
+    // Bytes free to the user on the volume holding an existing path, -1 when unknown.
+    std::function<int64_t(const std::string&)> FreeDiskSpace;
+    std::function<bool(const std::string&, const std::string&)> SameVolume;
+    // The working folder (UTF-8), where the skip list is read from and whose
+    // volume is measured when no game is selected.
+    std::function<std::string()> WorkingFolder;
+
+    // The platform layer's answers.
+    static TMainFormServices Platform();
+};
+
+class TMainForm : private RunHost, private RestoreHost {
+public:
+    // Keeps references to both; nothing is read or shown until FormCreate.
+    TMainForm(IMainFormView& view, ISettingsStore& settings,
+              TMainFormServices services = TMainFormServices::Platform());
+    ~TMainForm() override;
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    // Once the controls exist, before the window is shown: settings, games,
+    // skip list, in this order. A step that fails is shown as an error and
+    // start-up goes on with the next.
+    void FormCreate();
+    // The window is asked to close (title bar, Alt+F4, CloseWindow). During a
+    // run: cancels it as Cancel does and answers false; the form closes the
+    // window itself once the run has stopped. Otherwise runs FormClose and
+    // answers true.
+    bool FormCloseQuery();
+    // Saves the settings; a failure is shown as an error.
+    void FormClose();
+
+    void GOButtonClick();      // Enter too
+    void CancelButtonClick();  // Esc too
+    void RestoreButtonClick();
+    void HelpButtonClick();
+
+    // The game a container belongs to: FJKPath is Jedi Knight, anything else
+    // counts as Mysteries of the Sith.
+    TGame GameOf(const std::string& containerPath) const;
+    // True when every volume that will receive a new container has room for
+    // it (both games' figures added up on a shared volume); with nothing to
+    // write, true when the working folder's free space can be determined.
+    bool HasEnoughDiskSpace();
+
+    // State held for the program's life.
+    bool FBusy = false;
+    bool FCancelRequested = false;
+    int32_t FMatCount = 0;
+    std::string FJKPath;
+    std::string FMotsPath;
+    TPaletteSet FPalettes{};
+    TSkipList FSkipList;
+
+private:
+    void LoadSettings();
+    void SaveSettings();
+    void DetectGames();
+    void LoadSkipList();
+    void ConvertContainer(const std::string& containerPath);
+    void RestoreBackup(const std::string& containerPath);
+
+    // RunHost
+    bool ConfirmOverwriteBackup(TGame game, const std::string& question) override;
+    std::optional<float> Radius() override;
+    void RadiusRefused(const std::string& message) override;
+    void SetBusy(bool busy) override;
+    void RunStarted(int32_t count) override;
+    void EntryStarted(int32_t index, int32_t count, const std::string& caption,
+                      const std::string& entryName) override;
+    void ProcessEvents() override;
+    bool CancelRequested() override;
+    bool UseSkipList() override;
+    bool KeepBackup() override;
+    void RunCancelled() override;
+    void RunFinished(const std::string& caption) override;
+
+    // RestoreHost
+    bool ConfirmRestore(TGame game, const std::string& question) override;
+    void BackupMissing(TGame game, const std::string& message) override;
+
+    IMainFormView& View;
+    ISettingsStore& Settings;
+    TMainFormServices Services;
+    // The window was closed during a run: close it once the run has stopped.
+    bool FCloseWhenIdle = false;
+};
+
+}  // namespace texmend::forms
