@@ -33,6 +33,7 @@ protected:
             RegDeleteTreeW(HKEY_CURRENT_USER, wideKey.c_str());
     }
 
+public:  // used by the table of cases below
     bool KeyExists() const
     {
         HKEY handle = nullptr;
