@@ -41,7 +41,7 @@ struct ClassAndStyle {
     DWORD ExStyle;
 };
 
-ClassAndStyle NativeControl(const TControlSpec& spec)
+ClassAndStyle NativeControl(const TControlSpec& spec, DWORD labelAlignment)
 {
     const DWORD common = WS_CHILD | WS_VISIBLE | (spec.TabStop ? WS_TABSTOP : 0u) | (spec.Enabled ? 0u : WS_DISABLED);
     switch (spec.Kind) {
@@ -54,9 +54,9 @@ ClassAndStyle NativeControl(const TControlSpec& spec)
     case TControlKind::Edit:
         return {WC_EDITW, common | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
     case TControlKind::Label:
-        return {WC_STATICW, common | SS_LEFT, 0};
+        return {WC_STATICW, common | labelAlignment, 0};
     case TControlKind::LinkLabel:
-        return {WC_STATICW, common | SS_LEFT | SS_NOTIFY | SS_NOPREFIX, 0};
+        return {WC_STATICW, common | labelAlignment | SS_NOTIFY | SS_NOPREFIX, 0};
     case TControlKind::ProgressBar:
         return {PROGRESS_CLASSW, common, 0};
     case TControlKind::ListBox:
@@ -130,9 +130,11 @@ HFONT TFormWindow::FontOf(std::size_t index) const
     return OwnFonts[index] ? OwnFonts[index] : FormFont;
 }
 
-void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<const TControlSpec> controls)
+void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<const TControlSpec> controls,
+                        TLabelAlignment labels)
 {
     Window = window;
+    Labels = labels;
     Form = &form;
     Specs = controls;
     Controls.assign(controls.size(), nullptr);
@@ -147,7 +149,7 @@ void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<con
     // Creation order is the table's, which is the Tab order.
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const TControlSpec& spec = controls[i];
-        const ClassAndStyle native = NativeControl(spec);
+        const ClassAndStyle native = NativeControl(spec, labels == TLabelAlignment::Centre ? SS_CENTER : SS_LEFT);
         const std::wstring caption = Wide(spec.Caption);
         HWND control = CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(), native.Style, 0, 0, 0, 0,
                                        window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(i))),
@@ -232,8 +234,14 @@ void TFormWindow::FitLabel(std::size_t index)
     int width = std::max<int>(tabled.right - tabled.left, TextExtent(control, FontOf(index), text).cx);
     if (MaxWidth96[index] > 0)
         width = std::min(width, Scale(MaxWidth96[index], CurrentDpi));
-    SetWindowPos(control, nullptr, 0, 0, width, tabled.bottom - tabled.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int left = tabled.left;
+    if (Labels == TLabelAlignment::Centre) {
+        RECT client;
+        GetClientRect(Window, &client);
+        width = std::min<int>(width, client.right);
+        left = std::clamp<int>((tabled.left + tabled.right - width) / 2, 0, client.right - width);
+    }
+    SetWindowPos(control, nullptr, left, tabled.top, width, tabled.bottom - tabled.top, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(control, nullptr, TRUE);
 }
 

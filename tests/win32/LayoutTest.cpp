@@ -42,7 +42,7 @@ RECT RectIn(HWND control, HWND window)
 // Checks every control of a window against its table; `edited` names
 // controls whose text the program sets itself.
 void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormSpec& formSpec,
-                       std::span<const TControlSpec> table)
+                       std::span<const TControlSpec> table, TFormWindow::TLabelAlignment labels)
 {
     const UINT dpi = form.Dpi();
     RECT client;
@@ -99,11 +99,20 @@ void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormS
             top += table[static_cast<std::size_t>(parent)].Top;
         }
         const RECT rect = RectIn(control, window);
-        EXPECT_EQ(rect.left, Scale(left, dpi));
+        const bool label = spec.Kind == TControlKind::Label || spec.Kind == TControlKind::LinkLabel;
+        const int width = rect.right - rect.left;
+        if (label && labels == TFormWindow::TLabelAlignment::Centre) {
+            // Centred on the tabled box, within the window.
+            EXPECT_GE(rect.left, 0);
+            EXPECT_LE(rect.right, client.right);
+            if (rect.left > 0 && rect.right < client.right) {
+                EXPECT_NEAR(rect.left + rect.right, Scale(left, dpi) * 2 + Scale(spec.Width, dpi), 1);
+            }
+        } else {
+            EXPECT_EQ(rect.left, Scale(left, dpi));
+        }
         EXPECT_EQ(rect.top, Scale(top, dpi));
         EXPECT_EQ(rect.bottom - rect.top, Scale(spec.Height, dpi));
-        const int width = rect.right - rect.left;
-        const bool label = spec.Kind == TControlKind::Label || spec.Kind == TControlKind::LinkLabel;
         if (label) {
             EXPECT_GE(width, Scale(spec.Width, dpi)) << "labels only grow";
         } else {
@@ -158,7 +167,8 @@ TEST_F(LayoutTest, MainWindowMatchesItsTable)
     TBoxAnswerer answerer;
     OpenWindow();
     EXPECT_TRUE(answerer.Seen().empty());
-    CheckAgainstTable(Window->Handle(), Window->Controls(), forms::MainFormSpec(), forms::MainFormControls());
+    CheckAgainstTable(Window->Handle(), Window->Controls(), forms::MainFormSpec(), forms::MainFormControls(),
+                      TFormWindow::TLabelAlignment::Left);
     for (std::size_t i = 0; i < forms::MainFormControls().size(); ++i) {
         const TControlSpec& spec = forms::MainFormControls()[i];
         if (spec.Kind == TControlKind::Label || spec.Kind == TControlKind::Button ||
@@ -209,13 +219,19 @@ TEST_F(LayoutTest, HelpWindowMatchesItsTable)
     TBoxAnswerer answerer;
     OpenWindow();
     THelpWindow& help = Window->Help();
-    CheckAgainstTable(help.Handle(), help.Controls(), forms::HelpFormSpec(), forms::HelpFormControls());
-    HWND list = help.Controls().Control(static_cast<std::size_t>(forms::THelpControl::ListBox1));
+    CheckAgainstTable(help.Handle(), help.Controls(), forms::HelpFormSpec(), forms::HelpFormControls(),
+                      TFormWindow::TLabelAlignment::Centre);
+    const std::size_t listIndex = static_cast<std::size_t>(forms::THelpControl::ListBox1);
+    HWND list = help.Controls().Control(listIndex);
     ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), forms::kHelpLineCount);
+    RECT listClient;  // without the scroll bar
+    GetClientRect(list, &listClient);
     for (int i = 0; i < forms::kHelpLineCount; ++i) {
         wchar_t line[128] = {};
         SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
         EXPECT_EQ(std::wstring(line), Wide(forms::kHelpLines[static_cast<std::size_t>(i)])) << "line " << i + 1;
+        EXPECT_LE(TextExtent(list, help.Controls().FontOf(listIndex), line).cx + 2, listClient.right)
+            << "line " << i + 1 << " runs under the scroll bar";
     }
     EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0),
               Scale(forms::kHelpListRowHeight, help.Controls().Dpi()));
