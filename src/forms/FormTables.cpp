@@ -32,6 +32,7 @@ constexpr TControlSpec Control(TControlKind kind, const char* name, int parent, 
     spec.FontPixels = 0;
     spec.Picture = TButtonPicture::None;
     spec.ToolTip = "";
+    spec.Centred = false;
     return spec;
 }
 
@@ -54,12 +55,14 @@ constexpr TControlSpec CheckBox(const char* name, int parent, int left, int top,
     return spec;
 }
 
+// The help window's labels are lines centred under its title.
 constexpr TControlSpec HelpLabel(TControlKind kind, const char* name, int left, int top, int width, int height,
                                  const char* caption, int fontPixels, const char* toolTip = "")
 {
     TControlSpec spec = Control(kind, name, kWindow, left, top, width, height, caption);
     spec.FontPixels = fontPixels;
     spec.ToolTip = toolTip;
+    spec.Centred = true;
     return spec;
 }
 

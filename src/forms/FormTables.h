@@ -85,6 +85,10 @@ struct TControlSpec {
     int FontPixels;         // a label's own font, "MS Sans Serif" at this pixel height; 0: the form's
     TButtonPicture Picture;
     const char* ToolTip;    // "" for none
+    // A line of text centred on the window's middle: the tabled rectangle is
+    // where the form's own font puts it; a wider or narrower font keeps the
+    // text centred instead of its left edge.
+    bool Centred;
 };
 
 struct TFormSpec {

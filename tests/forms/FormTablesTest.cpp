@@ -1,0 +1,117 @@
+// The control tables both window programs build from: faults a window
+// program would show (a control outside its window or group, a clash of
+// accelerators, a broken tab chain), and the texts that must stay exact.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+
+#include "FormTables.h"
+#include "FormTexts.h"
+
+using namespace texmend::forms;
+
+namespace {
+
+template <std::size_t N>
+void CheckLayout(const TFormSpec& form, std::span<const TControlSpec, N> controls)
+{
+    std::set<std::string> names;
+    std::set<char> accelerators;
+    int defaults = 0;
+    int cancels = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        const TControlSpec& c = controls[i];
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(names.insert(c.Name).second) << "name used twice";
+        EXPECT_GT(c.Width, 0);
+        EXPECT_GT(c.Height, 0);
+        // Inside the window, or inside a group box listed before it.
+        int parentWidth = form.ClientWidth;
+        int parentHeight = form.ClientHeight;
+        if (c.Parent >= 0) {
+            ASSERT_LT(static_cast<std::size_t>(c.Parent), i);
+            const TControlSpec& group = controls[static_cast<std::size_t>(c.Parent)];
+            EXPECT_EQ(group.Kind, TControlKind::GroupBox);
+            parentWidth = group.Width;
+            parentHeight = group.Height;
+        }
+        EXPECT_GE(c.Left, 0);
+        EXPECT_GE(c.Top, 0);
+        EXPECT_LE(c.Left + c.Width, parentWidth);
+        EXPECT_LE(c.Top + c.Height, parentHeight);
+
+        // One accelerator per letter in a window.
+        const std::string caption = c.Caption;
+        const auto amp = caption.find('&');
+        if (amp != std::string::npos && amp + 1 < caption.size() && caption[amp + 1] != '&') {
+            EXPECT_TRUE(accelerators.insert(char(std::tolower(caption[amp + 1]))).second) << "accelerator clash";
+        }
+
+        EXPECT_EQ(c.TabStop, c.Kind == TControlKind::Button || c.Kind == TControlKind::CheckBox ||
+                                 c.Kind == TControlKind::Edit || c.Kind == TControlKind::ListBox);
+        defaults += c.DefaultButton ? 1 : 0;
+        cancels += c.CancelButton ? 1 : 0;
+        if (c.DefaultButton || c.CancelButton) {
+            EXPECT_EQ(c.Kind, TControlKind::Button);
+        }
+    }
+    EXPECT_EQ(defaults, 1);
+    EXPECT_LE(cancels, 1);
+}
+
+TEST(FormTables, MainFormLayout)
+{
+    CheckLayout(MainFormSpec(), MainFormControls());
+    EXPECT_EQ(MainFormSpec().ClientWidth, 343);
+    EXPECT_EQ(MainFormSpec().ClientHeight, 181);
+    // The enum names the table's rows.
+    for (std::size_t i = 0; i < kMainControlCount; ++i)
+        EXPECT_EQ(&Spec(static_cast<TMainControl>(i)), &MainFormControls()[i]);
+    EXPECT_STREQ(Spec(TMainControl::GOButton).Name, "GOButton");
+    EXPECT_STREQ(Spec(TMainControl::RestoreButton).Name, "RestoreButton");
+    EXPECT_TRUE(Spec(TMainControl::GOButton).DefaultButton);
+    EXPECT_TRUE(Spec(TMainControl::CancelButton).CancelButton);
+    // The Tab key's walk.
+    std::vector<std::string> tabs;
+    for (const TControlSpec& c : MainFormControls())
+        if (c.TabStop)
+            tabs.push_back(c.Name);
+    EXPECT_EQ(tabs, (std::vector<std::string>{"GOButton", "CancelButton", "JKCheckBox", "MOTSCheckBox", "BlurBox",
+                                              "BackupCheckBox", "SkipCheckBox", "HelpButton", "RestoreButton"}));
+}
+
+TEST(FormTables, HelpFormLayout)
+{
+    CheckLayout(HelpFormSpec(), HelpFormControls());
+    for (std::size_t i = 0; i < kHelpControlCount; ++i)
+        EXPECT_EQ(&Spec(static_cast<THelpControl>(i)), &HelpFormControls()[i]);
+    EXPECT_STREQ(Spec(THelpControl::ListBox1).Name, "ListBox1");
+    EXPECT_EQ(std::string(Spec(THelpControl::Label4).Caption), std::string("Programmed by ") + AuthorName());
+    EXPECT_STREQ(Spec(THelpControl::EmailLabel).Caption, EmailAddress());
+    EXPECT_STREQ(Spec(THelpControl::WebsiteLabel).ToolTip, WebsiteAddress());
+    EXPECT_EQ(EmailLink(), std::string("mailto:") + EmailAddress());
+    EXPECT_FALSE(Spec(THelpControl::CloseButton).CancelButton);  // Esc leaves the help open
+}
+
+TEST(FormTexts, HelpLines)
+{
+    EXPECT_STREQ(kHelpLines[0], "Minimum free disk space required is 75MB for ");
+    EXPECT_STREQ(kHelpLines[17], "the file \"SkipList.txt\". This list should include");
+    EXPECT_STREQ(kHelpLines[25], "container and rename the backup one.");
+    for (const std::size_t blank : {3u, 7u, 12u, 15u, 20u, 23u})
+        EXPECT_STREQ(kHelpLines[blank], "") << blank;
+}
+
+TEST(FormTables, PlainCaption)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&GO", "GO"}, {"&Mysteries of the Sith", "Mysteries of the Sith"}, {"Games", "Games"},
+        {"A && B", "A & B"}, {"end&", "end"}, {"", ""},
+    };
+    for (const auto& [caption, plain] : cases)
+        EXPECT_EQ(PlainCaption(caption), plain) << caption;
+}
+
+}  // namespace

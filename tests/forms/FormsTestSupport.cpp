@@ -1,0 +1,287 @@
+#include "FormsTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "ByteSource.h"
+#include "ContainerBuilder.h"
+#include "FormTables.h"
+#include "FormTexts.h"
+#include "LEC_GOB.h"
+#include "SampleArt.h"
+#include "SampleEntries.h"
+
+namespace texmend::formstest {
+
+using forms::TMainControl;
+
+// --- games on disk -------------------------------------------------------------
+
+std::vector<std::string> MaterialNames(int materials)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < materials; ++i) {
+        // Levels 1, 2, 3, ... from the first two characters of the file name.
+        const int level = 1 + i % 9;
+        names.push_back("mat\\0" + std::to_string(level) + "wall" + std::to_string(i) + ".mat");
+    }
+    return names;
+}
+
+std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed)
+{
+    using namespace texmend::samplegen;
+    // Made once per shape: the colormaps take a while in a debug build.
+    static std::map<std::tuple<TGame, int, uint64_t>, std::vector<uint8_t>> made;
+    const auto key = std::make_tuple(game, materials, seed);
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
+
+    ContainerBuilder builder;
+    const auto add = [&](std::span<const std::string_view> table) {
+        for (std::string_view colormap : DistinctColormaps(table))
+            builder.Add(ColormapEntryName(colormap), MakeCmpEntry(MakeLevelPalette(colormap, seed), false));
+    };
+    if (game == TGame::JediKnight)
+        add(kJediKnightColormaps);
+    else
+        add(kMotsColormaps);
+
+    const std::vector<std::string> names = MaterialNames(materials);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Pattern pattern = i == 1 ? Pattern::Grate : Pattern::Brick;
+        TextureSpec texture;
+        texture.Width = 8;
+        texture.Height = 8;
+        texture.Transparent = IsTransparent(pattern) ? 1 : 0;
+        texture.MipCount = 2;
+        texture.Pixels = DrawTexture(pattern, 8, 8, seed + i);
+        builder.Add(names[i], MakeTextureMat({texture}));
+    }
+    builder.Add("misc\\readme.txt", {'h', 'e', 'l', 'l', 'o'});
+    builder.AddEmpty("mat\\empty.mat");
+    return made[key] = builder.Build();
+}
+
+int32_t EntryCount(const std::string& path)
+{
+    TGOB directory;
+    directory.LoadDirectory(path);
+    return directory.Count();
+}
+
+int32_t EntryIndex(const std::string& path, const std::string& name)
+{
+    TGOB directory;
+    directory.LoadDirectory(path);
+    const int32_t index = directory.FindEntry(name);
+    if (index < 0)
+        throw std::runtime_error(path + " has no entry " + name);
+    return index;
+}
+
+std::vector<uint8_t> EntryBytes(const std::string& path, const std::string& name)
+{
+    TGOB directory;
+    directory.LoadDirectory(path);
+    const TGOBEntry& entry = directory.Entries[size_t(EntryIndex(path, name))];
+    const std::vector<uint8_t> all = ReadBytes(path);
+    return {all.begin() + entry.Offset, all.begin() + entry.Offset + entry.Length};
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path file = PathFromUtf8(path);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(PathFromUtf8(path), error);
+}
+
+GameFolder::GameFolder(bool withSkipList)
+{
+    // Test programs run side by side: a random name, made only when new.
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (;;) {
+        const std::filesystem::path candidate = base / ("texmend-forms-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = PathToUtf8(candidate);
+            break;
+        }
+    }
+    if (withSkipList)
+        WriteText(SkipListPath(), "");
+}
+
+GameFolder::~GameFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(PathFromUtf8(path_), error);
+}
+
+std::string GameFolder::JKPath() const
+{
+    return PathToUtf8(PathFromUtf8(path_) / "JK" / "Resource" / "Res2.gob");
+}
+
+std::string GameFolder::MotsPath() const
+{
+    return PathToUtf8(PathFromUtf8(path_) / "MotS" / "Resource" / "JKMRES.GOO");
+}
+
+std::string GameFolder::SkipListPath() const
+{
+    return PathToUtf8(PathFromUtf8(path_) / forms::kSkipListFileName);
+}
+
+std::vector<uint8_t> GameFolder::WriteJK(int materials)
+{
+    std::vector<uint8_t> bytes = MakeGameContainer(TGame::JediKnight, materials);
+    WriteBytes(JKPath(), bytes);
+    return bytes;
+}
+
+std::vector<uint8_t> GameFolder::WriteMots(int materials)
+{
+    std::vector<uint8_t> bytes = MakeGameContainer(TGame::MysteriesOfTheSith, materials);
+    WriteBytes(MotsPath(), bytes);
+    return bytes;
+}
+
+forms::TMainFormServices GameFolder::Services(bool jk, bool mots)
+{
+    forms::TMainFormServices services;
+    const std::string jkPath = jk ? JKPath() : std::string();
+    const std::string motsPath = mots ? MotsPath() : std::string();
+    services.ReadGamePath = [jkPath, motsPath](const GameKey& key) {
+        return key.key == kJediKnightKey.key ? jkPath : motsPath;
+    };
+    services.FreeDiskSpace = [this](const std::string& path) {
+        SpaceAsked.push_back(path);
+        return FreeSpace;
+    };
+    services.SameVolume = [](const std::string&, const std::string&) { return true; };
+    services.WorkingFolder = [this] { return path_; };
+    return services;
+}
+
+// --- the window, scripted -----------------------------------------------------
+
+void PrintTo(const SeenBox& box, std::ostream* out)
+{
+    static const char* const kinds[] = {"warning", "error", "question"};
+    *out << kinds[static_cast<int>(box.kind)] << " \"" << box.text << '"';
+}
+
+void PrintTo(const ProgressStep& step, std::ostream* out)
+{
+    *out << '"' << step.caption << "\" " << step.position << '/' << step.max << (step.busy ? " busy" : "");
+}
+
+FakeMainView::FakeMainView()
+{
+    // The states the window is created with.
+    for (size_t i = 0; i < forms::kMainControlCount; ++i) {
+        const auto control = static_cast<TMainControl>(i);
+        const forms::TControlSpec& spec = forms::Spec(control);
+        Checked[control] = spec.Checked;
+        Enabled[control] = spec.Enabled;
+    }
+    Blur = forms::Spec(TMainControl::BlurBox).Caption;
+    Caption = forms::Spec(TMainControl::ProgressLabel).Caption;
+    ProgressMax = 100;
+}
+
+void FakeMainView::SetProgressCaption(const std::string& caption)
+{
+    Caption = caption;
+    const ProgressStep step{caption, ProgressPosition, ProgressMax, Form != nullptr && Form->FBusy};
+    if (Steps.empty() || Steps.back().caption != caption)
+        Steps.push_back(step);
+}
+
+bool FakeMainView::AskYesNo(const std::string& text)
+{
+    Boxes.push_back({BoxKind::Question, text});
+    if (Answers.empty())
+        return false;
+    const bool answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+void FakeMainView::ProcessEvents()
+{
+    ++EventsProcessed;
+    if (DuringEvents)
+        DuringEvents();
+}
+
+void FakeMainView::ShowHelpModal()
+{
+    ++HelpShown;
+    if (DuringHelp)
+        DuringHelp();
+}
+
+bool FakeMainView::Close()
+{
+    if (Closed)
+        return true;
+    Closed = Form == nullptr || Form->FormCloseQuery();
+    return Closed;
+}
+
+forms::TStoredOptions FakeSettings::Load()
+{
+    if (LoadError)
+        throw std::runtime_error(*LoadError);
+    return Stored;
+}
+
+void FakeSettings::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
+{
+    ++Saves;
+    Stored = {blurRadius, saveBackup, useSkipList};
+}
+
+Window::Window(GameFolder& folder, bool jk, bool mots, forms::TStoredOptions stored)
+    : Window(folder.Services(jk, mots), std::move(stored))
+{
+}
+
+Window::Window(forms::TMainFormServices services, forms::TStoredOptions stored)
+    : Form(View, Settings, std::move(services))
+{
+    View.Form = &Form;
+    Settings.Stored = std::move(stored);
+    Form.FormCreate();
+}
+
+}  // namespace texmend::formstest

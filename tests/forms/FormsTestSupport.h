@@ -1,0 +1,165 @@
+#pragma once
+// What the form tests share: a scripted main window, a settings store in
+// memory, and a folder with game containers made in code. The game
+// containers are shared with the Qt window's tests.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ContainerRun.h"
+#include "FormView.h"
+#include "SettingsStore.h"
+#include "Texmend_MainForm.h"
+
+namespace texmend::formstest {
+
+// --- games on disk -------------------------------------------------------------
+
+// A small container shaped like the game's: every colormap of the game's
+// level table, `materials` 8-bit texture materials (level from their names,
+// one of them transparent), a text entry and an empty one.
+std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed = 7);
+// Names of the texture materials MakeGameContainer puts in, in order.
+std::vector<std::string> MaterialNames(int materials);
+// Entries in the container at `path`, and the data of the one named `name`.
+int32_t EntryCount(const std::string& path);
+std::vector<uint8_t> EntryBytes(const std::string& path, const std::string& name);
+// The 0-based place of the entry named `name` in the container's directory.
+int32_t EntryIndex(const std::string& path, const std::string& name);
+
+std::vector<uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+void WriteText(const std::string& path, const std::string& text);
+bool Exists(const std::string& path);
+
+// A temporary folder, removed with everything in it when it goes: the
+// games' install folders inside, and an empty SkipList.txt unless told
+// otherwise. It is the working folder of the services it gives.
+class GameFolder {
+public:
+    explicit GameFolder(bool withSkipList = true);
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string JKPath() const;    // .../JK/Resource/Res2.gob
+    std::string MotsPath() const;  // .../MotS/Resource/JKMRES.GOO
+    std::string SkipListPath() const;
+
+    // Writes a game's container (and nothing else); returns its bytes.
+    std::vector<uint8_t> WriteJK(int materials = 6);
+    std::vector<uint8_t> WriteMots(int materials = 4);
+
+    // Services that find the games asked for, report `FreeSpace` bytes on
+    // every volume (all paths on one volume), and record the folders whose
+    // free space was asked.
+    forms::TMainFormServices Services(bool jk, bool mots);
+    int64_t FreeSpace = int64_t(1) << 40;
+    std::vector<std::string> SpaceAsked;
+
+private:
+    std::string path_;
+};
+
+// --- the window, scripted -----------------------------------------------------
+
+enum class BoxKind { Warning, Error, Question };
+
+struct SeenBox {
+    BoxKind kind;
+    std::string text;
+    bool operator==(const SeenBox&) const = default;
+};
+
+// What the progress showed, one record per change of caption.
+struct ProgressStep {
+    std::string caption;
+    int32_t position = 0;
+    int32_t max = 0;
+    bool busy = false;
+    bool operator==(const ProgressStep&) const = default;
+};
+
+// For GoogleTest's messages.
+void PrintTo(const SeenBox& box, std::ostream* out);
+void PrintTo(const ProgressStep& step, std::ostream* out);
+
+// A main window that keeps its controls' states in memory, answers questions
+// from a script (No when the script runs out), and calls the test back when
+// a run lets it process events or opens the help window.
+class FakeMainView : public forms::IMainFormView {
+public:
+    FakeMainView();
+
+    // The form whose FormCloseQuery a close asks; set by Window below.
+    forms::TMainForm* Form = nullptr;
+
+    bool IsChecked(forms::TMainControl checkBox) override { return Checked[checkBox]; }
+    void SetChecked(forms::TMainControl checkBox, bool checked) override { Checked[checkBox] = checked; }
+    void SetEnabled(forms::TMainControl control, bool enabled) override { Enabled[control] = enabled; }
+    void SetToolTip(forms::TMainControl control, const std::string& text) override { ToolTips[control] = text; }
+    std::string BlurText() override { return Blur; }
+    void SetBlurText(const std::string& text) override { Blur = text; }
+    char DecimalSeparator() override { return Separator; }
+    void FocusBlurBox() override { BlurFocused = true; }
+    void SetProgressMax(int32_t max) override { ProgressMax = max; }
+    void SetProgressPosition(int32_t position) override { ProgressPosition = position; }
+    void SetProgressCaption(const std::string& caption) override;
+    void ShowWarning(const std::string& text) override { Boxes.push_back({BoxKind::Warning, text}); }
+    void ShowError(const std::string& text) override { Boxes.push_back({BoxKind::Error, text}); }
+    bool AskYesNo(const std::string& text) override;
+    void ProcessEvents() override;
+    void ShowHelpModal() override;
+    void CloseWindow() override { Close(); }
+
+    // The title bar's close button: true when the window closed.
+    bool Close();
+
+    std::map<forms::TMainControl, bool> Checked;
+    std::map<forms::TMainControl, bool> Enabled;
+    std::map<forms::TMainControl, std::string> ToolTips;
+    std::string Blur;
+    char Separator = '.';
+    bool BlurFocused = false;
+    int32_t ProgressMax = 0;
+    int32_t ProgressPosition = 0;
+    std::string Caption;
+    std::vector<ProgressStep> Steps;
+    std::vector<SeenBox> Boxes;
+    std::deque<bool> Answers;
+    // Called each time a run processes events (after it counted them).
+    std::function<void()> DuringEvents;
+    int EventsProcessed = 0;
+    std::function<void()> DuringHelp;
+    int HelpShown = 0;
+    bool Closed = false;
+};
+
+// The settings store, in memory; Load throws when `LoadError` is set.
+class FakeSettings : public forms::ISettingsStore {
+public:
+    forms::TStoredOptions Load() override;
+    void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
+
+    forms::TStoredOptions Stored;
+    std::optional<std::string> LoadError;
+    int Saves = 0;
+};
+
+// A view, a store and the form over them, created (FormCreate run) on `folder`.
+struct Window {
+    Window(GameFolder& folder, bool jk, bool mots, forms::TStoredOptions stored = {});
+    Window(forms::TMainFormServices services, forms::TStoredOptions stored = {});
+
+    FakeMainView View;
+    FakeSettings Settings;
+    forms::TMainForm Form;
+};
+
+}  // namespace texmend::formstest

@@ -1,0 +1,186 @@
+// What GO checks before a run starts, in order: free space where the
+// containers are, the game boxes, then (for each game) the blur radius.
+#include <gtest/gtest.h>
+
+#include "FormTexts.h"
+#include "FormsTestSupport.h"
+
+using namespace texmend;
+using namespace texmend::formstest;
+using forms::TMainControl;
+
+namespace {
+
+std::string FolderOf(const std::string& file)
+{
+    return file.substr(0, file.find_last_of("/\\"));
+}
+
+// Each game's new container needs its figure on the volume that holds it;
+// both on one volume need the sum.
+TEST(GoButton, SpaceNeededWhereTheContainersAre)
+{
+    struct Case {
+        bool jk, mots;
+        int64_t free;
+        bool enough;
+    };
+    const Case cases[] = {
+        {true, false, 76'035'282, false},   {true, false, 76'035'283, true},
+        {false, true, 125'427'119, false},  {false, true, 125'427'120, true},
+        {true, true, 201'462'402, false},   {true, true, 201'462'403, true},
+        {true, false, -1, false},
+    };
+    GameFolder folder;
+    folder.WriteJK();
+    folder.WriteMots();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.jk << c.mots << " free " << c.free);
+        Window window(folder, true, true);
+        window.View.Checked[TMainControl::JKCheckBox] = c.jk;
+        window.View.Checked[TMainControl::MOTSCheckBox] = c.mots;
+        folder.FreeSpace = c.free;
+        folder.SpaceAsked.clear();
+        EXPECT_EQ(window.Form.HasEnoughDiskSpace(), c.enough);
+        // Asked once for the shared volume, where the first container is.
+        EXPECT_EQ(folder.SpaceAsked, std::vector<std::string>{FolderOf(c.jk ? folder.JKPath() : folder.MotsPath())});
+    }
+}
+
+// Games on two volumes each need their own figure on their own volume; a
+// volume whose free space is unknown has too little.
+TEST(GoButton, SpaceOnSeparateVolumes)
+{
+    GameFolder folder;
+    folder.WriteJK();
+    folder.WriteMots();
+    auto services = folder.Services(true, true);
+    int64_t jkFree = 76'035'283;
+    int64_t motsFree = 125'427'120;
+    const std::string jkFolder = FolderOf(folder.JKPath());
+    services.SameVolume = [](const std::string& a, const std::string& b) { return a == b; };
+    services.FreeDiskSpace = [&](const std::string& path) { return path == jkFolder ? jkFree : motsFree; };
+    Window window(services);
+    EXPECT_TRUE(window.Form.HasEnoughDiskSpace());
+    motsFree -= 1;
+    EXPECT_FALSE(window.Form.HasEnoughDiskSpace());
+    motsFree = -1;
+    EXPECT_FALSE(window.Form.HasEnoughDiskSpace());
+    motsFree = 125'427'120;
+    jkFree -= 1;
+    EXPECT_FALSE(window.Form.HasEnoughDiskSpace());
+}
+
+// A container that is not there is left alone by its run: it needs no room,
+// and the other game's volume alone decides.
+TEST(GoButton, MissingContainerNeedsNoSpace)
+{
+    GameFolder folder;
+    folder.WriteMots();
+    Window window(folder, true, true);
+    folder.FreeSpace = 125'427'120;
+    EXPECT_TRUE(window.Form.HasEnoughDiskSpace());
+    EXPECT_EQ(folder.SpaceAsked, std::vector<std::string>{FolderOf(folder.MotsPath())});
+}
+
+// With no box checked the working folder's volume is measured, so an unknown
+// free space is still reported first; a refusal resets nothing.
+TEST(GoButton, NoGameSelected)
+{
+    struct Case {
+        bool gamesFound;
+        int64_t free;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, -1, forms::kNotEnoughSpace},
+        {false, 0, forms::kNoGamesSelected},
+        {true, -1, forms::kNotEnoughSpace},
+        {true, 0, forms::kNoGamesSelected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gamesFound << " free " << c.free);
+        GameFolder folder;
+        folder.WriteJK();
+        folder.WriteMots();
+        Window window(folder, c.gamesFound, c.gamesFound);
+        window.View.Checked[TMainControl::JKCheckBox] = false;
+        window.View.Checked[TMainControl::MOTSCheckBox] = false;
+        folder.FreeSpace = c.free;
+        window.Form.FCancelRequested = true;
+        window.Form.FMatCount = 5;
+
+        window.Form.GOButtonClick();
+        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, c.message}}));
+        EXPECT_EQ(folder.SpaceAsked, std::vector<std::string>{folder.Path()});
+        EXPECT_TRUE(window.Form.FCancelRequested);
+        EXPECT_EQ(window.Form.FMatCount, 5);
+    }
+}
+
+TEST(GoButton, TooLittleSpaceTouchesNothing)
+{
+    GameFolder folder;
+    const auto jk = folder.WriteJK();
+    folder.FreeSpace = 76'035'282;
+    Window window(folder, true, false);
+    window.Form.GOButtonClick();
+    EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNotEnoughSpace}}));
+    EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
+    EXPECT_EQ(window.View.Caption, forms::kIdleCaption);
+    EXPECT_EQ(window.View.EventsProcessed, 0);
+}
+
+// A radius that is no number, or that is zero as a 32-bit float, is refused
+// for each game before any file is touched (a refusal is not a Cancel), and
+// the focus goes to the box.
+TEST(GoButton, RadiusRefused)
+{
+    struct Case {
+        const char* radius;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", kRadiusNotANumber}, {"", kRadiusNotANumber},  {"1e39", kRadiusNotANumber},
+        {"nan", kRadiusNotANumber}, {"inf", kRadiusNotANumber}, {"0", kRadiusZero},
+        {"0.0", kRadiusZero},       {"1e-50", kRadiusZero},
+    };
+    GameFolder folder;
+    const auto jk = folder.WriteJK();
+    const auto mots = folder.WriteMots();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        Window window(folder, true, true);
+        window.View.Blur = c.radius;
+        window.Form.GOButtonClick();
+        EXPECT_EQ(window.View.Boxes,
+                  (std::vector<SeenBox>{{BoxKind::Error, c.message}, {BoxKind::Error, c.message}}));
+        EXPECT_TRUE(window.View.BlurFocused);
+        EXPECT_FALSE(window.Form.FBusy);
+        EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
+        EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
+        EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+        EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
+    }
+}
+
+// The window's locale decides the decimal separator.
+TEST(GoButton, RadiusInTheUsersLocale)
+{
+    GameFolder folder;
+    folder.WriteJK(2);
+    Window window(folder, true, false);
+    window.View.Separator = ',';
+    window.View.Checked[TMainControl::BackupCheckBox] = false;
+    window.View.Blur = "1.5";
+    window.Form.GOButtonClick();
+    EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Error, kRadiusNotANumber}}));
+
+    window.View.Boxes.clear();
+    window.View.Blur = "1,5";
+    window.Form.GOButtonClick();
+    EXPECT_TRUE(window.View.Boxes.empty());
+    EXPECT_EQ(window.View.Caption, "Finished converting 2 MAT textures");
+}
+
+}  // namespace

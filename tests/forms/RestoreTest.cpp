@@ -1,0 +1,95 @@
+// Restore: the question when a backup is there, the error when it is not,
+// for each checked game in turn, Jedi Knight first.
+#include <gtest/gtest.h>
+
+#include "FormTexts.h"
+#include "FormsTestSupport.h"
+
+using namespace texmend;
+using namespace texmend::formstest;
+using forms::TMainControl;
+
+namespace {
+
+const std::vector<uint8_t> kNew = {'n', 'e', 'w'};
+const std::vector<uint8_t> kOld = {'o', 'l', 'd', '!'};
+
+TEST(Restore, Question)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        GameFolder folder;
+        WriteBytes(folder.JKPath(), kNew);
+        WriteBytes(folder.JKPath() + ".bak", kOld);
+        folder.FreeSpace = -1;  // Restore does not look at the free space
+        Window window(folder, true, false);
+        window.View.Answers = {yes};
+        window.Form.RestoreButtonClick();
+        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Question, "Restore Jedi Knight backup file?"}}));
+        EXPECT_EQ(ReadBytes(folder.JKPath()), yes ? kOld : kNew);
+        EXPECT_EQ(Exists(folder.JKPath() + ".bak"), !yes);
+    }
+}
+
+// Jedi Knight first, then Mysteries of the Sith; a second Restore finds no
+// backup left.
+TEST(Restore, BothGamesInTurn)
+{
+    GameFolder folder;
+    WriteBytes(folder.JKPath(), kNew);
+    WriteBytes(folder.JKPath() + ".bak", kOld);
+    WriteBytes(folder.MotsPath(), kNew);
+    Window window(folder, true, true);
+    window.View.Answers = {true};
+    window.Form.RestoreButtonClick();
+    EXPECT_EQ(window.View.Boxes,
+              (std::vector<SeenBox>{{BoxKind::Question, "Restore Jedi Knight backup file?"},
+                                    {BoxKind::Error, "Cannot find Mysteries of the Sith backup file."}}));
+    EXPECT_EQ(ReadBytes(folder.JKPath()), kOld);
+    EXPECT_EQ(ReadBytes(folder.MotsPath()), kNew);
+
+    window.View.Boxes.clear();
+    window.Form.RestoreButtonClick();
+    EXPECT_EQ(window.View.Boxes,
+              (std::vector<SeenBox>{{BoxKind::Error, "Cannot find Jedi Knight backup file."},
+                                    {BoxKind::Error, "Cannot find Mysteries of the Sith backup file."}}));
+}
+
+// The backup takes the container's name also when the container is gone.
+TEST(Restore, ContainerMissing)
+{
+    GameFolder folder;
+    WriteBytes(folder.JKPath() + ".bak", kOld);
+    Window window(folder, true, false);
+    window.View.Answers = {true};
+    window.Form.RestoreButtonClick();
+    EXPECT_EQ(window.View.Boxes.size(), 1u);
+    EXPECT_EQ(ReadBytes(folder.JKPath()), kOld);
+    EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
+}
+
+// Only checked games are restored; with none checked, the warning GO gives.
+TEST(Restore, OnlyCheckedGames)
+{
+    GameFolder folder;
+    WriteBytes(folder.JKPath(), kNew);
+    WriteBytes(folder.JKPath() + ".bak", kOld);
+    WriteBytes(folder.MotsPath(), kNew);
+    WriteBytes(folder.MotsPath() + ".bak", kOld);
+    Window window(folder, true, true);
+    window.View.Checked[TMainControl::JKCheckBox] = false;
+    window.View.Answers = {true};
+    window.Form.RestoreButtonClick();
+    EXPECT_EQ(window.View.Boxes,
+              (std::vector<SeenBox>{{BoxKind::Question, "Restore Mysteries of the Sith backup file?"}}));
+    EXPECT_EQ(ReadBytes(folder.JKPath()), kNew);
+    EXPECT_EQ(ReadBytes(folder.MotsPath()), kOld);
+
+    window.View.Boxes.clear();
+    window.View.Checked[TMainControl::MOTSCheckBox] = false;
+    window.Form.RestoreButtonClick();
+    EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNoGamesSelected}}));
+    EXPECT_EQ(ReadBytes(folder.JKPath()), kNew);
+}
+
+}  // namespace

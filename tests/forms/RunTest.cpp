@@ -1,0 +1,294 @@
+// Runs started by GO on containers made in the test: progress, the finished
+// and cancelled captions, Cancel, the boxes read while a run goes on, the
+// backup question, errors, and closing the window during a run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "FormTexts.h"
+#include "FormsTestSupport.h"
+
+using namespace texmend;
+using namespace texmend::formstest;
+using forms::TMainControl;
+
+namespace {
+
+std::string ProgressText(const char* game, int index, int count)
+{
+    return std::string(game) + " - processing file " + std::to_string(index) + " of " + std::to_string(count);
+}
+
+bool Saw(const FakeMainView& view, const std::string& caption)
+{
+    return std::any_of(view.Steps.begin(), view.Steps.end(),
+                       [&](const ProgressStep& step) { return step.caption == caption; });
+}
+
+// Calls `action` once, when the run has reached entry `position`.
+void AtEntry(FakeMainView& view, int32_t position, std::function<void()> action)
+{
+    view.DuringEvents = [&view, position, action = std::move(action), done = false]() mutable {
+        if (done || view.ProgressPosition < position)
+            return;
+        done = true;
+        action();
+    };
+}
+
+// Both games: the bar counts each container's entries, the caption names the
+// game and the entry, and the end shows the materials of both.
+TEST(Run, BothGames)
+{
+    GameFolder folder;
+    const auto jk = folder.WriteJK(6);
+    const auto mots = folder.WriteMots(4);
+    const int jkCount = EntryCount(folder.JKPath());
+    const int motsCount = EntryCount(folder.MotsPath());
+    Window window(folder, true, true);
+    window.Form.GOButtonClick();
+
+    EXPECT_TRUE(window.View.Boxes.empty());
+    std::vector<ProgressStep> expected;
+    for (int i = 1; i <= jkCount; ++i)
+        expected.push_back({ProgressText("Jedi Knight", i, jkCount), i, jkCount, true});
+    expected.push_back({"Finished converting 6 MAT textures", 0, jkCount, false});
+    for (int i = 1; i <= motsCount; ++i)
+        expected.push_back({ProgressText("Mysteries of the Sith", i, motsCount), i, motsCount, true});
+    expected.push_back({"Finished converting 10 MAT textures", 0, motsCount, false});
+    EXPECT_EQ(window.View.Steps, expected);
+    EXPECT_EQ(window.Form.FMatCount, 10);
+    EXPECT_FALSE(window.Form.FBusy);
+
+    // The old containers are the backups; the new ones took their names.
+    EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), jk);
+    EXPECT_EQ(ReadBytes(folder.MotsPath() + ".bak"), mots);
+    EXPECT_NE(ReadBytes(folder.JKPath()), jk);
+    EXPECT_NE(ReadBytes(folder.MotsPath()), mots);
+    EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+    EXPECT_FALSE(Exists(folder.MotsPath() + ".tmp"));
+}
+
+// Cancel during the Jedi Knight run: its container as it was, no temporary
+// file, no Mysteries of the Sith run. The next GO starts over.
+TEST(Run, CancelStopsBothGames)
+{
+    GameFolder folder;
+    const auto jk = folder.WriteJK();
+    const auto mots = folder.WriteMots();
+    Window window(folder, true, true);
+    AtEntry(window.View, 3, [&] { window.Form.CancelButtonClick(); });
+    window.Form.GOButtonClick();
+
+    EXPECT_EQ(window.View.Caption, forms::kCancelledCaption);
+    EXPECT_EQ(window.View.ProgressPosition, 0);
+    EXPECT_FALSE(window.Form.FBusy);
+    EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
+    EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
+    EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+    EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
+    EXPECT_FALSE(Saw(window.View, ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
+
+    window.View.DuringEvents = nullptr;
+    window.Form.GOButtonClick();
+    EXPECT_FALSE(window.Form.FCancelRequested);
+    EXPECT_EQ(window.View.Caption, "Finished converting 10 MAT textures");
+}
+
+// Cancel pressed while idle changes nothing, and the next GO clears it.
+TEST(Run, CancelWhileIdleIsForgottenByGO)
+{
+    GameFolder folder;
+    folder.WriteJK();
+    Window window(folder, true, false);
+    window.Form.CancelButtonClick();
+    EXPECT_EQ(window.View.Caption, forms::kIdleCaption);
+    window.Form.GOButtonClick();
+    EXPECT_EQ(window.View.Caption, "Finished converting 6 MAT textures");
+}
+
+// The second game's box and the radius are read again after the first run.
+TEST(Run, SecondGameReadsTheBoxesAgain)
+{
+    struct Case {
+        const char* name;
+        bool motsChecked;
+        const char* radius;
+        std::vector<SeenBox> boxes;
+        bool motsConverted;
+    };
+    const Case cases[] = {
+        {"MotS unchecked", false, "1", {}, false},
+        {"radius no longer a number", true, "x", {{BoxKind::Error, kRadiusNotANumber}}, false},
+        {"radius changed", true, "3", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder folder;
+        const auto jk = folder.WriteJK();
+        const auto mots = folder.WriteMots();
+        Window window(folder, true, true);
+        AtEntry(window.View, 2, [&] {
+            window.View.Checked[TMainControl::MOTSCheckBox] = c.motsChecked;
+            window.View.Blur = c.radius;
+        });
+        window.Form.GOButtonClick();
+        EXPECT_EQ(window.View.Boxes, c.boxes);
+        EXPECT_NE(ReadBytes(folder.JKPath()), jk);
+        EXPECT_EQ(ReadBytes(folder.MotsPath()) != mots, c.motsConverted);
+        EXPECT_EQ(window.View.Caption,
+                  "Finished converting " + std::to_string(c.motsConverted ? 10 : 6) + " MAT textures");
+    }
+}
+
+// Backup is read when the new container is complete: the box's state at the
+// end decides. Skip List is read for each material.
+TEST(Run, OptionsAreReadWhenTheRunNeedsThem)
+{
+    for (const bool backupAtEnd : {false, true}) {
+        for (const bool skipAtEnd : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "backup " << backupAtEnd << ", skip " << skipAtEnd);
+            GameFolder folder;
+            const std::vector<std::string> names = MaterialNames(6);
+            // Matched ignoring case.
+            std::string first = names[0];
+            std::string last = names[5];
+            std::transform(last.begin(), last.end(), last.begin(), [](char ch) { return char(std::toupper(ch)); });
+            WriteText(folder.SkipListPath(), first + "\r\n" + last + "\r\n");
+            const auto jk = folder.WriteJK(6);
+            const auto before0 = EntryBytes(folder.JKPath(), names[0]);
+            const auto before5 = EntryBytes(folder.JKPath(), names[5]);
+            Window window(folder, true, false);
+            window.View.Checked[TMainControl::BackupCheckBox] = !backupAtEnd;
+            window.View.Checked[TMainControl::SkipCheckBox] = !skipAtEnd;
+            // Once the first material is done: the next entry has started.
+            AtEntry(window.View, EntryIndex(folder.JKPath(), names[0]) + 2, [&] {
+                window.View.Checked[TMainControl::BackupCheckBox] = backupAtEnd;
+                window.View.Checked[TMainControl::SkipCheckBox] = skipAtEnd;
+            });
+            window.Form.GOButtonClick();
+            EXPECT_EQ(window.View.Caption, "Finished converting 6 MAT textures");
+            EXPECT_EQ(Exists(folder.JKPath() + ".bak"), backupAtEnd);
+            // Entry 0 was met before the change, entry 5 after it.
+            EXPECT_EQ(EntryBytes(folder.JKPath(), names[0]) == before0, !skipAtEnd);
+            EXPECT_EQ(EntryBytes(folder.JKPath(), names[5]) == before5, skipAtEnd);
+        }
+    }
+}
+
+// While a run is in progress GO and Restore do nothing (no second run, no
+// box); Help opens its window and the run waits until it is closed.
+TEST(Run, GOAndRestoreDoNothingWhileBusy)
+{
+    GameFolder folder;
+    folder.WriteJK();
+    Window window(folder, true, false);
+    bool wasBusy = false;
+    int eventsDuringHelp = -1;
+    AtEntry(window.View, 2, [&] {
+        wasBusy = window.Form.FBusy;
+        // Unguarded, these would say there is no space and no backup.
+        folder.FreeSpace = -1;
+        window.Form.GOButtonClick();
+        window.Form.RestoreButtonClick();
+        const int before = window.View.EventsProcessed;
+        window.View.DuringHelp = [&] { eventsDuringHelp = window.View.EventsProcessed - before; };
+        window.Form.HelpButtonClick();
+    });
+    window.Form.GOButtonClick();
+    EXPECT_TRUE(wasBusy);
+    EXPECT_TRUE(window.View.Boxes.empty());
+    EXPECT_EQ(window.View.HelpShown, 1);
+    EXPECT_EQ(eventsDuringHelp, 0);
+    EXPECT_EQ(window.View.Caption, "Finished converting 6 MAT textures");
+    EXPECT_FALSE(Exists(folder.JKPath() + ".bak.bak"));
+}
+
+// The question before an existing backup is replaced: Yes goes on; No
+// changes nothing (the window's Esc and close button answer No).
+TEST(Run, BackupQuestion)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        GameFolder folder;
+        const auto jk = folder.WriteJK();
+        const std::vector<uint8_t> oldBackup = {'o', 'l', 'd'};
+        WriteBytes(folder.JKPath() + ".bak", oldBackup);
+        Window window(folder, true, false);
+        window.View.Answers = {yes};
+        window.Form.GOButtonClick();
+        EXPECT_EQ(window.View.Boxes,
+                  (std::vector<SeenBox>{{BoxKind::Question, "Jedi Knight backup file exists. Overwrite?"}}));
+        if (yes) {
+            EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), jk);
+            EXPECT_NE(ReadBytes(folder.JKPath()), jk);
+            EXPECT_EQ(window.View.Caption, "Finished converting 6 MAT textures");
+        } else {
+            EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), oldBackup);
+            EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
+            EXPECT_EQ(window.View.Caption, forms::kIdleCaption);
+        }
+        EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+        EXPECT_FALSE(window.Form.FBusy);
+    }
+}
+
+// A run that fails shows the error's text, ends the GO click (no second
+// game), leaves the files as they were and the window ready for GO.
+TEST(Run, ErrorEndsTheClick)
+{
+    GameFolder folder;
+    std::vector<uint8_t> broken = MakeGameContainer(TGame::JediKnight, 6);
+    broken.resize(broken.size() - 40);  // the last entry's data runs past the end
+    WriteBytes(folder.JKPath(), broken);
+    const auto mots = folder.WriteMots();
+    Window window(folder, true, true);
+    window.Form.GOButtonClick();
+
+    ASSERT_EQ(window.View.Boxes.size(), 1u);
+    EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Error);
+    EXPECT_NE(window.View.Boxes[0].text.find(folder.JKPath()), std::string::npos) << window.View.Boxes[0].text;
+    EXPECT_FALSE(window.Form.FBusy);
+    EXPECT_EQ(window.View.ProgressPosition, 0);
+    EXPECT_EQ(ReadBytes(folder.JKPath()), broken);
+    EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
+    EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+    EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
+
+    folder.WriteJK();
+    window.Form.GOButtonClick();
+    EXPECT_EQ(window.View.Caption, "Finished converting 10 MAT textures");
+}
+
+// Closing the window during a run stops the run as Cancel does, then saves
+// the settings and closes.
+TEST(Run, ClosingDuringARun)
+{
+    GameFolder folder;
+    const auto jk = folder.WriteJK();
+    const auto mots = folder.WriteMots();
+    Window window(folder, true, true);
+    window.View.Blur = "2";
+    bool closedAtOnce = true;
+    int savesDuringRun = -1;
+    AtEntry(window.View, 3, [&] {
+        closedAtOnce = window.View.Close();
+        savesDuringRun = window.Settings.Saves;
+    });
+    window.Form.GOButtonClick();
+
+    EXPECT_FALSE(closedAtOnce);  // not while the run was still going
+    EXPECT_EQ(savesDuringRun, 0);
+    EXPECT_TRUE(window.View.Closed);
+    EXPECT_EQ(window.Settings.Saves, 1);
+    EXPECT_EQ(window.Settings.Stored.BlurRadius, "2");
+    EXPECT_FALSE(window.Form.FBusy);
+    EXPECT_EQ(window.View.Caption, forms::kCancelledCaption);
+    EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
+    EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
+    EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+    EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
+    EXPECT_FALSE(Saw(window.View, ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
+}
+
+}  // namespace

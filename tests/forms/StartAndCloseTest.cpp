@@ -1,0 +1,194 @@
+// Start-up (settings, games, skip list, in this order) and closing (the
+// settings saved), through a scripted window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ByteSource.h"
+#include "FormTexts.h"
+#include "FormsTestSupport.h"
+
+using namespace texmend;
+using namespace texmend::formstest;
+using forms::TMainControl;
+using forms::TStoredOptions;
+
+namespace {
+
+TEST(StartUp, GamesFoundAreEnabledCheckedAndShowTheirPath)
+{
+    struct Case {
+        bool jk, mots;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "jk " << c.jk << ", mots " << c.mots);
+        GameFolder folder;
+        Window window(folder, c.jk, c.mots);
+        EXPECT_EQ(window.Form.FJKPath, c.jk ? folder.JKPath() : "");
+        EXPECT_EQ(window.Form.FMotsPath, c.mots ? folder.MotsPath() : "");
+        EXPECT_EQ(window.View.Enabled[TMainControl::JKCheckBox], c.jk);
+        EXPECT_EQ(window.View.Checked[TMainControl::JKCheckBox], c.jk);
+        EXPECT_EQ(window.View.Enabled[TMainControl::MOTSCheckBox], c.mots);
+        EXPECT_EQ(window.View.Checked[TMainControl::MOTSCheckBox], c.mots);
+        EXPECT_EQ(window.View.ToolTips[TMainControl::JKCheckBox], c.jk ? folder.JKPath() : "");
+        EXPECT_EQ(window.View.ToolTips[TMainControl::MOTSCheckBox], c.mots ? folder.MotsPath() : "");
+        // Whether the containers exist is left to the runs.
+        EXPECT_TRUE(window.View.Boxes.empty());
+    }
+}
+
+// What is stored is applied; what is not (absent, or of the wrong type in the
+// store) leaves the control as it was created.
+TEST(StartUp, StoredOptionsAreApplied)
+{
+    // Stored values: nullptr / -1 for none.
+    struct Case {
+        const char* name;
+        const char* storedBlur;
+        int storedBackup, storedSkip;
+        std::string blur;
+        bool backup, skip;
+    };
+    const Case cases[] = {
+        {"nothing stored", nullptr, -1, -1, "1", true, true},
+        {"all three", "2,5", 0, 0, "2,5", false, false},
+        {"not a number waits for GO", "abc", -1, -1, "abc", true, true},
+        {"empty radius", "", 1, 0, "", true, false},
+        {"only one flag", nullptr, -1, 0, "1", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStoredOptions stored;
+        if (c.storedBlur != nullptr)
+            stored.BlurRadius = c.storedBlur;
+        if (c.storedBackup >= 0)
+            stored.SaveBackup = c.storedBackup != 0;
+        if (c.storedSkip >= 0)
+            stored.UseSkipList = c.storedSkip != 0;
+        GameFolder folder;
+        Window window(folder, false, false, stored);
+        EXPECT_EQ(window.View.Blur, c.blur);
+        EXPECT_EQ(window.View.Checked[TMainControl::BackupCheckBox], c.backup);
+        EXPECT_EQ(window.View.Checked[TMainControl::SkipCheckBox], c.skip);
+        EXPECT_TRUE(window.View.Boxes.empty());
+    }
+}
+
+// A store that fails is shown as an error, and start-up goes on: the games
+// are still detected and the skip list loaded.
+TEST(StartUp, AFailingStepIsShownAndTheNextStepsStillRun)
+{
+    GameFolder folder(false);
+    FakeMainView view;
+    FakeSettings settings;
+    settings.LoadError = "the store is broken";
+    forms::TMainForm form(view, settings, folder.Services(true, false));
+    view.Form = &form;
+    form.FormCreate();
+    EXPECT_EQ(view.Boxes, (std::vector<SeenBox>{{BoxKind::Error, "the store is broken"},
+                                                 {BoxKind::Warning, forms::kSkipListMissing}}));
+    EXPECT_TRUE(view.Checked[TMainControl::JKCheckBox]);
+    EXPECT_EQ(view.Blur, "1");
+}
+
+// Lines end at CR, LF or CR LF; a NUL ends the text; the last line break adds
+// no line; blanks, empty lines and duplicates stay.
+TEST(SkipList, LoadedFromTheWorkingFolderAsWritten)
+{
+    GameFolder folder;
+    WriteText(folder.SkipListPath(), std::string("mat\\water.mat\r\n"
+                                                 " mat\\glass.mat \r"
+                                                 "\r\n"
+                                                 "mat\\water.mat\n"
+                                                 "MAT\\Lava.MAT\n") +
+                                         std::string("\0mat\\after.mat\n", 15));
+    Window window(folder, false, false);
+    EXPECT_TRUE(window.View.Boxes.empty());
+    const std::vector<std::string> expected = {"mat\\water.mat", " mat\\glass.mat ", "", "mat\\water.mat",
+                                               "MAT\\Lava.MAT"};
+    EXPECT_EQ(window.Form.FSkipList.Lines, expected);
+    EXPECT_TRUE(window.Form.FSkipList.InSkipList("mat\\LAVA.mat"));
+    EXPECT_FALSE(window.Form.FSkipList.InSkipList("lava.mat"));
+}
+
+// A missing list, or a folder of its name, is told once at start; start-up
+// has done everything else and the list stays empty.
+TEST(SkipList, MissingListIsAWarning)
+{
+    for (const bool folderOfThatName : {false, true}) {
+        SCOPED_TRACE(folderOfThatName ? "a folder" : "no file");
+        GameFolder folder(false);
+        if (folderOfThatName)
+            std::filesystem::create_directory(PathFromUtf8(folder.SkipListPath()));
+        Window window(folder, true, false, {"3", std::nullopt, std::nullopt});
+        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kSkipListMissing}}));
+        EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
+        EXPECT_TRUE(window.View.Checked[TMainControl::JKCheckBox]);
+        EXPECT_EQ(window.View.Blur, "3");
+    }
+}
+
+#ifdef __linux__
+// A list that is there but cannot be read is an error; the list stays empty.
+TEST(SkipList, UnreadableListIsAnError)
+{
+    GameFolder folder(false);
+    // Opens for reading but every read fails.
+    std::filesystem::create_symlink("/proc/self/mem", PathFromUtf8(folder.SkipListPath()));
+    Window window(folder, true, false);
+    ASSERT_EQ(window.View.Boxes.size(), 1u);
+    EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
+    EXPECT_TRUE(window.View.Checked[TMainControl::JKCheckBox]);
+}
+#endif
+
+// What the window holds when it closes is what the next one starts with.
+TEST(Closing, SavesWhatTheWindowHoldsForTheNextStart)
+{
+    struct Case {
+        std::string blur;
+        bool backup, skip;
+    };
+    for (const Case& c : {Case{"2,5", false, true}, Case{"abc", true, false}, Case{"", false, false},
+                          Case{" @x = 1; ", true, true}}) {
+        SCOPED_TRACE(c.blur);
+        GameFolder folder;
+        TStoredOptions saved;
+        {
+            Window window(folder, false, false);
+            window.View.Blur = c.blur;
+            window.View.Checked[TMainControl::BackupCheckBox] = c.backup;
+            window.View.Checked[TMainControl::SkipCheckBox] = c.skip;
+            EXPECT_EQ(window.Settings.Saves, 0);  // nothing is written before the end
+            EXPECT_TRUE(window.View.Close());
+            EXPECT_EQ(window.Settings.Saves, 1);
+            saved = window.Settings.Stored;
+        }
+        Window again(folder, false, false, saved);
+        EXPECT_EQ(again.View.Blur, c.blur);
+        EXPECT_EQ(again.View.Checked[TMainControl::BackupCheckBox], c.backup);
+        EXPECT_EQ(again.View.Checked[TMainControl::SkipCheckBox], c.skip);
+        EXPECT_TRUE(again.View.Boxes.empty());
+    }
+}
+
+class ThrowingSave : public FakeSettings {
+public:
+    void Save(const std::string&, bool, bool) override { throw std::runtime_error("cannot save"); }
+};
+
+// A store that cannot be written is shown; the window still closes.
+TEST(Closing, AFailedSaveIsShownAndTheWindowCloses)
+{
+    GameFolder folder;
+    FakeMainView view;
+    ThrowingSave settings;
+    forms::TMainForm form(view, settings, folder.Services(false, false));
+    view.Form = &form;
+    form.FormCreate();
+    EXPECT_TRUE(view.Close());
+    EXPECT_EQ(view.Boxes, (std::vector<SeenBox>{{BoxKind::Error, "cannot save"}}));
+}
+
+}  // namespace
