@@ -41,8 +41,9 @@ struct ClassAndStyle {
     DWORD ExStyle;
 };
 
-ClassAndStyle NativeControl(const TControlSpec& spec, DWORD labelAlignment)
+ClassAndStyle NativeControl(const TControlSpec& spec)
 {
+    const DWORD labelAlignment = spec.Centred ? SS_CENTER : SS_LEFT;
     const DWORD common = WS_CHILD | WS_VISIBLE | (spec.TabStop ? WS_TABSTOP : 0u) | (spec.Enabled ? 0u : WS_DISABLED);
     switch (spec.Kind) {
     case TControlKind::Button:
@@ -130,11 +131,9 @@ HFONT TFormWindow::FontOf(std::size_t index) const
     return OwnFonts[index] ? OwnFonts[index] : FormFont;
 }
 
-void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<const TControlSpec> controls,
-                        TLabelAlignment labels)
+void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<const TControlSpec> controls)
 {
     Window = window;
-    Labels = labels;
     Form = &form;
     Specs = controls;
     Controls.assign(controls.size(), nullptr);
@@ -149,7 +148,7 @@ void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<con
     // Creation order is the table's, which is the Tab order.
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const TControlSpec& spec = controls[i];
-        const ClassAndStyle native = NativeControl(spec, labels == TLabelAlignment::Centre ? SS_CENTER : SS_LEFT);
+        const ClassAndStyle native = NativeControl(spec);
         const std::wstring caption = Wide(spec.Caption);
         HWND control = CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(), native.Style, 0, 0, 0, 0,
                                        window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(i))),
@@ -235,11 +234,11 @@ void TFormWindow::FitLabel(std::size_t index)
     if (MaxWidth96[index] > 0)
         width = std::min(width, Scale(MaxWidth96[index], CurrentDpi));
     int left = tabled.left;
-    if (Labels == TLabelAlignment::Centre) {
+    if (spec.Centred) {
         RECT client;
         GetClientRect(Window, &client);
         width = std::min<int>(width, client.right);
-        left = std::clamp<int>((tabled.left + tabled.right - width) / 2, 0, client.right - width);
+        left = (client.right - width) / 2;
     }
     SetWindowPos(control, nullptr, left, tabled.top, width, tabled.bottom - tabled.top, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(control, nullptr, TRUE);

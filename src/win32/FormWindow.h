@@ -21,15 +21,11 @@ public:
     TFormWindow& operator=(const TFormWindow&) = delete;
     ~TFormWindow();
 
-    // How labels sit in their tabled box: from its left edge, growing to the
-    // right (the main window), or centred on it, growing both ways within
-    // the window (the help window, whose texts stand centred under its title).
-    enum class TLabelAlignment { Left, Centre };
-
     // Creates the controls inside `window` (already created, of the size
     // the form asks for) and lays them out at the window's dpi.
-    void Build(HWND window, const forms::TFormSpec& form, std::span<const forms::TControlSpec> controls,
-               TLabelAlignment labels = TLabelAlignment::Left);
+    // A label marked centred stands centred on the window's middle instead,
+    // growing both ways.
+    void Build(HWND window, const forms::TFormSpec& form, std::span<const forms::TControlSpec> controls);
 
     // The control's window, and the command identifier its clicks arrive
     // with (IDOK for the default button, IDCANCEL for the cancel button).
@@ -72,7 +68,6 @@ private:
     HWND ToolTips = nullptr;
     UINT CurrentDpi = 96;
     int DefaultId = 0;
-    TLabelAlignment Labels = TLabelAlignment::Left;
 };
 
 }  // namespace texmend::win32

@@ -61,7 +61,7 @@ void THelpWindow::Create(HWND owner)
     SendMessageW(Window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icons[0]));
     SendMessageW(Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icons[1]));
 
-    Form.Build(Window, spec, forms::HelpFormControls(), TFormWindow::TLabelAlignment::Centre);
+    Form.Build(Window, spec, forms::HelpFormControls());
     HWND list = Form.Control(Index(THelpControl::ListBox1));
     for (const char* line : forms::kHelpLines)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(line).c_str()));

@@ -42,7 +42,7 @@ RECT RectIn(HWND control, HWND window)
 // Checks every control of a window against its table; `edited` names
 // controls whose text the program sets itself.
 void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormSpec& formSpec,
-                       std::span<const TControlSpec> table, TFormWindow::TLabelAlignment labels)
+                       std::span<const TControlSpec> table)
 {
     const UINT dpi = form.Dpi();
     RECT client;
@@ -101,13 +101,11 @@ void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormS
         const RECT rect = RectIn(control, window);
         const bool label = spec.Kind == TControlKind::Label || spec.Kind == TControlKind::LinkLabel;
         const int width = rect.right - rect.left;
-        if (label && labels == TFormWindow::TLabelAlignment::Centre) {
-            // Centred on the tabled box, within the window.
+        if (label && spec.Centred) {
+            // Centred on the window's middle, within the window.
             EXPECT_GE(rect.left, 0);
             EXPECT_LE(rect.right, client.right);
-            if (rect.left > 0 && rect.right < client.right) {
-                EXPECT_NEAR(rect.left + rect.right, Scale(left, dpi) * 2 + Scale(spec.Width, dpi), 1);
-            }
+            EXPECT_NEAR(rect.left + rect.right, client.right, 1);
         } else {
             EXPECT_EQ(rect.left, Scale(left, dpi));
         }
@@ -167,8 +165,7 @@ TEST_F(LayoutTest, MainWindowMatchesItsTable)
     TBoxAnswerer answerer;
     OpenWindow();
     EXPECT_TRUE(answerer.Seen().empty());
-    CheckAgainstTable(Window->Handle(), Window->Controls(), forms::MainFormSpec(), forms::MainFormControls(),
-                      TFormWindow::TLabelAlignment::Left);
+    CheckAgainstTable(Window->Handle(), Window->Controls(), forms::MainFormSpec(), forms::MainFormControls());
     for (std::size_t i = 0; i < forms::MainFormControls().size(); ++i) {
         const TControlSpec& spec = forms::MainFormControls()[i];
         if (spec.Kind == TControlKind::Label || spec.Kind == TControlKind::Button ||
@@ -219,8 +216,7 @@ TEST_F(LayoutTest, HelpWindowMatchesItsTable)
     TBoxAnswerer answerer;
     OpenWindow();
     THelpWindow& help = Window->Help();
-    CheckAgainstTable(help.Handle(), help.Controls(), forms::HelpFormSpec(), forms::HelpFormControls(),
-                      TFormWindow::TLabelAlignment::Centre);
+    CheckAgainstTable(help.Handle(), help.Controls(), forms::HelpFormSpec(), forms::HelpFormControls());
     const std::size_t listIndex = static_cast<std::size_t>(forms::THelpControl::ListBox1);
     HWND list = help.Controls().Control(listIndex);
     ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), forms::kHelpLineCount);
