@@ -109,12 +109,14 @@ void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormS
         } else {
             EXPECT_EQ(rect.left, Scale(left, dpi));
         }
+        // Edges are scaled, so that controls that meet at 96 dpi still meet.
+        const int tabledWidth = Scale(left + spec.Width, dpi) - Scale(left, dpi);
         EXPECT_EQ(rect.top, Scale(top, dpi));
-        EXPECT_EQ(rect.bottom - rect.top, Scale(spec.Height, dpi));
+        EXPECT_EQ(rect.bottom, Scale(top + spec.Height, dpi));
         if (label) {
-            EXPECT_GE(width, Scale(spec.Width, dpi)) << "labels only grow";
+            EXPECT_GE(width, tabledWidth) << "labels only grow";
         } else {
-            EXPECT_EQ(width, Scale(spec.Width, dpi));
+            EXPECT_EQ(width, tabledWidth);
         }
 
         // The text fits: beside a check box's box or a button's picture and margins.
