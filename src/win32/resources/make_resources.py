@@ -5,7 +5,8 @@
   help.ico         the help window's icon, from help-*.png
   helpbutton.ico   the Help button's 15 x 15 picture, from helpbutton.png
   ok.ico, cancel.ico, retry.ico
-                   the GO, Cancel/Close and Restore buttons' 16 x 16 pictures,
+                   the GO, Cancel/Close and Restore buttons' pictures (16, 24
+                   and 32 pixels, for 96, 144 and 192 dpi),
                    drawn here: a green check mark, a red cross, a blue
                    circular arrow (Wine has no stock pictures for them)
 
@@ -140,12 +141,13 @@ def main():
     write_ico("texmend.ico", [read_png(os.path.join(APP_RESOURCES, f"texmend-{s}.png")) for s in (16, 32, 48)])
     write_ico("help.ico", [read_png(os.path.join(APP_RESOURCES, f"help-{s}.png")) for s in (16, 32)])
     write_ico("helpbutton.ico", [read_png(os.path.join(APP_RESOURCES, "helpbutton.png"))])
-    write_ico("ok.ico", [draw(16, [((255, 255, 255), lambda x, y: check_mark(x, y, 0.30)),
-                                   ((24, 150, 40), lambda x, y: check_mark(x, y, 0.18))])])
-    write_ico("cancel.ico", [draw(16, [((255, 255, 255), lambda x, y: cross(x, y, 0.30)),
-                                       ((200, 30, 30), lambda x, y: cross(x, y, 0.18))])])
-    write_ico("retry.ico", [draw(16, [((255, 255, 255), lambda x, y: arrow(x, y, 0.26)),
-                                      ((30, 90, 200), lambda x, y: arrow(x, y, 0.15))])])
+    sizes = (16, 24, 32)
+    write_ico("ok.ico", [draw(s, [((255, 255, 255), lambda x, y: check_mark(x, y, 0.30)),
+                                  ((24, 150, 40), lambda x, y: check_mark(x, y, 0.18))]) for s in sizes])
+    write_ico("cancel.ico", [draw(s, [((255, 255, 255), lambda x, y: cross(x, y, 0.30)),
+                                      ((200, 30, 30), lambda x, y: cross(x, y, 0.18))]) for s in sizes])
+    write_ico("retry.ico", [draw(s, [((255, 255, 255), lambda x, y: arrow(x, y, 0.26)),
+                                     ((30, 90, 200), lambda x, y: arrow(x, y, 0.15))]) for s in sizes])
 
 
 if __name__ == "__main__":
