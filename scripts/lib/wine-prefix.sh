@@ -19,6 +19,10 @@ make_wine_prefix() {
   mkdir -p "$1"
   WINEPREFIX="$1" wine wineboot -i >/dev/null 2>&1
   make_headless "$1"
+  # The desktop wineboot started without a display has no driver; the next
+  # program must start a new one, with the null driver.
+  WINEPREFIX="$1" wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$1" wineserver -w >/dev/null 2>&1 || true
 }
 
 make_headless() {

@@ -29,7 +29,11 @@ void Capture(HWND window, const wchar_t* name)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME | RDW_ERASE);
     RECT rect;
-    GetWindowRect(window, &rect);
+    if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) {
+        std::fprintf(stderr, "win32-screenshots: no window to photograph for %ls\n", name);
+        ++failures;
+        return;
+    }
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     HDC source = GetWindowDC(window);
