@@ -2,13 +2,25 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
 #include <QFont>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
+#include <QWindow>
+
+#include "FormTexts.h"
+#include "Resources.h"
 
 namespace texmend::app {
 
@@ -29,6 +41,76 @@ const QString& FormFamily()
     return family;
 }
 
+using forms::TButtonPicture;
+using forms::TControlKind;
+using forms::TControlSpec;
+
+// How far below the tabled frame line this style draws a group box's frame.
+int FrameShift(QGroupBox* group)
+{
+    return std::max(0, GroupFrame(group).top() - kTabledFrameTop);
+}
+
+QIcon ButtonIcon(TButtonPicture picture, QStyle* style)
+{
+    switch (picture) {
+    case TButtonPicture::None:
+        return {};
+    case TButtonPicture::Ok:
+        return style->standardIcon(QStyle::SP_DialogOkButton);
+    case TButtonPicture::Cancel:
+        return style->standardIcon(QStyle::SP_DialogCancelButton);
+    case TButtonPicture::Retry: {
+        const QIcon retry = style->standardIcon(QStyle::SP_DialogRetryButton);
+        return retry.isNull() ? style->standardIcon(QStyle::SP_BrowserReload) : retry;
+    }
+    case TButtonPicture::Help:
+        return HelpButtonIcon();
+    }
+    return {};
+}
+
+QWidget* MakeControl(const TControlSpec& spec, QWidget* parent)
+{
+    const QString caption = QString::fromUtf8(spec.Caption);
+    switch (spec.Kind) {
+    case TControlKind::Button: {
+        auto* button = new QPushButton(caption, parent);
+        button->setIcon(ButtonIcon(spec.Picture, button->style()));
+        button->setIconSize(spec.Picture == TButtonPicture::Help ? QSize(15, 15) : QSize(16, 16));
+        button->setDefault(spec.DefaultButton);
+        return button;
+    }
+    case TControlKind::CheckBox: {
+        auto* box = new QCheckBox(caption, parent);
+        box->setChecked(spec.Checked);
+        return box;
+    }
+    case TControlKind::GroupBox:
+        return new QGroupBox(caption, parent);
+    case TControlKind::Edit:
+        return new QLineEdit(caption, parent);
+    case TControlKind::Label:
+    case TControlKind::LinkLabel: {
+        QLabel* label = spec.Kind == TControlKind::LinkLabel ? new TLinkLabel(caption, parent)
+                                                              : new QLabel(caption, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case TControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case TControlKind::ListBox:
+        return new QListWidget(parent);
+    }
+    return nullptr;
+}
+
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const char* title,
                                     const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton,
@@ -45,6 +127,85 @@ QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, con
 }
 
 }  // namespace
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+TLinkLabel::TLinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Qt::blue);
+    setPalette(colours);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TLinkLabel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+QRect GroupFrame(QGroupBox* group)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.textAlignment = group->alignment();
+    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+}
+
+std::vector<QWidget*> BuildControls(QWidget* window, std::span<const TControlSpec> table)
+{
+    std::vector<QWidget*> controls;
+    controls.reserve(table.size());
+    QWidget* previousTabStop = nullptr;
+    for (const TControlSpec& spec : table) {
+        QWidget* parent = spec.Parent < 0 ? window : controls.at(static_cast<size_t>(spec.Parent));
+        QWidget* control = MakeControl(spec, parent);
+        control->setObjectName(QString::fromLatin1(spec.Name));
+        if (spec.FontPixels > 0)
+            control->setFont(FormFontPixels(spec.FontPixels));
+        if (spec.ToolTip[0] != '\0')
+            control->setToolTip(QString::fromUtf8(spec.ToolTip));
+        control->setEnabled(spec.Enabled);
+
+        int top = spec.Top;
+        if (auto* group = qobject_cast<QGroupBox*>(parent))
+            top += FrameShift(group);
+        control->setGeometry(spec.Left, top, spec.Width, spec.Height);
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            FitLabel(label, QSize(spec.Width, spec.Height));
+            if (spec.Centred) {
+                label->resize(label->sizeHint().width(), label->height());
+                label->move((parent->width() - label->width()) / 2, top);
+            }
+        }
+
+        if (spec.TabStop) {
+            if (previousTabStop != nullptr)
+                QWidget::setTabOrder(previousTabStop, control);
+            previousTabStop = control;
+        } else {
+            control->setFocusPolicy(Qt::NoFocus);
+        }
+        controls.push_back(control);
+    }
+    return controls;
+}
 
 QFont FormFont(int pointSize)
 {
@@ -79,25 +240,34 @@ void CenterOnScreen(QWidget* window)
     if (screen == nullptr)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    window->move(area.center() - frame.center() + frame.topLeft());
+    // Placed by its client area: a window manager that takes a requested
+    // position as the frame's would otherwise push a window that is shown
+    // again down by its title bar each time.
+    QMargins frame;
+    if (const QWindow* handle = window->windowHandle())
+        frame = handle->frameMargins();
+    const QSize client = window->size();
+    const QSize outer = client.grownBy(frame);
+    const QPoint outerTopLeft(area.x() + (area.width() - outer.width()) / 2,
+                              area.y() + (area.height() - outer.height()) / 2);
+    window->setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), client));
 }
 
 void WarningBox(QWidget* parent, const QString& text)
 {
-    ShowBox(parent, QMessageBox::Warning, kWarningTitle, text, QMessageBox::Ok, QMessageBox::Ok,
+    ShowBox(parent, QMessageBox::Warning, forms::kWarningTitle, text, QMessageBox::Ok, QMessageBox::Ok,
             QMessageBox::Ok);
 }
 
 void ErrorBox(QWidget* parent, const QString& text)
 {
-    ShowBox(parent, QMessageBox::Critical, kErrorTitle, text, QMessageBox::Ok, QMessageBox::Ok,
+    ShowBox(parent, QMessageBox::Critical, forms::kErrorTitle, text, QMessageBox::Ok, QMessageBox::Ok,
             QMessageBox::Ok);
 }
 
 bool AskYesNo(QWidget* parent, const QString& text)
 {
-    return ShowBox(parent, QMessageBox::Warning, kWarningTitle, text,
+    return ShowBox(parent, QMessageBox::Warning, forms::kWarningTitle, text,
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
                    QMessageBox::No) == QMessageBox::Yes;
 }

@@ -1,20 +1,64 @@
 #pragma once
-// What both windows share: their font, their placement on the screen, and
-// the message boxes the main window asks and tells the user with.
+// What both windows share: their font, their controls built from the shared
+// tables, their placement on the screen, and the message boxes the main
+// window asks and tells the user with.
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QLabel>
 #include <QMessageBox>
 #include <QString>
 
+#include "FormTables.h"
+
 class QFont;
-class QLabel;
+class QGroupBox;
+class QRect;
 class QSize;
 class QWidget;
 
 namespace texmend::app {
 
+QString FromUtf8(const std::string& text);
+
 // The forms are laid out for "MS Sans Serif" at 96 dots per inch; where that
 // font is missing the closest sans-serif face of similar width stands in.
 QFont FormFont(int pointSize = 8);
 QFont FormFontPixels(int pixelHeight);
+
+// A blue, not underlined label with the hand cursor that reports clicks.
+class TLinkLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    TLinkLabel(const QString& caption, QWidget* parent);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// Builds a table's controls into `window` (already at its fixed size), in
+// table order, and returns them by row. Each gets the row's name, place,
+// caption, first state, font, picture and tooltip; Tab walks the tab stops
+// in table order. Children of a group box are moved down by as much as this
+// style draws the box's frame lower than the form's own did, so they keep
+// their place below the frame line.
+std::vector<QWidget*> BuildControls(QWidget* window, std::span<const forms::TControlSpec> table);
+
+// Where this style draws a group box's frame, in the box's coordinates.
+QRect GroupFrame(QGroupBox* group);
+// The form's own group boxes drew their frame line this far below their top
+// edge (half the caption's 13-pixel height, less one): the tabled children
+// sit below it.
+inline constexpr int kTabledFrameTop = 5;
 
 // Labels size themselves to their text from a fixed top-left corner, never
 // smaller than the size they were laid out with: where a wider face stands in
@@ -30,9 +74,5 @@ void CenterOnScreen(QWidget* window);
 void WarningBox(QWidget* parent, const QString& text);
 void ErrorBox(QWidget* parent, const QString& text);
 bool AskYesNo(QWidget* parent, const QString& text);
-
-// The titles of the boxes above.
-inline constexpr const char* kWarningTitle = "Warning";
-inline constexpr const char* kErrorTitle = "Error";
 
 }  // namespace texmend::app

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -14,8 +15,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "Texmend_HelpForm.h"
-#include "Texmend_MainForm.h"
+#include "HelpWindow.h"
+#include "MainWindow.h"
 
 namespace texmend::app {
 
@@ -42,7 +43,8 @@ void SaveWindow(QWidget* window, const QString& path)
         picture = window->grab();
 
     if (picture.save(path, "PNG"))
-        std::fprintf(stderr, "texmend: saved %s\n", qPrintable(path));
+        std::fprintf(stderr, "texmend: saved %s (%d,%d %dx%d)\n", qPrintable(path), frame.x(), frame.y(),
+                     frame.width(), frame.height());
     else
         std::fprintf(stderr, "texmend: cannot write %s\n", qPrintable(path));
 }
@@ -82,27 +84,35 @@ private:
 
 }  // namespace
 
-void StartScreenshotTour(TMainForm& mainForm, THelpForm& helpForm, const QString& folder)
+void StartScreenshotTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& folder)
 {
     QDir().mkpath(folder);
     const QDir dir(folder);
-    TMainForm* form = &mainForm;
-    THelpForm* help = &helpForm;
+    TMainWindow* form = &mainForm;
+    THelpWindow* help = &helpForm;
 
     QTimer::singleShot(kSettleMs, form, [form, help, dir] {
         SaveWindow(form, dir.filePath(QStringLiteral("main.png")));
         // The help window is modal: it is pictured from inside its own loop.
-        QTimer::singleShot(kSettleMs, help, [help, dir] {
-            SaveWindow(help, dir.filePath(QStringLiteral("help.png")));
-            help->close();
-        });
-        form->HelpButtonClick();
+        // Twice: a window shown again must open where it opened first; the
+        // second time with its list at the end.
+        for (const char* name : {"help.png", "help-again.png"}) {
+            QTimer::singleShot(kSettleMs, help, [help, dir, name] {
+                if (name[4] == '-') {
+                    help->ListBox1->scrollToBottom();
+                    QCoreApplication::processEvents();
+                }
+                SaveWindow(help, dir.filePath(QString::fromLatin1(name)));
+                help->close();
+            });
+            form->Form.HelpButtonClick();
+        }
 
         auto* watcher = new BoxWatcher(dir, form);
         if (form->JKCheckBox->isChecked() || form->MOTSCheckBox->isChecked())
-            form->RestoreButtonClick();
+            form->Form.RestoreButtonClick();
         else
-            form->GOButtonClick();
+            form->Form.GOButtonClick();
         delete watcher;
         form->close();
     });

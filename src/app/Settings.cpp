@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QVariant>
 
+#include "FormSupport.h"
+
 namespace texmend::app {
 
 namespace {
@@ -47,18 +49,18 @@ std::optional<bool> ReadFlag(QSettings& settings, const char* name)
 std::unique_ptr<QSettings> OpenUserSettings()
 {
     auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                QString::fromLatin1(kSettingsOrganization),
-                                                QString::fromLatin1(kSettingsApplication));
+                                                QString::fromLatin1(forms::kSettingsOrganization),
+                                                QString::fromLatin1(forms::kSettingsApplication));
     // Only our own key: never values an organisation-wide or machine-wide
     // store happens to hold.
     settings->setFallbacksEnabled(false);
     return settings;
 }
 
-TStoredOptions ReadStoredOptions(QSettings& settings)
+forms::TStoredOptions ReadStoredOptions(QSettings& settings)
 {
-    TStoredOptions options;
-    const QString radiusName = QString::fromLatin1(kRadiusValue);
+    forms::TStoredOptions options;
+    const QString radiusName = QString::fromLatin1(forms::kRadiusValue);
     if (settings.contains(radiusName)) {
         const QVariant value = settings.value(radiusName);
         if (value.typeId() == QMetaType::QString) {
@@ -67,21 +69,33 @@ TStoredOptions ReadStoredOptions(QSettings& settings)
             const qsizetype nul = text.indexOf(QChar(u'\0'));
             if (nul >= 0)
                 text.truncate(nul);
-            options.BlurRadius = text;
+            options.BlurRadius = text.toStdString();
         }
     }
-    options.SaveBackup = ReadFlag(settings, kSaveBackupValue);
-    options.UseSkipList = ReadFlag(settings, kUseSkipListValue);
+    options.SaveBackup = ReadFlag(settings, forms::kSaveBackupValue);
+    options.UseSkipList = ReadFlag(settings, forms::kUseSkipListValue);
     return options;
 }
 
 void WriteStoredOptions(QSettings& settings, const QString& blurRadius, bool saveBackup,
                         bool useSkipList)
 {
-    settings.setValue(QString::fromLatin1(kRadiusValue), blurRadius);
-    settings.setValue(QString::fromLatin1(kSaveBackupValue), saveBackup ? 1 : 0);
-    settings.setValue(QString::fromLatin1(kUseSkipListValue), useSkipList ? 1 : 0);
+    settings.setValue(QString::fromLatin1(forms::kRadiusValue), blurRadius);
+    settings.setValue(QString::fromLatin1(forms::kSaveBackupValue), saveBackup ? 1 : 0);
+    settings.setValue(QString::fromLatin1(forms::kUseSkipListValue), useSkipList ? 1 : 0);
     settings.sync();
+}
+
+forms::TStoredOptions TQtSettingsStore::Load()
+{
+    const auto settings = OpenUserSettings();
+    return ReadStoredOptions(*settings);
+}
+
+void TQtSettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
+{
+    const auto settings = OpenUserSettings();
+    WriteStoredOptions(*settings, FromUtf8(blurRadius), saveBackup, useSkipList);
 }
 
 }  // namespace texmend::app

@@ -3,22 +3,23 @@
 #include <QApplication>
 
 #include "ExclusiveFile.h"
+#include "FormTexts.h"
+#include "HelpWindow.h"
+#include "MainWindow.h"
 #include "Resources.h"
 #include "ScreenshotTour.h"
-#include "Texmend_HelpForm.h"
-#include "Texmend_MainForm.h"
 
 int main(int argc, char* argv[])
 {
     texmend::IgnoreFileSizeSignal();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Texmend"));
-    QApplication::setOrganizationName(QStringLiteral("Quillfern"));
+    QApplication::setApplicationName(QString::fromLatin1(texmend::forms::kApplicationTitle));
+    QApplication::setOrganizationName(QString::fromLatin1(texmend::forms::kSettingsOrganization));
     QApplication::setWindowIcon(texmend::app::MainIcon());
 
-    texmend::app::TMainForm MainForm;
-    texmend::app::THelpForm HelpForm;
-    MainForm.SetHelpForm(&HelpForm);
+    texmend::app::TMainWindow MainForm;
+    texmend::app::THelpWindow HelpForm;
+    MainForm.SetHelpWindow(&HelpForm);
     MainForm.show();
 
     const QString screenshots = qEnvironmentVariable(texmend::app::kScreenshotDirVariable);

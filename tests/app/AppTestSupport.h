@@ -1,6 +1,7 @@
 #pragma once
-// What the window tests share: answering message boxes, a folder with game
-// containers made in code, and a registry of the test classes.
+// What the window tests share: answering message boxes, the form tests'
+// folder with game containers made in code, and a registry of the test
+// classes.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,11 +15,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "ContainerRun.h"
-#include "Texmend_MainForm.h"
+#include "FormsTestSupport.h"
+#include "MainWindow.h"
 
 namespace texmend::apptest {
 
@@ -80,49 +81,21 @@ int StartUnexpectedBoxGuard();
 
 // --- games on disk ---------------------------------------------------------
 
-// A small container shaped like the game's: every colormap of the game's
-// level table, `materials` 8-bit texture materials (level from their names,
-// one of them transparent), a text entry and an empty one.
-std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed = 7);
-// Names of the texture materials MakeGameContainer puts in, in order.
-std::vector<std::string> MaterialNames(int materials);
+using formstest::Exists;
+using formstest::MakeGameContainer;
+using formstest::ReadBytes;
+using formstest::WriteBytes;
+using formstest::EntryCount;
 
-std::vector<uint8_t> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-void WriteText(const QString& path, const QByteArray& text);
-bool Exists(const std::string& path);
-// The data of the entry named `name` in the container at `path`.
-std::vector<uint8_t> EntryBytes(const std::string& path, const std::string& name);
-
-// A temporary folder that is the working folder while it lives: the games'
-// install folders inside it, and an empty SkipList.txt unless told otherwise.
-// The stored settings are cleared when it is made.
-class GameFolder {
+// The form tests' folder of games (the working folder of its services), with
+// the stored settings cleared when it is made.
+class GameFolder : public formstest::GameFolder {
 public:
     explicit GameFolder(bool withSkipList = true);
-    ~GameFolder();
-
-    QString Path() const { return dir_.path(); }
-    std::string JKPath() const;    // .../JK/Resource/Res2.gob
-    std::string MotsPath() const;  // .../MotS/Resource/JKMRES.GOO
-
-    // Writes a game's container (and nothing else); returns its bytes.
-    std::vector<uint8_t> WriteJK(int materials = 6);
-    std::vector<uint8_t> WriteMots(int materials = 4);
-
-    // Services that find the games asked for, report `FreeSpace` bytes on
-    // every volume, and record the paths whose free space was asked.
-    app::TMainFormServices Services(bool jk, bool mots);
-    int64_t FreeSpace = int64_t(1) << 40;
-    std::vector<std::string> SpaceAsked;
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
 };
 
-// The game's run is over (not busy) and the window shows `caption`.
-QString Caption(const texmend::app::TMainForm& form);
+// The progress caption the window shows.
+QString Caption(const texmend::app::TMainWindow& form);
 
 // Calls `action` from the event processing of a run: whenever events are
 // processed while it lives, until `action` returns true.

@@ -1,6 +1,7 @@
-// Runs started by GO on containers made in the test: progress, the finished
-// and cancelled captions, Cancel, the options read when the run asks, the
-// backup question, errors, and closing the window during a run.
+// Real runs in the Qt window on containers made in the test: the progress
+// bar and caption as Qt shows them, a click on Cancel handled while the run
+// processes events, the message boxes answered for real, and closing the
+// window during a run.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,10 +10,8 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "LEC_GOB.h"
 #include "Settings.h"
-#include "Texmend_HelpForm.h"
-#include "Texmend_MainForm.h"
+#include "MainWindow.h"
 
 using namespace texmend::app;
 using namespace texmend::apptest;
@@ -30,9 +29,9 @@ struct Step {
 // per change of caption.
 class ProgressRecorder {
 public:
-    explicit ProgressRecorder(const TMainForm& form)
+    explicit ProgressRecorder(const TMainWindow& form)
         : during_([this, &form] {
-              const Step step{Caption(form), form.ProgressBar->value(), form.ProgressBar->maximum(), form.FBusy};
+              const Step step{Caption(form), form.ProgressBar->value(), form.ProgressBar->maximum(), form.Form.FBusy};
               if (steps.empty() || steps.back().caption != step.caption)
                   steps.push_back(step);
               return false;
@@ -50,13 +49,6 @@ public:
 private:
     DuringRun during_;
 };
-
-int32_t EntryCount(const std::string& path)
-{
-    texmend::TGOB directory;
-    directory.LoadDirectory(path);
-    return directory.Count();
-}
 
 QString ProgressText(const char* game, int index, int count)
 {
@@ -78,7 +70,7 @@ private slots:
         const auto mots = folder.WriteMots(4);
         const int jkCount = EntryCount(folder.JKPath());
         const int motsCount = EntryCount(folder.MotsPath());
-        TMainForm form(folder.Services(true, true));
+        TMainWindow form(folder.Services(true, true));
         form.show();
 
         BoxAnswerer answers;
@@ -87,11 +79,11 @@ private slots:
 
         QVERIFY(answers.Seen().empty());
         QCOMPARE(Caption(form), QStringLiteral("Finished converting 10 MAT textures"));
-        QCOMPARE(form.FMatCount, 10);
+        QCOMPARE(form.Form.FMatCount, 10);
         QVERIFY(form.ProgressLabel->width() >= form.ProgressLabel->sizeHint().width());
         QCOMPARE(form.ProgressBar->value(), 0);
         QCOMPARE(form.ProgressBar->maximum(), motsCount);
-        QVERIFY(!form.FBusy);
+        QVERIFY(!form.Form.FBusy);
 
         std::vector<Step> expected;
         for (int i = 1; i <= jkCount; ++i)
@@ -116,65 +108,6 @@ private slots:
         QVERIFY(!Exists(folder.MotsPath() + ".tmp"));
     }
 
-    // Backup is read when the new container is complete: the box's state at
-    // the end decides.
-    void backupReadAtTheEnd_data()
-    {
-        QTest::addColumn<bool>("atStart");
-        QTest::addColumn<bool>("atEnd");
-        QTest::newRow("checked, then unchecked") << true << false;
-        QTest::newRow("unchecked, then checked") << false << true;
-    }
-
-    void backupReadAtTheEnd()
-    {
-        QFETCH(bool, atStart);
-        QFETCH(bool, atEnd);
-        GameFolder folder;
-        const auto jk = folder.WriteJK();
-        TMainForm form(folder.Services(true, false));
-        form.BackupCheckBox->setChecked(atStart);
-        DuringRun change([&] {
-            if (form.ProgressBar->value() < 2)
-                return false;
-            form.BackupCheckBox->setChecked(atEnd);
-            return true;
-        });
-        form.GOButton->click();
-        QCOMPARE(Caption(form), QStringLiteral("Finished converting 6 MAT textures"));
-        QCOMPARE(Exists(folder.JKPath() + ".bak"), atEnd);
-        if (atEnd)
-            QCOMPARE(ReadBytes(folder.JKPath() + ".bak"), jk);
-        QVERIFY(ReadBytes(folder.JKPath()) != jk);
-    }
-
-    // A material on the skip list passes through as it was while Skip List
-    // is checked; the box is looked at for each material.
-    void skipList_data()
-    {
-        QTest::addColumn<bool>("useSkipList");
-        QTest::newRow("checked") << true;
-        QTest::newRow("unchecked") << false;
-    }
-
-    void skipList()
-    {
-        QFETCH(bool, useSkipList);
-        GameFolder folder;
-        const std::vector<std::string> names = MaterialNames(6);
-        QString skipped = QString::fromStdString(names[3]).toUpper();
-        texmend::apptest::WriteText(QStringLiteral("SkipList.txt"), skipped.toLatin1() + "\r\n");
-        folder.WriteJK(6);
-        const auto before3 = EntryBytes(folder.JKPath(), names[3]);
-        const auto before4 = EntryBytes(folder.JKPath(), names[4]);
-        TMainForm form(folder.Services(true, false));
-        form.SkipCheckBox->setChecked(useSkipList);
-        form.GOButton->click();
-        QCOMPARE(Caption(form), QStringLiteral("Finished converting 6 MAT textures"));
-        QCOMPARE(EntryBytes(folder.JKPath(), names[3]) == before3, useSkipList);
-        QVERIFY(EntryBytes(folder.JKPath(), names[4]) != before4);
-    }
-
     // Cancel during the Jedi Knight run: its container as it was, no
     // temporary file, no Mysteries of the Sith run. The next GO starts over.
     void cancel()
@@ -182,7 +115,7 @@ private slots:
         GameFolder folder;
         const auto jk = folder.WriteJK();
         const auto mots = folder.WriteMots();
-        TMainForm form(folder.Services(true, true));
+        TMainWindow form(folder.Services(true, true));
         form.show();
         ProgressRecorder progress(form);
         DuringRun cancel([&] {
@@ -195,8 +128,8 @@ private slots:
 
         QCOMPARE(Caption(form), QStringLiteral("Conversion canceled"));
         QCOMPARE(form.ProgressBar->value(), 0);
-        QVERIFY(!form.FBusy);
-        QVERIFY(form.FCancelRequested);
+        QVERIFY(!form.Form.FBusy);
+        QVERIFY(form.Form.FCancelRequested);
         QCOMPARE(ReadBytes(folder.JKPath()), jk);
         QCOMPARE(ReadBytes(folder.MotsPath()), mots);
         QVERIFY(!Exists(folder.JKPath() + ".tmp"));
@@ -204,86 +137,8 @@ private slots:
         QVERIFY(!progress.Saw(ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
 
         form.GOButton->click();
-        QVERIFY(!form.FCancelRequested);
+        QVERIFY(!form.Form.FCancelRequested);
         QCOMPARE(Caption(form), QStringLiteral("Finished converting 10 MAT textures"));
-    }
-
-    // While a run is in progress GO and Restore do nothing (no second run,
-    // no box); Help opens its window and the run waits until it closes.
-    void goAndRestoreIgnoredWhileBusy()
-    {
-        GameFolder folder;
-        folder.WriteJK();
-        TMainForm form(folder.Services(true, false));
-        THelpForm help;
-        form.SetHelpForm(&help);
-        form.show();
-        bool wasBusy = false;
-        int stepWhileHelpOpen = -1;
-        DuringRun press([&] {
-            if (form.ProgressBar->value() < 2)
-                return false;
-            wasBusy = form.FBusy;
-            // Unguarded, these would say there is no space and no backup.
-            folder.FreeSpace = -1;
-            form.GOButton->click();
-            QTest::keyClick(form.BlurBox, Qt::Key_Return);
-            form.RestoreButton->click();
-
-            const int before = form.ProgressBar->value();
-            QTimer::singleShot(50, &help, [&] {
-                stepWhileHelpOpen = form.ProgressBar->value() - before;
-                help.CloseButton->click();
-            });
-            form.HelpButton->click();
-            return true;
-        });
-        BoxAnswerer answers;
-        form.GOButton->click();
-        QVERIFY(wasBusy);
-        QVERIFY(answers.Seen().empty());
-        QCOMPARE(stepWhileHelpOpen, 0);
-        QCOMPARE(Caption(form), QStringLiteral("Finished converting 6 MAT textures"));
-    }
-
-    // The game boxes and the radius are read again for the second game.
-    void secondGameReadsTheBoxesAgain_data()
-    {
-        QTest::addColumn<bool>("uncheckMots");
-        QTest::addColumn<QString>("radius");
-        QTest::addColumn<QStringList>("boxes");
-        QTest::addColumn<bool>("motsConverted");
-        QTest::newRow("MotS unchecked") << true << QStringLiteral("1") << QStringList() << false;
-        QTest::newRow("radius no longer a number")
-            << false << QStringLiteral("x") << QStringList{QString::fromLatin1(texmend::kRadiusNotANumber)}
-            << false;
-        QTest::newRow("radius changed") << false << QStringLiteral("3") << QStringList() << true;
-    }
-
-    void secondGameReadsTheBoxesAgain()
-    {
-        QFETCH(bool, uncheckMots);
-        QFETCH(QString, radius);
-        QFETCH(QStringList, boxes);
-        QFETCH(bool, motsConverted);
-        GameFolder folder;
-        const auto jk = folder.WriteJK();
-        const auto mots = folder.WriteMots();
-        TMainForm form(folder.Services(true, true));
-        DuringRun change([&] {
-            if (form.ProgressBar->value() < 2)
-                return false;
-            form.MOTSCheckBox->setChecked(!uncheckMots);
-            form.BlurBox->setText(radius);
-            return true;
-        });
-        BoxAnswerer answers({Answer::Ok});
-        form.GOButton->click();
-        QCOMPARE(answers.Texts(), boxes);
-        QVERIFY(ReadBytes(folder.JKPath()) != jk);
-        QCOMPARE(ReadBytes(folder.MotsPath()) != mots, motsConverted);
-        QCOMPARE(Caption(form),
-                 QStringLiteral("Finished converting %1 MAT textures").arg(motsConverted ? 10 : 6));
     }
 
     // The question before an existing backup is replaced: Yes (or Enter)
@@ -307,7 +162,7 @@ private slots:
         const auto jk = folder.WriteJK();
         const std::vector<uint8_t> oldBackup = {'o', 'l', 'd'};
         WriteBytes(folder.JKPath() + ".bak", oldBackup);
-        TMainForm form(folder.Services(true, false));
+        TMainWindow form(folder.Services(true, false));
         form.show();
 
         BoxAnswerer answers({Answer(answer)});
@@ -332,7 +187,7 @@ private slots:
             QCOMPARE(Caption(form), QStringLiteral("Press GO to start conversion"));
         }
         QVERIFY(!Exists(folder.JKPath() + ".tmp"));
-        QVERIFY(!form.FBusy);
+        QVERIFY(!form.Form.FBusy);
     }
 
     // A run that fails shows the error's text, ends the GO click (no second
@@ -344,7 +199,7 @@ private slots:
         broken.resize(broken.size() - 40);  // the last entry's data runs past the end
         WriteBytes(folder.JKPath(), broken);
         const auto mots = folder.WriteMots();
-        TMainForm form(folder.Services(true, true));
+        TMainWindow form(folder.Services(true, true));
         BoxAnswerer answers({Answer::Ok});
         form.GOButton->click();
 
@@ -354,7 +209,7 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY2(box.text.contains(QString::fromStdString(folder.JKPath())), qPrintable(box.text));
-        QVERIFY(!form.FBusy);
+        QVERIFY(!form.Form.FBusy);
         QCOMPARE(ReadBytes(folder.JKPath()), broken);
         QCOMPARE(ReadBytes(folder.MotsPath()), mots);
         QVERIFY(!Exists(folder.JKPath() + ".tmp"));
@@ -372,7 +227,7 @@ private slots:
         GameFolder folder;
         const auto jk = folder.WriteJK();
         const auto mots = folder.WriteMots();
-        TMainForm form(folder.Services(true, true));
+        TMainWindow form(folder.Services(true, true));
         form.show();
         form.BlurBox->setText(QStringLiteral("2"));
         ProgressRecorder progress(form);
@@ -387,7 +242,7 @@ private slots:
 
         QVERIFY(!closedAtOnce);  // not while the run was still going
         QVERIFY(!form.isVisible());
-        QVERIFY(!form.FBusy);
+        QVERIFY(!form.Form.FBusy);
         QCOMPARE(Caption(form), QStringLiteral("Conversion canceled"));
         QCOMPARE(ReadBytes(folder.JKPath()), jk);
         QCOMPARE(ReadBytes(folder.MotsPath()), mots);

@@ -1,17 +1,22 @@
-// The help window: its labels and links, the help lines, the keys, and how
-// Help shows it.
+// The help window as Qt shows it: its labels centred under the title, the
+// links, the help lines fitting their list, the keys, and how Help shows it.
 #include <QApplication>
 #include <QDesktopServices>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
 #include "AppTestSupport.h"
-#include "Texmend_HelpForm.h"
-#include "Texmend_MainForm.h"
+#include "FormSupport.h"
+#include "FormTables.h"
+#include "FormTexts.h"
+#include "HelpWindow.h"
+#include "MainWindow.h"
 
+using namespace texmend;
 using namespace texmend::app;
 using namespace texmend::apptest;
 
@@ -30,55 +35,39 @@ class HelpFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void labels_data()
-    {
-        QTest::addColumn<QPoint>("position");
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("pixels");
-        QTest::addColumn<bool>("link");
-
-        const auto row = [](const char* name, QRect geometry, const QString& caption, int pixels,
-                            bool link = false) {
-            QTest::newRow(name) << geometry.topLeft() << geometry.size() << caption << pixels << link;
-        };
-        row("Label2", {95, 5, 75, 29}, QStringLiteral("Texmend"), 24);
-        row("Label5", {105, 35, 56, 16}, QStringLiteral("Version 1"), 13);
-        row("Label6", {15, 60, 230, 16}, QStringLiteral("Converts JK/MotS textures to 16-bit and"), 13);
-        row("Label1", {70, 75, 130, 16}, QStringLiteral("applies Guassian blur"), 13);
-        row("Label7", {60, 100, 140, 16}, QStringLiteral("A Quillfern project"), 13);
-        row("WebsiteLabel", {65, 116, 137, 16}, QStringLiteral("Quillfern Website"), 13, true);
-        row("Label4", {40, 140, 186, 16}, QStringLiteral("Programmed by ") + AuthorName(), 13);
-        row("EmailLabel", {65, 156, 138, 16}, EmailAddress(), 13, true);
-    }
-
+    // Each line keeps its tabled top and font, shows its whole text, and is
+    // centred on the window whatever the stand-in font's widths.
     void labels()
     {
-        QFETCH(QPoint, position);
-        QFETCH(QSize, size);
-        QFETCH(QString, caption);
-        QFETCH(int, pixels);
-        QFETCH(bool, link);
-
-        THelpForm form;
-        auto* label = form.findChild<QLabel*>(QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY(label != nullptr);
-        QCOMPARE(label->parentWidget(), static_cast<QWidget*>(&form));
-        QCOMPARE(label->pos(), position);
-        QVERIFY(label->width() >= size.width() && label->height() >= size.height());
-        QVERIFY(label->width() >= label->sizeHint().width());
-        QCOMPARE(label->text(), caption);
-        QCOMPARE(label->font().pixelSize(), pixels);
-        QCOMPARE(label->font().family(), QStringLiteral("MS Sans Serif"));
-        QVERIFY(!label->font().underline());
-        const bool blue = label->palette().color(QPalette::WindowText) == QColor(Qt::blue);
-        QCOMPARE(blue, link);
-        QCOMPARE(label->cursor().shape(), link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        THelpWindow form;
+        for (const forms::TControlSpec& spec : forms::HelpFormControls()) {
+            if (spec.Kind != forms::TControlKind::Label && spec.Kind != forms::TControlKind::LinkLabel)
+                continue;
+            const QByteArray name(spec.Name);
+            auto* label = form.findChild<QLabel*>(QString::fromLatin1(spec.Name));
+            QVERIFY2(label != nullptr, name);
+            QCOMPARE(label->parentWidget(), static_cast<QWidget*>(&form));
+            QCOMPARE(label->y(), spec.Top);
+            QVERIFY2(label->width() >= label->sizeHint().width(), name);
+            QVERIFY2(label->x() >= 0 && label->geometry().right() < form.width(), name);
+            QVERIFY2(std::abs(2 * label->x() + label->width() - form.width()) <= 1, name);
+            QCOMPARE(label->text(), QString::fromUtf8(spec.Caption));
+            QCOMPARE(label->font().pixelSize(), spec.FontPixels);
+            QCOMPARE(label->font().family(), QStringLiteral("MS Sans Serif"));
+            QVERIFY(!label->font().underline());
+            const bool link = spec.Kind == forms::TControlKind::LinkLabel;
+            QCOMPARE(label->palette().color(QPalette::WindowText) == QColor(Qt::blue), link);
+            QCOMPARE(label->cursor().shape(), link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            QCOMPARE(label->toolTip(), QString::fromUtf8(spec.ToolTip));
+        }
+        QCOMPARE(form.Label4->text(), QStringLiteral("Programmed by " TEXMEND_AUTHOR));
+        QCOMPARE(form.EmailLabel->text(), QStringLiteral(TEXMEND_EMAIL));
+        QCOMPARE(form.WebsiteLabel->toolTip(), QStringLiteral(TEXMEND_WEBSITE));
     }
 
     void window()
     {
-        THelpForm form;
+        THelpWindow form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Help"));
         QCOMPARE(form.size(), QSize(262, 353));
         QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -87,7 +76,7 @@ private slots:
         QVERIFY(!form.windowIcon().isNull());
         // Not the main window's picture.
         GameFolder folder;
-        TMainForm main(folder.Services(false, false));
+        TMainWindow main(folder.Services(false, false));
         QVERIFY(form.windowIcon().pixmap(32).toImage() != main.windowIcon().pixmap(32).toImage());
 
         QCOMPARE(form.ListBox1->geometry(), QRect(5, 185, 251, 125));
@@ -95,69 +84,58 @@ private slots:
         QCOMPARE(form.CloseButton->text(), QStringLiteral("&Close"));
         QVERIFY(form.CloseButton->isDefault());
         QVERIFY(!form.CloseButton->icon().isNull());
-        // The build's settings.
-        QCOMPARE(WebsiteAddress(), QStringLiteral(TEXMEND_WEBSITE));
-        QCOMPARE(AuthorName(), QStringLiteral(TEXMEND_AUTHOR));
-        QCOMPARE(EmailAddress(), QStringLiteral(TEXMEND_EMAIL));
-        QCOMPARE(form.WebsiteLabel->toolTip(), WebsiteAddress());
-        QCOMPARE(form.EmailLabel->toolTip(), QStringLiteral("Click to send email"));
     }
 
+    // The 26 lines in 13-pixel rows, each row as wide as the widest line so
+    // a line wider than the list scrolls into view rather than running
+    // under the scroll bar; the last line is fully visible at the end.
     void helpLines()
     {
-        const QStringList expected = {
-            QStringLiteral("Minimum free disk space required is 75MB for "),
-            QStringLiteral("Jedi Knight, 125MB for Mysteries of the Sith,"),
-            QStringLiteral("or 200MB for both games."),
-            QString(),
-            QStringLiteral("Texmend detects if both games are installed. "),
-            QStringLiteral("Unchecking a game box will stop that game "),
-            QStringLiteral("from being converted."),
-            QString(),
-            QStringLiteral("Increase the Guassian blur radius to increase"),
-            QStringLiteral("the amount of texture blurring. Large values "),
-            QStringLiteral("reduce other details so use the minimum "),
-            QStringLiteral("needed to remove pixelation."),
-            QString(),
-            QStringLiteral("Check the Backup box to rename the current"),
-            QStringLiteral("container to a BAK file instead of deleting it."),
-            QString(),
-            QStringLiteral("Check the Skip List box to skip the textures in"),
-            QStringLiteral("the file \"SkipList.txt\". This list should include"),
-            QStringLiteral("opaque textures, like water and glass, because"),
-            QStringLiteral("they require a colormap to be transparent."),
-            QString(),
-            QStringLiteral("Press the GO button to start converting. Press"),
-            QStringLiteral("the Cancel button to stop converting. "),
-            QString(),
-            QStringLiteral("Press the Restore button to delete the new "),
-            QStringLiteral("container and rename the backup one."),
-        };
-        THelpForm form;
-        QStringList shown;
+        THelpWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.ListBox1->count(), forms::kHelpLineCount);
+        const QFontMetrics metrics(form.ListBox1->font());
+        int widest = 0;
         for (int i = 0; i < form.ListBox1->count(); ++i) {
-            shown << form.ListBox1->item(i)->text();
-            QCOMPARE(form.ListBox1->item(i)->sizeHint().height(), 13);
+            const QListWidgetItem* item = form.ListBox1->item(i);
+            QCOMPARE(item->text(), QString::fromLatin1(forms::kHelpLines[size_t(i)]));
+            QCOMPARE(form.ListBox1->visualItemRect(item).height(), 13);
+            widest = std::max(widest, metrics.horizontalAdvance(item->text()));
         }
-        QCOMPARE(shown, expected);
+        // Scrolled right to the end, the widest line's end is in view.
+        QScrollBar* across = form.ListBox1->horizontalScrollBar();
+        QVERIFY(across->maximum() + form.ListBox1->viewport()->width() >= widest);
+        across->setValue(across->maximum());
+        for (int i = 0; i < form.ListBox1->count(); ++i)
+            QVERIFY(form.ListBox1->visualItemRect(form.ListBox1->item(i)).left() + widest <=
+                    form.ListBox1->viewport()->width());
+
+        form.ListBox1->scrollToBottom();
+        const QRect last = form.ListBox1->visualItemRect(form.ListBox1->item(form.ListBox1->count() - 1));
+        QVERIFY(last.top() >= 0 && last.bottom() <= form.ListBox1->viewport()->rect().bottom());
+        form.close();
     }
 
-    // Help shows the window modally with Close focused; Esc leaves it open,
-    // Close and the title bar close it; the list follows Close in tab order.
+    // Help shows the window modally, centred, with Close focused; Esc leaves
+    // it open, Close, Enter and the title bar close it; the list follows
+    // Close in tab order; every showing opens at the same place.
     void showingAndClosing()
     {
         GameFolder folder;
-        TMainForm main(folder.Services(false, false));
-        THelpForm help;
-        main.SetHelpForm(&help);
+        TMainWindow main(folder.Services(false, false));
+        THelpWindow help;
+        main.SetHelpWindow(&help);
         main.show();
 
         bool checked = false;
+        QRect firstPlace;
         QTimer::singleShot(0, &help, [&] {
             QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&help));
             QCOMPARE(help.focusWidget(), static_cast<QWidget*>(help.CloseButton));
             const QRect screen = help.screen()->availableGeometry();
             QVERIFY((help.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+            firstPlace = help.geometry();
             QCOMPARE(help.CloseButton->nextInFocusChain(), static_cast<QWidget*>(help.ListBox1));
             QTest::keyClick(help.CloseButton, Qt::Key_Escape);
             QVERIFY(help.isVisible());
@@ -168,22 +146,26 @@ private slots:
         QVERIFY(checked);
         QVERIFY(!help.isVisible());
 
-        // Enter closes it too (Close is the default button); so does the title bar.
-        QTimer::singleShot(0, &help, [&] { QTest::keyClick(help.ListBox1, Qt::Key_Return); });
-        main.HelpButtonClick();
+        QRect secondPlace;
+        QTimer::singleShot(0, &help, [&] {
+            secondPlace = help.geometry();
+            QTest::keyClick(help.ListBox1, Qt::Key_Return);
+        });
+        main.Form.HelpButtonClick();
         QVERIFY(!help.isVisible());
+        QCOMPARE(secondPlace, firstPlace);
         QTimer::singleShot(0, &help, [&] { help.close(); });
-        main.HelpButtonClick();
+        main.Form.HelpButtonClick();
         QVERIFY(!help.isVisible());
     }
 
     void links()
     {
         UrlCatcher catcher;
-        const QString scheme = QUrl(WebsiteAddress()).scheme();
+        const QString scheme = QUrl(QStringLiteral(TEXMEND_WEBSITE)).scheme();
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-        THelpForm form;
+        THelpWindow form;
         QTest::mouseClick(form.WebsiteLabel, Qt::LeftButton);
         QTest::mouseClick(form.EmailLabel, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(scheme);

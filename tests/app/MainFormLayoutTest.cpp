@@ -1,5 +1,6 @@
-// The main window as laid out: every control's kind, parent, place, size,
-// caption and first state; the window itself; keys; tab order.
+// The main window as Qt shows it: every control built from the shared table
+// (kind, parent, place, size, caption, first state), group boxes' children
+// below their frame line, the window itself, pictures, keys and tab order.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
@@ -11,14 +12,32 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "Texmend_MainForm.h"
+#include "FormSupport.h"
+#include "FormTables.h"
+#include "FormTexts.h"
+#include "MainWindow.h"
 
+using namespace texmend;
 using namespace texmend::app;
 using namespace texmend::apptest;
+using forms::TControlKind;
 
 namespace {
 
-enum Check { NotACheckBox = -1, Unchecked = 0, Checked = 1 };
+const char* QtClass(TControlKind kind)
+{
+    switch (kind) {
+    case TControlKind::Button: return "QPushButton";
+    case TControlKind::CheckBox: return "QCheckBox";
+    case TControlKind::GroupBox: return "QGroupBox";
+    case TControlKind::Edit: return "QLineEdit";
+    case TControlKind::Label: return "QLabel";
+    case TControlKind::LinkLabel: return "texmend::app::TLinkLabel";
+    case TControlKind::ProgressBar: return "QProgressBar";
+    case TControlKind::ListBox: return "QListWidget";
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -26,90 +45,68 @@ class MainFormLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void controls_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<int>("checked");
-
-        const auto row = [](const char* name, const char* kind, const char* parent, QRect geometry,
-                            const char* caption, bool enabled = true, int checked = NotACheckBox) {
-            QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(parent) << geometry
-                                << QString::fromLatin1(caption) << enabled << checked;
-        };
-        row("GOButton", "QPushButton", "MainForm", {175, 150, 75, 25}, "&GO");
-        row("CancelButton", "QPushButton", "MainForm", {260, 150, 75, 25}, "&Cancel");
-        row("PathGroup", "QGroupBox", "MainForm", {5, 5, 161, 71}, "Games");
-        row("JKCheckBox", "QCheckBox", "PathGroup", {10, 20, 81, 16}, "&Jedi Knight", false, Unchecked);
-        row("MOTSCheckBox", "QCheckBox", "PathGroup", {10, 45, 121, 16}, "&Mysteries of the Sith", false,
-            Unchecked);
-        row("ProgressGroup", "QGroupBox", "MainForm", {5, 80, 331, 61}, "Progress");
-        row("ProgressLabel", "QLabel", "ProgressGroup", {8, 15, 135, 13}, "Press GO to start conversion");
-        row("ProgressBar", "QProgressBar", "ProgressGroup", {8, 35, 313, 15}, "");
-        row("OptionsBox", "QGroupBox", "MainForm", {175, 5, 161, 71}, "Options");
-        row("BlurBox", "QLineEdit", "OptionsBox", {10, 18, 31, 21}, "1");
-        row("Label1", "QLabel", "OptionsBox", {50, 22, 101, 13}, "Gaussian Blur Radius");
-        row("BackupCheckBox", "QCheckBox", "OptionsBox", {10, 45, 61, 16}, "&Backup", true, Checked);
-        row("SkipCheckBox", "QCheckBox", "OptionsBox", {90, 45, 61, 16}, "&Skip List", true, Checked);
-        row("HelpButton", "QPushButton", "MainForm", {5, 150, 75, 25}, "&Help");
-        row("RestoreButton", "QPushButton", "MainForm", {90, 150, 75, 25}, "&Restore");
-    }
-
     void controls()
     {
-        QFETCH(QString, kind);
-        QFETCH(QString, parent);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, caption);
-        QFETCH(bool, enabled);
-        QFETCH(int, checked);
-
         GameFolder folder;
-        TMainForm form(folder.Services(false, false));
-        auto* control = form.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY(control != nullptr);
-        QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
-        QCOMPARE(control->parentWidget()->objectName(), parent);
-        QCOMPARE(control->isEnabled(), enabled);
+        TMainWindow form(folder.Services(false, false));
+        const auto table = forms::MainFormControls();
+        for (const forms::TControlSpec& spec : table) {
+            const QByteArray name(spec.Name);
+            auto* control = form.findChild<QWidget*>(QString::fromLatin1(spec.Name));
+            QVERIFY2(control != nullptr, name);
+            QCOMPARE(QString::fromLatin1(control->metaObject()->className()), QString::fromLatin1(QtClass(spec.Kind)));
+            const QString parent = spec.Parent < 0 ? QStringLiteral("MainForm")
+                                                   : QString::fromLatin1(table[size_t(spec.Parent)].Name);
+            QCOMPARE(control->parentWidget()->objectName(), parent);
+            QCOMPARE(control->isEnabled(), spec.Enabled);
+            QCOMPARE(control->x(), spec.Left);
 
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            // Labels keep their corner and grow with their text where the
-            // stand-in font is wider than the one they were laid out with.
-            QCOMPARE(label->pos(), geometry.topLeft());
-            QVERIFY(label->width() >= geometry.width());
-            QVERIFY(label->height() >= geometry.height());
-            QVERIFY(label->width() >= label->sizeHint().width());
-            QCOMPARE(label->text(), caption);
-        } else {
-            QCOMPARE(control->geometry(), geometry);
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            QCOMPARE(button->text(), caption);
-            if (qobject_cast<QPushButton*>(control) != nullptr)
+            // Inside a group box: at least as far below the frame line as the
+            // form had it (moved down where this style draws the frame lower,
+            // never up), and above the frame's bottom.
+            if (auto* group = qobject_cast<QGroupBox*>(control->parentWidget())) {
+                const QRect frame = GroupFrame(group);
+                QVERIFY2(control->y() >= spec.Top, name);
+                QVERIFY2(control->y() - frame.top() >= spec.Top - kTabledFrameTop, name);
+                QVERIFY2(control->y() == spec.Top || control->y() - frame.top() == spec.Top - kTabledFrameTop, name);
+                QVERIFY2(control->geometry().bottom() < frame.bottom(), name);
+            } else {
+                QCOMPARE(control->y(), spec.Top);
+            }
+
+            const QString caption = QString::fromLatin1(spec.Caption);
+            if (auto* label = qobject_cast<QLabel*>(control)) {
+                // Labels grow with their text where the stand-in font is wider.
+                QVERIFY(label->width() >= spec.Width && label->height() >= spec.Height);
+                QVERIFY2(label->width() >= label->sizeHint().width(), name);
+                QCOMPARE(label->text(), caption);
+            } else {
+                QCOMPARE(control->size(), QSize(spec.Width, spec.Height));
+            }
+            if (auto* button = qobject_cast<QAbstractButton*>(control))
+                QCOMPARE(button->text(), caption);
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
                 QVERIFY(!button->icon().isNull());
-        }
-        if (auto* group = qobject_cast<QGroupBox*>(control))
-            QCOMPARE(group->title(), caption);
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            QCOMPARE(edit->text(), caption);
-        if (auto* box = qobject_cast<QCheckBox*>(control))
-            QCOMPARE(int(box->isChecked()), checked);
-        else
-            QCOMPARE(checked, int(NotACheckBox));
-        if (auto* bar = qobject_cast<QProgressBar*>(control)) {
-            QCOMPARE(bar->minimum(), 0);
-            QCOMPARE(bar->maximum(), 100);
-            QCOMPARE(bar->value(), 0);
+                QCOMPARE(button->isDefault(), spec.DefaultButton);
+            }
+            if (auto* box = qobject_cast<QCheckBox*>(control))
+                QCOMPARE(box->isChecked(), spec.Checked);
+            if (auto* group = qobject_cast<QGroupBox*>(control))
+                QCOMPARE(group->title(), caption);
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                QCOMPARE(edit->text(), caption);
+            if (auto* bar = qobject_cast<QProgressBar*>(control)) {
+                QCOMPARE(bar->minimum(), 0);
+                QCOMPARE(bar->maximum(), 100);
+                QCOMPARE(bar->value(), 0);
+            }
         }
     }
 
     void window()
     {
         GameFolder folder;
-        TMainForm form(folder.Services(false, false));
+        TMainWindow form(folder.Services(false, false));
         QCOMPARE(form.windowTitle(), QStringLiteral("Texmend"));
         QCOMPARE(form.size(), QSize(343, 181));
         QCOMPARE(form.minimumSize(), QSize(343, 181));
@@ -126,15 +123,21 @@ private slots:
         // Centred on the screen.
         const QRect screen = form.screen()->availableGeometry();
         QVERIFY((form.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+    }
 
-        QVERIFY(form.GOButton->isDefault());
-        QVERIFY(!form.CancelButton->isDefault());
+    // The found games' boxes name their containers.
+    void gameToolTips()
+    {
+        GameFolder folder;
+        TMainWindow form(folder.Services(true, false));
+        QCOMPARE(form.JKCheckBox->toolTip().toStdString(), folder.JKPath());
+        QVERIFY(form.MOTSCheckBox->toolTip().isEmpty());
     }
 
     void buttonPictures()
     {
         GameFolder folder;
-        TMainForm form(folder.Services(false, false));
+        TMainWindow form(folder.Services(false, false));
         QCOMPARE(form.HelpButton->iconSize(), QSize(15, 15));
         QVERIFY(form.HelpButton->icon().availableSizes().contains(QSize(15, 15)));
         // Our own 256-colour picture.
@@ -152,10 +155,10 @@ private slots:
     void tabOrder()
     {
         GameFolder folder;
-        TMainForm form(folder.Services(true, true));
-        const QList<QWidget*> expected = {form.GOButton,     form.CancelButton,   form.JKCheckBox,
-                                          form.MOTSCheckBox, form.BlurBox,        form.BackupCheckBox,
-                                          form.SkipCheckBox, form.HelpButton,     form.RestoreButton};
+        TMainWindow form(folder.Services(true, true));
+        const QList<QWidget*> expected = {form.GOButton,     form.CancelButton, form.JKCheckBox,
+                                          form.MOTSCheckBox, form.BlurBox,      form.BackupCheckBox,
+                                          form.SkipCheckBox, form.HelpButton,   form.RestoreButton};
         QList<QWidget*> chain;
         QWidget* widget = form.GOButton;
         do {
@@ -168,22 +171,25 @@ private slots:
     }
 
     // Enter presses GO from wherever the focus is but a button; Esc presses
-    // Cancel and leaves the window open.
+    // Cancel and leaves the window open. The warning box as Qt shows it.
     void enterAndEsc()
     {
         GameFolder folder;
         folder.FreeSpace = 0;
-        TMainForm form(folder.Services(false, false));
+        TMainWindow form(folder.Services(false, false));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         BoxAnswerer answers({Answer::Ok});
         QTest::keyClick(form.BlurBox, Qt::Key_Return);
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("No games selected. Click boxes if games are installed.")});
+        QCOMPARE(answers.Texts(), QStringList{QString::fromLatin1(forms::kNoGamesSelected)});
+        QCOMPARE(answers.Seen().front().title, QStringLiteral("Warning"));
+        QCOMPARE(answers.Seen().front().icon, QMessageBox::Warning);
+        QCOMPARE(answers.Seen().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-        QVERIFY(!form.FCancelRequested);
+        QVERIFY(!form.Form.FCancelRequested);
         QTest::keyClick(form.BlurBox, Qt::Key_Escape);
-        QVERIFY(form.FCancelRequested);
+        QVERIFY(form.Form.FCancelRequested);
         QVERIFY(form.isVisible());
         QCOMPARE(answers.Seen().size(), size_t(1));
     }

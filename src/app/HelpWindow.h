@@ -1,0 +1,47 @@
+#pragma once
+// The help window on Qt: the program's name and version, links to its maker
+// and author, and the help lines, built from the shared table. Created hidden
+// at start, shown modally by Help.
+#include <QDialog>
+
+#include "FormView.h"
+#include "Texmend_HelpForm.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace texmend::app {
+
+class TLinkLabel;
+
+class THelpWindow : public QDialog, private forms::IHelpFormView {
+    Q_OBJECT
+
+public:
+    explicit THelpWindow(QWidget* parent = nullptr);
+
+    QLabel* Label2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label7 = nullptr;
+    TLinkLabel* WebsiteLabel = nullptr;
+    QLabel* Label4 = nullptr;
+    TLinkLabel* EmailLabel = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QListWidget* ListBox1 = nullptr;
+
+    forms::THelpForm Form;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // IHelpFormView
+    void OpenLink(const std::string& link) override;
+    void CloseWindow() override;
+};
+
+}  // namespace texmend::app

@@ -1,0 +1,92 @@
+#pragma once
+// The main window on Qt: its controls built from the shared table, its
+// clicks and keys forwarded to the form's logic, and what that logic asks of
+// a window answered with widget states and message boxes.
+#include <vector>
+
+#include <QDialog>
+
+#include "FormView.h"
+#include "Settings.h"
+#include "Texmend_MainForm.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace texmend::app {
+
+class THelpWindow;
+
+class TMainWindow : public QDialog, private forms::IMainFormView {
+    Q_OBJECT
+
+public:
+    // Builds the window and runs FormCreate: settings, games, skip list.
+    explicit TMainWindow(forms::TMainFormServices services = forms::TMainFormServices::Platform(),
+                         QWidget* parent = nullptr);
+    ~TMainWindow() override;
+
+    // The window Help shows modally; set once both windows exist.
+    void SetHelpWindow(THelpWindow* helpWindow) { HelpWindow = helpWindow; }
+
+    QWidget* Control(forms::TMainControl control) const;
+
+    // Controls, named as on the form.
+    QPushButton* GOButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QGroupBox* PathGroup = nullptr;
+    QCheckBox* JKCheckBox = nullptr;
+    QCheckBox* MOTSCheckBox = nullptr;
+    QGroupBox* ProgressGroup = nullptr;
+    QLabel* ProgressLabel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QGroupBox* OptionsBox = nullptr;
+    QLineEdit* BlurBox = nullptr;
+    QLabel* Label1 = nullptr;
+    QCheckBox* BackupCheckBox = nullptr;
+    QCheckBox* SkipCheckBox = nullptr;
+    QPushButton* HelpButton = nullptr;
+    QPushButton* RestoreButton = nullptr;
+
+private:
+    TQtSettingsStore Store;
+
+public:
+    // What the window does; its state (FBusy, the game paths, ...) is here.
+    forms::TMainForm Form;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QCheckBox* CheckBox(forms::TMainControl checkBox) const;
+
+    // IMainFormView
+    bool IsChecked(forms::TMainControl checkBox) override;
+    void SetChecked(forms::TMainControl checkBox, bool checked) override;
+    void SetEnabled(forms::TMainControl control, bool enabled) override;
+    void SetToolTip(forms::TMainControl control, const std::string& text) override;
+    std::string BlurText() override;
+    void SetBlurText(const std::string& text) override;
+    char DecimalSeparator() override;
+    void FocusBlurBox() override;
+    void SetProgressMax(int32_t max) override;
+    void SetProgressPosition(int32_t position) override;
+    void SetProgressCaption(const std::string& caption) override;
+    void ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    void ProcessEvents() override;
+    void ShowHelpModal() override;
+    void CloseWindow() override;
+
+    std::vector<QWidget*> Controls;
+    THelpWindow* HelpWindow = nullptr;
+};
+
+}  // namespace texmend::app
