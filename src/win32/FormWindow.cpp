@@ -160,18 +160,26 @@ void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<con
             SendMessageW(control, PBM_SETRANGE32, 0, 100);
         if (spec.DefaultButton)
             DefaultId = IDOK;
-        if (spec.ToolTip && *spec.ToolTip && ToolTips) {
-            const std::wstring tip = Wide(spec.ToolTip);
-            TOOLINFOW tool{};
-            tool.cbSize = sizeof(tool);
-            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-            tool.hwnd = window;
-            tool.uId = reinterpret_cast<UINT_PTR>(control);
-            tool.lpszText = const_cast<wchar_t*>(tip.c_str());
-            SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        }
+        if (spec.ToolTip)
+            SetToolTip(i, spec.ToolTip);
     }
     Layout(WindowDpi(window));
+}
+
+void TFormWindow::SetToolTip(std::size_t index, const std::string& text)
+{
+    if (!ToolTips)
+        return;
+    std::wstring tip = Wide(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Window;
+    tool.uId = reinterpret_cast<UINT_PTR>(Controls[index]);
+    tool.lpszText = tip.data();
+    SendMessageW(ToolTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!text.empty())
+        SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 RECT TFormWindow::TabledRect(std::size_t index) const

@@ -40,6 +40,8 @@ public:
     UINT Dpi() const { return CurrentDpi; }
     // Sets a control's text and, for a label, fits its width to it.
     void SetText(std::size_t index, const std::string& text);
+    // The hint shown when the pointer rests on a control; "" for none.
+    void SetToolTip(std::size_t index, const std::string& text);
     // The widest a growing label may become, in pixels at 96 dpi (0: no limit).
     void SetMaxWidth(std::size_t index, int width96) { MaxWidth96[index] = width96; }
 

@@ -66,9 +66,6 @@ void TMainWindow::Create()
 
     Form.Build(Window, spec, forms::MainFormControls());
     Form.SetMaxWidth(Index(TMainControl::ProgressLabel), forms::kProgressLabelMaxWidth);
-    ToolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Window, nullptr,
-                               instance, nullptr);
     AddDialogWindow(Window);
     HelpWindow.Create(Window);
     AddDialogWindow(HelpWindow.Handle());
@@ -104,18 +101,7 @@ void TMainWindow::SetEnabled(TMainControl control, bool enabled)
 
 void TMainWindow::SetToolTip(TMainControl control, const std::string& text)
 {
-    if (!ToolTips)
-        return;
-    std::wstring tip = Wide(text);
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Window;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(control));
-    tool.lpszText = tip.data();
-    SendMessageW(ToolTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    if (!text.empty())
-        SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    Form.SetToolTip(Index(control), text);
 }
 
 std::string TMainWindow::BlurText()

@@ -61,7 +61,6 @@ private:
     void Command(int index);
 
     HWND Window = nullptr;
-    HWND ToolTips = nullptr;
     HICON Icons[2] = {};
     TFormWindow Form;
     THelpWindow HelpWindow;
