@@ -1,0 +1,255 @@
+#include "FormWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "ResourceIds.h"
+#include "Win32Support.h"
+
+namespace texmend::win32 {
+
+using forms::TButtonPicture;
+using forms::TControlKind;
+using forms::TControlSpec;
+
+namespace {
+
+constexpr int kFirstControlId = 100;
+constexpr int kPictureSize = 16;
+
+int PictureId(TButtonPicture picture)
+{
+    switch (picture) {
+    case TButtonPicture::Ok:
+        return IDI_OK;
+    case TButtonPicture::Cancel:
+        return IDI_CANCEL;
+    case TButtonPicture::Retry:
+        return IDI_RETRY;
+    case TButtonPicture::Help:
+        return IDI_HELPBUTTON;
+    case TButtonPicture::None:
+        break;
+    }
+    return 0;
+}
+
+struct ClassAndStyle {
+    const wchar_t* ClassName;
+    DWORD Style;
+    DWORD ExStyle;
+};
+
+ClassAndStyle NativeControl(const TControlSpec& spec)
+{
+    const DWORD labelAlignment = spec.Centred ? SS_CENTER : SS_LEFT;
+    const DWORD common = WS_CHILD | WS_VISIBLE | (spec.TabStop ? WS_TABSTOP : 0u) | (spec.Enabled ? 0u : WS_DISABLED);
+    switch (spec.Kind) {
+    case TControlKind::Button:
+        return {WC_BUTTONW, common | (spec.DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
+    case TControlKind::CheckBox:
+        return {WC_BUTTONW, common | BS_AUTOCHECKBOX, 0};
+    case TControlKind::GroupBox:
+        return {WC_BUTTONW, common | BS_GROUPBOX, 0};
+    case TControlKind::Edit:
+        return {WC_EDITW, common | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
+    case TControlKind::Label:
+        return {WC_STATICW, common | labelAlignment, 0};
+    case TControlKind::LinkLabel:
+        return {WC_STATICW, common | labelAlignment | SS_NOTIFY | SS_NOPREFIX, 0};
+    case TControlKind::ProgressBar:
+        return {PROGRESS_CLASSW, common, 0};
+    case TControlKind::ListBox:
+        return {WC_LISTBOXW, common | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                WS_EX_CLIENTEDGE};
+    }
+    return {WC_STATICW, common, 0};
+}
+
+}  // namespace
+
+TFormWindow::~TFormWindow()
+{
+    ReleaseGdi();
+}
+
+void TFormWindow::ReleaseGdi()
+{
+    for (HFONT& font : OwnFonts) {
+        if (font)
+            DeleteObject(font);
+        font = nullptr;
+    }
+    if (FormFont)
+        DeleteObject(FormFont);
+    FormFont = nullptr;
+    for (HICON& picture : Pictures) {
+        if (picture)
+            DestroyIcon(picture);
+        picture = nullptr;
+    }
+}
+
+DWORD TFormWindow::WindowStyle(const forms::TFormSpec& form)
+{
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
+    if (form.MinimizeBox)
+        style |= WS_MINIMIZEBOX;
+    if (form.Resizable)
+        style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
+    return style;
+}
+
+SIZE TFormWindow::WindowSize(const forms::TFormSpec& form, DWORD style, DWORD exStyle, UINT dpi)
+{
+    RECT rect{0, 0, Scale(form.ClientWidth, dpi), Scale(form.ClientHeight, dpi)};
+    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+int TFormWindow::CommandId(std::size_t index) const
+{
+    if (Specs[index].DefaultButton)
+        return IDOK;
+    if (Specs[index].CancelButton)
+        return IDCANCEL;
+    return kFirstControlId + static_cast<int>(index);
+}
+
+int TFormWindow::IndexOfCommand(int commandId) const
+{
+    for (std::size_t i = 0; i < Specs.size(); ++i) {
+        if (CommandId(i) == commandId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+HFONT TFormWindow::FontOf(std::size_t index) const
+{
+    return OwnFonts[index] ? OwnFonts[index] : FormFont;
+}
+
+void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<const TControlSpec> controls)
+{
+    Window = window;
+    Form = &form;
+    Specs = controls;
+    Controls.assign(controls.size(), nullptr);
+    MaxWidth96.assign(controls.size(), 0);
+    OwnFonts.assign(controls.size(), nullptr);
+    Pictures.assign(controls.size(), nullptr);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+
+    ToolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
+                               instance, nullptr);
+    // Creation order is the table's, which is the Tab order.
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const TControlSpec& spec = controls[i];
+        const ClassAndStyle native = NativeControl(spec);
+        const std::wstring caption = Wide(spec.Caption);
+        HWND control = CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(), native.Style, 0, 0, 0, 0,
+                                       window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(i))),
+                                       instance, nullptr);
+        Controls[i] = control;
+        if (spec.Kind == TControlKind::CheckBox)
+            SendMessageW(control, BM_SETCHECK, spec.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (spec.Kind == TControlKind::ProgressBar)
+            SendMessageW(control, PBM_SETRANGE32, 0, 100);
+        if (spec.DefaultButton)
+            DefaultId = IDOK;
+        if (spec.ToolTip)
+            SetToolTip(i, spec.ToolTip);
+    }
+    Layout(WindowDpi(window));
+}
+
+void TFormWindow::SetToolTip(std::size_t index, const std::string& text)
+{
+    if (!ToolTips)
+        return;
+    std::wstring tip = Wide(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Window;
+    tool.uId = reinterpret_cast<UINT_PTR>(Controls[index]);
+    tool.lpszText = tip.data();
+    SendMessageW(ToolTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!text.empty())
+        SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+RECT TFormWindow::TabledRect(std::size_t index) const
+{
+    const TControlSpec& spec = Specs[index];
+    int left = spec.Left;
+    int top = spec.Top;
+    // Inside a group box, positions count from the box's top-left corner.
+    for (int parent = spec.Parent; parent >= 0; parent = Specs[static_cast<std::size_t>(parent)].Parent) {
+        left += Specs[static_cast<std::size_t>(parent)].Left;
+        top += Specs[static_cast<std::size_t>(parent)].Top;
+    }
+    return RECT{Scale(left, CurrentDpi), Scale(top, CurrentDpi), Scale(left + spec.Width, CurrentDpi),
+                Scale(top + spec.Height, CurrentDpi)};
+}
+
+void TFormWindow::Layout(UINT dpi)
+{
+    ReleaseGdi();
+    CurrentDpi = dpi;
+    FormFont = CreatePointFont(Form->FontName, Form->FontPoints, dpi);
+    for (std::size_t i = 0; i < Specs.size(); ++i) {
+        const TControlSpec& spec = Specs[i];
+        HWND control = Controls[i];
+        if (spec.FontPixels > 0)
+            OwnFonts[i] = CreatePixelFont(Form->FontName, spec.FontPixels, dpi);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(i)), FALSE);
+        const RECT rect = TabledRect(i);
+        SetWindowPos(control, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (spec.Kind == TControlKind::ListBox)
+            SendMessageW(control, LB_SETITEMHEIGHT, 0, Scale(forms::kHelpListRowHeight, dpi));
+        if (const int picture = PictureId(spec.Picture)) {
+            Pictures[i] = LoadPicture(picture, spec.Picture == TButtonPicture::Help ? 15 : kPictureSize, dpi);
+            SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(Pictures[i]));
+        }
+        FitLabel(i);
+    }
+    InvalidateRect(Window, nullptr, TRUE);
+}
+
+void TFormWindow::SetText(std::size_t index, const std::string& text)
+{
+    SetWindowTextW(Controls[index], Wide(text).c_str());
+    FitLabel(index);
+}
+
+void TFormWindow::FitLabel(std::size_t index)
+{
+    const TControlSpec& spec = Specs[index];
+    if (spec.Kind != TControlKind::Label && spec.Kind != TControlKind::LinkLabel)
+        return;
+    HWND control = Controls[index];
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    const RECT tabled = TabledRect(index);
+    int width = std::max<int>(tabled.right - tabled.left, TextExtent(control, FontOf(index), text).cx);
+    if (MaxWidth96[index] > 0)
+        width = std::min(width, Scale(MaxWidth96[index], CurrentDpi));
+    int left = tabled.left;
+    if (spec.Centred) {
+        RECT client;
+        GetClientRect(Window, &client);
+        width = std::min<int>(width, client.right);
+        left = (client.right - width) / 2;
+    }
+    SetWindowPos(control, nullptr, left, tabled.top, width, tabled.bottom - tabled.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(control, nullptr, TRUE);
+}
+
+}  // namespace texmend::win32

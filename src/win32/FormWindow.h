@@ -1,0 +1,75 @@
+#pragma once
+// A top-level window and its controls built from one of the forms' tables:
+// native controls (button, check box, group box, edit, static, list box,
+// progress bar) at their tabled positions, scaled from 96 dpi to the
+// window's dpi, in the forms' font. Labels grow to the right with their text.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "FormTables.h"
+
+namespace texmend::win32 {
+
+class TFormWindow {
+public:
+    TFormWindow() = default;
+    TFormWindow(const TFormWindow&) = delete;
+    TFormWindow& operator=(const TFormWindow&) = delete;
+    ~TFormWindow();
+
+    // Creates the controls inside `window` (already created, of the size
+    // the form asks for) and lays them out at the window's dpi.
+    // A label marked centred stands centred on the window's middle instead,
+    // growing both ways.
+    void Build(HWND window, const forms::TFormSpec& form, std::span<const forms::TControlSpec> controls);
+
+    // The control's window, and the command identifier its clicks arrive
+    // with (IDOK for the default button, IDCANCEL for the cancel button).
+    HWND Control(std::size_t index) const { return Controls[index]; }
+    int CommandId(std::size_t index) const;
+    // The table index of a command identifier, or -1.
+    int IndexOfCommand(int commandId) const;
+    int DefaultCommand() const { return DefaultId; }
+
+    // Lays everything out again, as when the window moves to a screen of another dpi.
+    void Layout(UINT dpi);
+    UINT Dpi() const { return CurrentDpi; }
+    // Sets a control's text and, for a label, fits its width to it.
+    void SetText(std::size_t index, const std::string& text);
+    // The hint shown when the pointer rests on a control; "" for none.
+    void SetToolTip(std::size_t index, const std::string& text);
+    // The widest a growing label may become, in pixels at 96 dpi (0: no limit).
+    void SetMaxWidth(std::size_t index, int width96) { MaxWidth96[index] = width96; }
+
+    // The window size whose client area is the form's, at `dpi`.
+    static SIZE WindowSize(const forms::TFormSpec& form, DWORD style, DWORD exStyle, UINT dpi);
+    static DWORD WindowStyle(const forms::TFormSpec& form);
+
+    // True for a control drawn blue with the hand cursor.
+    bool IsLink(std::size_t index) const { return Specs[index].Kind == forms::TControlKind::LinkLabel; }
+    // The font a label is drawn in (for measuring).
+    HFONT FontOf(std::size_t index) const;
+
+private:
+    void FitLabel(std::size_t index);
+    RECT TabledRect(std::size_t index) const;
+    void ReleaseGdi();
+
+    HWND Window = nullptr;
+    const forms::TFormSpec* Form = nullptr;
+    std::span<const forms::TControlSpec> Specs;
+    std::vector<HWND> Controls;
+    std::vector<int> MaxWidth96;
+    std::vector<HFONT> OwnFonts;  // per control; nullptr: the form's font
+    HFONT FormFont = nullptr;
+    std::vector<HICON> Pictures;
+    HWND ToolTips = nullptr;
+    UINT CurrentDpi = 96;
+    int DefaultId = 0;
+};
+
+}  // namespace texmend::win32

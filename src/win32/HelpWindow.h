@@ -1,0 +1,42 @@
+#pragma once
+// The help window: created hidden with the main window, shown modally by
+// Help. Its links open with the shell.
+#include <windows.h>
+
+#include "FormWindow.h"
+#include "Texmend_HelpForm.h"
+
+namespace texmend::win32 {
+
+class THelpWindow : public forms::IHelpFormView {
+public:
+    THelpWindow();
+    ~THelpWindow() override;
+    THelpWindow(const THelpWindow&) = delete;
+    THelpWindow& operator=(const THelpWindow&) = delete;
+
+    // Creates the window, hidden and centred on the screen, owned by `owner`.
+    void Create(HWND owner);
+    // Shows the window and returns when it is closed, `owner` disabled meanwhile.
+    void ShowModal();
+
+    HWND Handle() const { return Window; }
+    const TFormWindow& Controls() const { return Form; }
+    bool IsShowing() const { return Showing; }
+
+    void OpenLink(const std::string& link) override;
+    void CloseWindow() override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND Window = nullptr;
+    HWND Owner = nullptr;
+    HICON Icons[2] = {};
+    TFormWindow Form;
+    forms::THelpForm Logic;
+    bool Showing = false;
+};
+
+}  // namespace texmend::win32

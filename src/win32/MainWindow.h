@@ -1,0 +1,72 @@
+#pragma once
+// The main window: native controls built from the forms' table, every click
+// and key forwarded to TMainForm, and TMainForm's questions answered with
+// the controls' states and modal boxes.
+#include <memory>
+
+#include <windows.h>
+
+#include "FormWindow.h"
+#include "HelpWindow.h"
+#include "SettingsStore.h"
+#include "Texmend_MainForm.h"
+
+namespace texmend::win32 {
+
+class TMainWindow : public forms::IMainFormView {
+public:
+    TMainWindow(forms::ISettingsStore& settings, forms::TMainFormServices services);
+    ~TMainWindow() override;
+    TMainWindow(const TMainWindow&) = delete;
+    TMainWindow& operator=(const TMainWindow&) = delete;
+
+    // Creates the window (hidden, centred) and the hidden help window, then
+    // runs FormCreate; its boxes, if any, come before the window is shown.
+    void Create();
+    void Show(int showCommand);
+
+    HWND Handle() const { return Window; }
+    const TFormWindow& Controls() const { return Form; }
+    HWND Control(forms::TMainControl control) const;
+    THelpWindow& Help() { return HelpWindow; }
+    forms::TMainForm& Logic() { return *MainForm; }
+    // True once the window is gone (closed and its settings saved).
+    bool Closed() const { return Destroyed; }
+    // Whether closing the window ends the thread's message loop (the
+    // program's one window does; tests make many).
+    void EndLoopWhenClosed(bool end) { QuitWhenClosed = end; }
+
+    // IMainFormView
+    bool IsChecked(forms::TMainControl checkBox) override;
+    void SetChecked(forms::TMainControl checkBox, bool checked) override;
+    void SetEnabled(forms::TMainControl control, bool enabled) override;
+    void SetToolTip(forms::TMainControl control, const std::string& text) override;
+    std::string BlurText() override;
+    void SetBlurText(const std::string& text) override;
+    char DecimalSeparator() override;
+    void FocusBlurBox() override;
+    void SetProgressMax(int32_t max) override;
+    void SetProgressPosition(int32_t position) override;
+    void SetProgressCaption(const std::string& caption) override;
+    void ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    void ProcessEvents() override;
+    void ShowHelpModal() override;
+    void CloseWindow() override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Command(int index);
+
+    HWND Window = nullptr;
+    HICON Icons[2] = {};
+    TFormWindow Form;
+    THelpWindow HelpWindow;
+    std::unique_ptr<forms::TMainForm> MainForm;
+    bool Destroyed = false;
+    bool QuitWhenClosed = true;
+};
+
+}  // namespace texmend::win32

@@ -1,0 +1,23 @@
+#pragma once
+// The options in the registry, under HKEY_CURRENT_USER\Software\Quillfern\Texmend.
+#include <string>
+
+#include "SettingsStore.h"
+
+namespace texmend::win32 {
+
+class TRegistrySettingsStore : public forms::ISettingsStore {
+public:
+    // `key` below HKEY_CURRENT_USER; tests give their own.
+    explicit TRegistrySettingsStore(std::string key = forms::kSettingsKey) : Key(std::move(key)) {}
+
+    forms::TStoredOptions Load() override;
+    // A key that cannot be created or written is passed over in silence, as
+    // the program always did; the options then start from their defaults.
+    void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
+
+private:
+    std::string Key;
+};
+
+}  // namespace texmend::win32

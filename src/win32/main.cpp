@@ -1,0 +1,20 @@
+// texmend.exe: the window program for Windows.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "MainWindow.h"
+#include "MessagePump.h"
+#include "RegistrySettingsStore.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
+{
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    texmend::win32::TRegistrySettingsStore settings;
+    texmend::win32::TMainWindow window(settings, texmend::forms::TMainFormServices::Platform());
+    window.Create();
+    window.Show(showCommand);
+    return texmend::win32::RunMessageLoop();
+}

@@ -1,0 +1,117 @@
+#include "BoxAnswerer.h"
+
+#include <algorithm>
+
+namespace texmend::win32::test {
+
+namespace {
+
+thread_local TBoxAnswerer* current = nullptr;
+
+std::wstring TextOf(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<size_t>(std::max(copied, 0)));
+    return text;
+}
+
+// The standard box keeps its text in a static control of this identifier,
+// and its icon in one of identifier 20 (Windows) or stc1 (Wine).
+constexpr int kBoxTextId = 0xFFFF;
+constexpr int kBoxIconIds[] = {20, 0x440};
+
+}  // namespace
+
+TBoxAnswerer::TBoxAnswerer(std::vector<TAnswer> script) : Script(std::move(script))
+{
+    current = this;
+    HookHandle = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+}
+
+TBoxAnswerer::~TBoxAnswerer()
+{
+    if (HookHandle)
+        UnhookWindowsHookEx(HookHandle);
+    current = nullptr;
+}
+
+std::vector<std::wstring> TBoxAnswerer::Texts() const
+{
+    std::vector<std::wstring> texts;
+    for (const TSeenBox& box : SeenBoxes)
+        texts.push_back(box.Text);
+    return texts;
+}
+
+LRESULT CALLBACK TBoxAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && current) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        wchar_t className[16] = {};
+        GetClassNameW(window, className, 16);
+        if (lstrcmpW(className, L"#32770") == 0)
+            current->BoxActivated(window);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void TBoxAnswerer::BoxActivated(HWND box)
+{
+    if (std::find(Answered.begin(), Answered.end(), box) != Answered.end())
+        return;
+    Answered.push_back(box);
+
+    TSeenBox seen;
+    seen.Title = TextOf(box);
+    seen.Text = TextOf(GetDlgItem(box, kBoxTextId));
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+        if (GetDlgItem(box, id))
+            seen.Buttons.push_back(id);
+    }
+    for (int id : kBoxIconIds) {
+        const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageW(box, id, STM_GETICON, 0, 0));
+        if (!icon)
+            continue;
+        seen.WarningIcon = icon == LoadIconW(nullptr, IDI_WARNING);
+        seen.ErrorIcon = icon == LoadIconW(nullptr, IDI_ERROR);
+    }
+    SeenBoxes.push_back(seen);
+
+    TAnswer answer = TAnswer::Escape;
+    if (Next < Script.size())
+        answer = Script[Next++];
+    else
+        ++UnexpectedBoxes;
+
+    // Posted: the box handles them in its own modal loop, as a user's input.
+    HWND firstButton = GetDlgItem(box, seen.Buttons.empty() ? IDOK : seen.Buttons.front());
+    auto press = [box](int id) {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+    };
+    switch (answer) {
+    case TAnswer::Ok:
+        press(IDOK);
+        break;
+    case TAnswer::Yes:
+        press(IDYES);
+        break;
+    case TAnswer::No:
+        press(IDNO);
+        break;
+    case TAnswer::Enter:
+        PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PostMessageW(box, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001u));
+        break;
+    case TAnswer::Escape:
+        PostMessageW(firstButton ? firstButton : box, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostMessageW(firstButton ? firstButton : box, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
+        break;
+    case TAnswer::CloseButton:
+        PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
+}
+
+}  // namespace texmend::win32::test

@@ -1,0 +1,255 @@
+// The main window doing its work with real files: GO by Enter, the backup
+// question answered every way, Esc cancelling a run, Restore, Help, the
+// keyboard accelerators, and the settings landing in the registry.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BoxAnswerer.h"
+#include "ContainerRun.h"
+#include "FormTexts.h"
+#include "MessagePump.h"
+#include "SampleContainer.h"
+#include "Win32Support.h"
+#include "WindowFixture.h"
+
+namespace texmend::win32::test {
+namespace {
+
+using forms::TMainControl;
+namespace fs = std::filesystem;
+
+// What texmend-cli convert makes of the same container: the core's run with
+// radius 1, a backup kept and no skip list.
+std::vector<uint8_t> ConvertedByTheCore(const fs::path& folder, const std::vector<uint8_t>& container)
+{
+    fs::create_directories(folder);
+    const fs::path path = folder / "Res2.gob";
+    WriteAll(path, container);
+    RunHost host;
+    TPaletteSet palettes{};
+    int32_t matCount = 0;
+    const RunOutcome outcome =
+        ConvertContainer(Narrow(path.wstring()), TGame::JediKnight, host, RunContext{palettes, matCount});
+    EXPECT_EQ(outcome, RunOutcome::Finished);
+    return ReadAll(path);
+}
+
+// Runs `probe` when the loop that is running reaches it: after the messages
+// posted before, before those posted after.
+class TProbe {
+public:
+    TProbe()
+    {
+        Window = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        SetWindowSubclass(Window, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~TProbe() { DestroyWindow(Window); }
+    void Post(std::function<void()> probe)
+    {
+        Probes.push_back(std::move(probe));
+        PostMessageW(Window, WM_APP, Probes.size() - 1, 0);
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        if (message == WM_APP) {
+            reinterpret_cast<TProbe*>(self)->Probes[wParam]();
+            return 0;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    HWND Window = nullptr;
+    std::vector<std::function<void()>> Probes;
+};
+
+class MainWindowTest : public WindowTest {
+protected:
+    fs::path Backup() const { return fs::path(Container.wstring() + L".bak"); }
+    fs::path Temporary() const { return fs::path(Container.wstring() + L".tmp"); }
+};
+
+TEST_F(MainWindowTest, EnterPressesGoAndConvertsAsTheCoreDoes)
+{
+    TBoxAnswerer answerer;
+    OpenWindow();
+    ASSERT_EQ(GetFocus(), Control(TMainControl::GOButton));
+    PressKey(VK_RETURN);
+
+    EXPECT_EQ(answerer.Unexpected(), 0) << "no box expected";
+    EXPECT_EQ(TextOf(TMainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
+        << Narrow(TextOf(TMainControl::ProgressLabel));
+    EXPECT_EQ(ReadAll(Backup()), Original) << "the original is kept as Res2.gob.bak";
+    EXPECT_EQ(ReadAll(Container), ConvertedByTheCore(Folder / "core", Original));
+    EXPECT_FALSE(fs::exists(Temporary()));
+    EXPECT_FALSE(Window->Logic().FBusy);
+}
+
+TEST_F(MainWindowTest, BackupQuestionAnsweredEveryWay)
+{
+    const std::vector<uint8_t> oldBackup = samplegen::MakeSampleContainer(7);
+    const struct {
+        TAnswer answer;
+        bool overwrites;
+        const char* what;
+    } cases[] = {
+        {TAnswer::Yes, true, "Yes"},
+        {TAnswer::No, false, "No"},
+        {TAnswer::Escape, false, "Esc"},
+        {TAnswer::CloseButton, false, "the title bar's close button"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(Container, Original);
+        WriteAll(Backup(), oldBackup);
+        TBoxAnswerer answerer({c.answer});
+        OpenWindow();
+        Click(TMainControl::GOButton);
+
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_EQ(answerer.Seen()[0].Text, L"Jedi Knight backup file exists. Overwrite?");
+        if (c.overwrites) {
+            EXPECT_EQ(ReadAll(Backup()), Original);
+            EXPECT_NE(ReadAll(Container), Original);
+        } else {
+            EXPECT_EQ(ReadAll(Backup()), oldBackup);
+            EXPECT_EQ(ReadAll(Container), Original);
+            EXPECT_EQ(TextOf(TMainControl::ProgressLabel), Wide(forms::kIdleCaption));
+        }
+        EXPECT_FALSE(fs::exists(Temporary()));
+        Window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, EscDuringARunCancelsIt)
+{
+    TBoxAnswerer answerer;
+    OpenWindow();
+    // Handled by the run's first look at the window's events.
+    PostMessageW(Control(TMainControl::GOButton), WM_KEYDOWN, VK_ESCAPE, 1);
+    Click(TMainControl::GOButton);
+
+    EXPECT_EQ(TextOf(TMainControl::ProgressLabel), L"Conversion canceled");
+    EXPECT_EQ(ReadAll(Container), Original);
+    EXPECT_FALSE(fs::exists(Temporary()));
+    EXPECT_FALSE(fs::exists(Backup()));
+    EXPECT_EQ(SendMessageW(Control(TMainControl::ProgressBar), PBM_GETPOS, 0, 0), 0);
+    EXPECT_TRUE(answerer.Seen().empty());
+}
+
+TEST_F(MainWindowTest, ClosingDuringARunCancelsItThenSaves)
+{
+    TBoxAnswerer answerer;
+    OpenWindow();
+    PostMessageW(Window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Click(TMainControl::GOButton);
+    PumpWaitingMessages();
+
+    EXPECT_TRUE(Window->Closed());
+    EXPECT_EQ(ReadAll(Container), Original);
+    EXPECT_FALSE(fs::exists(Temporary()));
+    EXPECT_TRUE(Settings->Load().BlurRadius.has_value()) << "the settings were saved on the way out";
+}
+
+TEST_F(MainWindowTest, RestoreAsksThenPutsTheBackupBack)
+{
+    WriteAll(Backup(), Original);
+    WriteAll(Container, {'n', 'e', 'w'});
+    TBoxAnswerer answerer({TAnswer::Yes, TAnswer::Ok});
+    OpenWindow();
+    Click(TMainControl::RestoreButton);
+    EXPECT_EQ(ReadAll(Container), Original);
+    EXPECT_FALSE(fs::exists(Backup()));
+
+    Click(TMainControl::RestoreButton);
+    ASSERT_EQ(answerer.Seen().size(), 2u);
+    EXPECT_EQ(answerer.Seen()[0].Text, L"Restore Jedi Knight backup file?");
+    EXPECT_TRUE(answerer.Seen()[0].WarningIcon);
+    EXPECT_EQ(answerer.Seen()[1].Text, L"Cannot find Jedi Knight backup file.");
+    EXPECT_EQ(answerer.Seen()[1].Title, L"Error");
+    EXPECT_TRUE(answerer.Seen()[1].ErrorIcon);
+}
+
+TEST_F(MainWindowTest, HelpIsModalAndClosesByEnterNotEsc)
+{
+    TBoxAnswerer answerer;
+    OpenWindow();
+    THelpWindow& help = Window->Help();
+    HWND close = help.Controls().Control(static_cast<std::size_t>(forms::THelpControl::CloseButton));
+    TProbe probe;
+    bool shownModally = false;
+    bool openAfterEsc = false;
+    probe.Post([&] {
+        shownModally = IsWindowVisible(help.Handle()) && !IsWindowEnabled(Window->Handle()) && GetFocus() == close;
+    });
+    PostMessageW(close, WM_KEYDOWN, VK_ESCAPE, 1);
+    probe.Post([&] { openAfterEsc = help.IsShowing(); });
+    PostMessageW(close, WM_KEYDOWN, VK_RETURN, 1);
+    Click(TMainControl::HelpButton);
+
+    EXPECT_TRUE(shownModally);
+    EXPECT_TRUE(openAfterEsc) << "Esc does not close the help window";
+    EXPECT_FALSE(IsWindowVisible(help.Handle()));
+    EXPECT_TRUE(IsWindowEnabled(Window->Handle()));
+    EXPECT_TRUE(answerer.Seen().empty());
+}
+
+TEST_F(MainWindowTest, AltLettersPressTheirControls)
+{
+    TBoxAnswerer answerer({TAnswer::Ok});
+    OpenWindow();
+    ASSERT_TRUE(IsChecked(TMainControl::BackupCheckBox));
+    PressAlt(L'b');
+    EXPECT_FALSE(IsChecked(TMainControl::BackupCheckBox)) << "Alt+B toggles Backup";
+    PressAlt(L's');
+    EXPECT_FALSE(IsChecked(TMainControl::SkipCheckBox)) << "Alt+S toggles Skip List";
+    PressAlt(L'j');
+    EXPECT_FALSE(IsChecked(TMainControl::JKCheckBox));
+    PressAlt(L'g');  // GO with no game selected
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].Text, L"No games selected. Click boxes if games are installed.");
+}
+
+TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
+{
+    {
+        TBoxAnswerer answerer;
+        OpenWindow();
+        SetWindowTextW(Control(TMainControl::BlurBox), L"2,5x");
+        SendMessageW(Control(TMainControl::BackupCheckBox), BM_CLICK, 0, 0);
+        CloseByTitleBar();
+        EXPECT_TRUE(Window->Closed());
+    }
+    const std::wstring key = Wide(SettingsKey);
+    struct Value {
+        const wchar_t* name;
+        DWORD type;
+    };
+    for (const Value& value : {Value{L"GaussianBlurRadius", REG_SZ}, Value{L"SaveBackup", REG_DWORD},
+                               Value{L"UseSkipList", REG_DWORD}}) {
+        DWORD type = REG_NONE;
+        ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value.name, RRF_RT_ANY, &type, nullptr, nullptr),
+                  ERROR_SUCCESS)
+            << Narrow(value.name);
+        EXPECT_EQ(type, value.type) << Narrow(value.name);
+    }
+    DWORD saveBackup = 7;
+    DWORD size = sizeof(saveBackup);
+    RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"SaveBackup", RRF_RT_REG_DWORD, nullptr, &saveBackup, &size);
+    EXPECT_EQ(saveBackup, 0u);
+
+    Window.reset();
+    TBoxAnswerer answerer;
+    OpenWindow();
+    EXPECT_EQ(TextOf(TMainControl::BlurBox), L"2,5x");
+    EXPECT_FALSE(IsChecked(TMainControl::BackupCheckBox));
+    EXPECT_TRUE(IsChecked(TMainControl::SkipCheckBox));
+}
+
+}  // namespace
+}  // namespace texmend::win32::test

@@ -1,0 +1,54 @@
+// The boxes themselves: titled after their icon, the question with Yes as
+// its default button, and every way of dismissing the question without
+// pressing Yes answering No (Wine's box takes Esc as "cancel", Windows' box
+// ignores it; closing is never a Yes).
+#include <gtest/gtest.h>
+
+#include "BoxAnswerer.h"
+#include "MessageBoxes.h"
+
+namespace texmend::win32::test {
+namespace {
+
+TEST(QuestionBoxTest, EveryAnswerButYesIsNo)
+{
+    const struct {
+        TAnswer answer;
+        bool yes;
+        const char* what;
+    } cases[] = {
+        {TAnswer::Yes, true, "Yes"},
+        {TAnswer::Enter, true, "Enter: Yes is the default button"},
+        {TAnswer::No, false, "No"},
+        {TAnswer::Escape, false, "Esc"},
+        {TAnswer::CloseButton, false, "the title bar's close button"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBoxAnswerer answerer({c.answer});
+        EXPECT_EQ(AskYesNo(nullptr, "Jedi Knight backup file exists. Overwrite?"), c.yes);
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        const TSeenBox& box = answerer.Seen()[0];
+        EXPECT_EQ(box.Title, L"Warning");
+        EXPECT_EQ(box.Text, L"Jedi Knight backup file exists. Overwrite?");
+        EXPECT_EQ(box.Buttons, (std::vector<int>{IDYES, IDNO}));
+        EXPECT_TRUE(box.WarningIcon);
+    }
+}
+
+TEST(QuestionBoxTest, WarningAndErrorBoxesAreTitledAfterTheirIcon)
+{
+    TBoxAnswerer answerer({TAnswer::Ok, TAnswer::Ok});
+    WarningBox(nullptr, "Not enough free disk space.");
+    ErrorBox(nullptr, "Cannot find Jedi Knight backup file.");
+    ASSERT_EQ(answerer.Seen().size(), 2u);
+    EXPECT_EQ(answerer.Seen()[0].Title, L"Warning");
+    EXPECT_EQ(answerer.Seen()[0].Text, L"Not enough free disk space.");
+    EXPECT_EQ(answerer.Seen()[0].Buttons, std::vector<int>{IDOK});
+    EXPECT_TRUE(answerer.Seen()[0].WarningIcon);
+    EXPECT_EQ(answerer.Seen()[1].Title, L"Error");
+    EXPECT_TRUE(answerer.Seen()[1].ErrorIcon);
+}
+
+}  // namespace
+}  // namespace texmend::win32::test

@@ -1,0 +1,110 @@
+#include "WindowFixture.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "MessagePump.h"
+#include "SampleContainer.h"
+#include "Win32Support.h"
+
+namespace texmend::win32::test {
+
+std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WindowTest::SetUp()
+{
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    Folder = std::filesystem::temp_directory_path() /
+             ("texmend-win32-" + std::to_string(GetCurrentProcessId()) + "-" + name);
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    Container = Folder / "Res2.gob";
+    Original = samplegen::MakeSampleContainer();
+    WriteAll(Container, Original);
+    WriteAll(Folder / "SkipList.txt", {'m', 'a', 't', '\\', 'n', 'o', 'n', 'e', '.', 'm', 'a', 't', '\r', '\n'});
+    SettingsKey = "Software\\Texmend Tests\\Window-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(SettingsKey).c_str());
+    Settings = std::make_unique<TRegistrySettingsStore>(SettingsKey);
+}
+
+void WindowTest::TearDown()
+{
+    Window.reset();
+    PumpWaitingMessages();
+    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(SettingsKey).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder, ignored);
+}
+
+void WindowTest::OpenWindow()
+{
+    forms::TMainFormServices services = forms::TMainFormServices::Platform();
+    const std::string container = Narrow(Container.wstring());
+    services.ReadGamePath = [container](const GameKey& game) {
+        return game.key == kJediKnightKey.key ? container : std::string();
+    };
+    services.FreeDiskSpace = [](const std::string&) { return int64_t{1} << 40; };
+    services.SameVolume = [](const std::string&, const std::string&) { return true; };
+    const std::string folder = Narrow(Folder.wstring());
+    services.WorkingFolder = [folder] { return folder; };
+    Window = std::make_unique<TMainWindow>(*Settings, services);
+    Window->EndLoopWhenClosed(false);
+    Window->Create();
+    Window->Show(SW_SHOWNORMAL);
+    PumpWaitingMessages();
+}
+
+void WindowTest::Click(forms::TMainControl control) const
+{
+    SendMessageW(Control(control), BM_CLICK, 0, 0);
+    PumpWaitingMessages();
+}
+
+void WindowTest::PressKey(UINT key) const
+{
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus";
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    PostMessageW(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    PumpWaitingMessages();
+}
+
+void WindowTest::PressAlt(wchar_t letter) const
+{
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus";
+    PostMessageW(focus, WM_SYSCHAR, letter, 0x20000001);
+    PumpWaitingMessages();
+}
+
+std::wstring WindowTest::TextOf(forms::TMainControl control) const
+{
+    HWND window = Control(control);
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+bool WindowTest::IsChecked(forms::TMainControl control) const
+{
+    return SendMessageW(Control(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void WindowTest::CloseByTitleBar() const
+{
+    PostMessageW(Window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    PumpWaitingMessages();
+}
+
+}  // namespace texmend::win32::test

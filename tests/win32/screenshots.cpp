@@ -1,0 +1,157 @@
+// win32-screenshots FOLDER: photographs the Win32 windows as a player sees
+// them: the main window (both games found), the help window and the backup
+// question, as 32-bit BMP files main.bmp, help.bmp and question.bmp (drawn
+// in-process, so Wine's null graphics driver is enough). scripts/screenshot
+// turns them into PNG files beside the Qt window's pictures.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MainWindow.h"
+#include "MessageBoxes.h"
+#include "MessagePump.h"
+#include "RegistrySettingsStore.h"
+
+namespace {
+
+using namespace texmend;
+
+std::wstring folder;
+int failures = 0;
+
+void Capture(HWND window, const wchar_t* name)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME | RDW_ERASE);
+    RECT rect;
+    if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) {
+        std::fprintf(stderr, "win32-screenshots: no window to photograph for %ls\n", name);
+        ++failures;
+        return;
+    }
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC source = GetWindowDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, picture);
+    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    auto* pixels = static_cast<unsigned char*>(bits);
+    for (size_t i = 3; i < bytes; i += 4)
+        pixels[i] = 0xFF;  // GDI leaves alpha 0
+
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+    file.bfSize = static_cast<DWORD>(file.bfOffBits + bytes);
+    std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
+    out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(bytes));
+    if (!out) {
+        std::fprintf(stderr, "win32-screenshots: cannot write %ls\n", name);
+        ++failures;
+    }
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+}
+
+// Runs a step inside whatever modal loop is running when it is reached.
+std::vector<void (*)()> steps;
+HWND stepper = nullptr;
+HWND mainWindow = nullptr;
+HWND helpWindow = nullptr;
+HHOOK boxHook = nullptr;
+
+LRESULT CALLBACK Stepper(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_APP) {
+        steps[wParam]();
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void PostStep(void (*step)())
+{
+    steps.push_back(step);
+    PostMessageW(stepper, WM_APP, steps.size() - 1, 0);
+}
+
+HWND questionBox = nullptr;
+
+LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && !questionBox) {
+        wchar_t className[16] = {};
+        GetClassNameW(reinterpret_cast<HWND>(wParam), className, 16);
+        if (lstrcmpW(className, L"#32770") == 0) {
+            questionBox = reinterpret_cast<HWND>(wParam);
+            PostStep([] {
+                Capture(questionBox, L"question.bmp");
+                PostMessageW(questionBox, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+            });
+        }
+    }
+    return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: win32-screenshots FOLDER\n");
+        return 2;
+    }
+    folder = argv[1];
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    stepper = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowSubclass(stepper, Stepper, 1, 0);
+
+    // Both games found; their files need not exist for the pictures.
+    forms::TMainFormServices services = forms::TMainFormServices::Platform();
+    services.ReadGamePath = [](const GameKey& game) {
+        return game.key == kJediKnightKey.key ? std::string(R"(C:\Games\Jedi Knight\Resource\Res2.gob)")
+                                              : std::string(R"(C:\Games\Mysteries of the Sith\Resource\JKMRES.GOO)");
+    };
+    win32::TRegistrySettingsStore settings("Software\\Texmend Screenshots");
+    win32::TMainWindow window(settings, services);
+    window.EndLoopWhenClosed(false);
+    window.Create();
+    window.Show(SW_SHOWNORMAL);
+    mainWindow = window.Handle();
+    helpWindow = window.Help().Handle();
+    win32::PumpWaitingMessages();
+    Capture(mainWindow, L"main.bmp");
+
+    PostStep([] {
+        Capture(helpWindow, L"help.bmp");
+        PostMessageW(helpWindow, WM_CLOSE, 0, 0);
+    });
+    SendMessageW(window.Control(forms::TMainControl::HelpButton), BM_CLICK, 0, 0);
+
+    boxHook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
+    win32::AskYesNo(mainWindow, "Jedi Knight backup file exists. Overwrite?");
+    UnhookWindowsHookEx(boxHook);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Texmend Screenshots");
+    return failures == 0 ? 0 : 1;
+}
