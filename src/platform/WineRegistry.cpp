@@ -1,6 +1,8 @@
 #include "WineRegistry.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -222,7 +224,70 @@ RegistryString ParseData(std::istream& registry, const std::string& line, size_t
     return {Status::WrongType, {}};
 }
 
+// Boyer-Moore-Horspool over bytes folded to lower case; `part` is lower case.
+bool ContainsFolded(std::string_view text, std::string_view part)
+{
+    const size_t length = part.size();
+    if (length == 0)
+        return true;
+    if (text.size() < length)
+        return false;
+    size_t shift[256];
+    std::fill(std::begin(shift), std::end(shift), length);
+    for (size_t i = 0; i + 1 < length; ++i) {
+        const auto c = static_cast<unsigned char>(part[i]);
+        shift[c] = length - 1 - i;
+        if (c >= 'a' && c <= 'z')
+            shift[c - 'a' + 'A'] = length - 1 - i;
+    }
+    const char last = part[length - 1];
+    for (size_t at = 0; at + length <= text.size();) {
+        const char end = text[at + length - 1];
+        if (FoldAscii(end) == last && EqualsIgnoringCase(text.substr(at, length - 1), part.substr(0, length - 1)))
+            return true;
+        at += shift[static_cast<unsigned char>(end)];
+    }
+    return false;
+}
+
+// Wine writes a key name's printable ASCII as it is, and escapes backslashes,
+// the closing bracket and everything else.
+bool WrittenAsIs(std::string_view part)
+{
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= ' ' && c <= '~' && c != ']'; });
+}
+
 }  // namespace
+
+bool MayHoldAnyKey(std::string_view registryText, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> parts;
+    for (const std::string& key : keys) {
+        std::string_view longest;
+        for (size_t start = 0; start <= key.size();) {
+            const size_t end = std::min(key.find('\\', start), key.size());
+            const std::string_view part = std::string_view(key).substr(start, end - start);
+            if (part.size() > longest.size() && WrittenAsIs(part))
+                longest = part;
+            start = end + 1;
+        }
+        if (longest.empty())
+            return true;  // nothing to search for: only reading the file tells
+        std::string lower;
+        for (const char c : longest)
+            lower += FoldAscii(c);
+        parts.push_back(lower);
+    }
+    // A part that holds another is found only where the other is.
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::vector<std::string> needed;
+    for (const std::string& part : parts)
+        if (std::none_of(needed.begin(), needed.end(),
+                         [&](const std::string& shorter) { return part.find(shorter) != std::string::npos; }))
+            needed.push_back(part);
+    return std::any_of(needed.begin(), needed.end(),
+                       [&](const std::string& part) { return ContainsFolded(registryText, part); });
+}
 
 std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, const std::vector<std::string>& keys,
                                                     const std::string& valueName)

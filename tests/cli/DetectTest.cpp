@@ -20,7 +20,11 @@ TEST(CliDetect, AnEmptyHomeFindsNothing)
     fs::create_directory(folder.Path() / "home");
     const ProgramRun r = RunCli(folder.Path(), {"detect"}, HomeOnly(folder.Path() / "home"));
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "Jedi Knight: not found\nMysteries of the Sith: not found\n");
+    EXPECT_EQ(r.out,
+              "Jedi Knight: not found\n"
+              "  nowhere to look: no Wine prefix, Steam library or OpenJKDF2 data folder exists\n"
+              "Mysteries of the Sith: not found\n"
+              "  nowhere to look: no Wine prefix, Steam library or OpenJKDF2 data folder exists\n");
     EXPECT_EQ(r.err, "");
 }
 
