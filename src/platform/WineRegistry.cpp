@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -224,7 +225,14 @@ RegistryString ParseData(std::istream& registry, const std::string& line, size_t
     return {Status::WrongType, {}};
 }
 
-// Boyer-Moore-Horspool over bytes folded to lower case; `part` is lower case.
+bool IsAsciiLetter(unsigned char c)
+{
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+
+// Whether `text` holds `part` (lower case) ignoring ASCII case. Sixteen
+// starting positions at a time are tested on the part's first and last
+// bytes; only where both match is the rest compared.
 bool ContainsFolded(std::string_view text, std::string_view part)
 {
     const size_t length = part.size();
@@ -232,21 +240,35 @@ bool ContainsFolded(std::string_view text, std::string_view part)
         return true;
     if (text.size() < length)
         return false;
-    size_t shift[256];
-    std::fill(std::begin(shift), std::end(shift), length);
-    for (size_t i = 0; i + 1 < length; ++i) {
-        const auto c = static_cast<unsigned char>(part[i]);
-        shift[c] = length - 1 - i;
-        if (c >= 'a' && c <= 'z')
-            shift[c - 'a' + 'A'] = length - 1 - i;
+    const size_t starts = text.size() - length + 1;
+    const auto first = static_cast<unsigned char>(part.front());
+    const auto last = static_cast<unsigned char>(part.back());
+    // Setting bit 5 folds letters to lower case; other bytes compare as they are.
+    const unsigned char firstFold = IsAsciiLetter(first) ? 0x20 : 0;
+    const unsigned char lastFold = IsAsciiLetter(last) ? 0x20 : 0;
+    const auto matchesAt = [&](size_t at) {
+        return EqualsIgnoringCase(text.substr(at + 1, length - 1), part.substr(1));
+    };
+
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+    size_t at = 0;
+    for (; at + 16 <= starts; at += 16) {
+        Bytes head;
+        Bytes tail;
+        std::memcpy(&head, text.data() + at, 16);
+        std::memcpy(&tail, text.data() + at + length - 1, 16);
+        const auto hits = ((head | firstFold) == first) & ((tail | lastFold) == last);
+        uint64_t halves[2];
+        std::memcpy(halves, &hits, 16);
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        for (size_t lane = 0; lane < 16; ++lane)
+            if (hits[lane] != 0 && matchesAt(at + lane))
+                return true;
     }
-    const char last = part[length - 1];
-    for (size_t at = 0; at + length <= text.size();) {
-        const char end = text[at + length - 1];
-        if (FoldAscii(end) == last && EqualsIgnoringCase(text.substr(at, length - 1), part.substr(0, length - 1)))
+    for (; at < starts; ++at)
+        if (FoldAscii(text[at]) == static_cast<char>(first) && matchesAt(at))
             return true;
-        at += shift[static_cast<unsigned char>(end)];
-    }
     return false;
 }
 

@@ -572,6 +572,24 @@ TEST(MayHoldAnyKey, SearchesTheKeysNamesIgnoringCase)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(MayHoldAnyKey(c.text, keys), c.may);
     }
+    // At every offset of a longer text, where the search goes sixteen places
+    // at a time, and up to its very end; a text with one letter changed is
+    // ruled out everywhere.
+    const std::string name = "lUCASARTS ENTERTAINMENT COMPANy";
+    for (size_t before = 0; before < 70; ++before) {
+        for (size_t after : {size_t(0), size_t(1), size_t(17)}) {
+            SCOPED_TRACE(testing::Message() << before << " bytes before, " << after << " after");
+            const std::string filler = "Company entertainment lucasarts\n";
+            std::string text;
+            while (text.size() < before)
+                text += filler;
+            text.resize(before);
+            EXPECT_TRUE(MayHoldAnyKey(text + name + std::string(after, 'y'), keys));
+            std::string off = name;
+            off[before % off.size()] = '_';
+            EXPECT_FALSE(MayHoldAnyKey(text + off + std::string(after, 'y'), keys));
+        }
+    }
     // A key with no part Wine writes as it is cannot be ruled out by a search.
     EXPECT_TRUE(MayHoldAnyKey("anything", {"\xC3\xA9t\xC3\xA9\\\xC3\xA9"}));
     EXPECT_FALSE(MayHoldAnyKey("anything", {"Software\\\xC3\xA9"}));
