@@ -1,6 +1,9 @@
 #pragma once
-// Finds where a game is installed: the Windows registry on Windows; the
-// registries of Wine and Proton prefixes elsewhere. Never writes anything.
+// Finds where the games are installed: the registry keys their installers
+// wrote (Windows' own registry, or the registries of Wine and Proton
+// prefixes), Steam's libraries, the data folders of the OpenJKDF2 engine and
+// the prefixes of the Linux game launchers. Never writes anything.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,40 +11,72 @@
 namespace texmend {
 
 // A game's key under HKEY_LOCAL_MACHINE and its container relative to the
-// install folder named by the key's "Install Path" value.
+// install folder named by the key's "Install Path" value, and where else the
+// game may be (empty: nowhere else).
 struct GameKey {
     std::string key;
     std::string suffix;
+    std::string steamName = {};       // part of the "name" in its Steam app manifest
+    std::string steamAppId = {};      // the app id of the game's own Steam release
+    std::string engineVariable = {};  // environment variable naming the engine's data folder
+    std::string engineFolder = {};    // that folder under the user data folder when it is not set
 };
 
 inline const GameKey kJediKnightKey{R"(\Software\LucasArts Entertainment Company\JediKnight\v1.0)",
-                                    R"(\Resource\Res2.gob)"};
+                                    R"(\Resource\Res2.gob)", "Jedi Knight: Dark Forces II", "32380",
+                                    "OPENJKDF2_ROOT", "OpenJKDF2/openjkdf2"};
 inline const GameKey kMysteriesOfTheSithKey{
-    R"(\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0)", R"(\Resource\JKMRES.GOO)"};
+    R"(\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0)", R"(\Resource\JKMRES.GOO)",
+    "Mysteries of the Sith", "32390", "OPENJKMOTS_ROOT", "OpenJKDF2/openjkmots"};
 inline constexpr const char* kInstallPathValue = "Install Path";
 
 struct GameLocation {
     std::string path;     // the container's path (UTF-8); the file may not exist
-    std::string foundIn;  // where it was read: registry view, or Wine/Proton prefix and view
+    std::string foundIn;  // where it was found: registry view, prefix, Steam library, data folder
 };
 
-// Where to look outside Windows. FromProcess() takes HOME and WINEPREFIX and
-// the usual Steam roots (~/.steam/steam, ~/.local/share/Steam, Flatpak's).
+// Where each game was found and where it was looked for.
+struct GameSearch {
+    // Best first, the first is the one used: containers that exist (in the
+    // order of the places below), then containers a registry names that are
+    // not there, then keys without "Install Path" (the bare suffix, as the
+    // game's own installer check gave). No path twice.
+    std::vector<GameLocation> finds;
+    // Every place looked in, in order, such as "Wine prefix /home/me/.wine",
+    // "Steam library D:\SteamLibrary" or a registry view.
+    std::vector<std::string> looked;
+};
+
+// Where to look. FromProcess() takes HOME, WINEPREFIX, XDG_DATA_HOME,
+// XDG_CONFIG_HOME (APPDATA on Windows), OPENJKDF2_ROOT, OPENJKMOTS_ROOT and
+// the Steam folders (Linux: ~/.steam/steam, ~/.local/share/Steam, Flatpak's;
+// Windows: "SteamPath" under HKEY_CURRENT_USER\Software\Valve\Steam).
 struct LocatorEnvironment {
     std::string home;
     std::string winePrefix;               // empty: not set
     std::vector<std::string> steamRoots;  // each root's libraries are searched
+    std::string dataHome;                 // per-user data: ~/.local/share, or %APPDATA% on Windows
+    std::string configHome;               // per-user settings (~/.config), where Linux launchers keep theirs
+    std::map<std::string, std::string> engineRoots;  // engine data folder by variable name, when set
 
     static LocatorEnvironment FromProcess();
 };
 
-// The game's container path, or nothing when no registry names the game.
-// Windows: HKLM opened read-only, the 32-bit view first, then the native view.
-// Elsewhere: $WINEPREFIX, ~/.wine, then each Steam library's Proton prefixes
-// (<library>/steamapps/compatdata/*/pfx), each under Software\Wow6432Node
-// first, then Software. A key whose "Install Path" is missing gives just the
-// suffix (as the game's own installer check did), but only when no registry
-// place has the value. A value that is not a string does not name the game.
+// Places, in this order:
+// 1. The game's registry key: on Windows HKLM opened read-only, the 32-bit
+//    view first, then the native view; elsewhere in $WINEPREFIX, ~/.wine and
+//    each Steam library's Proton prefixes (the games' own app ids first),
+//    each under Software\Wow6432Node first, then Software. A value that is
+//    not a string does not name the game.
+// 2. Each Steam library: the app manifest whose "name" holds the game's
+//    name, its "installdir" under steamapps/common.
+// 3. The engine's data folder.
+// 4. The registries of the Lutris, Heroic and Bottles prefixes (not on Windows).
+// Paths inside game folders are matched without regard to case.
+std::vector<GameSearch> SearchGames(const std::vector<GameKey>& games, const LocatorEnvironment& environment);
+GameSearch SearchGame(const GameKey& game, const LocatorEnvironment& environment);
+
+// The first find, or nothing when the game was found nowhere.
 std::optional<GameLocation> LocateGame(const GameKey& game, const LocatorEnvironment& environment);
 
 // LocateGame with the process's environment: the path, or "" when not found.

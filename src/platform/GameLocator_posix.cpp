@@ -1,11 +1,15 @@
 #include "GameLocator.h"
 
+#include "GameSearchDetail.h"
+#include "PathLookup.h"
 #include "WinePrefixes.h"
 #include "WineRegistry.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
-namespace texmend {
+namespace texmend::detail {
 
 namespace {
 
@@ -23,41 +27,98 @@ std::vector<RegistryView> Views(const std::string& gameKey)
         key.erase(0, 1);
     std::vector<RegistryView> views;
     const std::string software = "software\\";
-    std::string start = key.substr(0, software.size());
-    for (char& c : start)
-        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (start == software)
+    if (EqualsIgnoringAsciiCase(key.substr(0, software.size()), software))
         views.push_back({key.substr(0, software.size()) + "Wow6432Node\\" + key.substr(software.size()),
                          "32-bit registry view"});
     views.push_back({key, "native registry view"});
     return views;
 }
 
-}  // namespace
-
-std::optional<GameLocation> LocateGame(const GameKey& game, const LocatorEnvironment& environment)
+// Reads the whole file into `buffer`, reusing its memory; false when it cannot be read.
+bool ReadInto(const std::string& path, std::string& buffer)
 {
-    const std::vector<RegistryView> views = Views(game.key);
-    std::vector<std::string> keys;
-    for (const RegistryView& view : views)
-        keys.push_back(view.key);
-
-    // A key without its value is kept only in case no place has the value.
-    std::optional<GameLocation> keyWithoutValue;
-    for (const WinePrefix& prefix : FindWinePrefixes(environment)) {
-        std::ifstream registry(prefix.path + "/system.reg", std::ios::binary);
-        if (!registry)
-            continue;
-        const std::vector<RegistryString> found = ReadWineRegistryStrings(registry, keys, kInstallPathValue);
-        for (size_t i = 0; i < views.size(); ++i) {
-            const std::string foundIn = prefix.kind + " " + prefix.path + ", " + views[i].name;
-            if (found[i].status == RegistryString::Status::Found)
-                return GameLocation{WineToUnixPath(prefix.path, found[i].value + game.suffix), foundIn};
-            if (found[i].status == RegistryString::Status::ValueMissing && !keyWithoutValue)
-                keyWithoutValue = GameLocation{WineToUnixPath(prefix.path, game.suffix), foundIn};
-        }
-    }
-    return keyWithoutValue;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    buffer.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(buffer.data(), size);
+    buffer.resize(static_cast<size_t>(in.gcount()));
+    return true;
 }
 
-}  // namespace texmend
+}  // namespace
+
+std::string ProcessVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+void AddSystemDefaults(LocatorEnvironment& environment)
+{
+    environment.home = ProcessVariable("HOME");
+    const std::string& home = environment.home;
+    const std::string dataHome = ProcessVariable("XDG_DATA_HOME");
+    const std::string configHome = ProcessVariable("XDG_CONFIG_HOME");
+    environment.dataHome = !dataHome.empty() ? dataHome : home.empty() ? "" : home + "/.local/share";
+    environment.configHome = !configHome.empty() ? configHome : home.empty() ? "" : home + "/.config";
+    if (!dataHome.empty())
+        environment.steamRoots.push_back(dataHome + "/Steam");
+    if (!home.empty()) {
+        environment.steamRoots.push_back(home + "/.steam/steam");
+        environment.steamRoots.push_back(home + "/.local/share/Steam");
+        environment.steamRoots.push_back(home + "/.var/app/com.valvesoftware.Steam/.local/share/Steam");
+    }
+}
+
+std::vector<RegistryPlace> RegistryPlaces(const LocatorEnvironment& environment, const std::vector<GameKey>& games)
+{
+    std::vector<std::string> apps;
+    for (const GameKey& game : games)
+        if (!game.steamAppId.empty())
+            apps.push_back(game.steamAppId);
+    std::vector<RegistryPlace> places;
+    for (const WinePrefix& prefix : FindWinePrefixes(environment, apps))
+        places.push_back({prefix.path, prefix.kind, prefix.launcher});
+    return places;
+}
+
+void SearchRegistry(const RegistryPlace& place, const std::vector<GameKey>& games, std::vector<SearchLog>& logs)
+{
+    const std::string where = place.kind + " " + place.path;
+    for (SearchLog& log : logs)
+        log.Looked(where);
+
+    std::vector<std::vector<RegistryView>> views;
+    std::vector<std::string> keys;
+    for (const GameKey& game : games) {
+        views.push_back(Views(game.key));
+        for (const RegistryView& view : views.back())
+            keys.push_back(view.key);
+    }
+    // Most prefixes hold other games only: a search of the bytes for the keys'
+    // names passes over them without parsing. One buffer serves every prefix.
+    static thread_local std::string text;
+    if (!ReadInto(JoinPath(place.path, "system.reg"), text) || !MayHoldAnyKey(text, keys))
+        return;
+    std::istringstream registry(text);
+    const std::vector<RegistryString> found = ReadWineRegistryStrings(registry, keys, kInstallPathValue);
+
+    size_t index = 0;
+    for (size_t g = 0; g < games.size(); ++g) {
+        for (const RegistryView& view : views[g]) {
+            const RegistryString& result = found[index++];
+            const std::string foundIn = where + ", " + view.name;
+            if (result.status == RegistryString::Status::Found)
+                logs[g].Found(WineToUnixPath(place.path, result.value + games[g].suffix), foundIn);
+            else if (result.status == RegistryString::Status::ValueMissing)
+                logs[g].KeyWithoutValue(WineToUnixPath(place.path, games[g].suffix), foundIn);
+        }
+    }
+}
+
+}  // namespace texmend::detail

@@ -1,5 +1,7 @@
 #include "GameLocator.h"
 
+#include "GameSearchDetail.h"
+
 #include "PlatformError.h"
 #include "WinUnicode.h"
 
@@ -9,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <vector>
 
@@ -43,22 +46,50 @@ ValueState ReadString(HKEY key, const wchar_t* name, std::wstring& value)
     }
 }
 
+// A string value under HKEY_CURRENT_USER, as UTF-8; empty when missing.
+std::string UserString(const wchar_t* subkey, const wchar_t* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return {};
+    std::wstring value;
+    const ValueState state = ReadString(key, name, value);
+    RegCloseKey(key);
+    return state == ValueState::Found ? detail::WideToUtf8(value) : std::string();
+}
+
 }  // namespace
 
-std::optional<GameLocation> LocateGame(const GameKey& game, const LocatorEnvironment& /*environment*/)
-{
-    std::string subkey = game.key;
-    while (!subkey.empty() && subkey.front() == '\\')
-        subkey.erase(0, 1);
-    std::wstring wideKey;
-    std::wstring valueName;
-    try {
-        wideKey = detail::Utf8ToWide(subkey);
-        valueName = detail::Utf8ToWide(kInstallPathValue);
-    } catch (const PlatformError&) {
-        return std::nullopt;
-    }
+namespace detail {
 
+std::string ProcessVariable(const char* name)
+{
+    try {
+        const wchar_t* value = _wgetenv(Utf8ToWide(name).c_str());
+        return value != nullptr ? WideToUtf8(value) : std::string();
+    } catch (const PlatformError&) {
+        return {};
+    }
+}
+
+void AddSystemDefaults(LocatorEnvironment& environment)
+{
+    environment.home = ProcessVariable("USERPROFILE");
+    environment.dataHome = ProcessVariable("APPDATA");
+    // Steam writes its folder with forward slashes ("c:/program files (x86)/steam").
+    std::string steam = UserString(L"Software\\Valve\\Steam", L"SteamPath");
+    std::replace(steam.begin(), steam.end(), '/', '\\');
+    if (!steam.empty())
+        environment.steamRoots.push_back(steam);
+}
+
+std::vector<RegistryPlace> RegistryPlaces(const LocatorEnvironment&, const std::vector<GameKey>&)
+{
+    return {RegistryPlace{"", "Windows registry", false}};
+}
+
+void SearchRegistry(const RegistryPlace&, const std::vector<GameKey>& games, std::vector<SearchLog>& logs)
+{
     struct View {
         REGSAM flag;
         const char* name;
@@ -66,21 +97,36 @@ std::optional<GameLocation> LocateGame(const GameKey& game, const LocatorEnviron
     // The games' 32-bit installers write to the 32-bit view on 64-bit Windows.
     const View views[] = {{KEY_WOW64_32KEY, "32-bit registry view"}, {0, "native registry view"}};
 
-    std::optional<GameLocation> keyWithoutValue;
-    for (const View& view : views) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideKey.c_str(), 0, KEY_READ | view.flag, &key) != ERROR_SUCCESS)
+    for (size_t g = 0; g < games.size(); ++g) {
+        const GameKey& game = games[g];
+        std::string subkey = game.key;
+        while (!subkey.empty() && subkey.front() == '\\')
+            subkey.erase(0, 1);
+        std::wstring wideKey;
+        std::wstring valueName;
+        try {
+            wideKey = Utf8ToWide(subkey);
+            valueName = Utf8ToWide(kInstallPathValue);
+        } catch (const PlatformError&) {
             continue;
-        std::wstring value;
-        const ValueState state = ReadString(key, valueName.c_str(), value);
-        RegCloseKey(key);
-        const std::string foundIn = "HKEY_LOCAL_MACHINE" + game.key + ", " + view.name;
-        if (state == ValueState::Found)
-            return GameLocation{detail::WideToUtf8(value) + game.suffix, foundIn};
-        if (state == ValueState::Missing && !keyWithoutValue)
-            keyWithoutValue = GameLocation{game.suffix, foundIn};
+        }
+        for (const View& view : views) {
+            const std::string foundIn = "HKEY_LOCAL_MACHINE" + game.key + ", " + view.name;
+            logs[g].Looked(foundIn);
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideKey.c_str(), 0, KEY_READ | view.flag, &key) != ERROR_SUCCESS)
+                continue;
+            std::wstring value;
+            const ValueState state = ReadString(key, valueName.c_str(), value);
+            RegCloseKey(key);
+            if (state == ValueState::Found)
+                logs[g].Found(WideToUtf8(value) + game.suffix, foundIn);
+            else if (state == ValueState::Missing)
+                logs[g].KeyWithoutValue(game.suffix, foundIn);
+        }
     }
-    return keyWithoutValue;
 }
+
+}  // namespace detail
 
 }  // namespace texmend

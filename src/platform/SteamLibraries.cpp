@@ -1,6 +1,9 @@
 #include "SteamLibraries.h"
 
+#include "PathLookup.h"
+
 #include <optional>
+#include <set>
 
 namespace texmend {
 
@@ -92,12 +95,7 @@ private:
 
 bool IsPathKey(const std::string& key)
 {
-    if (key.size() != 4)
-        return false;
-    std::string lower;
-    for (const char c : key)
-        lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return lower == "path";
+    return detail::EqualsIgnoringAsciiCase(key, "path");
 }
 
 bool IsNumber(const std::string& key)
@@ -105,40 +103,82 @@ bool IsNumber(const std::string& key)
     return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Calls `visit(depth, key, value)` for each key with a text value, depth 0 being
+// outside every block. Malformed text yields what was read.
+template <typename Visit>
+void ForEachValue(const std::string& text, Visit visit)
+{
+    Tokenizer tokens(text);
+    int depth = 0;
+    const auto nest = [&](const Token& token) {
+        if (token.kind == Token::Kind::Open)
+            ++depth;  // a block with no key before it too; keep the nesting right
+        else if (depth > 0)
+            --depth;
+    };
+    while (std::optional<Token> token = tokens.Next()) {
+        if (token->kind != Token::Kind::Text) {
+            nest(*token);
+            continue;
+        }
+        std::optional<Token> next = tokens.Next();
+        if (!next)
+            break;
+        if (next->kind != Token::Kind::Text)
+            nest(*next);
+        else
+            visit(depth, token->text, next->text);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> ParseLibraryFolders(const std::string& vdfText)
 {
     std::vector<std::string> paths;
-    Tokenizer tokens(vdfText);
-    int depth = 0;
-    while (std::optional<Token> token = tokens.Next()) {
-        if (token->kind == Token::Kind::Close) {
-            if (depth > 0)
-                --depth;
-            continue;
-        }
-        if (token->kind == Token::Kind::Open) {
-            ++depth;  // a block with no key before it; keep the nesting right
-            continue;
-        }
-        const std::string key = token->text;
-        std::optional<Token> next = tokens.Next();
-        if (!next)
-            break;
-        if (next->kind == Token::Kind::Open) {
-            ++depth;
-            continue;
-        }
-        if (next->kind == Token::Kind::Close) {
-            if (depth > 0)
-                --depth;
-            continue;
-        }
+    ForEachValue(vdfText, [&](int depth, const std::string& key, const std::string& value) {
         if ((IsPathKey(key) && depth >= 2) || (depth == 1 && IsNumber(key)))
-            paths.push_back(next->text);
-    }
+            paths.push_back(value);
+    });
     return paths;
+}
+
+std::vector<std::string> SteamLibraryFolders(const std::vector<std::string>& steamRoots)
+{
+    std::vector<std::string> libraries;
+    std::set<std::string> seen;
+    const auto add = [&](const std::string& folder) {
+        if (detail::IsDirectory(folder) && seen.insert(detail::Identity(folder)).second)
+            libraries.push_back(folder);
+    };
+    for (const std::string& root : steamRoots) {
+        if (!detail::IsDirectory(root))
+            continue;
+        add(root);
+        for (const char* list : {"steamapps/libraryfolders.vdf", "config/libraryfolders.vdf"}) {
+            const std::string file = detail::ResolveIgnoringCase(root, detail::PathComponents(list));
+            if (detail::IsRegularFile(file))
+                for (const std::string& folder : ParseLibraryFolders(detail::ReadWholeFile(file)))
+                    add(folder);
+        }
+    }
+    return libraries;
+}
+
+AppManifest ParseAppManifest(const std::string& acfText)
+{
+    AppManifest manifest;
+    ForEachValue(acfText, [&](int depth, const std::string& key, const std::string& value) {
+        if (depth != 1)
+            return;
+        if (detail::EqualsIgnoringAsciiCase(key, "appid"))
+            manifest.appId = value;
+        else if (detail::EqualsIgnoringAsciiCase(key, "name"))
+            manifest.name = value;
+        else if (detail::EqualsIgnoringAsciiCase(key, "installdir"))
+            manifest.installDir = value;
+    });
+    return manifest;
 }
 
 }  // namespace texmend

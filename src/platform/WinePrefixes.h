@@ -9,17 +9,21 @@ namespace texmend {
 
 struct WinePrefix {
     std::string path;
-    std::string kind;  // "Wine prefix" or "Proton prefix"
+    std::string kind;       // "Wine prefix", "Proton prefix", "Lutris prefix", "Heroic prefix", "Bottles prefix"
+    bool launcher = false;  // one of a Linux game launcher's prefixes
 };
 
-// Prefixes holding a system.reg, in search order: $WINEPREFIX, ~/.wine, then
-// each Steam library's compatdata/<app>/pfx (apps in name order). A prefix
-// reached twice (through links) is listed once.
-std::vector<WinePrefix> FindWinePrefixes(const LocatorEnvironment& environment);
-
-// The existing Steam library folders: each root, then the folders its
-// steamapps/libraryfolders.vdf (or config/libraryfolders.vdf) lists; no repeats.
-std::vector<std::string> SteamLibraryFolders(const std::vector<std::string>& steamRoots);
+// Prefixes holding a system.reg, in search order: $WINEPREFIX, ~/.wine, each
+// Steam library's compatdata/<app>/pfx (the apps in `firstApps` first, then
+// the others in name order); then the launchers' prefixes: Lutris (the
+// "prefix" of each game's YAML settings, then the folders in ~/Games), Heroic
+// (the "winePrefix" of each game's GamesConfig JSON, then the folders in
+// ~/Games/Heroic/Prefixes/default), Bottles (each bottle), each launcher in
+// its own settings and data folders and in its Flatpak's under ~/.var/app. A
+// folder whose pfx holds the registry (Proton's layout) stands for its pfx. A
+// prefix reached twice (through links) is listed once.
+std::vector<WinePrefix> FindWinePrefixes(const LocatorEnvironment& environment,
+                                         const std::vector<std::string>& firstApps = {});
 
 // The Unix path of a Windows path inside `prefix`: "X:" goes through the
 // prefix's dosdevices/x: link, "\\server\share" through dosdevices/unc, and a

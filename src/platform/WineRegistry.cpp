@@ -1,6 +1,9 @@
 #include "WineRegistry.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -222,7 +225,91 @@ RegistryString ParseData(std::istream& registry, const std::string& line, size_t
     return {Status::WrongType, {}};
 }
 
+bool IsAsciiLetter(unsigned char c)
+{
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+
+// Whether `text` holds `part` (lower case) ignoring ASCII case. Sixteen
+// starting positions at a time are tested on the part's first and last
+// bytes; only where both match is the rest compared.
+bool ContainsFolded(std::string_view text, std::string_view part)
+{
+    const size_t length = part.size();
+    if (length == 0)
+        return true;
+    if (text.size() < length)
+        return false;
+    const size_t starts = text.size() - length + 1;
+    const auto first = static_cast<unsigned char>(part.front());
+    const auto last = static_cast<unsigned char>(part.back());
+    // Setting bit 5 folds letters to lower case; other bytes compare as they are.
+    const unsigned char firstFold = IsAsciiLetter(first) ? 0x20 : 0;
+    const unsigned char lastFold = IsAsciiLetter(last) ? 0x20 : 0;
+    const auto matchesAt = [&](size_t at) {
+        return EqualsIgnoringCase(text.substr(at + 1, length - 1), part.substr(1));
+    };
+
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+    size_t at = 0;
+    for (; at + 16 <= starts; at += 16) {
+        Bytes head;
+        Bytes tail;
+        std::memcpy(&head, text.data() + at, 16);
+        std::memcpy(&tail, text.data() + at + length - 1, 16);
+        const auto hits = ((head | firstFold) == first) & ((tail | lastFold) == last);
+        uint64_t halves[2];
+        std::memcpy(halves, &hits, 16);
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        for (size_t lane = 0; lane < 16; ++lane)
+            if (hits[lane] != 0 && matchesAt(at + lane))
+                return true;
+    }
+    for (; at < starts; ++at)
+        if (FoldAscii(text[at]) == static_cast<char>(first) && matchesAt(at))
+            return true;
+    return false;
+}
+
+// Wine writes a key name's printable ASCII as it is, and escapes backslashes,
+// the closing bracket and everything else.
+bool WrittenAsIs(std::string_view part)
+{
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= ' ' && c <= '~' && c != ']'; });
+}
+
 }  // namespace
+
+bool MayHoldAnyKey(std::string_view registryText, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> parts;
+    for (const std::string& key : keys) {
+        std::string_view longest;
+        for (size_t start = 0; start <= key.size();) {
+            const size_t end = std::min(key.find('\\', start), key.size());
+            const std::string_view part = std::string_view(key).substr(start, end - start);
+            if (part.size() > longest.size() && WrittenAsIs(part))
+                longest = part;
+            start = end + 1;
+        }
+        if (longest.empty())
+            return true;  // nothing to search for: only reading the file tells
+        std::string lower;
+        for (const char c : longest)
+            lower += FoldAscii(c);
+        parts.push_back(lower);
+    }
+    // A part that holds another is found only where the other is.
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::vector<std::string> needed;
+    for (const std::string& part : parts)
+        if (std::none_of(needed.begin(), needed.end(),
+                         [&](const std::string& shorter) { return part.find(shorter) != std::string::npos; }))
+            needed.push_back(part);
+    return std::any_of(needed.begin(), needed.end(),
+                       [&](const std::string& part) { return ContainsFolded(registryText, part); });
+}
 
 std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, const std::vector<std::string>& keys,
                                                     const std::string& valueName)

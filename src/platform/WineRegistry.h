@@ -3,6 +3,7 @@
 // format Wine keeps each hive in, with its escapes. Never writes.
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace texmend {
@@ -20,5 +21,10 @@ struct RegistryString {
 // result per key; a file that is not a Wine registry gives KeyMissing for all.
 std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, const std::vector<std::string>& keys,
                                                     const std::string& valueName);
+
+// False only when `registryText` cannot hold any of `keys`: a plain search of
+// the bytes, ignoring ASCII case, for the longest part of each key's name that
+// Wine writes unescaped. Much quicker than reading the file.
+bool MayHoldAnyKey(std::string_view registryText, const std::vector<std::string>& keys);
 
 }  // namespace texmend

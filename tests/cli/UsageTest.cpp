@@ -39,7 +39,8 @@ constexpr const char* kInterface =
     "    --quiet           no progress output\n"
     "texmend-cli restore [--yes] CONTAINER\n"
     "texmend-cli info CONTAINER      directory listing and a summary of the materials\n"
-    "texmend-cli detect              where game detection finds Jedi Knight and Mysteries of the Sith\n"
+    "texmend-cli detect              where Jedi Knight and Mysteries of the Sith are found (the first\n"
+    "                                find of each is used), or where they were looked for\n"
     "texmend-cli --help | --version\n";
 
 TEST(CliUsage, HelpShowsTheWholeInterface)

@@ -2,6 +2,7 @@
 #include "SteamLibraries.h"
 #include "TempDir.h"
 #include "WinePrefixes.h"
+#include "WineRegistry.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace texmend {
@@ -59,16 +61,31 @@ public:
 
     void File(const std::string& path) const { WriteText(path, "GOB "); }
 
+    // An app manifest as Steam writes it, in `library`.
+    void Manifest(const std::string& library, const std::string& app, const std::string& name,
+                  const std::string& installdir) const
+    {
+        WriteText(library + "/steamapps/appmanifest_" + app + ".acf",
+                  "\"AppState\"\n{\n\t\"appid\"\t\t\"" + app + "\"\n\t\"Universe\"\t\t\"1\"\n\t\"name\"\t\t\"" +
+                      name + "\"\n\t\"StateFlags\"\t\t\"4\"\n\t\"installdir\"\t\t\"" + installdir +
+                      "\"\n\t\"InstalledDepots\"\n\t{\n\t\t\"" + app + "1\"\n\t\t{\n\t\t\t\"manifest\"\t\t\"42\"\n"
+                      "\t\t}\n\t}\n}\n");
+    }
+
     LocatorEnvironment Environment() const
     {
         LocatorEnvironment environment;
         environment.home = Home();
         environment.winePrefix = winePrefix;
         environment.steamRoots = {Home() + "/.steam/steam", Steam()};
+        environment.dataHome = Home() + "/.local/share";
+        environment.configHome = Home() + "/.config";
+        environment.engineRoots = engineRoots;
         return environment;
     }
 
     std::string winePrefix;
+    std::map<std::string, std::string> engineRoots;
 
 private:
     TempDir dir_;
@@ -301,6 +318,283 @@ TEST(FindWinePrefixes, ListsEachPrefixOnceInSearchOrder)
                      }));
 }
 
+// The Steam names of the two games, as the store gives them.
+constexpr const char* kJkSteamName = "STAR WARS\u2122 Jedi Knight: Dark Forces II";
+constexpr const char* kMotsSteamName = "STAR WARS\u2122 Jedi Knight: Mysteries of the Sith\u2122";
+
+struct HomeCase {
+    const char* name;
+    std::function<void(Machine&)> lay;
+    // Each game's finds in order, as "path | foundIn" with {root} for the test's folder.
+    std::vector<std::string> jediKnight;
+    std::vector<std::string> mysteriesOfTheSith;
+};
+
+void PrintTo(const HomeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SearchGamesTest : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(SearchGamesTest, FindsEachContainerInOrder)
+{
+    const HomeCase& c = GetParam();
+    Machine machine;
+    c.lay(machine);
+    const std::vector<GameSearch> searches =
+        SearchGames({kJediKnightKey, kMysteriesOfTheSithKey}, machine.Environment());
+    ASSERT_EQ(searches.size(), 2u);
+    const std::vector<std::string>* expected[] = {&c.jediKnight, &c.mysteriesOfTheSith};
+    for (size_t game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game == 0 ? "Jedi Knight" : "Mysteries of the Sith");
+        std::vector<std::string> finds;
+        for (const GameLocation& find : searches[game].finds)
+            finds.push_back(find.path + " | " + find.foundIn);
+        std::vector<std::string> want;
+        for (const std::string& line : *expected[game])
+            want.push_back(Expand(line, machine));
+        EXPECT_EQ(finds, want);
+    }
+}
+
+const HomeCase kHomeCases[] = {
+    {"SteamManifestWithoutRegistry",
+     [](Machine& m) {
+         m.Manifest(m.Steam(), "32380", kJkSteamName, "Star Wars Jedi Knight");
+         m.File(m.Steam() + "/steamapps/common/Star Wars Jedi Knight/Resource/Res2.gob");
+         m.Manifest(m.Steam(), "32390", kMotsSteamName, "Mysteries of the Sith");
+         m.File(m.Steam() + "/steamapps/common/Mysteries of the Sith/RESOURCE/jkmres.goo");
+     },
+     {"{root}/home/.local/share/Steam/steamapps/common/Star Wars Jedi Knight/Resource/Res2.gob | "
+      "Steam library {root}/home/.local/share/Steam, app 32380"},
+     {"{root}/home/.local/share/Steam/steamapps/common/Mysteries of the Sith/RESOURCE/jkmres.goo | "
+      "Steam library {root}/home/.local/share/Steam, app 32390"}},
+    {"ManifestFoundByNameInASecondLibrary",
+     [](Machine& m) {
+         const std::string library = m.Root() + "/games/SteamLibrary";
+         WriteText(m.Steam() + "/steamapps/libraryfolders.vdf",
+                   "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + library + "\"\n\t}\n}\n");
+         // Another release of the game under an app id of its own.
+         m.Manifest(library, "9000", "Jedi Knight: Dark Forces II (1997)", "JK");
+         m.File(library + "/steamapps/common/JK/Resource/Res2.gob");
+     },
+     {"{root}/games/SteamLibrary/steamapps/common/JK/Resource/Res2.gob | "
+      "Steam library {root}/games/SteamLibrary, app 9000"},
+     {}},
+    {"ManifestWithoutItsFilesFindsNothing",
+     [](Machine& m) {
+         m.Manifest(m.Steam(), "32380", kJkSteamName, "Star Wars Jedi Knight");
+         fs::create_directories(m.Steam() + "/steamapps/common/Star Wars Jedi Knight/Resource");
+     },
+     {}, {}},
+    {"LowerCaseEngineFolders",
+     [](Machine& m) {
+         m.File(m.Home() + "/.local/share/OpenJKDF2/openjkdf2/resource/res2.gob");
+         m.File(m.Home() + "/.local/share/OpenJKDF2/openjkmots/resource/jkmres.goo");
+     },
+     {"{root}/home/.local/share/OpenJKDF2/openjkdf2/resource/res2.gob | "
+      "OpenJKDF2 data folder {root}/home/.local/share/OpenJKDF2/openjkdf2"},
+     {"{root}/home/.local/share/OpenJKDF2/openjkmots/resource/jkmres.goo | "
+      "OpenJKDF2 data folder {root}/home/.local/share/OpenJKDF2/openjkmots"}},
+    {"EngineVariableReplacesThePerUserFolder",
+     [](Machine& m) {
+         m.engineRoots["OPENJKDF2_ROOT"] = m.Root() + "/jk";
+         m.File(m.Root() + "/jk/RESOURCE/RES2.GOB");
+         m.File(m.Home() + "/.local/share/OpenJKDF2/openjkdf2/resource/res2.gob");
+     },
+     {"{root}/jk/RESOURCE/RES2.GOB | OPENJKDF2_ROOT folder {root}/jk"}, {}},
+    {"LutrisGameSettingsNameThePrefix",
+     [](Machine& m) {
+         m.Prefix(m.Root() + "/lutris/jk", Section(kJk32, R"("Install Path"="C:\\JK")"));
+         m.File(m.Root() + "/lutris/jk/drive_c/JK/Resource/Res2.gob");
+         WriteText(m.Home() + "/.config/lutris/games/jedi-knight-1700000000.yml",
+                   "game:\n  exe: " + m.Root() + "/lutris/jk/drive_c/JK/JK.EXE\n  prefix: '" + m.Root() +
+                       "/lutris/jk'\nsystem:\n  prefix: /wrong\nwine:\n  version: lutris-7.2\n");
+     },
+     {"{root}/lutris/jk/drive_c/JK/Resource/Res2.gob | Lutris prefix {root}/lutris/jk, 32-bit registry view"},
+     {}},
+    {"LutrisDefaultFolderAndFlatpakSettings",
+     [](Machine& m) {
+         m.Prefix(m.Home() + "/Games/jedi-knight", Section(kJk32, R"("Install Path"="C:\\JK")"));
+         m.File(m.Home() + "/Games/jedi-knight/drive_c/JK/Resource/Res2.gob");
+         m.Prefix(m.Root() + "/elsewhere", Section(kMots32, R"("Install Path"="C:\\MotS")"));
+         m.File(m.Root() + "/elsewhere/drive_c/MotS/Resource/JKMRES.GOO");
+         WriteText(m.Home() + "/.var/app/net.lutris.Lutris/config/lutris/games/mots.yml",
+                   "game:\n  prefix: \"" + m.Root() + "/elsewhere\"\n");
+     },
+     {"{root}/home/Games/jedi-knight/drive_c/JK/Resource/Res2.gob | "
+      "Lutris prefix {root}/home/Games/jedi-knight, 32-bit registry view"},
+     {"{root}/elsewhere/drive_c/MotS/Resource/JKMRES.GOO | Lutris prefix {root}/elsewhere, 32-bit registry view"}},
+    {"HeroicFlatpakSettingsAndDefaultPrefixes",
+     [](Machine& m) {
+         // A Proton prefix of Heroic's: the registry is in its pfx folder.
+         m.Prefix(m.Root() + "/heroic/Jedi Knight/pfx", Section(kJk32, R"("Install Path"="C:\\JK")"));
+         m.File(m.Root() + "/heroic/Jedi Knight/pfx/drive_c/JK/Resource/Res2.gob");
+         WriteText(m.Home() + "/.var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig/1422202582.json",
+                   "{\n  \"1422202582\": {\n    \"wineVersion\": {\"type\": \"proton\"},\n    \"winePrefix\": \"" +
+                       m.Root() + "/heroic/Jedi Knight\"\n  }\n}\n");
+         m.Prefix(m.Home() + "/Games/Heroic/Prefixes/default/Mysteries of the Sith",
+                  Section(kMots32, R"("Install Path"="C:\\MotS")"));
+         m.File(m.Home() + "/Games/Heroic/Prefixes/default/Mysteries of the Sith/drive_c/MotS/Resource/JKMRES.GOO");
+     },
+     {"{root}/heroic/Jedi Knight/pfx/drive_c/JK/Resource/Res2.gob | "
+      "Heroic prefix {root}/heroic/Jedi Knight/pfx, 32-bit registry view"},
+     {"{root}/home/Games/Heroic/Prefixes/default/Mysteries of the Sith/drive_c/MotS/Resource/JKMRES.GOO | "
+      "Heroic prefix {root}/home/Games/Heroic/Prefixes/default/Mysteries of the Sith, 32-bit registry view"}},
+    {"BottlesNativeAndFlatpak",
+     [](Machine& m) {
+         const std::string native = m.Home() + "/.local/share/bottles/bottles/Games";
+         m.Prefix(native, Section(kJk32, R"("Install Path"="C:\\JK")"));
+         m.File(native + "/drive_c/JK/Resource/Res2.gob");
+         const std::string flatpak = m.Home() + "/.var/app/com.usebottles.bottles/data/bottles/bottles/MotS";
+         m.Prefix(flatpak, Section(kMots32, R"("Install Path"="C:\\MotS")"));
+         m.File(flatpak + "/drive_c/MotS/Resource/JKMRES.GOO");
+     },
+     {"{root}/home/.local/share/bottles/bottles/Games/drive_c/JK/Resource/Res2.gob | "
+      "Bottles prefix {root}/home/.local/share/bottles/bottles/Games, 32-bit registry view"},
+     {"{root}/home/.var/app/com.usebottles.bottles/data/bottles/bottles/MotS/drive_c/MotS/Resource/JKMRES.GOO | "
+      "Bottles prefix {root}/home/.var/app/com.usebottles.bottles/data/bottles/bottles/MotS, 32-bit registry view"}},
+    {"TheGamesOwnProtonPrefixComesFirst",
+     [](Machine& m) {
+         for (const char* app : {"1000", "32380"}) {
+             m.Prefix(m.Proton(m.Steam(), app), Section(kJk32, R"("Install Path"="C:\\JK")"));
+             m.File(m.Proton(m.Steam(), app) + "/drive_c/JK/Resource/Res2.gob");
+         }
+     },
+     {"{root}/home/.local/share/Steam/steamapps/compatdata/32380/pfx/drive_c/JK/Resource/Res2.gob | "
+      "Proton prefix {root}/home/.local/share/Steam/steamapps/compatdata/32380/pfx, 32-bit registry view",
+      "{root}/home/.local/share/Steam/steamapps/compatdata/1000/pfx/drive_c/JK/Resource/Res2.gob | "
+      "Proton prefix {root}/home/.local/share/Steam/steamapps/compatdata/1000/pfx, 32-bit registry view"},
+     {}},
+    {"SeveralAtOnce",
+     [](Machine& m) {
+         // Ranked: containers that exist in the order of the places, then a
+         // registry's path with no file, then a key without its value.
+         m.Prefix(m.Wine(), Section(kJk64, "") + Section(kJk32, R"("Install Path"="C:\\Gone")") +
+                                Section(kMots32, R"("Install Path"="C:\\MotS")"));
+         m.File(m.Wine() + "/drive_c/MotS/Resource/JKMRES.GOO");
+         m.Prefix(m.Home() + "/Games/jk", Section(kJk32, R"("Install Path"="C:\\JK")"));
+         m.File(m.Home() + "/Games/jk/drive_c/JK/Resource/Res2.gob");
+         m.File(m.Home() + "/.local/share/OpenJKDF2/openjkdf2/Resource/Res2.gob");
+         m.Manifest(m.Steam(), "32380", kJkSteamName, "Star Wars Jedi Knight");
+         m.File(m.Steam() + "/steamapps/common/Star Wars Jedi Knight/Resource/Res2.gob");
+         m.File(m.Home() + "/.local/share/OpenJKDF2/openjkmots/resource/jkmres.goo");
+     },
+     {"{root}/home/.local/share/Steam/steamapps/common/Star Wars Jedi Knight/Resource/Res2.gob | "
+      "Steam library {root}/home/.local/share/Steam, app 32380",
+      "{root}/home/.local/share/OpenJKDF2/openjkdf2/Resource/Res2.gob | "
+      "OpenJKDF2 data folder {root}/home/.local/share/OpenJKDF2/openjkdf2",
+      "{root}/home/Games/jk/drive_c/JK/Resource/Res2.gob | Lutris prefix {root}/home/Games/jk, 32-bit registry view",
+      "{root}/home/.wine/drive_c/Gone/Resource/Res2.gob | Wine prefix {root}/home/.wine, 32-bit registry view",
+      "/Resource/Res2.gob | Wine prefix {root}/home/.wine, native registry view"},
+     {"{root}/home/.wine/drive_c/MotS/Resource/JKMRES.GOO | Wine prefix {root}/home/.wine, 32-bit registry view",
+      "{root}/home/.local/share/OpenJKDF2/openjkmots/resource/jkmres.goo | "
+      "OpenJKDF2 data folder {root}/home/.local/share/OpenJKDF2/openjkmots"}},
+    {"APrefixReachedTwiceIsReadOnce",
+     [](Machine& m) {
+         m.Prefix(m.Home() + "/Games/jk", Section(kJk32, R"("Install Path"="C:\\JK")"));
+         m.File(m.Home() + "/Games/jk/drive_c/JK/Resource/Res2.gob");
+         m.winePrefix = m.Home() + "/Games/jk";
+         WriteText(m.Home() + "/.config/lutris/games/jk.yml", "game:\n  prefix: " + m.Home() + "/Games/jk\n");
+     },
+     {"{root}/home/Games/jk/drive_c/JK/Resource/Res2.gob | Wine prefix {root}/home/Games/jk, 32-bit registry view"},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Homes, SearchGamesTest, ::testing::ValuesIn(kHomeCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SearchGames, NamesEveryPlaceLookedInOrder)
+{
+    Machine machine;
+    machine.Prefix(machine.Wine(), "");
+    machine.Prefix(machine.Proton(machine.Steam(), "570"), "");
+    machine.Prefix(machine.Home() + "/Games/other", "");
+    fs::create_directories(machine.Home() + "/.local/share/OpenJKDF2/openjkmots");
+    const std::vector<GameSearch> searches =
+        SearchGames({kJediKnightKey, kMysteriesOfTheSithKey}, machine.Environment());
+    const std::string home = machine.Home();
+    const std::vector<std::string> shared = {
+        "Wine prefix " + home + "/.wine",
+        "Proton prefix " + home + "/.local/share/Steam/steamapps/compatdata/570/pfx",
+        "Steam library " + home + "/.local/share/Steam",
+    };
+    std::vector<std::string> jk = shared;
+    jk.push_back("Lutris prefix " + home + "/Games/other");
+    std::vector<std::string> mots = shared;
+    mots.push_back("OpenJKDF2 data folder " + home + "/.local/share/OpenJKDF2/openjkmots");
+    mots.push_back("Lutris prefix " + home + "/Games/other");
+    EXPECT_TRUE(searches[0].finds.empty());
+    EXPECT_EQ(searches[0].looked, jk);
+    EXPECT_EQ(searches[1].looked, mots);
+}
+
+TEST(ParseAppManifest, ReadsTheTopLevelValues)
+{
+    const AppManifest manifest = ParseAppManifest(R"("AppState"
+{
+	"appid"		"32380"
+	"name"		"STAR WARS Jedi Knight: Dark Forces II"
+	"InstallDir"		"Star Wars \"JK\""
+	"UserConfig"
+	{
+		"name"		"not this one"
+		"installdir"		"nor this"
+	}
+}
+)");
+    EXPECT_EQ(manifest.appId, "32380");
+    EXPECT_EQ(manifest.name, "STAR WARS Jedi Knight: Dark Forces II");
+    EXPECT_EQ(manifest.installDir, R"(Star Wars "JK")");
+    EXPECT_EQ(ParseAppManifest("\"AppState\" { \"name\" ").name, "");
+}
+
+TEST(MayHoldAnyKey, SearchesTheKeysNamesIgnoringCase)
+{
+    const std::vector<std::string> keys = {
+        R"(Software\Wow6432Node\LucasArts Entertainment Company\JediKnight\v1.0)",
+        R"(Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0)"};
+    struct Case {
+        const char* what;
+        std::string text;
+        bool may;
+    };
+    for (const Case& c : {
+             Case{"as Wine writes it", "x\n[Software\\\\LucasArts Entertainment Company\\\\JediKnight] 1\n", true},
+             Case{"in other letter case", "[software\\\\LUCASARTS ENTERTAINMENT COMPANY LLC\\\\x]", true},
+             Case{"at the very start and end", "LucasArts Entertainment Company", true},
+             Case{"cut short at the end", "LucasArts Entertainment Compan", false},
+             Case{"one letter off", "LucasArts Entertainment Kompany LucasArts Entertainment", false},
+             Case{"other games only", "[Software\\\\Valve\\\\Steam]\n\"SteamPath\"=\"c:/steam\"\n", false},
+             Case{"empty", "", false},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MayHoldAnyKey(c.text, keys), c.may);
+    }
+    // At every offset of a longer text, where the search goes sixteen places
+    // at a time, and up to its very end; a text with one letter changed is
+    // ruled out everywhere.
+    const std::string name = "lUCASARTS ENTERTAINMENT COMPANy";
+    for (size_t before = 0; before < 70; ++before) {
+        for (size_t after : {size_t(0), size_t(1), size_t(17)}) {
+            SCOPED_TRACE(testing::Message() << before << " bytes before, " << after << " after");
+            const std::string filler = "Company entertainment lucasarts\n";
+            std::string text;
+            while (text.size() < before)
+                text += filler;
+            text.resize(before);
+            EXPECT_TRUE(MayHoldAnyKey(text + name + std::string(after, 'y'), keys));
+            std::string off = name;
+            off[before % off.size()] = '_';
+            EXPECT_FALSE(MayHoldAnyKey(text + off + std::string(after, 'y'), keys));
+        }
+    }
+    // A key with no part Wine writes as it is cannot be ruled out by a search.
+    EXPECT_TRUE(MayHoldAnyKey("anything", {"\xC3\xA9t\xC3\xA9\\\xC3\xA9"}));
+    EXPECT_FALSE(MayHoldAnyKey("anything", {"Software\\\xC3\xA9"}));
+}
+
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnvironment {
 public:
@@ -333,9 +627,15 @@ TEST(LocatorEnvironment, DefaultsComeFromTheProcess)
     scoped.Set("HOME", "/home/player");
     scoped.Set("WINEPREFIX", "/games/wine");
     scoped.Set("XDG_DATA_HOME", nullptr);
+    scoped.Set("XDG_CONFIG_HOME", "/cfg");
+    scoped.Set("OPENJKDF2_ROOT", nullptr);
+    scoped.Set("OPENJKMOTS_ROOT", "/games/mots");
     const LocatorEnvironment environment = LocatorEnvironment::FromProcess();
     EXPECT_EQ(environment.home, "/home/player");
     EXPECT_EQ(environment.winePrefix, "/games/wine");
+    EXPECT_EQ(environment.dataHome, "/home/player/.local/share");
+    EXPECT_EQ(environment.configHome, "/cfg");
+    EXPECT_EQ(environment.engineRoots, (std::map<std::string, std::string>{{"OPENJKMOTS_ROOT", "/games/mots"}}));
     EXPECT_EQ(environment.steamRoots,
               (std::vector<std::string>{"/home/player/.steam/steam", "/home/player/.local/share/Steam",
                                         "/home/player/.var/app/com.valvesoftware.Steam/.local/share/Steam"}));

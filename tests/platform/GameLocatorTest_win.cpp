@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace texmend {
 namespace {
@@ -42,8 +43,42 @@ TEST_F(RegistryTest, FindsEachGameInTheViewItsInstallerUsed)
     EXPECT_EQ(mots->path, "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
     EXPECT_EQ(mots->foundIn, R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0, native registry view)");
 
-    EXPECT_EQ(ReadGamePath(kJediKnightKey), jk->path);
-    EXPECT_EQ(ReadGamePath(kMysteriesOfTheSithKey), mots->path);
+}
+
+// Beyond the registry keys: Jedi Knight in a second Steam library named by
+// the libraryfolders.vdf of Steam's folder (HKCU SteamPath, written with
+// forward slashes as Steam does), Mysteries of the Sith in OpenJKDF2's folder
+// under %APPDATA% in lower case. The containers that exist come before the
+// registry's paths, whose files are not there.
+TEST_F(RegistryTest, FindsTheGamesThroughSteamPathAndAppData)
+{
+    const LocatorEnvironment environment = LocatorEnvironment::FromProcess();
+    EXPECT_EQ(environment.steamRoots, std::vector<std::string>{R"(c:\steam)"});
+    const char* appData = std::getenv("APPDATA");
+    ASSERT_NE(appData, nullptr);
+    EXPECT_EQ(environment.dataHome, appData);
+
+    const std::vector<GameSearch> searches = SearchGames({kJediKnightKey, kMysteriesOfTheSithKey}, environment);
+    ASSERT_EQ(searches.size(), 2u);
+    const GameSearch& jk = searches[0];
+    ASSERT_EQ(jk.finds.size(), 2u);
+    EXPECT_EQ(jk.finds[0].path, R"(C:\Steam Library 2\steamapps\common\Star Wars Jedi Knight\Resource\Res2.gob)");
+    EXPECT_EQ(jk.finds[0].foundIn, R"(Steam library C:\Steam Library 2, app 32380)");
+    EXPECT_EQ(jk.finds[1].path, R"(C:\Games\Jedi Knight\Resource\Res2.gob)");
+    const std::string jkKey = R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company\JediKnight\v1.0, )";
+    EXPECT_EQ(jk.looked, (std::vector<std::string>{jkKey + kView32, jkKey + kViewNative, R"(Steam library c:\steam)",
+                                                   R"(Steam library C:\Steam Library 2)"}));
+
+    const GameSearch& mots = searches[1];
+    ASSERT_EQ(mots.finds.size(), 2u);
+    const std::string engine = std::string(appData) + R"(\OpenJKDF2\openjkmots)";
+    EXPECT_EQ(mots.finds[0].path, engine + R"(\Resource\JKMRES.GOO)");
+    EXPECT_EQ(mots.finds[0].foundIn, "OpenJKDF2 data folder " + engine);
+    EXPECT_EQ(mots.finds[1].path, "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
+
+    // The window takes the first find of each.
+    EXPECT_EQ(ReadGamePath(kJediKnightKey), jk.finds[0].path);
+    EXPECT_EQ(ReadGamePath(kMysteriesOfTheSithKey), mots.finds[0].path);
 }
 
 struct KeyCase {

@@ -1,0 +1,131 @@
+#include "PathLookup.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace texmend::detail {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(FsPath(path), error));
+}
+
+}  // namespace
+
+fs::path FsPath(const std::string& utf8)
+{
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Path(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    const char last = folder.back();
+    if (last == '/' || (fs::path::preferred_separator == '\\' && last == '\\'))
+        return folder + name;
+    return folder + static_cast<char>(fs::path::preferred_separator) + name;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_directory(FsPath(path), error);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(FsPath(path), error);
+}
+
+std::string Identity(const std::string& path)
+{
+    std::error_code error;
+    const fs::path canonical = fs::canonical(FsPath(path), error);
+    return error ? path : Utf8Path(canonical);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(FsPath(folder), error), end; !error && it != end; it.increment(error))
+        names.push_back(Utf8Path(it->path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(FsPath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+}
+
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part)
+{
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
+               return FoldAscii(x) == FoldAscii(y);
+           }) != text.end();
+}
+
+std::string ResolveIgnoringCase(std::string path, const std::vector<std::string>& components)
+{
+    bool resolving = true;
+    for (const std::string& component : components) {
+        if (resolving && !Exists(JoinPath(path, component))) {
+            const std::vector<std::string> names = FolderEntries(path);
+            const auto match = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+                return EqualsIgnoringAsciiCase(name, component);
+            });
+            if (match != names.end()) {
+                path = JoinPath(path, *match);
+                continue;
+            }
+            resolving = false;
+        }
+        path = JoinPath(path, component);
+    }
+    return path;
+}
+
+std::vector<std::string> PathComponents(std::string_view path)
+{
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = path.find_first_of("\\/", start);
+        const std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!part.empty())
+            components.emplace_back(part);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return components;
+}
+
+}  // namespace texmend::detail
