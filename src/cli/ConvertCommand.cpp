@@ -1,5 +1,6 @@
 // texmend-cli convert: one conversion run, answered from the options and,
 // for the backup question, from the terminal.
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -58,6 +59,11 @@ public:
         }
         return AskYesNo(question);
     }
+    void ConvertingBackup(TGame, const std::string& notice) override
+    {
+        if (!options_.quiet) std::printf("%s\n", notice.c_str());
+    }
+    void NothingToConvert(TGame, const std::string& notice) override { nothingMessage_ = notice; }
     std::optional<float> Radius() override { return ParseRadiusText(options_.radiusText, '.'); }
     void RadiusRefused(const std::string& message) override { radiusMessage_ = message; }
     void RunStarted(int32_t) override { progress_.Start(); }
@@ -79,6 +85,7 @@ public:
     bool RefusedWithoutTerminal() const { return refusedWithoutTerminal_; }
     const std::string& RadiusMessage() const { return radiusMessage_; }
     const std::string& FinishedCaption() const { return finishedCaption_; }
+    const std::string& NothingMessage() const { return nothingMessage_; }
 
 private:
     const CliOptions& options_;
@@ -87,6 +94,7 @@ private:
     bool refusedWithoutTerminal_ = false;
     std::string radiusMessage_;
     std::string finishedCaption_;
+    std::string nothingMessage_;
 };
 
 }  // namespace
@@ -127,10 +135,16 @@ int RunConvert(const CliOptions& options)
     case RunOutcome::Cancelled:
         PrintError(container + ": " + kCancelledCaption);
         return kExitFailure;
+    case RunOutcome::NothingToConvert:
+        std::printf("%s\n", host.NothingMessage().c_str());
+        return kExitSuccess;
     case RunOutcome::Finished:
+    case RunOutcome::FinishedFromBackup:
         break;
     }
-    if (options.keepBackup) {
+    if (outcome == RunOutcome::FinishedFromBackup) {
+        std::printf("Converted %s again from %s, which is kept as it was\n", container.c_str(), backup.c_str());
+    } else if (options.keepBackup) {
         std::printf("Converted %s; the old container is %s\n", container.c_str(), backup.c_str());
     } else {
         std::printf("Converted %s; the old container was not kept\n", container.c_str());

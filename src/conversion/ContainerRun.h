@@ -34,6 +34,11 @@ std::string FinishedCaption(int32_t matCount);
 std::string ProgressCaption(TGame game, int32_t index1, int32_t count);
 // "Jedi Knight backup file exists. Overwrite?"
 std::string OverwriteBackupQuestion(TGame game);
+// "Res2.gob is already converted; converting its backup Res2.gob.bak again"
+// (the container's file name, without its folder).
+std::string ConvertingBackupNotice(const std::string& containerPath);
+// "Res2.gob is already converted; nothing is left to convert"
+std::string NothingToConvertNotice(const std::string& containerPath);
 
 // Parses a blur radius typed by the user: optional blanks, sign, digits with
 // `decimalSeparator`, optional exponent, nothing else. Returns nullopt for
@@ -46,6 +51,13 @@ std::optional<float> ParseRadiusText(const std::string& text, char decimalSepara
 class RunHost {
 public:
     virtual ~RunHost() = default;
+    // The container is a conversion of CONTAINER.bak: the run converts the
+    // backup again into the container and leaves the backup as it is, without
+    // asking ConfirmOverwriteBackup. `notice` is ConvertingBackupNotice.
+    virtual void ConvertingBackup(TGame, const std::string& /*notice*/) {}
+    // No material is left to convert and no backup it was made from is there:
+    // the run ends with every file as it was. `notice` is NothingToConvertNotice.
+    virtual void NothingToConvert(TGame, const std::string& /*notice*/) {}
     // CONTAINER.bak exists: may the run go on (and later replace it)?
     virtual bool ConfirmOverwriteBackup(TGame, const std::string& /*question*/) { return false; }
     // The radius as the user gave it, parsed with ParseRadiusText.
@@ -67,7 +79,8 @@ public:
     virtual bool CancelRequested() { return false; }
     // Asked for every material entry: is the skip list in use?
     virtual bool UseSkipList() { return false; }
-    // Asked once, when the new container is complete: keep the old one as CONTAINER.bak?
+    // Asked once, when the new container is complete: keep the old one as
+    // CONTAINER.bak? Not asked when the run converted the backup.
     virtual bool KeepBackup() { return true; }
     virtual void RunCancelled() {}
     // The new container is in place; `caption` is FinishedCaption(matCount).
@@ -80,6 +93,8 @@ enum class RunOutcome {
     RadiusRefused,    // nothing done
     Cancelled,        // container unchanged, temporary file removed
     Finished,         // the new container is in place
+    FinishedFromBackup,  // converted again from CONTAINER.bak, which is unchanged
+    NothingToConvert,    // already converted and no backup to start from: nothing done
 };
 
 struct RunContext {
@@ -88,10 +103,13 @@ struct RunContext {
     const TSkipList* skipList = nullptr;  // consulted when the host says it is in use
 };
 
-// Converts the container at `containerPath`. Errors (a malformed container,
+// Converts the container at `containerPath`, or, when the container is a
+// conversion of CONTAINER.bak, converts that backup into the container again.
+// Errors (a malformed container,
 // an I/O failure) come as texmend::Error whose message names the container
-// and the entry; the container and any backup are then as they were and no
-// temporary file is left.
+// (or the backup) and the entry; the container and any backup are then as they
+// were and no temporary file is left. The container is held against other
+// copies of the program from the first read to the end of the run.
 RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHost& host,
                             RunContext context);
 
