@@ -196,8 +196,10 @@ std::string ConvertingBackupNotice(const std::string& containerPath) {
     return name + " is already converted; converting its backup " + name + ".bak again";
 }
 
-std::string NothingToConvertNotice(const std::string& containerPath) {
-    return FileName(containerPath) + " is already converted; nothing is left to convert";
+std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped) {
+    return FileName(containerPath) + (allSkipped ? ": every 8-bit texture in it is on the skip list"
+                                                 : " is already converted") +
+           "; nothing is left to convert";
 }
 
 std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator) {
@@ -276,9 +278,10 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
                 return context.skipList->InSkipList(name);
             };
             // The skip list's question is only asked when its answer matters.
-            if (!HasMaterialToConvert(heldDirectory, heldBytes, nullptr) ||
+            const bool noneLeft = !HasMaterialToConvert(heldDirectory, heldBytes, nullptr);
+            if (noneLeft ||
                 (skipListed && !HasMaterialToConvert(heldDirectory, heldBytes, skipped) && host.UseSkipList())) {
-                host.NothingToConvert(game, NothingToConvertNotice(P));
+                host.NothingToConvert(game, NothingToConvertNotice(P, !noneLeft));
                 return RunOutcome::NothingToConvert;
             }
             if (PathExists(backup) && !host.ConfirmOverwriteBackup(game, OverwriteBackupQuestion(game))) {
@@ -317,6 +320,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
 
         MaterialPipeline materials(source, directory, game, context.palettes, *radius, context.skipList);
         std::vector<uint8_t> buffer;
+        std::vector<bool> skippedEntries(size_t(count), false);
         auto lastEvents = Clock::now();
         auto keepAlive = [&] {
             host.ProcessEvents();
@@ -346,6 +350,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
             if (IsMatEntryName(currentEntry)) {
                 ++context.matCount;
                 if (host.UseSkipList() && context.skipList && context.skipList->InSkipList(currentEntry)) {
+                    skippedEntries[size_t(i)] = true;
                     output.Write(ReadEntry(source, entry));
                 } else {
                     output.Write(materials.Take(size_t(i), keepAlive));
@@ -370,6 +375,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
         currentEntry.clear();
         keepAlive();  // from here on the run always completes
 
+        const RunFigures figures = CountMaterials(directory, sourceBytes, skippedEntries);
         output.WriteAt(0, newDirectory.SerializeDirectory());
         output.Sync();
         output.Close();
@@ -388,6 +394,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
             throw;
         }
         host.SetBusy(false);
+        host.MaterialsDone(figures);
         host.RunFinished(FinishedCaption(context.matCount));
         return fromBackup ? RunOutcome::FinishedFromBackup : RunOutcome::Finished;
     } catch (const std::exception& e) {

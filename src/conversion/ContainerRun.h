@@ -37,8 +37,10 @@ std::string OverwriteBackupQuestion(TGame game);
 // "Res2.gob is already converted; converting its backup Res2.gob.bak again"
 // (the container's file name, without its folder).
 std::string ConvertingBackupNotice(const std::string& containerPath);
-// "Res2.gob is already converted; nothing is left to convert"
-std::string NothingToConvertNotice(const std::string& containerPath);
+// "Res2.gob is already converted; nothing is left to convert", or, when the
+// textures left are all on the skip list, "Res2.gob: every 8-bit texture in
+// it is on the skip list; nothing is left to convert".
+std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped = false);
 
 // Parses a blur radius typed by the user: optional blanks, sign, digits with
 // `decimalSeparator`, optional exponent, nothing else. Returns nullopt for
@@ -46,6 +48,13 @@ std::string NothingToConvertNotice(const std::string& containerPath);
 // 32-bit float range; the result is the value stored as a 32-bit float
 // (which may be 0: the run refuses that separately).
 std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator = '.');
+
+// What a finished run did with the material entries it met.
+struct RunFigures {
+    int32_t converted = 0;  // texture materials rewritten at 16 bits per pixel
+    int32_t copied = 0;     // copied as they were: already 16-bit, or not texture materials
+    int32_t skipped = 0;    // on the skip list, copied as they were
+};
 
 // The caller's side of a run. Defaults do nothing and answer "no".
 class RunHost {
@@ -83,6 +92,8 @@ public:
     // CONTAINER.bak? Not asked when the run converted the backup.
     virtual bool KeepBackup() { return true; }
     virtual void RunCancelled() {}
+    // The new container is complete; told right before RunFinished.
+    virtual void MaterialsDone(const RunFigures&) {}
     // The new container is in place; `caption` is FinishedCaption(matCount).
     virtual void RunFinished(const std::string& /*caption*/) {}
 };

@@ -5,8 +5,10 @@
 // that original with the copy.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ByteSource.h"
+#include "ContainerRun.h"
 #include "LEC_GOB.h"
 
 namespace texmend {
@@ -24,5 +26,10 @@ bool MadeFromBackup(const TGOB& containerDirectory, ByteSource& container, const
 // its header counts: the run reports it.
 bool HasMaterialToConvert(const TGOB& directory, ByteSource& container,
                           const std::function<bool(const std::string&)>& skipped);
+
+// What the run did with each material entry of `directory`, read from the
+// materials' headers; `skipped[i]` is true for entries it copied because of
+// the skip list.
+RunFigures CountMaterials(const TGOB& directory, ByteSource& source, const std::vector<bool>& skipped);
 
 }  // namespace texmend

@@ -104,6 +104,10 @@ TEST(ConvertAgain, StartsFromTheBackupWhicheverOptionsTheSecondRunHas) {
         EXPECT_EQ(again.host.busy, (std::vector<bool>{true, false}));
         EXPECT_EQ(again.matCount, 4) << "the backup's materials are counted";
         EXPECT_EQ(again.host.finished, "Finished converting 4 MAT textures");
+        const bool skips = *c.skip != '\0';
+        EXPECT_EQ(again.host.figures.converted, skips ? 1 : 2);
+        EXPECT_EQ(again.host.figures.copied, 2) << "the 16-bit and the colour material";
+        EXPECT_EQ(again.host.figures.skipped, skips ? 1 : 0);
 
         EXPECT_EQ(ReadWholeFile(container + ".bak"), original);
         EXPECT_EQ(ReadWholeFile(container), ConvertedDirectly(folder, original, c.radius, c.skip));

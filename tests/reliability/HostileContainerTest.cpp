@@ -90,12 +90,12 @@ std::vector<HostileCase> Cases() {
     add(CountField("CountMinusOne", [](size_t) { return -1; }, {notGob, "negative entry count -1"}));
     add(CountField("CountMostNegative", [](size_t) { return INT_MIN; }, {"negative entry count -2147483648"}));
     add(CountField("CountLargest", [](size_t) { return INT_MAX; },
-                   {"a directory of 2147483647 entries needs 292057776008 bytes"}));
+                   {notGob, "its header announces more entries than a file of"}));
     add(CountField("CountOneEntryPastTheFile", [](size_t size) { return int32_t((size - 16) / 136 + 1); },
-                   {"entries needs", "the file has"}));
+                   {notGob, "more entries than a file of", "bytes can hold"}));
     // 16 + 136 x Count passes 2^32: a 32-bit product would wrap to a small size.
     add(CountField("CountWhoseDirectoryWraps32Bits", [](size_t) { return 31580642; },
-                   {"a directory of 31580642 entries needs 4294967328 bytes"}));
+                   {notGob, "more entries than a file of"}));
     {
         ContainerBuilder empty;
         add({"CountZero", Bytes(empty.Build()), {"colormap \"misc\\cmp\\dflt.cmp\" of level 0 is missing"}});
