@@ -186,6 +186,8 @@ TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas) {
         {"the 8-bit textures left are skipped",
          [&](const TempFolder&, const std::string& c) { WriteBytes(c, Original().Build()); },
          "mat\\01wall.mat\nMAT\\02DOOR.MAT"},
+        {"a container of no entries", [&](const TempFolder&, const std::string& c) { ContainerBuilder().WriteFile(c); },
+         ""},
         {"a container of no texture to convert",
          [&](const TempFolder&, const std::string& c) {
              ContainerBuilder b;

@@ -96,10 +96,8 @@ std::vector<HostileCase> Cases() {
     // 16 + 136 x Count passes 2^32: a 32-bit product would wrap to a small size.
     add(CountField("CountWhoseDirectoryWraps32Bits", [](size_t) { return 31580642; },
                    {notGob, "more entries than a file of"}));
-    {
-        ContainerBuilder empty;
-        add({"CountZero", Bytes(empty.Build()), {"colormap \"misc\\cmp\\dflt.cmp\" of level 0 is missing"}});
-    }
+    // A container of no entries holds nothing to convert and is left as it is
+    // (the conversion tests show it).
 
     // Directory entries pointing anywhere but at their data.
     const std::string inside = "lies inside the container's header or directory";
@@ -137,6 +135,7 @@ std::vector<HostileCase> Cases() {
         for (size_t i = 0; i < all.EntryCount(); ++i) {
             if (all.Name(i) != "misc\\cmp\\15Maw.cmp") b.Add(all.Name(i), all.Data(i));
         }
+        b.Add("mat\\01wall.mat", TextureMat(16, 8, 3));  // something to convert
         add({"ColormapMissing", Bytes(b.Build()), {"colormap \"misc\\cmp\\15Maw.cmp\" of level 14 is missing"}});
     }
     {
@@ -147,6 +146,7 @@ std::vector<HostileCase> Cases() {
             if (all.Name(i) == "misc\\cmp\\09Fuel.cmp") data.resize(831);
             b.Add(all.Name(i), data);
         }
+        b.Add("mat\\01wall.mat", TextureMat(16, 8, 3));
         add({"ColormapOneByteShort", Bytes(b.Build()),
              {"colormap \"misc\\cmp\\09Fuel.cmp\" holds 831 bytes, fewer than the 832"}});
     }
@@ -218,7 +218,8 @@ std::vector<HostileCase> Cases() {
 
 class HostileContainerTest : public ::testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileContainerTest, IsRefusedWithItsProblemNamedAndNothingChanged) {
+// Refused with its problem named, and nothing changed.
+TEST_P(HostileContainerTest, Refused) {
     const HostileCase& c = GetParam();
     ScratchFolder folder;
     const fs::path container = folder.Path() / "Res2.gob";
