@@ -60,7 +60,7 @@ struct RunSetup {
 // The original converted directly, in a folder of its own.
 std::vector<uint8_t> ConvertedDirectly(const TempFolder& folder, const std::vector<uint8_t>& original, float radius,
                                        const std::string& skip = "") {
-    const std::string path = folder.File("direct-" + std::to_string(radius) + skip + ".gob");
+    const std::string path = folder.File("direct-" + std::to_string(radius) + (skip.empty() ? "" : "-skip") + ".gob");
     WriteBytes(path, original);
     RunSetup r(path, radius);
     r.skipList = TSkipList::FromText(skip);
