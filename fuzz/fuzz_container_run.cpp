@@ -136,9 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool finished = false;
     std::string error;
     try {
-        finished = ConvertContainer(container.string(), game, host, RunContext{*palettes, matCount, nullptr}) ==
-                   RunOutcome::Finished;
-        FUZZ_CHECK(finished);
+        const RunOutcome outcome =
+            ConvertContainer(container.string(), game, host, RunContext{*palettes, matCount, nullptr});
+        finished = outcome == RunOutcome::Finished;
+        // A container with no texture to convert is left as it is.
+        FUZZ_CHECK(finished || outcome == RunOutcome::NothingToConvert);
     } catch (const Error& e) {
         error = e.what();
     }
@@ -156,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(backup.size() == size && std::equal(backup.begin(), backup.end(), data), "backup differs");
         CheckNewContainer(input, FileBytes(container), matCount);
     } else {
-        FUZZ_CHECK(error.rfind(container.string() + ": ", 0) == 0, error);
+        FUZZ_CHECK(error.empty() || error.rfind(container.string() + ": ", 0) == 0, error);
         FUZZ_CHECK(!fs::exists(folder / "Res2.gob.bak"));
         const std::vector<uint8_t> now = FileBytes(container);
         FUZZ_CHECK(now.size() == size && std::equal(now.begin(), now.end(), data), "container changed: " + error);

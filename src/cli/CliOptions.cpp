@@ -18,26 +18,31 @@ constexpr std::string_view kHelp =
     "texmend-cli convert [options] CONTAINER\n"
     "    --game jk|mots    which game's palettes; by default taken from the file name\n"
     "                      (Res2.gob: jk, JKMRES.GOO: mots, any letter case); required otherwise\n"
-    "    --radius R        Gaussian blur radius, '.' as decimal separator (default 1)\n"
+    "    --radius R        Gaussian blur radius, a number other than 0 such as 0.5 or 2,\n"
+    "                      '.' as decimal separator (default 1)\n"
     "    --no-backup       replace CONTAINER without keeping CONTAINER.bak\n"
     "    --skip-list FILE  skip-list file (default: SkipList.txt in the working directory, if it exists)\n"
     "    --no-skip-list    convert every material\n"
     "    --yes             overwrite an existing CONTAINER.bak without asking\n"
-    "    --quiet           no progress output\n"
+    "    --quiet           no progress and no notes; the result lines stay\n"
     "texmend-cli restore [--yes] CONTAINER\n"
     "    --yes             put CONTAINER.bak back in place without asking\n"
     "texmend-cli info CONTAINER      directory listing and a summary of the materials\n"
     "texmend-cli detect              where Jedi Knight and Mysteries of the Sith are found (the first\n"
     "                                find of each is used), or where they were looked for\n"
-    "texmend-cli --help | --version\n"
+    "texmend-cli -h | --help | --version\n"
     "\n"
     "A skip-list file names one container entry a line; those materials are copied\n"
     "unchanged. Progress is shown on standard error when it is a terminal.\n"
-    "Without --yes, convert goes on over an existing CONTAINER.bak, and restore\n"
-    "puts the backup back, only when the question is answered y on a terminal;\n"
-    "without a terminal they refuse.\n"
+    "Converting a container that was converted from its CONTAINER.bak converts that\n"
+    "backup again (at this run's radius and skip list) and leaves it as it is; a\n"
+    "container with nothing left to convert and no such backup is left as it is.\n"
+    "Without --yes, convert goes on over any other existing CONTAINER.bak, and\n"
+    "restore puts the backup back, only when the question is answered y on a\n"
+    "terminal; without a terminal they refuse. Ctrl+C cancels a run and leaves\n"
+    "CONTAINER as it was.\n"
     "\n"
-    "Exit status: 0 success, 1 failure, 2 usage error.\n";
+    "Exit status: 0 success, 1 failure, 2 usage error, 130 interrupted.\n";
 
 constexpr std::string_view kTryHelp = "Try 'texmend-cli --help' for more information.\n";
 
@@ -95,6 +100,12 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
     if (name == "--game") {
         o.game = ParseGame(value);
     } else if (name == "--radius") {
+        const std::optional<float> radius = ParseRadiusText(std::string(value), '.');
+        if (!radius || *radius == 0.0f) {
+            throw UsageError("--radius \"" + std::string(value) + "\" is " + (radius ? "zero" : "not a number") +
+                                 ": give a number other than 0, such as 0.5 or 2",
+                             Command::Convert);
+        }
         o.radiusText = std::string(value);
     } else if (name == "--no-backup") {
         o.keepBackup = false;
@@ -131,7 +142,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
     for (const Command asked : {Command::Help, Command::Version}) {
         for (const std::string& a : arguments) {
             if (a == "--") break;
-            if (a == (asked == Command::Help ? "--help" : "--version")) {
+            if (asked == Command::Help ? (a == "--help" || a == "-h") : a == "--version") {
                 CliOptions o;
                 o.command = asked;
                 return o;
@@ -200,17 +211,19 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
         throw UsageError("more than one CONTAINER given (\"" + operands[1] + "\")", o.command);
     o.container = operands.front();
 
-    if (o.command == Command::Convert && !o.game) {
-        o.game = GameFromFileName(o.container);
-        if (!o.game) {
-            throw UsageError("cannot tell the game from the name \"" + std::string(BaseName(o.container)) +
-                                 "\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
-                             o.command);
-        }
-    } else if (o.command == Command::Restore) {
+    // Convert checks the game once it knows the file is there: a missing file
+    // is the first thing to hear of.
+    if ((o.command == Command::Convert && !o.game) || o.command == Command::Restore) {
         o.game = GameFromFileName(o.container);
     }
     return o;
+}
+
+UsageError UnknownGame(const std::string& container)
+{
+    return UsageError("cannot tell the game from the name \"" + std::string(BaseName(container)) +
+                          "\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
+                      Command::Convert);
 }
 
 std::string_view HelpText() { return kHelp; }

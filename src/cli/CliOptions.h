@@ -15,6 +15,7 @@ namespace texmend::cli {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as shells report it
 
 enum class Command { Help, Version, Convert, Restore, Info, Detect };
 
@@ -27,7 +28,7 @@ enum class SkipListChoice {
 struct CliOptions {
     Command command = Command::Help;
     std::string container;
-    // convert: --game, or else the game the file name tells (always set).
+    // convert: --game, or else the game the file name tells, if it tells one.
     // restore: the game the file name tells, if it tells one.
     std::optional<TGame> game;
     std::string radiusText = "1";  // parsed by the run, '.' as decimal separator
@@ -56,6 +57,9 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments);
 // Jedi Knight for a file named Res2.gob, Mysteries of the Sith for
 // JKMRES.GOO, in any ASCII letter case; nothing for any other name.
 std::optional<TGame> GameFromFileName(std::string_view path);
+
+// convert on a file whose name tells no game, without --game.
+UsageError UnknownGame(const std::string& container);
 
 // The --help text.
 std::string_view HelpText();

@@ -1,5 +1,6 @@
 // texmend-cli convert: one conversion run, answered from the options and,
 // for the backup question, from the terminal.
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "Console.h"
 #include "ContainerRun.h"
 #include "Errors.h"
+#include "FileReplace.h"
 #include "ProgressBar.h"
 #include "SkipList.h"
 
@@ -39,6 +41,24 @@ std::optional<TSkipList> LoadSkipList(const CliOptions& options)
     return TSkipList::FromFile(kDefaultSkipList);
 }
 
+std::string SkipListFile(const CliOptions& options)
+{
+    return options.skipList == SkipListChoice::File ? options.skipListFile : kDefaultSkipList;
+}
+
+// Lines that can name an entry: empty ones never match.
+int NamesIn(const TSkipList& list)
+{
+    int names = 0;
+    for (const std::string& line : list.Lines) names += line.empty() ? 0 : 1;
+    return names;
+}
+
+std::string Counted(int n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 class CliRunHost final : public RunHost {
 public:
     CliRunHost(const CliOptions& options, bool useSkipList)
@@ -58,6 +78,11 @@ public:
         }
         return AskYesNo(question);
     }
+    void ConvertingBackup(TGame, const std::string& notice) override
+    {
+        if (!options_.quiet) std::printf("%s\n", notice.c_str());
+    }
+    void NothingToConvert(TGame, const std::string& notice) override { nothingMessage_ = notice; }
     std::optional<float> Radius() override { return ParseRadiusText(options_.radiusText, '.'); }
     void RadiusRefused(const std::string& message) override { radiusMessage_ = message; }
     void RunStarted(int32_t) override { progress_.Start(); }
@@ -70,6 +95,7 @@ public:
     bool UseSkipList() override { return useSkipList_; }
     bool KeepBackup() override { return options_.keepBackup; }
     void RunCancelled() override { progress_.Clear(); }
+    void MaterialsDone(const RunFigures& figures) override { figures_ = figures; }
     void RunFinished(const std::string& caption) override
     {
         progress_.Clear();
@@ -79,6 +105,8 @@ public:
     bool RefusedWithoutTerminal() const { return refusedWithoutTerminal_; }
     const std::string& RadiusMessage() const { return radiusMessage_; }
     const std::string& FinishedCaption() const { return finishedCaption_; }
+    const std::string& NothingMessage() const { return nothingMessage_; }
+    const RunFigures& Figures() const { return figures_; }
 
 private:
     const CliOptions& options_;
@@ -87,6 +115,8 @@ private:
     bool refusedWithoutTerminal_ = false;
     std::string radiusMessage_;
     std::string finishedCaption_;
+    std::string nothingMessage_;
+    RunFigures figures_;
 };
 
 }  // namespace
@@ -98,9 +128,18 @@ int RunConvert(const CliOptions& options)
     CatchInterrupts();
     const std::string& container = options.container;
     const std::string backup = container + ".bak";
-    const TGame game = options.game.value_or(TGame::JediKnight);
+    if (!PathExists(container)) {
+        PrintError(container + ": no such file");
+        return kExitFailure;
+    }
+    if (!options.game) throw UnknownGame(container);
+    const TGame game = *options.game;
 
     const std::optional<TSkipList> skipList = LoadSkipList(options);
+    if (skipList && !options.quiet) {
+        std::printf("using skip list %s: %s\n", SkipListFile(options).c_str(),
+                    Counted(NamesIn(*skipList), "name", "names").c_str());
+    }
     CliRunHost host(options, skipList.has_value());
     auto palettes = std::make_unique<TPaletteSet>();
     int32_t matCount = 0;
@@ -112,11 +151,13 @@ int RunConvert(const CliOptions& options)
         PrintError(container + ": no such file");
         return kExitFailure;
     case RunOutcome::BackupDeclined:
+        if (Interrupted()) {
+            PrintError(container + ": " + kCancelledCaption);
+            return kExitInterrupted;
+        }
         if (host.RefusedWithoutTerminal()) {
             PrintError(backup + ": " + GameName(game) +
                        " backup file exists; --yes overwrites it (there is no terminal to ask)");
-        } else if (Interrupted()) {
-            PrintError(container + ": " + kCancelledCaption);
         } else {
             PrintError(backup + ": backup kept; " + container + " not converted");
         }
@@ -126,14 +167,27 @@ int RunConvert(const CliOptions& options)
         return kExitFailure;
     case RunOutcome::Cancelled:
         PrintError(container + ": " + kCancelledCaption);
-        return kExitFailure;
+        return kExitInterrupted;
+    case RunOutcome::NothingToConvert:
+        std::printf("%s\n", host.NothingMessage().c_str());
+        return kExitSuccess;
     case RunOutcome::Finished:
+    case RunOutcome::FinishedFromBackup:
         break;
     }
-    if (options.keepBackup) {
-        std::printf("Converted %s; the old container is %s\n", container.c_str(), backup.c_str());
+    const RunFigures& f = host.Figures();
+    const std::string figures = Counted(f.converted, "texture", "textures") + " converted, " +
+                                Counted(f.copied, "material", "materials") +
+                                " copied unchanged (already 16-bit or not a texture), " +
+                                std::to_string(f.skipped) + " skipped";
+    if (outcome == RunOutcome::FinishedFromBackup) {
+        std::printf("Converted %s again from %s: %s; the backup is kept as it was\n", container.c_str(),
+                    backup.c_str(), figures.c_str());
+    } else if (options.keepBackup) {
+        std::printf("Converted %s: %s; the old container is %s\n", container.c_str(), figures.c_str(),
+                    backup.c_str());
     } else {
-        std::printf("Converted %s; the old container was not kept\n", container.c_str());
+        std::printf("Converted %s: %s; the old container was not kept\n", container.c_str(), figures.c_str());
     }
     std::printf("%s\n", host.FinishedCaption().empty() ? texmend::FinishedCaption(matCount).c_str()
                                                        : host.FinishedCaption().c_str());

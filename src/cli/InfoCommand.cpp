@@ -96,7 +96,8 @@ int RunInfo(const CliOptions& options)
     if (summary.otherDepth > 0) std::printf(", %d at other depths", summary.otherDepth);
     std::printf("\nTextures: %llu, %llu pixels in all mipmap levels\n",
                 static_cast<unsigned long long>(summary.textures), static_cast<unsigned long long>(summary.pixels));
-    return kExitSuccess;
+    // A malformed material would end a conversion run: scripts must hear of it.
+    return summary.malformed > 0 ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace texmend::cli

@@ -54,7 +54,15 @@ std::string FormatProgressLine(int32_t number, int32_t count, std::string_view e
         line += "[" + std::string(filled < barWidth ? filled : barWidth, '#') +
                 std::string(filled < barWidth ? barWidth - filled : 0, '-') + "] ";
     }
-    line += numberText + "/" + countText + " " + FormatElapsed(elapsed);
+    // Entries before this one are done; time left is told once there is
+    // something to tell it from.
+    const int64_t done = number > 0 ? int64_t(number) - 1 : 0;
+    const int64_t percent = count > 0 ? done * 100 / int64_t(count) : 0;
+    std::string left = "-:--";
+    if (done > 0 && elapsed.count() > 0 && count > 0)
+        left = FormatElapsed(std::chrono::seconds(elapsed.count() * (int64_t(count) - done) / done));
+    line += (percent < 10 ? "  " : (percent < 100 ? " " : "")) + std::to_string(percent) + "% " + numberText + "/" +
+            countText + " " + FormatElapsed(elapsed) + ", " + left + " left";
     if (line.size() >= width) return line.substr(0, width);
 
     const std::string name = PrintableName(entryName);

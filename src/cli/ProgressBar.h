@@ -1,6 +1,7 @@
 #pragma once
 // The progress line texmend-cli draws on standard error while a run goes
-// through a container: a bar, entry i of Count, elapsed time, entry name.
+// through a container: a bar, percentage, entry i of Count, elapsed time and
+// time left, entry name.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +18,9 @@ std::string PrintableName(std::string_view name);
 std::string FormatElapsed(std::chrono::seconds elapsed);
 
 // One line, at most `columns` - 1 characters: the bar (dropped on narrow
-// terminals), `number` of `count` (number is 1-based), the elapsed time and
-// the entry's name (its end kept, behind "...", when it does not fit).
+// terminals), the share of entries done, `number` of `count` (number is
+// 1-based), the elapsed time and the time left at the pace so far, and the
+// entry's name (its end kept, behind "...", when it does not fit).
 std::string FormatProgressLine(int32_t number, int32_t count, std::string_view entryName,
                                std::chrono::seconds elapsed, int columns);
 

@@ -28,6 +28,13 @@ int Run(const CliOptions& options)
     return kExitFailure;
 }
 
+int ReportUsageError(const UsageError& e)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "texmend-cli: %s\n%s", e.what(), UsageHint(e.CommandShown()).c_str());
+    return kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -40,13 +47,14 @@ int main(int argc, char** argv)
     try {
         options = ParseCommandLine(ProgramArguments(argc, argv));
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "texmend-cli: %s\n%s", e.what(), UsageHint(e.CommandShown()).c_str());
-        return kExitUsage;
+        return ReportUsageError(e);
     }
 
     int status = kExitFailure;
     try {
         status = Run(options);
+    } catch (const UsageError& e) {
+        return ReportUsageError(e);
     } catch (const std::exception& e) {
         PrintError(e.what());
         return kExitFailure;

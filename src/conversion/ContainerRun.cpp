@@ -18,6 +18,7 @@
 #include "LevelPalettes.h"
 #include "MatEntry.h"
 #include "PlatformError.h"
+#include "RunSource.h"
 
 namespace texmend {
 
@@ -159,6 +160,18 @@ void RefuseLinkOrReadOnly(const std::string& container) {
     }
 }
 
+// A regular file at `backup` that is not the container itself under a second
+// name (which a run stopped between making the backup and replacing the
+// container leaves behind).
+bool IsBackupOf(const std::string& backup, const std::string& container) {
+    if (!IsRegularFile(backup)) return false;
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(PathFromUtf8(backup), PathFromUtf8(container), ec);
+    return !ec && !same;
+}
+
+std::string FileName(const std::string& path) { return PathToUtf8(PathFromUtf8(path).filename()); }
+
 }  // namespace
 
 const char* GameName(TGame game) {
@@ -176,6 +189,17 @@ std::string ProgressCaption(TGame game, int32_t index1, int32_t count) {
 
 std::string OverwriteBackupQuestion(TGame game) {
     return std::string(GameName(game)) + " backup file exists. Overwrite?";
+}
+
+std::string ConvertingBackupNotice(const std::string& containerPath) {
+    const std::string name = FileName(containerPath);
+    return name + " is already converted; converting its backup " + name + ".bak again";
+}
+
+std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped) {
+    return FileName(containerPath) + (allSkipped ? ": every 8-bit texture in it is on the skip list"
+                                                 : " is already converted") +
+           "; nothing is left to convert";
 }
 
 std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator) {
@@ -221,28 +245,67 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
     const std::string temporary = P + ".tmp";
 
     if (!PathExists(P)) return RunOutcome::NoContainer;
-    if (PathExists(backup) && !host.ConfirmOverwriteBackup(game, OverwriteBackupQuestion(game))) {
-        return RunOutcome::BackupDeclined;
-    }
-    const std::optional<float> radius = host.Radius();
-    if (!radius) {
-        host.RadiusRefused(kRadiusNotANumber);
-        return RunOutcome::RadiusRefused;
-    }
-    if (*radius == 0.0f) {
-        host.RadiusRefused(kRadiusZero);
-        return RunOutcome::RadiusRefused;
-    }
 
-    host.SetBusy(true);
+    bool busy = false;
     bool temporaryCreated = false;
+    std::string readFrom = P;  // the file the entries come from, named in errors
     std::string currentEntry;
     try {
+        // Held from here to the end, whichever file the entries come from.
+        ExclusiveFile held = ExclusiveFile::OpenForReading(P);
+        ExclusiveFileSource heldBytes(held);
+        TGOB heldDirectory;
+        heldDirectory.LoadDirectory(heldBytes);
+
+        std::optional<ExclusiveFile> original;
+        TGOB originalDirectory;
+        if (IsBackupOf(backup, P)) {
+            original.emplace(ExclusiveFile::OpenForReading(backup));
+            ExclusiveFileSource originalBytes(*original);
+            bool madeFrom = false;
+            try {
+                originalDirectory.LoadDirectory(originalBytes);
+                madeFrom = MadeFromBackup(heldDirectory, heldBytes, originalDirectory, originalBytes);
+            } catch (const FormatError&) {
+                // No container at all: nothing can have been made from it.
+            }
+            if (!madeFrom) original.reset();
+        }
+        const bool fromBackup = original.has_value();
+        if (!fromBackup) {
+            const bool skipListed = context.skipList != nullptr && !context.skipList->Lines.empty();
+            const auto skipped = [&](const std::string& name) {
+                return context.skipList->InSkipList(name);
+            };
+            // The skip list's question is only asked when its answer matters.
+            const bool noneLeft = !HasMaterialToConvert(heldDirectory, heldBytes, nullptr);
+            if (noneLeft ||
+                (skipListed && !HasMaterialToConvert(heldDirectory, heldBytes, skipped) && host.UseSkipList())) {
+                host.NothingToConvert(game, NothingToConvertNotice(P, !noneLeft));
+                return RunOutcome::NothingToConvert;
+            }
+            if (PathExists(backup) && !host.ConfirmOverwriteBackup(game, OverwriteBackupQuestion(game))) {
+                return RunOutcome::BackupDeclined;
+            }
+        }
+        const std::optional<float> radius = host.Radius();
+        if (!radius) {
+            host.RadiusRefused(kRadiusNotANumber);
+            return RunOutcome::RadiusRefused;
+        }
+        if (*radius == 0.0f) {
+            host.RadiusRefused(kRadiusZero);
+            return RunOutcome::RadiusRefused;
+        }
+        if (fromBackup) host.ConvertingBackup(game, ConvertingBackupNotice(P));
+
+        host.SetBusy(true);
+        busy = true;
         RefuseLinkOrReadOnly(P);
-        ExclusiveFile source = ExclusiveFile::OpenForReading(P);
+        ExclusiveFile& source = fromBackup ? *original : held;
+        readFrom = source.Path();
         ExclusiveFileSource sourceBytes(source);
-        TGOB directory;
-        directory.LoadDirectory(sourceBytes);
+        TGOB& directory = fromBackup ? originalDirectory : heldDirectory;
         TGOB newDirectory;
         newDirectory.InitFrom(directory);
 
@@ -257,6 +320,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
 
         MaterialPipeline materials(source, directory, game, context.palettes, *radius, context.skipList);
         std::vector<uint8_t> buffer;
+        std::vector<bool> skippedEntries(size_t(count), false);
         auto lastEvents = Clock::now();
         auto keepAlive = [&] {
             host.ProcessEvents();
@@ -286,6 +350,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
             if (IsMatEntryName(currentEntry)) {
                 ++context.matCount;
                 if (host.UseSkipList() && context.skipList && context.skipList->InSkipList(currentEntry)) {
+                    skippedEntries[size_t(i)] = true;
                     output.Write(ReadEntry(source, entry));
                 } else {
                     output.Write(materials.Take(size_t(i), keepAlive));
@@ -310,12 +375,15 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
         currentEntry.clear();
         keepAlive();  // from here on the run always completes
 
+        const RunFigures figures = CountMaterials(directory, sourceBytes, skippedEntries);
         output.WriteAt(0, newDirectory.SerializeDirectory());
         output.Sync();
         output.Close();
         source.Close();
+        held.Close();  // the commit takes its own hold
 
-        const bool keepBackup = host.KeepBackup();
+        // Converting the backup again leaves it as it is: only the container is replaced.
+        const bool keepBackup = !fromBackup && host.KeepBackup();
         try {
             CommitContainer(P, temporary, keepBackup);
         } catch (const PlatformError&) {
@@ -326,16 +394,18 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
             throw;
         }
         host.SetBusy(false);
+        host.MaterialsDone(figures);
         host.RunFinished(FinishedCaption(context.matCount));
-        return RunOutcome::Finished;
+        return fromBackup ? RunOutcome::FinishedFromBackup : RunOutcome::Finished;
     } catch (const std::exception& e) {
         if (temporaryCreated) RemoveFileNoThrow(temporary);
-        host.SetBusy(false);
+        if (busy) host.SetBusy(false);
         std::string message = e.what();
         if (!currentEntry.empty()) {
             // Errors of a material already name their entry.
             const std::string entry = "entry \"" + currentEntry + "\": ";
-            message = message.rfind(entry, 0) == 0 ? P + ": " + message : EntryContext(P, currentEntry) + message;
+            message = message.rfind(entry, 0) == 0 ? readFrom + ": " + message
+                                                   : EntryContext(readFrom, currentEntry) + message;
         } else if (message.rfind(P, 0) != 0) {
             message = P + ": " + message;
         }

@@ -34,6 +34,13 @@ std::string FinishedCaption(int32_t matCount);
 std::string ProgressCaption(TGame game, int32_t index1, int32_t count);
 // "Jedi Knight backup file exists. Overwrite?"
 std::string OverwriteBackupQuestion(TGame game);
+// "Res2.gob is already converted; converting its backup Res2.gob.bak again"
+// (the container's file name, without its folder).
+std::string ConvertingBackupNotice(const std::string& containerPath);
+// "Res2.gob is already converted; nothing is left to convert", or, when the
+// textures left are all on the skip list, "Res2.gob: every 8-bit texture in
+// it is on the skip list; nothing is left to convert".
+std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped = false);
 
 // Parses a blur radius typed by the user: optional blanks, sign, digits with
 // `decimalSeparator`, optional exponent, nothing else. Returns nullopt for
@@ -42,10 +49,24 @@ std::string OverwriteBackupQuestion(TGame game);
 // (which may be 0: the run refuses that separately).
 std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator = '.');
 
+// What a finished run did with the material entries it met.
+struct RunFigures {
+    int32_t converted = 0;  // texture materials rewritten at 16 bits per pixel
+    int32_t copied = 0;     // copied as they were: already 16-bit, or not texture materials
+    int32_t skipped = 0;    // on the skip list, copied as they were
+};
+
 // The caller's side of a run. Defaults do nothing and answer "no".
 class RunHost {
 public:
     virtual ~RunHost() = default;
+    // The container is a conversion of CONTAINER.bak: the run converts the
+    // backup again into the container and leaves the backup as it is, without
+    // asking ConfirmOverwriteBackup. `notice` is ConvertingBackupNotice.
+    virtual void ConvertingBackup(TGame, const std::string& /*notice*/) {}
+    // No material is left to convert and no backup it was made from is there:
+    // the run ends with every file as it was. `notice` is NothingToConvertNotice.
+    virtual void NothingToConvert(TGame, const std::string& /*notice*/) {}
     // CONTAINER.bak exists: may the run go on (and later replace it)?
     virtual bool ConfirmOverwriteBackup(TGame, const std::string& /*question*/) { return false; }
     // The radius as the user gave it, parsed with ParseRadiusText.
@@ -67,9 +88,12 @@ public:
     virtual bool CancelRequested() { return false; }
     // Asked for every material entry: is the skip list in use?
     virtual bool UseSkipList() { return false; }
-    // Asked once, when the new container is complete: keep the old one as CONTAINER.bak?
+    // Asked once, when the new container is complete: keep the old one as
+    // CONTAINER.bak? Not asked when the run converted the backup.
     virtual bool KeepBackup() { return true; }
     virtual void RunCancelled() {}
+    // The new container is complete; told right before RunFinished.
+    virtual void MaterialsDone(const RunFigures&) {}
     // The new container is in place; `caption` is FinishedCaption(matCount).
     virtual void RunFinished(const std::string& /*caption*/) {}
 };
@@ -80,6 +104,8 @@ enum class RunOutcome {
     RadiusRefused,    // nothing done
     Cancelled,        // container unchanged, temporary file removed
     Finished,         // the new container is in place
+    FinishedFromBackup,  // converted again from CONTAINER.bak, which is unchanged
+    NothingToConvert,    // already converted and no backup to start from: nothing done
 };
 
 struct RunContext {
@@ -88,10 +114,13 @@ struct RunContext {
     const TSkipList* skipList = nullptr;  // consulted when the host says it is in use
 };
 
-// Converts the container at `containerPath`. Errors (a malformed container,
+// Converts the container at `containerPath`, or, when the container is a
+// conversion of CONTAINER.bak, converts that backup into the container again.
+// Errors (a malformed container,
 // an I/O failure) come as texmend::Error whose message names the container
-// and the entry; the container and any backup are then as they were and no
-// temporary file is left.
+// (or the backup) and the entry; the container and any backup are then as they
+// were and no temporary file is left. The container is held against other
+// copies of the program from the first read to the end of the run.
 RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHost& host,
                             RunContext context);
 

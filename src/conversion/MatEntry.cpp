@@ -90,9 +90,7 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
     header.Require(kMatHeaderSize, "material header (76 bytes)");
     const int32_t matType = LoadI32LE(entry.data() + 8);
     const int32_t bitsPerPixel = LoadI32LE(entry.data() + 24);
-    // Only 8-bit texture materials are rewritten: anything else passes through
-    // whole, so nothing is converted twice or cut short.
-    if (matType != kMatTypeTexture || bitsPerPixel == 16) {
+    if (!IsMaterialToConvert(matType, bitsPerPixel)) {
         return std::vector<uint8_t>(entry.begin(), entry.end());
     }
 

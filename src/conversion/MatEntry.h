@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ContainerRun.h"
+#include "LEC_MAT.h"
 
 namespace texmend {
 
@@ -28,6 +29,12 @@ int PaletteSlot(TGame game, int32_t level);
 // True for names whose extension (after the last '.' that follows the last
 // '\' or ':') is ".mat" in any letter case.
 bool IsMatEntryName(const std::string& entryName);
+
+// Only texture materials that are not at 16 bits per pixel yet are rewritten:
+// anything else passes through whole, so nothing is converted twice.
+inline bool IsMaterialToConvert(int32_t matType, int32_t bitsPerPixel) {
+    return matType == kMatTypeTexture && bitsPerPixel != 16;
+}
 
 // The new bytes of a material entry. An 8-bit texture material gets the
 // 16-bit header and every texture converted with its level's palette; every

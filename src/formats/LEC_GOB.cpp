@@ -52,9 +52,10 @@ void TGOB::LoadDirectory(ByteSource& source) {
     }
     const uint64_t directoryEnd = kGobHeaderSize + uint64_t(kGobEntrySize) * uint64_t(count);
     if (directoryEnd > fileSize) {
-        throw FormatError(file + ": not a GOB container: a directory of " + std::to_string(count) +
-                          " entries needs " + std::to_string(directoryEnd) +
-                          " bytes, the file has " + std::to_string(fileSize));
+        // Any file that is no container ends here, most with a huge count:
+        // the count itself would only confuse.
+        throw FormatError(file + ": not a GOB container: its header announces more entries than a file of " +
+                          std::to_string(fileSize) + " bytes can hold");
     }
     std::vector<uint8_t> raw(static_cast<size_t>(directoryEnd - kGobHeaderSize));
     source.ReadAt(kGobHeaderSize, raw);

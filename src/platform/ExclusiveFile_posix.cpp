@@ -55,7 +55,7 @@ ExclusiveFile ExclusiveFile::OpenForReading(const std::string& path)
     // a writer; the type is checked on the open descriptor (no race with stat).
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        throw PlatformError(path + ": cannot open: " + detail::LastErrorText());
+        throw PlatformError(path + ": cannot be read: " + detail::LastErrorText());
     ExclusiveFile file(path, fd);
     struct stat info {};
     if (fstat(fd, &info) != 0)
@@ -81,8 +81,12 @@ ExclusiveFile ExclusiveFile::CreateForWriting(const std::string& path, const std
             throw PlatformError(path + ": cannot replace the existing file: " + detail::LastErrorText());
     }
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0)
-        throw PlatformError(path + ": cannot create: " + detail::LastErrorText());
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM || error == EROFS)
+            throw PlatformError(FolderRefusedMessage(path, detail::ErrorText(static_cast<unsigned long>(error))));
+        throw PlatformError(path + ": cannot create: " + detail::ErrorText(static_cast<unsigned long>(error)));
+    }
     ExclusiveFile file(path, fd);
     detail::LockOrThrow(fd, path);
     struct stat model {};

@@ -38,6 +38,8 @@ OVERLAPPED At(uint64_t offset)
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
         throw FileInUseError(InUseMessage(path));
+    if (error == ERROR_ACCESS_DENIED && std::string(what) == "cannot create")
+        throw PlatformError(FolderRefusedMessage(path, detail::ErrorText(error)));
     throw PlatformError(path + ": " + what + ": " + detail::ErrorText(error));
 }
 
@@ -53,7 +55,7 @@ ExclusiveFile ExclusiveFile::OpenForReading(const std::string& path)
     HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        ThrowOpenError(path, "cannot open");
+        ThrowOpenError(path, "cannot be read");
     ExclusiveFile file(path, reinterpret_cast<std::intptr_t>(handle));
     if (GetFileType(handle) != FILE_TYPE_DISK)
         throw PlatformError(path + ": is a device or pipe, not a file");

@@ -1,5 +1,7 @@
 #include "FileReplace.h"
 
+#include <filesystem>
+
 #include "FileLock.h"
 #include "PlatformError.h"
 
@@ -26,6 +28,25 @@ std::string Unchanged(const std::string& container, const std::string& temporary
 }
 
 }  // namespace
+
+std::string FolderRefusedMessage(const std::string& path, const std::string& reason)
+{
+#ifdef _WIN32
+    const size_t separator = path.find_last_of("/\\:");
+#else
+    const size_t separator = path.find_last_of('/');
+#endif
+    std::string folder;
+    if (separator != std::string::npos) {
+        folder = path.substr(0, separator == 0 ? 1 : separator);
+    } else {
+        // A bare file name: the working directory, which the player may not know by name.
+        std::error_code ec;
+        const std::u8string current = std::filesystem::current_path(ec).u8string();
+        folder = ec ? "." : std::string(current.begin(), current.end());
+    }
+    return "cannot create a file in the folder \"" + folder + "\": " + reason;
+}
 
 void CommitContainer(const std::string& container, const std::string& temporary, bool keepBackup)
 {

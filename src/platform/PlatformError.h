@@ -17,4 +17,8 @@ public:
     using PlatformError::PlatformError;
 };
 
+// "cannot create a file in the folder "<folder of path>": <reason>": for a
+// folder that refuses new files, whose name is what the player must fix.
+std::string FolderRefusedMessage(const std::string& path, const std::string& reason);
+
 }  // namespace texmend

@@ -146,7 +146,8 @@ ProgramRun RunCli(const fs::path& folder, const std::vector<std::string>& argume
 }
 
 TerminalRun RunCliOnTerminal(const fs::path& folder, const std::vector<std::string>& arguments,
-                             const std::string& input, int columns)
+                             const std::string& input, int columns,
+                             const std::function<bool(const std::string& shown)>& interruptWhen)
 {
     std::vector<std::string> storage;
     std::vector<char*> argv = ArgumentVector(arguments, storage);
@@ -168,7 +169,9 @@ TerminalRun RunCliOnTerminal(const fs::path& folder, const std::vector<std::stri
     if (!input.empty() && ::write(master, input.data(), input.size()) != ssize_t(input.size()))
         ADD_FAILURE() << "could not type to the terminal";
     TerminalRun run;
-    Drain(pid, {{master, &run.output}});
+    std::function<bool()> when;
+    if (interruptWhen) when = [&] { return interruptWhen(run.output); };
+    Drain(pid, {{master, &run.output}}, when);
     run.exitCode = ExitCode(pid);
     return run;
 }

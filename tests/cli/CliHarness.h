@@ -61,8 +61,11 @@ struct TerminalRun {
 
 // Runs texmend-cli on a pseudo-terminal of `columns` columns (standard input,
 // output and error all on it) and types `input` to it.
+// With `interruptWhen`, the program gets SIGINT (as Ctrl-C on the terminal
+// sends it) once what the terminal shows makes it true.
 TerminalRun RunCliOnTerminal(const fs::path& folder, const std::vector<std::string>& arguments,
-                             const std::string& input, int columns = 100);
+                             const std::string& input, int columns = 100,
+                             const std::function<bool(const std::string& shown)>& interruptWhen = {});
 
 // Every file of a folder (recursively, by relative path) with its bytes;
 // folders appear with no bytes.

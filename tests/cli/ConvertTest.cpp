@@ -14,9 +14,18 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string Converted(const std::string& container, bool keepBackup, int matCount = kMaterialCount)
+// The small container holds two 8-bit textures and a colour material.
+std::string Figures(int converted = 2, int copied = 1, int skipped = 0)
 {
-    return "Converted " + container +
+    return std::to_string(converted) + (converted == 1 ? " texture" : " textures") + " converted, " +
+           std::to_string(copied) + (copied == 1 ? " material" : " materials") +
+           " copied unchanged (already 16-bit or not a texture), " + std::to_string(skipped) + " skipped";
+}
+
+std::string Converted(const std::string& container, bool keepBackup, const std::string& figures = Figures(),
+                      int matCount = kMaterialCount)
+{
+    return "Converted " + container + ": " + figures +
            (keepBackup ? "; the old container is " + container + ".bak\n" : "; the old container was not kept\n") +
            "Finished converting " + std::to_string(matCount) + " MAT textures\n";
 }
@@ -120,24 +129,30 @@ TEST(CliConvert, AnExistingBackupIsOnlyReplacedWithYesWithoutATerminal)
     EXPECT_EQ(Snapshot(folder.Path()).size(), 2u);
 }
 
-TEST(CliConvert, RadiusRefusalsTouchNothing)
+TEST(CliConvert, ABadRadiusIsAUsageErrorThatSaysWhatIsAccepted)
 {
     ScratchFolder folder;
     WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
     WriteText(folder.File("Res2.gob.bak"), "old backup");
     const FolderSnapshot before = Snapshot(folder.Path());
-    const std::string zero = "Gaussian blur radius must not be zero.";
-    const std::string notANumber = "Gaussian blur radius is not a real number.";
-    const std::pair<const char*, std::string> cases[] = {
-        {"0", zero},          {"0.0", zero},        {"-0", zero},         {"1e-50", zero},
-        {"abc", notANumber},  {"", notANumber},     {"1,5", notANumber},  {"nan", notANumber},
-        {"inf", notANumber},  {"1e39", notANumber}, {"2 px", notANumber},
+    const std::string accepted = ": give a number other than 0, such as 0.5 or 2\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "zero"},           {"0.0", "zero"},         {"-0", "zero"},          {"1e-50", "zero"},
+        {"abc", "not a number"}, {"", "not a number"},    {"1,5", "not a number"}, {"nan", "not a number"},
+        {"inf", "not a number"}, {"1e39", "not a number"}, {"2 px", "not a number"},
     };
-    for (const auto& [radius, message] : cases) {
-        const ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", "--radius", radius, "Res2.gob"});
-        EXPECT_EQ(r.exitCode, 1) << radius;
-        EXPECT_EQ(r.out, "") << radius;
-        EXPECT_EQ(r.err, "texmend-cli: Res2.gob: " + message + "\n") << radius;
+    for (const auto& [radius, what] : cases) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"convert", "--yes", "--radius", radius, "Res2.gob"},
+              {"convert", std::string("--radius=") + radius, "missing.gob"}}) {
+            const ProgramRun r = RunCli(folder.Path(), arguments);
+            EXPECT_EQ(r.exitCode, 2) << radius;
+            EXPECT_EQ(r.out, "") << radius;
+            EXPECT_EQ(r.err, "texmend-cli: --radius \"" + std::string(radius) + "\" is " + what + accepted +
+                                 "Usage: texmend-cli convert [options] CONTAINER\n"
+                                 "Try 'texmend-cli --help' for more information.\n")
+                << radius;
+        }
         EXPECT_EQ(Snapshot(folder.Path()), before) << radius;
     }
 }
@@ -216,6 +231,7 @@ struct SkipCase {
     std::vector<std::pair<std::string, std::string>> files;  // name, text ("/" ending: a folder)
     std::vector<std::string> options;
     bool wallKept, grateKept;
+    const char* note;  // what is said of the skip list before the run
 };
 
 TEST(CliConvert, SkipListChoice)
@@ -223,17 +239,20 @@ TEST(CliConvert, SkipListChoice)
     ScratchFolder folder;
     const std::vector<uint8_t> original = SmallJediKnightContainer();
     const SkipCase cases[] = {
-        {"default file", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {}, true, false},
-        {"no skip list", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {"--no-skip-list"}, false, false},
+        {"default file", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {}, true, false,
+         "using skip list SkipList.txt: 1 name\n"},
+        {"no skip list", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {"--no-skip-list"}, false, false, ""},
         {"named file instead of the default",
-         {{"SkipList.txt", "mat\\01wall.mat\n"}, {"other.txt", "mat\\10grate.mat\n"}},
+         {{"SkipList.txt", "mat\\01wall.mat\n"}, {"other.txt", "mat\\10grate.mat\n\nmat\\x.mat\n"}},
          {"--skip-list", "other.txt"},
          false,
-         true},
+         true,
+         "using skip list other.txt: 2 names\n"},
         {"file in a folder", {{"lists/", ""}, {"lists/x.txt", "mat\\01wall.mat\nmat\\10grate.mat"}},
-         {"--skip-list=lists/x.txt"}, true, true},
-        {"a folder named SkipList.txt counts as none", {{"SkipList.txt/", ""}}, {}, false, false},
-        {"no file at all", {}, {}, false, false},
+         {"--skip-list=lists/x.txt"}, true, true, "using skip list lists/x.txt: 2 names\n"},
+        {"a folder named SkipList.txt counts as none", {{"SkipList.txt/", ""}}, {}, false, false, ""},
+        {"no file at all", {}, {}, false, false, ""},
+        {"quiet", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {"--quiet"}, true, false, ""},
     };
     int n = 0;
     for (const SkipCase& c : cases) {
@@ -252,8 +271,13 @@ TEST(CliConvert, SkipListChoice)
         arguments.push_back("Res2.gob");
         const ProgramRun r = RunCli(dir, arguments);
         EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
-        // Skipped materials still count.
-        EXPECT_EQ(r.out, Converted("Res2.gob", false)) << c.name;
+        // Skipped materials still count in the finished line; with every
+        // texture skipped there is nothing to do.
+        const int skipped = int(c.wallKept) + int(c.grateKept);
+        EXPECT_EQ(r.out, c.note + (skipped == 2 ? "Res2.gob: every 8-bit texture in it is on the skip list; nothing "
+                                                  "is left to convert\n"
+                                                : Converted("Res2.gob", false, Figures(2 - skipped, 1, skipped))))
+            << c.name;
         const std::string result = (dir / "Res2.gob").string();
         const auto kept = [&](const char* entry) { return EntryData(result, entry) == SourceEntry(entry); };
         EXPECT_EQ(kept("mat\\01wall.mat"), c.wallKept) << c.name;
@@ -277,13 +301,15 @@ TEST(CliConvert, AMissingSkipListFileIsAnError)
     }
 }
 
-TEST(CliConvert, AMissingContainerIsAnError)
+TEST(CliConvert, AMissingContainerIsAnErrorToldBeforeAMissingGame)
 {
     ScratchFolder folder;
-    const ProgramRun r = RunCli(folder.Path(), {"convert", "Res2.gob"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "texmend-cli: Res2.gob: no such file\n");
+    for (const char* container : {"Res2.gob", "custom.gob", "Res2.gob/", "sub/JKMRES.GOO"}) {
+        const ProgramRun r = RunCli(folder.Path(), {"convert", container});
+        EXPECT_EQ(r.exitCode, 1) << container;
+        EXPECT_EQ(r.out, "") << container;
+        EXPECT_EQ(r.err, std::string("texmend-cli: ") + container + ": no such file\n");
+    }
     EXPECT_TRUE(Snapshot(folder.Path()).empty());
 }
 
@@ -318,6 +344,10 @@ TEST(CliConvert, FailuresLeaveTheFolderAsItWas)
     }();
     const FailureCase cases[] = {
         {"truncated container", truncated, std::nullopt, "Res2.gob"},
+        // Text read as a header announces some billion entries: not worth quoting.
+        {"not a container", Bytes("Some notes the player keeps about the game, saved under the wrong name."),
+         std::nullopt,
+         "Res2.gob: not a GOB container: its header announces more entries than a file of 71 bytes can hold\n"},
         {"malformed material", malformed, std::nullopt, "mat\\05broken.mat"},
         {"missing colormap", WithoutEntry("misc\\cmp\\dflt.cmp"), std::nullopt, "dflt"},
         // The temporary file outgrows what the process may write.
@@ -357,10 +387,63 @@ TEST(CliConvert, AnInterruptCancelsTheRunAndRemovesTheTemporaryFile)
     RunSettings settings;
     settings.interruptWhen = [&] { return fs::exists(folder.Path() / "Res2.gob.tmp"); };
     const ProgramRun r = RunCli(folder.Path(), {"convert", "--radius", "8", "Res2.gob"}, settings);
-    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_EQ(r.exitCode, 130) << r.out;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "texmend-cli: Res2.gob: Conversion canceled\n");
     EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+}  // namespace
+}  // namespace texmend::cli::test
+
+namespace texmend::cli::test {
+namespace {
+
+TEST(CliConvert, ConvertingAgainStartsFromTheBackupWithoutAsking)
+{
+    ScratchFolder folder;
+    const std::vector<uint8_t> original = SmallJediKnightContainer();
+    const std::vector<uint8_t> atHalf = ConvertCopy(folder, "direct", original, "Res2.gob", {"--radius", "0.5"});
+    const fs::path dir = folder.Path() / "twice";
+    fs::create_directory(dir);
+    WriteFile((dir / "Res2.gob").string(), original);
+    ASSERT_EQ(RunCli(dir, {"convert", "Res2.gob"}).exitCode, 0);
+
+    // No --yes and no terminal: a question would be refused, so none may be asked.
+    const std::string again = "Converted Res2.gob again from Res2.gob.bak: " + Figures() +
+                              "; the backup is kept as it was\nFinished converting 3 MAT textures\n";
+    const std::string notice = "Res2.gob is already converted; converting its backup Res2.gob.bak again\n";
+    ProgramRun r = RunCli(dir, {"convert", "--radius", "0.5", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, notice + again);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Snapshot(dir), (FolderSnapshot{{"Res2.gob", atHalf}, {"Res2.gob.bak", original}}));
+
+    // --quiet keeps the result lines only; --no-backup changes nothing of the backup.
+    r = RunCli(dir, {"convert", "--quiet", "--no-backup", "--radius=0.5", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, again);
+    EXPECT_EQ(Snapshot(dir), (FolderSnapshot{{"Res2.gob", atHalf}, {"Res2.gob.bak", original}}));
+
+    // Restore still brings the original back.
+    r = RunCli(dir, {"restore", "--yes", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Snapshot(dir), (FolderSnapshot{{"Res2.gob", original}}));
+}
+
+TEST(CliConvert, NothingLeftToConvertChangesNothing)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    ASSERT_EQ(RunCli(folder.Path(), {"convert", "--no-backup", "Res2.gob"}).exitCode, 0);
+    const FolderSnapshot converted = Snapshot(folder.Path());
+    for (const char* quiet : {"--yes", "--quiet"}) {
+        const ProgramRun r = RunCli(folder.Path(), {"convert", quiet, "Res2.gob"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Res2.gob is already converted; nothing is left to convert\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Snapshot(folder.Path()), converted) << "no backup of a converted file";
+    }
 }
 
 }  // namespace

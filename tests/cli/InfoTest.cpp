@@ -44,7 +44,7 @@ TEST(CliInfo, ListsTheDirectoryAndSumsUpTheMaterials)
     WriteFile(folder.File("Res2.gob"), InfoContainer());
     const FolderSnapshot before = Snapshot(folder.Path());
     const ProgramRun r = RunCli(folder.Path(), {"info", "Res2.gob"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1) << "a malformed material is listed";
     EXPECT_EQ(r.err, "");
 
     const std::string listing =
@@ -69,6 +69,16 @@ TEST(CliInfo, ListsTheDirectoryAndSumsUpTheMaterials)
     // The malformed entry takes one line of its own.
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 14) << r.out;
     EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+TEST(CliInfo, ASoundContainerExitsZero)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    const ProgramRun r = RunCli(folder.Path(), {"info", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_THAT(r.out, HasSubstr("(2 texture, 1 colour, 0 other, 0 malformed)\n"));
 }
 
 TEST(CliInfo, ABrokenOrMissingContainerIsAnError)

@@ -19,16 +19,19 @@ struct LineCase {
 TEST(ProgressLine, FitsTheTerminal)
 {
     const LineCase cases[] = {
-        {57, 120, "mat\\01door.mat", 3, 80, "[#########-----------]  57/120 0:03 mat\\01door.mat"},
-        {1, 120, "mat\\01door.mat", 0, 80, "[--------------------]   1/120 0:00 mat\\01door.mat"},
-        {120, 120, "sound\\hum.wav", 3725, 80, "[####################] 120/120 1:02:05 sound\\hum.wav"},
+        {57, 120, "mat\\01door.mat", 3, 80, "[#########-----------]  46%  57/120 0:03, 0:03 left mat\\01door.mat"},
+        // Nothing done yet, or no time gone: no time left to tell.
+        {1, 120, "mat\\01door.mat", 0, 80, "[--------------------]   0%   1/120 0:00, -:-- left mat\\01door.mat"},
+        {2, 120, "mat\\01door.mat", 0, 80, "[--------------------]   0%   2/120 0:00, -:-- left mat\\01door.mat"},
+        {120, 120, "sound\\hum.wav", 3725, 80, "[####################]  99% 120/120 1:02:05, 0:31 left sound\\hum.wav"},
         // Narrower terminals: a shorter bar, then none; the name keeps its end.
-        {60, 120, "mat\\01door.mat", 61, 50, "[#####-----]  60/120 1:01 mat\\01door.mat"},
-        {60, 120, "3do\\mat\\longer\\name.mat", 61, 30, " 60/120 1:01 ...nger\\name.mat"},
-        {60, 120, "mat\\01door.mat", 61, 16, " 60/120 1:01"},
-        {60, 120, "mat\\01door.mat", 61, 8, " 60/120"},
+        {60, 120, "mat\\01door.mat", 59, 60, "[#####-----]  49%  60/120 0:59, 1:01 left mat\\01door.mat"},
+        {60, 120, "3do\\mat\\longer\\name.mat", 59, 40, " 49%  60/120 0:59, 1:01 left ...ame.mat"},
+        {60, 120, "3do\\mat\\longer\\name.mat", 59, 39, " 49%  60/120 0:59, 1:01 left ...me.mat"},
+        {60, 120, "mat\\01door.mat", 59, 30, " 49%  60/120 0:59, 1:01 left"},
+        {60, 120, "mat\\01door.mat", 59, 12, " 49%  60/12"},
         // Control characters never reach the terminal.
-        {1, 2, "a\x1b[2Jb\r\n", 0, 80, "[##########----------] 1/2 0:00 a?[2Jb??"},
+        {1, 2, "a\x1b[2Jb\r\n", 0, 80, "[##########----------]   0% 1/2 0:00, -:-- left a?[2Jb??"},
     };
     for (const LineCase& c : cases) {
         const std::string line = FormatProgressLine(c.number, c.count, c.name, seconds(c.elapsed), c.columns);

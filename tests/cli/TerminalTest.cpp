@@ -11,6 +11,9 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+const std::string kFigures =
+    "2 textures converted, 1 material copied unchanged (already 16-bit or not a texture), 0 skipped";
+
 // What the program printed, with the terminal's CR LF line ends back to LF.
 std::string Lines(std::string text)
 {
@@ -39,7 +42,8 @@ TEST(CliTerminal, TheBackupQuestionTakesYOrN)
     const size_t first = r.output.find(question);
     ASSERT_NE(first, std::string::npos) << r.output;
     EXPECT_NE(r.output.find(question, first + 1), std::string::npos) << r.output;
-    EXPECT_THAT(Lines(r.output), EndsWith("Converted Res2.gob; the old container is Res2.gob.bak\n"
+    EXPECT_THAT(Lines(r.output), EndsWith("Converted Res2.gob: " + kFigures +
+                                          "; the old container is Res2.gob.bak\n"
                                           "Finished converting 3 MAT textures\n"));
     EXPECT_EQ(ReadFile(folder.File("Res2.gob.bak")), original);
 }
@@ -54,23 +58,39 @@ TEST(CliTerminal, ProgressIsDrawnOnTheTerminalUnlessQuiet)
 
     TerminalRun r = RunCliOnTerminal(folder.Path(), {"convert", "--no-backup", "Res2.gob"}, "");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    // Entry 1 of Count with its name and the time, drawn over itself with
-    // carriage returns, and the last entry with a full bar.
+    // Entry 1 of Count with its name, the share done and the time, drawn
+    // over itself with carriage returns, and the last entry with a full bar.
+    // Time left is told once an entry is done.
     const size_t filled = 20 / count;
-    const std::string first = "\r[" + std::string(filled, '#') + std::string(20 - filled, '-') + "] " +
+    const std::string first = "\r[" + std::string(filled, '#') + std::string(20 - filled, '-') + "]   0% " +
                               std::string(total.size() - 1, ' ') + "1/" + total + " 0:0";
     EXPECT_THAT(r.output, HasSubstr(first));
-    EXPECT_THAT(r.output, HasSubstr(" " + firstName + "\r"));
-    EXPECT_THAT(r.output, HasSubstr("\r[####################] " + total + "/" + total + " 0:0"));
+    EXPECT_THAT(r.output, HasSubstr(", -:-- left " + firstName + "\r"));
+    const std::string lastShare = std::to_string((count - 1) * 100 / count);
+    EXPECT_THAT(r.output, HasSubstr("\r[####################]  " + lastShare + "% " + total + "/" + total + " 0:0"));
     // The line is wiped before the result is printed.
-    EXPECT_THAT(r.output, HasSubstr(" \rConverted Res2.gob; the old container was not kept\r\n"));
+    EXPECT_THAT(r.output, HasSubstr(" \rConverted Res2.gob: " + kFigures + "; the old container was not kept\r\n"));
     EXPECT_THAT(Lines(r.output), EndsWith("Finished converting 3 MAT textures\n"));
 
     WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
     r = RunCliOnTerminal(folder.Path(), {"convert", "--no-backup", "--quiet", "Res2.gob"}, "");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output,
-              "Converted Res2.gob; the old container was not kept\r\nFinished converting 3 MAT textures\r\n");
+    EXPECT_EQ(r.output, "Converted Res2.gob: " + kFigures +
+                            "; the old container was not kept\r\nFinished converting 3 MAT textures\r\n");
+}
+
+TEST(CliTerminal, CtrlCAtTheQuestionCancelsAndExits130)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteText(folder.File("Res2.gob.bak"), "old backup");
+    const FolderSnapshot before = Snapshot(folder.Path());
+    const TerminalRun r = RunCliOnTerminal(folder.Path(), {"convert", "Res2.gob"}, "", 100, [](const std::string& shown) {
+        return shown.find("Overwrite? [y/n] ") != std::string::npos;
+    });
+    EXPECT_EQ(r.exitCode, 130) << r.output;
+    EXPECT_THAT(Lines(r.output), EndsWith("texmend-cli: Res2.gob: Conversion canceled\n"));
+    EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
 TEST(CliTerminal, RestoreAsksFirst)

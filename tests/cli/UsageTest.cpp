@@ -31,23 +31,25 @@ constexpr const char* kInterface =
     "texmend-cli convert [options] CONTAINER\n"
     "    --game jk|mots    which game's palettes; by default taken from the file name\n"
     "                      (Res2.gob: jk, JKMRES.GOO: mots, any letter case); required otherwise\n"
-    "    --radius R        Gaussian blur radius, '.' as decimal separator (default 1)\n"
+    "    --radius R        Gaussian blur radius, a number other than 0 such as 0.5 or 2,\n"
+    "                      '.' as decimal separator (default 1)\n"
     "    --no-backup       replace CONTAINER without keeping CONTAINER.bak\n"
     "    --skip-list FILE  skip-list file (default: SkipList.txt in the working directory, if it exists)\n"
     "    --no-skip-list    convert every material\n"
     "    --yes             overwrite an existing CONTAINER.bak without asking\n"
-    "    --quiet           no progress output\n"
+    "    --quiet           no progress and no notes; the result lines stay\n"
     "texmend-cli restore [--yes] CONTAINER\n"
     "texmend-cli info CONTAINER      directory listing and a summary of the materials\n"
     "texmend-cli detect              where Jedi Knight and Mysteries of the Sith are found (the first\n"
     "                                find of each is used), or where they were looked for\n"
-    "texmend-cli --help | --version\n";
+    "texmend-cli -h | --help | --version\n";
 
 TEST(CliUsage, HelpShowsTheWholeInterface)
 {
     ScratchFolder folder;
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, {"convert", "--help"}, {"restore", "x", "--help"}}) {
+         {std::vector<std::string>{"--help"}, {"-h"}, {"convert", "--help"}, {"restore", "x", "-h"},
+          {"convert", "--radius", "abc", "-h"}}) {
         const ProgramRun r = RunCli(folder.Path(), arguments);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");
@@ -58,7 +60,8 @@ TEST(CliUsage, HelpShowsTheWholeInterface)
             EXPECT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << r.out;
             if (at != std::string::npos) from = at + line.size();
         }
-        EXPECT_NE(r.out.find("Exit status: 0 success, 1 failure, 2 usage error.\n"), std::string::npos);
+        EXPECT_NE(r.out.find("Exit status: 0 success, 1 failure, 2 usage error, 130 interrupted.\n"),
+                  std::string::npos);
     }
 }
 
@@ -83,6 +86,8 @@ TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
     // A real container and backup in reach: a usage error must not touch them.
     WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
     WriteText(folder.File("JKMRES.GOO"), "not converted either");
+    // Files whose names tell no game: the game is asked for once the file is known to be there.
+    for (const char* name : {"custom.gob", "Res2.gob.bak", "--yes"}) WriteText(folder.File(name), "a file");
     const FolderSnapshot before = Snapshot(folder.Path());
 
     const UsageCase cases[] = {
@@ -111,9 +116,6 @@ TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
         {{"convert", "Res2.gob.bak"},
          "cannot tell the game from the name \"Res2.gob.bak\" (Res2.gob or JKMRES.GOO): give --game jk or --game "
          "mots",
-         kConvertHint},
-        {{"convert", "Res2.gob/"},
-         "cannot tell the game from the name \"\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
          kConvertHint},
         {{"convert", "--", "--yes"},
          "cannot tell the game from the name \"--yes\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",

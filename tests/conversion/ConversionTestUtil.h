@@ -66,6 +66,7 @@ struct ScriptedHost : RunHost, RestoreHost {
     std::vector<bool> busy;
     int32_t started = -1, lastEntry = -1, processEvents = 0, skipQuestions = 0;
     std::string finished;
+    RunFigures figures{-1, -1, -1};
     bool cancelled = false;
 
     bool ConfirmOverwriteBackup(TGame, const std::string& q) override {
@@ -89,6 +90,7 @@ struct ScriptedHost : RunHost, RestoreHost {
     }
     bool KeepBackup() override { return keepBackup; }
     void RunCancelled() override { cancelled = true; }
+    void MaterialsDone(const RunFigures& f) override { figures = f; }
     void RunFinished(const std::string& c) override { finished = c; }
     bool ConfirmRestore(TGame, const std::string& q) override {
         questions.push_back(q);

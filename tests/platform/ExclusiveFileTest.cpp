@@ -79,7 +79,7 @@ TEST(ExclusiveFile, RefusesWhatIsNotARegularFile)
     fs::create_directory(dir / "folder");
     EXPECT_EQ(OpenError(dir / "folder"), (dir / "folder") + ": is a folder, not a file");
     EXPECT_EQ(OpenError("/dev/null"), "/dev/null: is a device, not a file");
-    EXPECT_EQ(OpenError(dir / "missing"), (dir / "missing") + ": cannot open: No such file or directory");
+    EXPECT_EQ(OpenError(dir / "missing"), (dir / "missing") + ": cannot be read: No such file or directory");
     try {
         ExclusiveFile::CreateForWriting(dir / "folder");
         FAIL() << "expected an error";

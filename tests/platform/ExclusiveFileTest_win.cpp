@@ -114,7 +114,7 @@ TEST(ExclusiveFileWin, RefusesFoldersDevicesAndMissingFiles)
     EXPECT_EQ(OpenError("NUL"), "NUL: is a device or pipe, not a file");
     // The system's reason follows, without its closing period and line break.
     const std::string missing = OpenError(dir / "missing.gob");
-    EXPECT_THAT(missing, StartsWith((dir / "missing.gob") + ": cannot open: "));
+    EXPECT_THAT(missing, StartsWith((dir / "missing.gob") + ": cannot be read: "));
     EXPECT_GT(missing.size(), (dir / "missing.gob").size() + 15);
     EXPECT_THAT(missing, Not(HasSubstr("\n")));
     try {

@@ -90,16 +90,14 @@ std::vector<HostileCase> Cases() {
     add(CountField("CountMinusOne", [](size_t) { return -1; }, {notGob, "negative entry count -1"}));
     add(CountField("CountMostNegative", [](size_t) { return INT_MIN; }, {"negative entry count -2147483648"}));
     add(CountField("CountLargest", [](size_t) { return INT_MAX; },
-                   {"a directory of 2147483647 entries needs 292057776008 bytes"}));
+                   {notGob, "its header announces more entries than a file of"}));
     add(CountField("CountOneEntryPastTheFile", [](size_t size) { return int32_t((size - 16) / 136 + 1); },
-                   {"entries needs", "the file has"}));
+                   {notGob, "more entries than a file of", "bytes can hold"}));
     // 16 + 136 x Count passes 2^32: a 32-bit product would wrap to a small size.
     add(CountField("CountWhoseDirectoryWraps32Bits", [](size_t) { return 31580642; },
-                   {"a directory of 31580642 entries needs 4294967328 bytes"}));
-    {
-        ContainerBuilder empty;
-        add({"CountZero", Bytes(empty.Build()), {"colormap \"misc\\cmp\\dflt.cmp\" of level 0 is missing"}});
-    }
+                   {notGob, "more entries than a file of"}));
+    // A container of no entries holds nothing to convert and is left as it is
+    // (the conversion tests show it).
 
     // Directory entries pointing anywhere but at their data.
     const std::string inside = "lies inside the container's header or directory";
@@ -137,6 +135,7 @@ std::vector<HostileCase> Cases() {
         for (size_t i = 0; i < all.EntryCount(); ++i) {
             if (all.Name(i) != "misc\\cmp\\15Maw.cmp") b.Add(all.Name(i), all.Data(i));
         }
+        b.Add("mat\\01wall.mat", TextureMat(16, 8, 3));  // something to convert
         add({"ColormapMissing", Bytes(b.Build()), {"colormap \"misc\\cmp\\15Maw.cmp\" of level 14 is missing"}});
     }
     {
@@ -147,6 +146,7 @@ std::vector<HostileCase> Cases() {
             if (all.Name(i) == "misc\\cmp\\09Fuel.cmp") data.resize(831);
             b.Add(all.Name(i), data);
         }
+        b.Add("mat\\01wall.mat", TextureMat(16, 8, 3));
         add({"ColormapOneByteShort", Bytes(b.Build()),
              {"colormap \"misc\\cmp\\09Fuel.cmp\" holds 831 bytes, fewer than the 832"}});
     }
@@ -218,7 +218,8 @@ std::vector<HostileCase> Cases() {
 
 class HostileContainerTest : public ::testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileContainerTest, IsRefusedWithItsProblemNamedAndNothingChanged) {
+// Refused with its problem named, and nothing changed.
+TEST_P(HostileContainerTest, Refused) {
     const HostileCase& c = GetParam();
     ScratchFolder folder;
     const fs::path container = folder.Path() / "Res2.gob";

@@ -2,7 +2,8 @@
 // the whole run, and stopped exactly before and after each write, sync and
 // rename of its files. Whatever the moment, the container's path holds the old
 // container or the complete new one, a backup is the old container, and the
-// next run finishes the job (replacing the stale temporary file).
+// next run finishes the job (replacing the stale temporary file). Converting
+// again from the backup, killed at any moment, keeps both files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,8 +30,9 @@ struct Moment {
 
 class KillTest : public ::testing::Test {
 protected:
-    std::vector<std::string> Args(const std::string& container) const {
-        std::vector<std::string> args{"convert", "--game", "jk", "--yes", "--quiet", "--no-skip-list"};
+    std::vector<std::string> Args(const std::string& container, const char* radius = "1") const {
+        std::vector<std::string> args{"convert", "--game", "jk", "--yes", "--quiet", "--no-skip-list",
+                                      "--radius", radius};
         if (!keepBackup_) args.push_back("--no-backup");
         args.push_back(container);
         return args;
@@ -146,13 +148,13 @@ protected:
         }
         if (!problems.str().empty()) return problems.str();
 
-        // The next run converts what is there; converting the new container
-        // again gives it back unchanged, since its materials are 16-bit.
+        // The next run finishes the job: it converts the old container, or
+        // the backup that the new one was made from, or finds nothing left.
         const CliResult again = RunCli(Args(container.string()));
         if (again.exitCode != 0) return "the next run failed: " + again.err;
         if (!SameBytes(container, new_)) problems << "after the next run the container is not the new one; ";
         if (fs::exists(folder / "Res2.gob.tmp")) problems << "the next run left a temporary file; ";
-        if (keepBackup_ && !SameBytes(backup, before)) problems << "after the next run the backup is wrong; ";
+        if (keepBackup_ && !SameBytes(backup, old_)) problems << "after the next run the backup is wrong; ";
         if (!keepBackup_ && fs::exists(backup)) problems << "the next run left a backup; ";
         return problems.str();
     }
@@ -196,6 +198,54 @@ TEST_F(KillTest, BeforeAndAfterEveryFileOperation) {
     Prepare(true);
     if (HasFatalFailure()) return;
     Survive(FileOperationMoments(), "kills at file operations, with backup");
+}
+
+// Converting the new container again, at another radius, from its backup.
+TEST_F(KillTest, ConvertingAgainKeepsBothFiles) {
+    Prepare(true);
+    if (HasFatalFailure()) return;
+    const fs::path reference = work_.Path() / "reference";
+    fs::create_directories(reference);
+    WriteFile(reference / "Res2.gob", old_);
+    ASSERT_EQ(RunCli(Args((reference / "Res2.gob").string(), "2")).exitCode, 0);
+    const std::vector<uint8_t> again = ReadFile(reference / "Res2.gob");
+    ASSERT_NE(again, new_);
+
+    std::vector<Moment> moments = TimedMoments(8);
+    for (const Moment& m : FileOperationMoments()) {
+        if (m.stopAt.rfind("link", 0) != 0) moments.push_back(m);
+    }
+    int tried = 0;
+    std::ostringstream failures;
+    for (const Moment& m : moments) {
+        const fs::path folder = work_.Path() / "again";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path container = folder / "Res2.gob", backup = folder / "Res2.gob.bak";
+        WriteFile(container, new_);
+        WriteFile(backup, old_);
+        ++tried;
+        const pid_t pid = StartCli(Args(container.string(), "2"), StopAt(m.stopAt));
+        int status = 0;
+        if (m.stopAt.empty()) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(m.atSeconds));
+            kill(pid, SIGKILL);
+            WaitFor(pid);
+        } else if (WaitUntilStopped(pid, &status)) {
+            kill(pid, SIGKILL);
+            WaitFor(pid);
+        }  // else the run ended before this moment (fewer calls than the first run)
+        std::string problem;
+        if (!SameBytes(backup, old_)) problem += "the backup changed; ";
+        if (!SameBytes(container, new_) && !SameBytes(container, again)) problem += "the container is neither; ";
+        const CliResult next = RunCli(Args(container.string(), "2"));
+        if (next.exitCode != 0) problem += "the next run failed: " + next.err;
+        if (!SameBytes(container, again) || !SameBytes(backup, old_)) problem += "the next run did not finish it; ";
+        if (fs::exists(folder / "Res2.gob.tmp")) problem += "a temporary file is left; ";
+        if (!problem.empty()) failures << "  killed " << m.label << ": " << problem << "\n";
+    }
+    std::printf("[ kill     ] converting again: %d moments tried\n", tried);
+    EXPECT_EQ(failures.str(), "");
 }
 
 TEST_F(KillTest, WithoutBackup) {

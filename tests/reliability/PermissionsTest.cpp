@@ -29,6 +29,15 @@ protected:
         EXPECT_EQ(Differences(before, Picture(folder_.Path())), "");
     }
 
+    // Permission bits do not stop root: then the run goes as nobody. False
+    // when that cannot be done here.
+    static bool AsUnprivilegedUser(ChildOptions& options) {
+        if (geteuid() != 0) return true;
+        options.uid = 65534;
+        options.gid = 65534;
+        return RunCli({"--version"}, options).exitCode == 0;
+    }
+
     ScratchFolder folder_;
     fs::path container_ = folder_.Path() / "Res2.gob";
     std::vector<uint8_t> old_ = SmallJediKnightContainer().Build();
@@ -41,16 +50,20 @@ TEST_F(PermissionsTest, ReadOnlyContainerIsLeftAlone) {
 
 TEST_F(PermissionsTest, ReadOnlyFolder) {
     ChildOptions options;
-    if (geteuid() == 0) {
-        // Permission bits do not stop root: the run goes as nobody.
-        options.uid = 65534;
-        options.gid = 65534;
-        const CliResult probe = RunCli({"--version"}, options);
-        if (probe.exitCode != 0) GTEST_SKIP() << "cannot run the program as user 65534 here";
-    }
+    if (!AsUnprivilegedUser(options)) GTEST_SKIP() << "cannot run the program as user 65534 here";
     fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    ExpectRefused("Res2.gob.tmp: cannot create: Permission denied", options);
+    // The folder is what the player must fix, not a file they never saw.
+    ExpectRefused("Res2.gob: cannot create a file in the folder \"" + folder_.Path().string() +
+                      "\": Permission denied",
+                  options);
+}
+
+TEST_F(PermissionsTest, UnreadableContainerSaysSo) {
+    ChildOptions options;
+    if (!AsUnprivilegedUser(options)) GTEST_SKIP() << "cannot run the program as user 65534 here";
+    fs::permissions(container_, fs::perms::owner_write);
+    ExpectRefused("Res2.gob: cannot be read: Permission denied", options);
 }
 
 TEST_F(PermissionsTest, TemporaryNameTakenByAFolder) {

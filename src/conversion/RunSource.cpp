@@ -1,0 +1,83 @@
+#include "RunSource.h"
+
+#include <array>
+#include <optional>
+#include <unordered_map>
+
+#include "ByteIO.h"
+#include "LEC_MAT.h"
+#include "MatEntry.h"
+
+namespace texmend {
+
+namespace {
+
+struct MaterialKind {
+    int32_t matType = 0;
+    int32_t bitsPerPixel = 0;
+};
+
+// The type and depth of a non-empty material entry; nothing for an entry that
+// is no material or too short for a material's header.
+std::optional<MaterialKind> KindOf(const TGOBEntry& entry, ByteSource& source) {
+    if (entry.Length == 0 || !IsMatEntryName(entry.NameString())) return std::nullopt;
+    if (uint64_t(entry.Length) < kMatHeaderSize) return std::nullopt;
+    std::array<uint8_t, 28> head{};  // up to BitsPerPixel
+    source.ReadAt(uint64_t(entry.Offset), head);
+    return MaterialKind{LoadI32LE(head.data() + 8), LoadI32LE(head.data() + 24)};
+}
+
+std::string Folded(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return name;
+}
+
+}  // namespace
+
+bool MadeFromBackup(const TGOB& containerDirectory, ByteSource& container, const TGOB& backupDirectory,
+                    ByteSource& backup) {
+    // Names as the directory lookup compares them; the first entry of a name wins.
+    std::unordered_map<std::string, size_t> byName;
+    for (size_t i = 0; i < containerDirectory.Entries.size(); ++i)
+        byName.emplace(Folded(containerDirectory.Entries[i].NameString()), i);
+
+    for (const TGOBEntry& original : backupDirectory.Entries) {
+        const std::optional<MaterialKind> before = KindOf(original, backup);
+        if (!before || !IsMaterialToConvert(before->matType, before->bitsPerPixel)) continue;
+        const auto found = byName.find(Folded(original.NameString()));
+        if (found == byName.end()) continue;
+        const std::optional<MaterialKind> now = KindOf(containerDirectory.Entries[found->second], container);
+        if (now && now->matType == kMatTypeTexture && now->bitsPerPixel == 16) return true;
+    }
+    return false;
+}
+
+bool HasMaterialToConvert(const TGOB& directory, ByteSource& container,
+                          const std::function<bool(const std::string&)>& skipped) {
+    for (const TGOBEntry& entry : directory.Entries) {
+        if (entry.Length == 0 || !IsMatEntryName(entry.NameString())) continue;
+        const std::optional<MaterialKind> kind = KindOf(entry, container);
+        const bool toConvert = !kind || IsMaterialToConvert(kind->matType, kind->bitsPerPixel);
+        if (toConvert && !(skipped && skipped(entry.NameString()))) return true;
+    }
+    return false;
+}
+
+RunFigures CountMaterials(const TGOB& directory, ByteSource& source, const std::vector<bool>& skipped) {
+    RunFigures figures;
+    for (size_t i = 0; i < directory.Entries.size(); ++i) {
+        const TGOBEntry& entry = directory.Entries[i];
+        if (entry.Length == 0 || !IsMatEntryName(entry.NameString())) continue;
+        if (i < skipped.size() && skipped[i]) {
+            ++figures.skipped;
+            continue;
+        }
+        const std::optional<MaterialKind> kind = KindOf(entry, source);
+        ++(!kind || IsMaterialToConvert(kind->matType, kind->bitsPerPixel) ? figures.converted : figures.copied);
+    }
+    return figures;
+}
+
+}  // namespace texmend
