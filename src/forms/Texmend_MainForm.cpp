@@ -237,6 +237,7 @@ void TMainForm::RestoreButtonClick()
 
 void TMainForm::ConvertContainer(const std::string& containerPath)
 {
+    FRunNotice.clear();
     texmend::ConvertContainer(containerPath, GameOf(containerPath), *this,
                               RunContext{FPalettes, FMatCount, &FSkipList});
 }
@@ -247,6 +248,18 @@ void TMainForm::RestoreBackup(const std::string& containerPath)
 }
 
 // --- the run's host --------------------------------------------------------------
+
+void TMainForm::ConvertingBackup(TGame, const std::string& notice)
+{
+    FRunNotice = notice;
+    View.SetProgressCaption(notice);
+}
+
+void TMainForm::NothingToConvert(TGame, const std::string& notice)
+{
+    View.SetProgressPosition(0);
+    View.SetProgressCaption(notice);
+}
 
 bool TMainForm::ConfirmOverwriteBackup(TGame, const std::string& question)
 {
@@ -279,7 +292,7 @@ void TMainForm::RunStarted(int32_t count)
 void TMainForm::EntryStarted(int32_t index, int32_t, const std::string& caption, const std::string&)
 {
     View.SetProgressPosition(index + 1);
-    View.SetProgressCaption(caption);
+    View.SetProgressCaption(FRunNotice.empty() ? caption : FRunNotice);
 }
 
 void TMainForm::ProcessEvents()
@@ -304,12 +317,14 @@ bool TMainForm::KeepBackup()
 
 void TMainForm::RunCancelled()
 {
+    FRunNotice.clear();
     View.SetProgressPosition(0);
     View.SetProgressCaption(kCancelledCaption);
 }
 
 void TMainForm::RunFinished(const std::string& caption)
 {
+    FRunNotice.clear();
     View.SetProgressPosition(0);
     View.SetProgressCaption(caption);
 }

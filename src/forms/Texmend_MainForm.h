@@ -84,6 +84,8 @@ private:
     void RestoreBackup(const std::string& containerPath);
 
     // RunHost
+    void ConvertingBackup(TGame game, const std::string& notice) override;
+    void NothingToConvert(TGame game, const std::string& notice) override;
     bool ConfirmOverwriteBackup(TGame game, const std::string& question) override;
     std::optional<float> Radius() override;
     void RadiusRefused(const std::string& message) override;
@@ -107,6 +109,9 @@ private:
     TMainFormServices Services;
     // The window was closed during a run: close it once the run has stopped.
     bool FCloseWhenIdle = false;
+    // While a run converts a container's backup again, the progress caption
+    // says so instead of counting files.
+    std::string FRunNotice;
 };
 
 }  // namespace texmend::forms

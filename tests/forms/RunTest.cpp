@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "FormTexts.h"
 #include "FormsTestSupport.h"
@@ -231,6 +232,49 @@ TEST(Run, BackupQuestion)
         EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
         EXPECT_FALSE(window.Form.FBusy);
     }
+}
+
+// GO again at another radius: the run starts from the backup the container
+// was made from, asks nothing, says so in the caption, and leaves the
+// backup as it is; the result is the original converted at the new radius.
+// GO once more with the backup gone: nothing is left to convert.
+TEST(Run, ConvertingAgainStartsFromTheBackup)
+{
+    GameFolder folder;
+    const auto original = folder.WriteJK();
+    Window first(folder, true, false);
+    first.View.Blur = "0.5";
+    first.Form.GOButtonClick();
+    const auto atHalf = ReadBytes(folder.JKPath());
+
+    GameFolder direct;
+    direct.WriteJK();
+    Window reference(direct, true, false);
+    reference.View.Blur = "2";
+    reference.Form.GOButtonClick();
+
+    Window again(folder, true, false);
+    again.View.Blur = "2";
+    again.Form.GOButtonClick();
+    const std::string notice = "Res2.gob is already converted; converting its backup Res2.gob.bak again";
+    EXPECT_TRUE(again.View.Boxes.empty());
+    EXPECT_TRUE(Saw(again.View, notice));
+    EXPECT_FALSE(Saw(again.View, ProgressText("Jedi Knight", 1, EntryCount(folder.JKPath()))));
+    EXPECT_EQ(again.View.Caption, "Finished converting 6 MAT textures");
+    EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), original);
+    EXPECT_EQ(ReadBytes(folder.JKPath()), ReadBytes(direct.JKPath()));
+    EXPECT_NE(ReadBytes(folder.JKPath()), atHalf);
+    EXPECT_FALSE(again.Form.FBusy);
+
+    std::remove((folder.JKPath() + ".bak").c_str());
+    const auto converted = ReadBytes(folder.JKPath());
+    Window nothing(folder, true, false);
+    nothing.Form.GOButtonClick();
+    EXPECT_TRUE(nothing.View.Boxes.empty());
+    EXPECT_EQ(nothing.View.Caption, "Res2.gob is already converted; nothing is left to convert");
+    EXPECT_EQ(ReadBytes(folder.JKPath()), converted);
+    EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
+    EXPECT_FALSE(nothing.Form.FBusy);
 }
 
 // A run that fails shows the error's text, ends the GO click (no second
