@@ -65,11 +65,9 @@ int RunPreview(const CliOptions& options)
     }
 
     TexturePreviewer previewer(container, options.game.value_or(TGame::JediKnight));
-    for (const std::string& kept : {container, container + ".bak"}) {
-        if (SameFile(options.output, kept)) {
-            PrintError(options.output + ": is " + kept + "; the sheet must go to another file");
-            return kExitFailure;
-        }
+    if (SameFile(options.output, container) || SameFile(options.output, container + ".bak")) {
+        PrintError(options.output + ": is the container or its backup; write the sheet to another file");
+        return kExitFailure;
     }
 
     std::vector<size_t> entries;
