@@ -44,6 +44,11 @@ bool SameFile(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec) && !ec;
 }
 
+std::string Count(size_t n, const char* what)
+{
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 std::string Describe(const PreviewCandidate& m)
 {
     std::string text = PrintableName(m.Name) + ", level " + std::to_string(m.Level) + " (colormap " + m.Colormap +
@@ -91,9 +96,9 @@ int RunPreview(const CliOptions& options)
     const RgbImage sheet = ComposePreviewSheet(rows, options.scale);
     WritePngFile(options.output, sheet);
 
-    std::printf("Wrote %s: %d x %d pixels, %zu rows, %zu columns, each texture pixel %d x %d\n",
-                options.output.c_str(), sheet.Width, sheet.Height, rows.size(), radii.size() + 1, options.scale,
-                options.scale);
+    std::printf("Wrote %s: %d x %d pixels, %s, %s, each texture pixel %d x %d\n", options.output.c_str(),
+                sheet.Width, sheet.Height, Count(rows.size(), "row").c_str(), Count(radii.size() + 1, "column").c_str(),
+                options.scale, options.scale);
     std::printf("Column 1: as it is now\n");
     for (size_t i = 0; i < radii.size(); ++i) std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));
     for (size_t i = 0; i < rows.size(); ++i) std::printf("Row %zu: %s\n", i + 1, Describe(rows[i].Material).c_str());

@@ -196,10 +196,12 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
     std::vector<bool> taken(n, false);
     std::set<int32_t> levels;
     std::set<std::pair<int32_t, int32_t>> sizes;
+    std::set<bool> kinds;  // transparent or opaque
     auto take = [&](size_t i) {
         taken[i] = true;
         levels.insert(candidates[i].Level);
         sizes.insert({candidates[i].Width, candidates[i].Height});
+        kinds.insert(candidates[i].Transparent);
     };
 
     // Holes in a texture are where the radius shows most: the middle
@@ -212,7 +214,8 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
 
     // Then one from each of `want` equal stretches of the directory (those
     // the transparent one stands for aside): the one adding most new levels
-    // and sizes, the nearest to the stretch's middle among equals.
+    // and sizes (and an opaque one after the transparent one), the nearest to
+    // the stretch's middle among equals.
     for (size_t k = 0; k < want; ++k) {
         const size_t lo = k * n / want, hi = (k + 1) * n / want;
         if (std::find(taken.begin() + std::ptrdiff_t(lo), taken.begin() + std::ptrdiff_t(hi), true) !=
@@ -225,7 +228,8 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
         size_t bestDistance = n;
         for (size_t i = lo; i < hi; ++i) {
             const int score = int(levels.count(candidates[i].Level) == 0) +
-                              int(sizes.count({candidates[i].Width, candidates[i].Height}) == 0);
+                              int(sizes.count({candidates[i].Width, candidates[i].Height}) == 0) +
+                              int(kinds.count(candidates[i].Transparent) == 0);
             const size_t distance = i > mid ? i - mid : mid - i;
             if (score > bestScore || (score == bestScore && distance < bestDistance)) {
                 best = i;

@@ -163,6 +163,22 @@ TEST(CliPreview, FailuresLeaveNoSheetAndTouchNothing)
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
+TEST(CliPreview, OneMaterialAtScaleOneIsItsCellsSideBySide)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    const ProgramRun r = RunCli(folder.Path(), {"preview", "--material", "mat\\10grate.mat", "--radius", "3",
+                                                "--scale", "1", "--output", "one.png", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "Wrote one.png: 16 x 8 pixels, 1 row, 2 columns, each texture pixel 1 x 1\n"
+              "Column 1: as it is now\n"
+              "Column 2: radius 3\n"
+              "Row 1: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n");
+    ExpectPng(folder.File("one.png"),
+              ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight, {"mat\\10grate.mat"}, {3.0f}, 1));
+}
+
 TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
 {
     ScratchFolder folder;

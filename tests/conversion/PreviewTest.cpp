@@ -342,6 +342,11 @@ TEST(ChoosePreviewMaterials, SpreadOverTheContainerWithDifferentLevelsAndSizes) 
     same[4].Width = 32;
     EXPECT_EQ(Indexes(ChoosePreviewMaterials(same, 3)), (std::vector<size_t>{1, 4, 10}));
 
+    // After the transparent one, an opaque one.
+    std::vector<PreviewCandidate> holes;
+    for (size_t i = 0; i < 8; ++i) holes.push_back(Candidate(i, int32_t(i), 16, i != 7));
+    EXPECT_EQ(Indexes(ChoosePreviewMaterials(holes, 2)), (std::vector<size_t>{3, 7}));
+
     EXPECT_EQ(ChoosePreviewMaterials(all, 40).size(), all.size());
     EXPECT_TRUE(ChoosePreviewMaterials(all, 0).empty());
     EXPECT_TRUE(ChoosePreviewMaterials({}, 6).empty());
