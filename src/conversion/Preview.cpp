@@ -11,8 +11,8 @@
 #include "Image24.h"
 #include "LEC_MAT.h"
 #include "LevelPalettes.h"
-#include "PlatformError.h"
 #include "MatEntry.h"
+#include "PlatformError.h"
 #include "PngEncoder.h"
 #include "TextureConversion.h"
 

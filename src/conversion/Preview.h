@@ -24,8 +24,6 @@ inline constexpr int kCheckerSquare = 8;
 // Right of rows narrower than the sheet.
 inline constexpr TColor kSheetPadding{0, 0, 0};
 
-// The radii shown when none are asked for.
-inline constexpr float kDefaultPreviewRadii[] = {0.5f, 1.0f, 2.0f};
 // How many materials are chosen when none are named.
 inline constexpr int kDefaultPreviewCount = 6;
 
