@@ -17,7 +17,8 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as shells report it
 
-enum class Command { Help, Version, Convert, Restore, Info, Detect };
+enum class Command { Help, Version, Convert, Restore, Info, Detect,
+                     Preview };
 
 enum class SkipListChoice {
     Default,  // SkipList.txt in the working directory when there is such a file
@@ -37,6 +38,12 @@ struct CliOptions {
     std::string skipListFile;
     bool yes = false;
     bool quiet = false;
+    // preview: --material (in order), --count, --scale, --output; radiusText
+    // then holds a comma-separated list.
+    std::vector<std::string> materials;
+    int count = 0;  // 0: not given
+    int scale = 2;
+    std::string output;
 };
 
 class UsageError : public std::runtime_error {
@@ -59,7 +66,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments);
 std::optional<TGame> GameFromFileName(std::string_view path);
 
 // convert on a file whose name tells no game, without --game.
-UsageError UnknownGame(const std::string& container);
+UsageError UnknownGame(const std::string& container, Command command = Command::Convert);
 
 // The --help text.
 std::string_view HelpText();

@@ -56,6 +56,10 @@ struct RunFigures {
     int32_t skipped = 0;    // on the skip list, copied as they were
 };
 
+// Why the run refuses a parsed radius (kRadiusNotANumber for nullopt,
+// kRadiusZero for 0), or nullptr when it accepts it.
+const char* RadiusRefusal(const std::optional<float>& radius);
+
 // The caller's side of a run. Defaults do nothing and answer "no".
 class RunHost {
 public:

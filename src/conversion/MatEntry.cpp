@@ -71,6 +71,10 @@ int PaletteSlot(TGame game, int32_t level) {
     return kMotsFirstSlot + (inTable ? level : 0);
 }
 
+const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes) {
+    return palettes[size_t(PaletteSlot(game, LevelNumber(entryName)))];
+}
+
 bool IsMatEntryName(const std::string& entryName) {
     const size_t start = FileNameStart(entryName);
     const size_t dot = entryName.rfind('.');
@@ -98,7 +102,7 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
     TMAT mat;
     mat.ReadFromStream(reader);
     mat.SetColorFormat565();
-    const TPalette& palette = palettes[size_t(PaletteSlot(game, LevelNumber(entryName)))];
+    const TPalette& palette = MaterialPalette(entryName, game, palettes);
     for (auto& texture : mat.Textures) ConvertTexture(texture, palette, double(radius));
 
     std::vector<uint8_t> out;

@@ -26,6 +26,10 @@ int32_t LevelNumber(const std::string& entryName);
 // unloaded, all-black slot.
 int PaletteSlot(TGame game, int32_t level);
 
+// The palette a material's textures are converted with: the slot of the
+// level its name gives, in `game`'s part of `palettes`.
+const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes);
+
 // True for names whose extension (after the last '.' that follows the last
 // '\' or ':') is ".mat" in any letter case.
 bool IsMatEntryName(const std::string& entryName);
