@@ -209,6 +209,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
             host.EntryStarted(i, count, ProgressCaption(game, i + 1, count), currentEntry);
             keepAlive();
             if (host.CancelRequested()) {
+                materials.Stop();
                 output.Close();
                 source.Close();
                 RemoveFileNoThrow(temporary);

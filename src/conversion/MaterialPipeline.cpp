@@ -27,7 +27,7 @@ MaterialPipeline::MaterialPipeline(ByteSource& source, const TGOB& directory, TG
     : source_(source), directory_(directory), game_(game), palettes_(palettes), radius_(radius),
       skipList_(skipList), limits_(limits) {}
 
-MaterialPipeline::~MaterialPipeline() {
+void MaterialPipeline::Stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -35,6 +35,7 @@ MaterialPipeline::~MaterialPipeline() {
     }
     work_.notify_all();
     for (auto& worker : workers_) worker.join();
+    workers_.clear();
 }
 
 std::vector<uint8_t> MaterialPipeline::Take(size_t index, const std::function<void()>& idle) {

@@ -33,8 +33,7 @@ public:
     // likely copied, and converted only when asked for.
     MaterialPipeline(ByteSource& source, const TGOB& directory, TGame game, const TPaletteSet& palettes,
                      float radius, const TSkipList* skipList, Limits limits = kDefaultLimits);
-    // Stops the workers (a material being converted is finished first) and joins them.
-    ~MaterialPipeline();
+    ~MaterialPipeline() { Stop(); }
     MaterialPipeline(const MaterialPipeline&) = delete;
     MaterialPipeline& operator=(const MaterialPipeline&) = delete;
 
@@ -42,6 +41,10 @@ public:
     // while it waits. Indexes must rise from call to call. Errors of reading
     // or converting that entry are thrown here.
     std::vector<uint8_t> Take(size_t index, const std::function<void()>& idle);
+
+    // Stops the workers (a material being converted is finished first) and
+    // joins them; nothing may be taken afterwards.
+    void Stop();
 
     // The writer is at entry `index`: keeps the workers fed with the materials
     // that follow it, so that they convert while other entries are copied.
