@@ -3,13 +3,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
-#include <future>
 #include <limits>
-#include <thread>
 #include <vector>
 
+#include "BufferedWriter.h"
 #include "ByteIO.h"
 #include "Errors.h"
 #include "ExclusiveFile.h"
@@ -17,6 +15,7 @@
 #include "LEC_GOB.h"
 #include "LevelPalettes.h"
 #include "MatEntry.h"
+#include "MaterialPipeline.h"
 #include "PlatformError.h"
 #include "RunSource.h"
 
@@ -26,13 +25,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kEventInterval = std::chrono::milliseconds(50);
-constexpr size_t kCopyBufferSize = 61440;
+// Reads and writes go through buffers of this size: a container holds
+// thousands of small entries, and a system call for each would cost more than
+// copying them.
+constexpr size_t kIoBufferSize = size_t{1} << 20;
 
-// The container file as a source for the format readers.
+// The container file as a source for the format readers. Its size is taken
+// once: the file is locked for the run.
 class ExclusiveFileSource : public ByteSource {
 public:
-    explicit ExclusiveFileSource(const ExclusiveFile& file) : file_(file) {}
-    uint64_t Size() const override { return file_.Size(); }
+    explicit ExclusiveFileSource(const ExclusiveFile& file) : file_(file), size_(file.Size()) {}
+    uint64_t Size() const override { return size_; }
     void ReadAt(uint64_t offset, std::span<uint8_t> dst) override {
         if (offset > Size() || dst.size() > Size() - offset) {
             throw FormatError(Name() + ": read of " + std::to_string(dst.size()) + " bytes at offset " +
@@ -44,90 +47,21 @@ public:
 
 private:
     const ExclusiveFile& file_;
+    uint64_t size_;
 };
 
-std::vector<uint8_t> ReadEntry(const ExclusiveFile& source, const TGOBEntry& entry) {
-    std::vector<uint8_t> bytes(size_t(entry.Length));
-    source.ReadAt(uint64_t(entry.Offset), bytes);
-    return bytes;
+// Copies the `length` bytes at `offset`, a window at a time, never holding
+// a large entry whole.
+template <typename Idle>
+void CopyEntry(BufferedSource& source, uint64_t offset, uint64_t length, BufferedWriter& output, Idle&& idle) {
+    while (length > 0) {
+        const size_t n = size_t(std::min<uint64_t>(length, source.WindowSize()));
+        output.Write(source.View(offset, n));
+        offset += n;
+        length -= n;
+        idle();
+    }
 }
-
-// How many material entries may be converted ahead of the one being written:
-// enough to keep every core busy, few enough that memory stays small.
-size_t MaterialsInFlight() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? size_t(cores) + 1 : 1;
-}
-
-// Converts material entries ahead of the writer, on worker threads, and hands
-// their bytes back in directory order.
-class MaterialPipeline {
-public:
-    // Entries on `skipList` are not converted ahead: they are most likely
-    // copied, and converted only when asked for.
-    MaterialPipeline(const ExclusiveFile& source, const TGOB& directory, TGame game,
-                     const TPaletteSet& palettes, float radius, const TSkipList* skipList)
-        : source_(source), directory_(directory), game_(game), palettes_(palettes), radius_(radius),
-          skipList_(skipList) {}
-
-    ~MaterialPipeline() { Drain(); }
-
-    // Waits for every worker: they read the source file and the palettes.
-    void Drain() {
-        for (auto& job : jobs_) {
-            if (job.result.valid()) job.result.wait();
-        }
-        jobs_.clear();
-    }
-
-    // The converted bytes of material entry `index`, waiting for them while
-    // `idle` keeps the caller's interface alive.
-    template <typename Idle>
-    std::vector<uint8_t> Take(size_t index, Idle&& idle) {
-        FillAhead(index);
-        while (!jobs_.empty() && jobs_.front().index < index) jobs_.pop_front();  // skipped ones
-        if (jobs_.empty() || jobs_.front().index != index) jobs_.push_front({index, Start(index)});
-        auto& job = jobs_.front();
-        while (job.result.wait_for(kEventInterval) != std::future_status::ready) idle();
-        std::vector<uint8_t> bytes = job.result.get();
-        jobs_.pop_front();
-        return bytes;
-    }
-
-private:
-    struct Job {
-        size_t index;
-        std::future<std::vector<uint8_t>> result;
-    };
-
-    std::future<std::vector<uint8_t>> Start(size_t i) {
-        return std::async(std::launch::async, [this, i] {
-            const TGOBEntry& entry = directory_.Entries[i];
-            const std::vector<uint8_t> bytes = ReadEntry(source_, entry);
-            return ConvertMatEntry(bytes, entry.NameString(), game_, palettes_, radius_);
-        });
-    }
-
-    void FillAhead(size_t from) {
-        if (next_ < from) next_ = from;
-        while (jobs_.size() < MaterialsInFlight() && next_ < directory_.Entries.size()) {
-            const size_t i = next_++;
-            const TGOBEntry& e = directory_.Entries[i];
-            if (e.Length == 0 || !IsMatEntryName(e.NameString())) continue;
-            if (skipList_ && skipList_->InSkipList(e.NameString())) continue;
-            jobs_.push_back({i, Start(i)});
-        }
-    }
-
-    const ExclusiveFile& source_;
-    const TGOB& directory_;
-    TGame game_;
-    const TPaletteSet& palettes_;
-    float radius_;
-    const TSkipList* skipList_;
-    std::deque<Job> jobs_;
-    size_t next_ = 0;
-};
 
 int32_t CheckedOffset(uint64_t position, const std::string& temporary) {
     if (position > uint64_t(std::numeric_limits<int32_t>::max())) {
@@ -313,20 +247,26 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
 
         ExclusiveFile output = ExclusiveFile::CreateForWriting(temporary, P);
         temporaryCreated = true;
+        BufferedWriter writer(output, kIoBufferSize);
         // The source directory reserves the new directory's place until the end.
-        output.Write(directory.SerializeDirectory());
+        writer.Write(directory.SerializeDirectory());
 
         const int32_t count = directory.Count();
         host.RunStarted(count);
         LoadPalettes(game, directory, sourceBytes, context.palettes);
 
-        MaterialPipeline materials(source, directory, game, context.palettes, *radius, context.skipList);
-        std::vector<uint8_t> buffer;
+        // Materials are read ahead of the other entries: each gets its own window.
+        BufferedSource materialBytes(sourceBytes, kIoBufferSize);
+        BufferedSource copyBytes(sourceBytes, kIoBufferSize);
+        MaterialPipeline materials(materialBytes, directory, game, context.palettes, *radius, context.skipList);
         std::vector<bool> skippedEntries(size_t(count), false);
         auto lastEvents = Clock::now();
         auto keepAlive = [&] {
             host.ProcessEvents();
             lastEvents = Clock::now();
+        };
+        auto keepAliveWhenDue = [&] {
+            if (Clock::now() - lastEvents > kEventInterval) keepAlive();
         };
 
         for (int32_t i = 0; i < count; ++i) {
@@ -335,7 +275,7 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
             host.EntryStarted(i, count, ProgressCaption(game, i + 1, count), currentEntry);
             keepAlive();
             if (host.CancelRequested()) {
-                materials.Drain();
+                materials.Stop();
                 output.Close();
                 source.Close();
                 RemoveFileNoThrow(temporary);
@@ -343,9 +283,10 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
                 host.RunCancelled();
                 return RunOutcome::Cancelled;
             }
+            materials.ReadAhead(size_t(i));
 
             TGOBEntry& out = newDirectory.Entries[size_t(i)];
-            out.Offset = CheckedOffset(output.Position(), temporary);
+            out.Offset = CheckedOffset(writer.Position(), temporary);
             out.Name = entry.Name;
             if (entry.Length == 0) continue;
 
@@ -353,30 +294,20 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
                 ++context.matCount;
                 if (host.UseSkipList() && context.skipList && context.skipList->InSkipList(currentEntry)) {
                     skippedEntries[size_t(i)] = true;
-                    output.Write(ReadEntry(source, entry));
+                    CopyEntry(copyBytes, uint64_t(entry.Offset), uint64_t(entry.Length), writer, keepAliveWhenDue);
                 } else {
-                    output.Write(materials.Take(size_t(i), keepAlive));
+                    writer.Write(materials.Take(size_t(i), keepAlive));
                 }
             } else {
-                // Copied through one reused buffer, never held whole.
-                buffer.resize(kCopyBufferSize);
-                uint64_t offset = uint64_t(entry.Offset);
-                uint64_t left = uint64_t(entry.Length);
-                while (left > 0) {
-                    const size_t n = size_t(std::min<uint64_t>(left, kCopyBufferSize));
-                    source.ReadAt(offset, std::span(buffer.data(), n));
-                    output.Write(std::span<const uint8_t>(buffer.data(), n));
-                    offset += n;
-                    left -= n;
-                    if (Clock::now() - lastEvents > kEventInterval) keepAlive();
-                }
+                CopyEntry(copyBytes, uint64_t(entry.Offset), uint64_t(entry.Length), writer, keepAliveWhenDue);
             }
-            out.Length = CheckedOffset(output.Position() - uint64_t(out.Offset), temporary);
-            CheckedOffset(output.Position(), temporary);
+            out.Length = CheckedOffset(writer.Position() - uint64_t(out.Offset), temporary);
+            CheckedOffset(writer.Position(), temporary);
         }
         currentEntry.clear();
         keepAlive();  // from here on the run always completes
 
+        writer.Flush();
         const RunFigures figures = CountMaterials(directory, sourceBytes, skippedEntries);
         output.WriteAt(0, newDirectory.SerializeDirectory());
         output.Sync();

@@ -1,5 +1,6 @@
 #include "ByteSource.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -23,6 +24,38 @@ void MemorySource::ReadAt(uint64_t offset, std::span<uint8_t> dst) {
                           std::to_string(data_.size()) + " bytes)");
     }
     if (!dst.empty()) std::memcpy(dst.data(), data_.data() + offset, dst.size());
+}
+
+BufferedSource::BufferedSource(ByteSource& inner, size_t windowSize)
+    : inner_(inner), window_(windowSize == 0 ? 1 : windowSize) {}
+
+std::span<const uint8_t> BufferedSource::View(uint64_t offset, size_t size) {
+    if (size > window_.size()) {
+        throw Error(Name() + ": a view of " + std::to_string(size) + " bytes exceeds the read window");
+    }
+    if (offset < start_ || offset - start_ > filled_ || size > filled_ - (offset - start_)) {
+        filled_ = 0;  // nothing is valid should the read fail
+        const uint64_t fileSize = inner_.Size();
+        if (offset > fileSize || size > fileSize - offset) {
+            inner_.ReadAt(offset, std::span(window_.data(), size));  // reports it in its own words
+            throw FormatError(Name() + ": read of " + std::to_string(size) + " bytes at offset " +
+                              std::to_string(offset) + " runs past the end");
+        }
+        const size_t n = size_t(std::min<uint64_t>(window_.size(), fileSize - offset));
+        inner_.ReadAt(offset, std::span(window_.data(), n));
+        start_ = offset;
+        filled_ = n;
+    }
+    return std::span<const uint8_t>(window_.data() + (offset - start_), size);
+}
+
+void BufferedSource::ReadAt(uint64_t offset, std::span<uint8_t> dst) {
+    if (dst.size() > window_.size()) {
+        inner_.ReadAt(offset, dst);
+        return;
+    }
+    const std::span<const uint8_t> bytes = View(offset, dst.size());
+    if (!bytes.empty()) std::memcpy(dst.data(), bytes.data(), bytes.size());
 }
 
 FileSource::FileSource(const std::string& path) : name_(path) {

@@ -51,6 +51,29 @@ private:
     std::string name_;
 };
 
+// Reads another source through a window of `windowSize` bytes, so that many
+// small reads moving forward through a file cost one read of it per window.
+// Not for use by more than one thread at a time.
+class BufferedSource : public ByteSource {
+public:
+    BufferedSource(ByteSource& inner, size_t windowSize);
+    uint64_t Size() const override { return inner_.Size(); }
+    // Reads larger than the window go straight to the inner source.
+    void ReadAt(uint64_t offset, std::span<uint8_t> dst) override;
+    const std::string& Name() const override { return inner_.Name(); }
+
+    // The `size` bytes at `offset` (at most the window's size) without a copy,
+    // valid until the next call.
+    std::span<const uint8_t> View(uint64_t offset, size_t size);
+    size_t WindowSize() const { return window_.size(); }
+
+private:
+    ByteSource& inner_;
+    std::vector<uint8_t> window_;
+    uint64_t start_ = 0;  // offset of window_[0]
+    size_t filled_ = 0;   // bytes of window_ that hold the file
+};
+
 // Whole contents of a file (for small files: tests, tools, skip lists).
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 

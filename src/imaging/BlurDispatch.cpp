@@ -167,8 +167,7 @@ struct Workspace {
 
 // Workspaces are lent to one blur at a time and given back afterwards. They are
 // pooled rather than thread_local: MinGW-w64 may free a thread_local object
-// with a destructor before that destructor runs (GCC bug 80816), and the run's
-// worker threads live for one material each, so a pool also reuses more.
+// with a destructor before that destructor runs (GCC bug 80816).
 class WorkspacePool {
 public:
     std::unique_ptr<Workspace> Take() {

@@ -10,6 +10,7 @@
 #include "LEC_GOB.h"
 #include "LEC_MAT.h"
 #include "LevelPalettes.h"
+#include "MatEntry.h"
 #include "SampleEntries.h"
 
 using namespace texmend;
@@ -171,6 +172,45 @@ TEST(ContainerRun, WritesTheNewContainerInDirectoryOrder) {
         EXPECT_EQ(FirstWord(after) >> 11, (10 * id + 5) >> 3) << "coloured with the wrong colormap";
     }
     EXPECT_EQ(expectedOffset, written.size());
+}
+
+TEST(ContainerRun, EntriesLargerThanTheBuffersAndThousandsOfSmallOnes) {
+    // The run reads and writes through buffers of a megabyte: entries that
+    // span several of them, and many that share one, must each land whole at
+    // the offset the new directory gives them.
+    ContainerBuilder b;
+    b.Add("sound\\huge.wav", BigBlob(2500000));
+    for (int i = 0; i < 3000; ++i) {
+        b.Add("misc\\s" + std::to_string(i) + ".txt", BigBlob(size_t(1 + i % 700)));
+        if (i % 50 == 0) b.Add("mat\\" + std::to_string(i % 20) + "t" + std::to_string(i) + ".mat",
+                               UniformTextureMat(16 + i % 64, 8, 3, uint8_t(i)));
+    }
+    b.Add("mat\\big.mat", UniformTextureMat(1024, 512, 1, 9));
+    b.Add("3do\\last.3do", BigBlob(1048576));
+    AddColormaps(b, TGame::JediKnight);
+    for (const DataOrder order : {DataOrder::Directory, DataOrder::Reversed}) {
+        SCOPED_TRACE(order == DataOrder::Directory ? "data in directory order" : "data reversed");
+        RunFixture f;
+        b.WriteFile(f.container, order);
+        f.host.keepBackup = false;
+        ASSERT_EQ(f.Run(), RunOutcome::Finished);
+
+        TGOB out;
+        out.LoadDirectory(f.container);
+        const auto written = ReadWholeFile(f.container);
+        uint64_t expectedOffset = out.DataStart();
+        for (size_t i = 0; i < b.EntryCount(); ++i) {
+            const auto& e = out.Entries[i];
+            ASSERT_EQ(uint64_t(e.Offset), expectedOffset) << b.Name(i);
+            expectedOffset += uint64_t(e.Length);
+            const std::vector<uint8_t> after(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
+            const std::vector<uint8_t> expected =
+                IsMatEntryName(b.Name(i)) ? ConvertMatEntry(b.Data(i), b.Name(i), TGame::JediKnight, f.palettes, 1.0f)
+                                          : b.Data(i);
+            ASSERT_EQ(after, expected) << b.Name(i);
+        }
+        EXPECT_EQ(expectedOffset, written.size());
+    }
 }
 
 TEST(ContainerRun, MysteriesOfTheSithUsesItsOwnSlots) {

@@ -1,0 +1,145 @@
+#include "MaterialPipeline.h"
+
+#include <chrono>
+
+#include "MatEntry.h"
+
+namespace texmend {
+
+namespace {
+
+constexpr auto kIdleInterval = std::chrono::milliseconds(50);
+
+}  // namespace
+
+size_t MaterialWorkerCount() {
+    // Asked once: the standard library may read the system's CPU list each time.
+    static const size_t count = [] {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return cores == 0 ? size_t{1} : size_t{cores};
+    }();
+    return count;
+}
+
+MaterialPipeline::MaterialPipeline(ByteSource& source, const TGOB& directory, TGame game,
+                                   const TPaletteSet& palettes, float radius, const TSkipList* skipList,
+                                   Limits limits)
+    : source_(source), directory_(directory), game_(game), palettes_(palettes), radius_(radius),
+      skipList_(skipList), limits_(limits) {}
+
+void MaterialPipeline::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    work_.notify_all();
+    for (auto& worker : workers_) worker.join();
+    workers_.clear();
+}
+
+std::vector<uint8_t> MaterialPipeline::Take(size_t index, const std::function<void()>& idle) {
+    // Entries passed over (copied after all) are dropped; a worker still on
+    // one keeps it alive until it is done.
+    while (!ahead_.empty() && ahead_.front()->index < index) Pop();
+    FillAhead(index);
+    if (ahead_.empty() || ahead_.front()->index != index) {
+        // Not read ahead (skip-listed, but the skip list is not in use now):
+        // it goes before everything queued.
+        ahead_.push_front(Read(index));
+        bytesAhead_ += ahead_.front()->readSize;
+        if (!ahead_.front()->done) Submit(ahead_.front(), true);
+    }
+    const std::shared_ptr<Job> job = ahead_.front();
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_.wait_for(lock, kIdleInterval, [&] { return job->done; })) {
+            lock.unlock();
+            idle();
+            lock.lock();
+        }
+    }
+    Pop();
+    if (job->error) std::rethrow_exception(job->error);
+    FillAhead(index + 1);
+    return std::move(job->bytes);
+}
+
+void MaterialPipeline::Pop() {
+    bytesAhead_ -= ahead_.front()->readSize;
+    ahead_.pop_front();
+}
+
+void MaterialPipeline::FillAhead(size_t from) {
+    if (next_ < from) next_ = from;
+    while (next_ < directory_.Entries.size() && ahead_.size() < limits_.entriesAhead &&
+           (ahead_.empty() || bytesAhead_ < limits_.bytesAhead)) {
+        const size_t i = next_++;
+        const TGOBEntry& e = directory_.Entries[i];
+        if (e.Length == 0 || !IsMatEntryName(e.NameString())) continue;
+        if (skipList_ && skipList_->InSkipList(e.NameString())) continue;
+        ahead_.push_back(Read(i));
+        bytesAhead_ += ahead_.back()->readSize;
+        if (!ahead_.back()->done) Submit(ahead_.back(), false);
+    }
+}
+
+std::shared_ptr<MaterialPipeline::Job> MaterialPipeline::Read(size_t index) {
+    auto job = std::make_shared<Job>();
+    job->index = index;
+    const TGOBEntry& entry = directory_.Entries[index];
+    job->readSize = size_t(entry.Length);
+    try {
+        job->bytes.resize(size_t(entry.Length));
+        source_.ReadAt(uint64_t(entry.Offset), job->bytes);
+    } catch (...) {
+        // Reported when the writer reaches this entry, under its name.
+        job->error = std::current_exception();
+        job->bytes = {};
+        job->done = true;
+    }
+    return job;
+}
+
+void MaterialPipeline::Submit(const std::shared_ptr<Job>& job, bool first) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (first) {
+            queue_.push_front(job);
+        } else {
+            queue_.push_back(job);
+        }
+        if (workers_.empty()) {
+            const size_t n = MaterialWorkerCount();
+            workers_.reserve(n);
+            for (size_t k = 0; k < n; ++k) workers_.emplace_back([this] { Work(); });
+        }
+    }
+    work_.notify_one();
+}
+
+void MaterialPipeline::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        const std::shared_ptr<Job> job = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        std::vector<uint8_t> result;
+        std::exception_ptr error;
+        try {
+            const TGOBEntry& entry = directory_.Entries[job->index];
+            result = ConvertMatEntry(job->bytes, entry.NameString(), game_, palettes_, radius_);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        job->bytes = std::move(result);
+        job->error = error;
+        job->done = true;
+        done_.notify_all();
+    }
+}
+
+}  // namespace texmend
