@@ -131,6 +131,7 @@ TEST(CliPreview, FailuresLeaveNoSheetAndTouchNothing)
 
     const Case containers[] = {
         {{"--game", "jk", "missing.gob"}, "missing.gob: no such file"},
+        {{"missing.gob"}, "missing.gob: no such file"},  // before its name, which tells no game
         {{"--game", "jk", "done"}, "done: is not a regular file"},
         {{"done/Res2.gob"},
          "done/Res2.gob: holds no 8-bit texture material to preview (done/Res2.gob.bak may hold the originals)"},
@@ -183,6 +184,8 @@ TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
 {
     ScratchFolder folder;
     WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    // A container whose name tells no game; a missing one is "no such file".
+    WriteFile(folder.File("custom.gob"), SmallJediKnightContainer());
     const FolderSnapshot before = Snapshot(folder.Path());
     struct Case {
         std::vector<std::string> arguments;
