@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include <charconv>
 #include <cstddef>
 #include <span>
 
@@ -28,6 +29,16 @@ constexpr std::string_view kHelp =
     "    --yes             put CONTAINER.bak back in place without asking\n"
     "texmend-cli info CONTAINER      directory listing and a summary of the materials\n"
     "texmend-cli detect              where game detection finds Jedi Knight and Mysteries of the Sith\n"
+    "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]... [--count N] [--scale K]\n"
+    "            --output FILE.png CONTAINER\n"
+    "    a PNG sheet of textures as they are and as convert would make them, read only:\n"
+    "    one row a material, one column for the texture now and one a radius\n"
+    "    --game jk|mots    as for convert\n"
+    "    --radius R,R...   the radii to show, in this order (default 0.5,1,2)\n"
+    "    --material NAME   a material to show (repeatable); its whole name or file name, any letter case\n"
+    "    --count N         without --material: how many materials to choose, 1 to 100 (default 6)\n"
+    "    --scale K         each texture pixel as K x K sheet pixels, 1 to 16 (default 2)\n"
+    "    --output FILE.png where to write the sheet (required)\n"
     "texmend-cli --help | --version\n"
     "\n"
     "A skip-list file names one container entry a line; those materials are copied\n"
@@ -72,27 +83,45 @@ constexpr OptionSpec kConvertOptions[] = {
     {"--no-skip-list", false}, {"--yes", false}, {"--quiet", false},
 };
 constexpr OptionSpec kRestoreOptions[] = {{"--yes", false}};
+constexpr OptionSpec kPreviewOptions[] = {
+    {"--game", true}, {"--radius", true}, {"--material", true}, {"--count", true}, {"--scale", true},
+    {"--output", true},
+};
 
 std::span<const OptionSpec> OptionsOf(Command command)
 {
     switch (command) {
     case Command::Convert: return kConvertOptions;
     case Command::Restore: return kRestoreOptions;
+    case Command::Preview: return kPreviewOptions;
     default: return {};
     }
 }
 
-TGame ParseGame(std::string_view value)
+TGame ParseGame(std::string_view value, Command command)
 {
     if (value == "jk") return TGame::JediKnight;
     if (value == "mots") return TGame::MysteriesOfTheSith;
-    throw UsageError("unknown game \"" + std::string(value) + "\" (jk or mots)", Command::Convert);
+    throw UsageError("unknown game \"" + std::string(value) + "\" (jk or mots)", command);
+}
+
+// A whole number from `lo` to `hi`, all of `value`.
+int ParseWholeNumber(std::string_view name, std::string_view value, int lo, int hi, Command command)
+{
+    int n = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error != std::errc() || end != value.data() + value.size() || n < lo || n > hi) {
+        throw UsageError(std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " +
+                             std::to_string(hi) + " (not \"" + std::string(value) + "\")",
+                         command);
+    }
+    return n;
 }
 
 void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, bool& skipListFlagSeen)
 {
     if (name == "--game") {
-        o.game = ParseGame(value);
+        o.game = ParseGame(value, o.command);
     } else if (name == "--radius") {
         o.radiusText = std::string(value);
     } else if (name == "--no-backup") {
@@ -111,6 +140,14 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
         o.yes = true;
     } else if (name == "--quiet") {
         o.quiet = true;
+    } else if (name == "--material") {
+        o.materials.emplace_back(value);
+    } else if (name == "--count") {
+        o.count = ParseWholeNumber(name, value, 1, 100, o.command);
+    } else if (name == "--scale") {
+        o.scale = ParseWholeNumber(name, value, 1, 16, o.command);
+    } else if (name == "--output") {
+        o.output = std::string(value);
     }
 }
 
@@ -149,6 +186,9 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
         o.command = Command::Info;
     } else if (first == "detect") {
         o.command = Command::Detect;
+    } else if (first == "preview") {
+        o.command = Command::Preview;
+        o.radiusText = "0.5,1,2";
     } else if (first.size() > 1 && first[0] == '-') {
         throw UsageError("unknown option " + first, std::nullopt);
     } else {
@@ -199,7 +239,12 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
         throw UsageError("more than one CONTAINER given (\"" + operands[1] + "\")", o.command);
     o.container = operands.front();
 
-    if (o.command == Command::Convert && !o.game) {
+    if (o.command == Command::Preview) {
+        if (o.output.empty()) throw UsageError("no --output FILE.png given", o.command);
+        if (!o.materials.empty() && o.count != 0)
+            throw UsageError("--material and --count exclude each other", o.command);
+    }
+    if ((o.command == Command::Convert || o.command == Command::Preview) && !o.game) {
         o.game = GameFromFileName(o.container);
         if (!o.game) {
             throw UsageError("cannot tell the game from the name \"" + std::string(BaseName(o.container)) +
@@ -224,7 +269,11 @@ std::string UsageHint(std::optional<Command> command)
     case Command::Restore: synopsis = "texmend-cli restore [--yes] CONTAINER"; break;
     case Command::Info: synopsis = "texmend-cli info CONTAINER"; break;
     case Command::Detect: synopsis = "texmend-cli detect"; break;
-    default: synopsis = "texmend-cli convert|restore|info|detect ... | --help | --version"; break;
+    case Command::Preview:
+        synopsis = "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]... [--count N] "
+                   "[--scale K] --output FILE.png CONTAINER";
+        break;
+    default: synopsis = "texmend-cli convert|restore|info|detect|preview ... | --help | --version"; break;
     }
     return "Usage: " + synopsis + "\n" + std::string(kTryHelp);
 }

@@ -16,7 +16,8 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-enum class Command { Help, Version, Convert, Restore, Info, Detect };
+enum class Command { Help, Version, Convert, Restore, Info, Detect,
+                     Preview };
 
 enum class SkipListChoice {
     Default,  // SkipList.txt in the working directory when there is such a file
@@ -36,6 +37,12 @@ struct CliOptions {
     std::string skipListFile;
     bool yes = false;
     bool quiet = false;
+    // preview: --material (in order), --count, --scale, --output; radiusText
+    // then holds a comma-separated list.
+    std::vector<std::string> materials;
+    int count = 0;  // 0: not given
+    int scale = 2;
+    std::string output;
 };
 
 class UsageError : public std::runtime_error {

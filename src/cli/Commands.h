@@ -12,6 +12,7 @@ int RunConvert(const CliOptions& options);
 int RunRestore(const CliOptions& options);
 int RunInfo(const CliOptions& options);
 int RunDetect(const CliOptions& options);
+int RunPreview(const CliOptions& options);
 
 // "texmend-cli: <message>" on standard error.
 inline void PrintError(const std::string& message)

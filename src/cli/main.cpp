@@ -24,6 +24,7 @@ int Run(const CliOptions& options)
     case Command::Restore: return RunRestore(options);
     case Command::Info: return RunInfo(options);
     case Command::Detect: return RunDetect(options);
+    case Command::Preview: return RunPreview(options);
     }
     return kExitFailure;
 }

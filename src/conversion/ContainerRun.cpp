@@ -214,6 +214,12 @@ std::optional<float> ParseRadiusText(const std::string& text, char decimalSepara
     return float(value);
 }
 
+const char* RadiusRefusal(const std::optional<float>& radius) {
+    if (!radius) return kRadiusNotANumber;
+    if (*radius == 0.0f) return kRadiusZero;
+    return nullptr;
+}
+
 RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHost& host,
                             RunContext context) {
     const std::string& P = containerPath;
@@ -225,12 +231,8 @@ RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHos
         return RunOutcome::BackupDeclined;
     }
     const std::optional<float> radius = host.Radius();
-    if (!radius) {
-        host.RadiusRefused(kRadiusNotANumber);
-        return RunOutcome::RadiusRefused;
-    }
-    if (*radius == 0.0f) {
-        host.RadiusRefused(kRadiusZero);
+    if (const char* refusal = RadiusRefusal(radius)) {
+        host.RadiusRefused(refusal);
         return RunOutcome::RadiusRefused;
     }
 

@@ -42,6 +42,10 @@ std::string OverwriteBackupQuestion(TGame game);
 // (which may be 0: the run refuses that separately).
 std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator = '.');
 
+// Why the run refuses a parsed radius (kRadiusNotANumber for nullopt,
+// kRadiusZero for 0), or nullptr when it accepts it.
+const char* RadiusRefusal(const std::optional<float>& radius);
+
 // The caller's side of a run. Defaults do nothing and answer "no".
 class RunHost {
 public:

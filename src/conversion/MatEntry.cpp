@@ -71,6 +71,14 @@ int PaletteSlot(TGame game, int32_t level) {
     return kMotsFirstSlot + (inTable ? level : 0);
 }
 
+const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes) {
+    return palettes[size_t(PaletteSlot(game, LevelNumber(entryName)))];
+}
+
+bool IsRewrittenMaterial(int32_t matType, int32_t bitsPerPixel) {
+    return matType == kMatTypeTexture && bitsPerPixel != 16;
+}
+
 bool IsMatEntryName(const std::string& entryName) {
     const size_t start = FileNameStart(entryName);
     const size_t dot = entryName.rfind('.');
@@ -92,7 +100,7 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
     const int32_t bitsPerPixel = LoadI32LE(entry.data() + 24);
     // Only 8-bit texture materials are rewritten: anything else passes through
     // whole, so nothing is converted twice or cut short.
-    if (matType != kMatTypeTexture || bitsPerPixel == 16) {
+    if (!IsRewrittenMaterial(matType, bitsPerPixel)) {
         return std::vector<uint8_t>(entry.begin(), entry.end());
     }
 
@@ -100,7 +108,7 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
     TMAT mat;
     mat.ReadFromStream(reader);
     mat.SetColorFormat565();
-    const TPalette& palette = palettes[size_t(PaletteSlot(game, LevelNumber(entryName)))];
+    const TPalette& palette = MaterialPalette(entryName, game, palettes);
     for (auto& texture : mat.Textures) ConvertTexture(texture, palette, double(radius));
 
     std::vector<uint8_t> out;

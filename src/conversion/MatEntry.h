@@ -25,6 +25,14 @@ int32_t LevelNumber(const std::string& entryName);
 // unloaded, all-black slot.
 int PaletteSlot(TGame game, int32_t level);
 
+// The palette a material's textures are converted with: the slot of the
+// level its name gives, in `game`'s part of `palettes`.
+const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes);
+
+// True for a material the run rewrites, going by its header: a texture
+// material that is not already at 16 bits per pixel.
+bool IsRewrittenMaterial(int32_t matType, int32_t bitsPerPixel);
+
 // True for names whose extension (after the last '.' that follows the last
 // '\' or ':') is ".mat" in any letter case.
 bool IsMatEntryName(const std::string& entryName);

@@ -94,7 +94,7 @@ void BuildMipmaps(TMATTexture& texture) {
     }
 }
 
-void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius) {
+void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius) {
     if (texture.Header.MipCount <= 0) return;
     TImage24 image;
     TextureToImage(texture, image, palette);
@@ -104,6 +104,11 @@ void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius
     GBlur(image, radius);
     if (transparent) ApplyMask(image, mask);
     ImageToTexture(texture, image);
+}
+
+void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius) {
+    if (texture.Header.MipCount <= 0) return;
+    ConvertTopLevel(texture, palette, radius);
     BuildMipmaps(texture);
 }
 

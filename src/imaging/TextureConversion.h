@@ -19,6 +19,18 @@ inline uint16_t Pack565(TColor c) {
     return uint16_t(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
 }
 
+// The packed words widened back to 8 bits a channel by bit replication, as
+// a display shows them: 5 bits v become v << 3 | v >> 2, 6 bits v << 2 | v >> 4.
+inline TColor Unpack565(uint16_t w) {
+    const int r = (w >> 11) & 31, g = (w >> 5) & 63, b = w & 31;
+    return TColor{uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2)};
+}
+// The opacity bit (bit 15) is not part of the colour.
+inline TColor Unpack1555(uint16_t w) {
+    const int r = (w >> 10) & 31, g = (w >> 5) & 31, b = w & 31;
+    return TColor{uint8_t(r << 3 | r >> 2), uint8_t(g << 3 | g >> 2), uint8_t(b << 3 | b >> 2)};
+}
+
 // Expands the top level (the first Width x Height bytes of the data, one
 // palette index a pixel) into `image`.
 void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette);
@@ -32,8 +44,12 @@ void ImageToTexture(TMATTexture& texture, const TImage24& image);
 // Fills levels 1..MipCount-1, each pixel (x, y) from pixel (2x, 2y) above it.
 void BuildMipmaps(TMATTexture& texture);
 
-// All of the above for one texture. A texture with MipCount 0 or less holds
-// no pixels and is left as it is.
+// Steps up to the packed top level: expand, mask, blur, re-mask, pack. The
+// texture's data then holds room for all levels, the lower ones still zero.
+// A texture with MipCount 0 or less holds no pixels and is left as it is.
+void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius);
+
+// All of the above for one texture: ConvertTopLevel, then BuildMipmaps.
 void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius);
 
 }  // namespace texmend

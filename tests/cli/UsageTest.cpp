@@ -10,7 +10,7 @@ namespace texmend::cli::test {
 namespace {
 
 constexpr const char* kGeneralHint =
-    "Usage: texmend-cli convert|restore|info|detect ... | --help | --version\n"
+    "Usage: texmend-cli convert|restore|info|detect|preview ... | --help | --version\n"
     "Try 'texmend-cli --help' for more information.\n";
 constexpr const char* kConvertHint =
     "Usage: texmend-cli convert [options] CONTAINER\n"

@@ -1,0 +1,108 @@
+// texmend-cli preview: a PNG sheet of a container's textures as they are and
+// as a run would convert them at each radius. The container is only read.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ByteSource.h"
+#include "Commands.h"
+#include "ContainerRun.h"
+#include "Errors.h"
+#include "FileReplace.h"
+#include "Preview.h"
+#include "ProgressBar.h"
+
+namespace texmend::cli {
+
+namespace {
+
+// The comma-separated radii, each as the run parses one; the run's message
+// for the first it would refuse.
+std::vector<float> ParseRadii(const std::string& list, std::string& refusal)
+{
+    std::vector<float> radii;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = list.find(',', start);
+        const std::string text = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::optional<float> value = ParseRadiusText(text, '.');
+        if (const char* why = RadiusRefusal(value)) {
+            refusal = why;
+            return {};
+        }
+        radii.push_back(*value);
+        if (comma == std::string::npos) return radii;
+        start = comma + 1;
+    }
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec) && !ec;
+}
+
+std::string Count(size_t n, const char* what)
+{
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+std::string Describe(const PreviewCandidate& m)
+{
+    std::string text = PrintableName(m.Name) + ", level " + std::to_string(m.Level) + " (colormap " + m.Colormap +
+                       "), " + std::to_string(m.Width) + " x " + std::to_string(m.Height);
+    if (m.Transparent) text += ", transparent";
+    return text;
+}
+
+}  // namespace
+
+int RunPreview(const CliOptions& options)
+{
+    const std::string& container = options.container;
+    std::string refusal;
+    const std::vector<float> radii = ParseRadii(options.radiusText, refusal);
+    if (radii.empty()) {
+        PrintError(container + ": " + refusal);
+        return kExitFailure;
+    }
+
+    TexturePreviewer previewer(container, options.game.value_or(TGame::JediKnight));
+    if (SameFile(options.output, container) || SameFile(options.output, container + ".bak")) {
+        PrintError(options.output + ": is the container or its backup; write the sheet to another file");
+        return kExitFailure;
+    }
+
+    std::vector<size_t> entries;
+    if (!options.materials.empty()) {
+        for (const std::string& name : options.materials) entries.push_back(previewer.FindMaterial(name));
+    } else {
+        const std::vector<PreviewCandidate> candidates = previewer.Candidates();
+        for (const PreviewCandidate& c :
+             ChoosePreviewMaterials(candidates, options.count > 0 ? options.count : kDefaultPreviewCount)) {
+            entries.push_back(c.EntryIndex);
+        }
+        if (entries.empty()) {
+            std::string message = container + ": holds no 8-bit texture material to preview";
+            if (PathExists(container + ".bak")) message += " (" + container + ".bak may hold the originals)";
+            throw Error(message);
+        }
+    }
+
+    std::vector<MaterialPreview> rows;
+    for (const size_t entry : entries) rows.push_back(previewer.Preview(entry, radii));
+    const RgbImage sheet = ComposePreviewSheet(rows, options.scale);
+    WritePngFile(options.output, sheet);
+
+    std::printf("Wrote %s: %d x %d pixels, %s, %s, each texture pixel %d x %d\n", options.output.c_str(),
+                sheet.Width, sheet.Height, Count(rows.size(), "row").c_str(), Count(radii.size() + 1, "column").c_str(),
+                options.scale, options.scale);
+    std::printf("Column 1: as it is now\n");
+    for (size_t i = 0; i < radii.size(); ++i) std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));
+    for (size_t i = 0; i < rows.size(); ++i) std::printf("Row %zu: %s\n", i + 1, Describe(rows[i].Material).c_str());
+    return kExitSuccess;
+}
+
+}  // namespace texmend::cli

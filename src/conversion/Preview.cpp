@@ -1,0 +1,306 @@
+#include "Preview.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "ByteIO.h"
+#include "Errors.h"
+#include "ExclusiveFile.h"
+#include "FileReplace.h"
+#include "Image24.h"
+#include "LEC_MAT.h"
+#include "LevelPalettes.h"
+#include "MatEntry.h"
+#include "PlatformError.h"
+#include "PngEncoder.h"
+#include "TextureConversion.h"
+
+namespace texmend {
+
+namespace {
+
+// Sheets beyond this are not worth holding in memory (192 MB of RGB).
+constexpr uint64_t kMaxSheetPixels = uint64_t(1) << 26;
+
+const char* ColormapOfSlot(int slot) {
+    return slot < kMotsFirstSlot ? JKPaletteNames[size_t(slot)] : MotSPaletteNames[size_t(slot - kMotsFirstSlot)];
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::string LowerAscii(std::string s) {
+    for (char& c : s) c = LowerAscii(c);
+    return s;
+}
+
+std::string FileName(const std::string& entryName) {
+    const size_t sep = entryName.find_last_of('\\');
+    return sep == std::string::npos ? entryName : entryName.substr(sep + 1);
+}
+
+std::string Quoted(const std::string& name) { return "entry \"" + name + "\""; }
+
+// `path`, once it is known to be a file that can be opened without waiting
+// (a FIFO or a device could block or never end).
+const std::string& RegularFile(const std::string& path) {
+    if (!IsRegularFile(path)) throw IoError(path + (PathExists(path) ? ": is not a regular file" : ": no such file"));
+    return path;
+}
+
+// The material of an entry, as the run reads it; errors name the entry.
+TMAT ReadMaterial(ByteSource& source, const TGOBEntry& entry) {
+    const std::string name = entry.NameString();
+    std::vector<uint8_t> bytes(size_t(entry.Length));
+    source.ReadAt(uint64_t(entry.Offset), bytes);
+    ByteReader reader(bytes, Quoted(name));
+    TMAT mat;
+    mat.ReadFromStream(reader);
+    return mat;
+}
+
+// Why a run would not convert the first texture of `mat`, or empty.
+std::string WhyNotPreviewable(const TMAT& mat) {
+    if (mat.Header.MatType != kMatTypeTexture) return "is not a texture material; a run copies it unchanged";
+    if (!IsRewrittenMaterial(mat.Header.MatType, mat.Header.BitsPerPixel)) {
+        return "is already at 16 bits per pixel; a run copies it unchanged";
+    }
+    if (mat.Textures.empty()) return "holds no texture";
+    const TMATTexture& t = mat.Textures.front();
+    if (t.Header.MipCount <= 0 || t.Data.size() < uint64_t(t.Header.Width) * uint64_t(t.Header.Height)) {
+        return "has a first texture that holds no pixels";
+    }
+    return {};
+}
+
+PreviewCandidate Describe(const TGOBEntry& entry, size_t index, const TMAT& mat, TGame game) {
+    PreviewCandidate c;
+    c.Name = entry.NameString();
+    c.EntryIndex = index;
+    c.Level = LevelNumber(c.Name);
+    c.Colormap = ColormapOfSlot(PaletteSlot(game, c.Level));
+    const TMATTextureHeader& h = mat.Textures.front().Header;
+    c.Width = h.Width;
+    c.Height = h.Height;
+    c.Transparent = h.Transparent == 1;
+    return c;
+}
+
+PreviewPicture PictureOf(const TImage24& image, bool transparent) {
+    PreviewPicture p{image.Width(), image.Height(), {}};
+    p.Pixels.reserve(size_t(p.Width) * size_t(p.Height));
+    for (int y = 0; y < p.Height; ++y) {
+        for (int x = 0; x < p.Width; ++x) {
+            const TColor c = image.GetPixel(x, y);
+            p.Pixels.push_back({c, transparent && c == TColor{0, 0, 0}});
+        }
+    }
+    return p;
+}
+
+// The top level of a texture the run has converted, as a display shows it.
+PreviewPicture PictureOf(const TMATTexture& converted) {
+    const bool transparent = converted.Header.Transparent == 1;
+    PreviewPicture p{converted.Header.Width, converted.Header.Height, {}};
+    const size_t n = size_t(p.Width) * size_t(p.Height);
+    p.Pixels.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t w = uint16_t(converted.Data[2 * i] | converted.Data[2 * i + 1] << 8);
+        p.Pixels.push_back(transparent ? PreviewPixel{Unpack1555(w), (w & 0x8000) == 0}
+                                       : PreviewPixel{Unpack565(w), false});
+    }
+    return p;
+}
+
+}  // namespace
+
+TexturePreviewer::TexturePreviewer(const std::string& containerPath, TGame game)
+    : path_(containerPath),
+      game_(game),
+      source_(RegularFile(containerPath)),
+      palettes_(std::make_unique<TPaletteSet>()) {
+    directory_.LoadDirectory(source_);
+    LoadPalettes(game_, directory_, source_, *palettes_);
+}
+
+std::vector<PreviewCandidate> TexturePreviewer::Candidates() {
+    std::vector<PreviewCandidate> found;
+    for (size_t i = 0; i < directory_.Entries.size(); ++i) {
+        const TGOBEntry& entry = directory_.Entries[i];
+        if (entry.Length == 0 || !IsMatEntryName(entry.NameString())) continue;
+        try {
+            const TMAT mat = ReadMaterial(source_, entry);
+            if (WhyNotPreviewable(mat).empty()) found.push_back(Describe(entry, i, mat, game_));
+        } catch (const FormatError&) {
+            // A malformed material is left out of the choice; naming it shows why.
+        }
+    }
+    return found;
+}
+
+size_t TexturePreviewer::FindMaterial(const std::string& name) const {
+    const int32_t exact = directory_.FindEntry(name);
+    if (exact >= 0) return size_t(exact);
+    const std::string wanted = LowerAscii(name);
+    std::vector<size_t> matches;
+    for (size_t i = 0; i < directory_.Entries.size(); ++i) {
+        if (LowerAscii(FileName(directory_.Entries[i].NameString())) == wanted) matches.push_back(i);
+    }
+    if (matches.size() == 1) return matches.front();
+    if (matches.empty()) throw Error(path_ + ": no entry named \"" + name + "\"");
+    throw Error(path_ + ": \"" + name + "\" could be " + Quoted(directory_.Entries[matches[0]].NameString()) +
+                " or " + Quoted(directory_.Entries[matches[1]].NameString()) + "; give the whole name");
+}
+
+MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> radii) {
+    for (const float radius : radii) {
+        if (const char* refusal = RadiusRefusal(radius)) throw Error(refusal);
+    }
+    const TGOBEntry& entry = directory_.Entries.at(index);
+    const std::string name = entry.NameString();
+    const std::string context = path_ + ": " + Quoted(name);
+    if (!IsMatEntryName(name)) throw Error(context + " is not a material");
+    if (entry.Length == 0) throw Error(context + " is empty");
+
+    TMAT mat;
+    try {
+        mat = ReadMaterial(source_, entry);
+    } catch (const Error& e) {
+        const std::string message = e.what();
+        throw FormatError(message.rfind(path_, 0) == 0 ? message : path_ + ": " + message);
+    }
+    if (const std::string why = WhyNotPreviewable(mat); !why.empty()) throw Error(context + " " + why);
+
+    MaterialPreview preview;
+    preview.Material = Describe(entry, index, mat, game_);
+    preview.Radii.assign(radii.begin(), radii.end());
+    const TMATTexture& texture = mat.Textures.front();
+    const TPalette& palette = MaterialPalette(name, game_, *palettes_);
+
+    TImage24 image;
+    TextureToImage(texture, image, palette);
+    preview.Before = PictureOf(image, preview.Material.Transparent);
+    for (const float radius : radii) {
+        TMATTexture converted = texture;
+        ConvertTopLevel(converted, palette, double(radius));
+        preview.After.push_back(PictureOf(converted));
+    }
+    return preview;
+}
+
+std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCandidate> candidates, int count) {
+    const size_t n = candidates.size();
+    if (count <= 0 || n == 0) return {};
+    const size_t want = std::min(n, size_t(count));
+
+    std::vector<bool> taken(n, false);
+    std::set<int32_t> levels;
+    std::set<std::pair<int32_t, int32_t>> sizes;
+    std::set<bool> kinds;  // transparent or opaque
+    auto take = [&](size_t i) {
+        taken[i] = true;
+        levels.insert(candidates[i].Level);
+        sizes.insert({candidates[i].Width, candidates[i].Height});
+        kinds.insert(candidates[i].Transparent);
+    };
+
+    // Holes in a texture are where the radius shows most: the middle
+    // transparent one, if there is any.
+    std::vector<size_t> transparent;
+    for (size_t i = 0; i < n; ++i) {
+        if (candidates[i].Transparent) transparent.push_back(i);
+    }
+    if (!transparent.empty()) take(transparent[transparent.size() / 2]);
+
+    // Then one from each of `want` equal stretches of the directory (those
+    // the transparent one stands for aside): the one adding most new levels
+    // and sizes (and an opaque one after the transparent one), the nearest to
+    // the stretch's middle among equals.
+    for (size_t k = 0; k < want; ++k) {
+        const size_t lo = k * n / want, hi = (k + 1) * n / want;
+        if (std::find(taken.begin() + std::ptrdiff_t(lo), taken.begin() + std::ptrdiff_t(hi), true) !=
+            taken.begin() + std::ptrdiff_t(hi)) {
+            continue;
+        }
+        const size_t mid = (lo + hi - 1) / 2;
+        size_t best = lo;
+        int bestScore = -1;
+        size_t bestDistance = n;
+        for (size_t i = lo; i < hi; ++i) {
+            const int score = int(levels.count(candidates[i].Level) == 0) +
+                              int(sizes.count({candidates[i].Width, candidates[i].Height}) == 0) +
+                              int(kinds.count(candidates[i].Transparent) == 0);
+            const size_t distance = i > mid ? i - mid : mid - i;
+            if (score > bestScore || (score == bestScore && distance < bestDistance)) {
+                best = i;
+                bestScore = score;
+                bestDistance = distance;
+            }
+        }
+        take(best);
+    }
+
+    std::vector<PreviewCandidate> chosen;
+    for (size_t i = 0; i < n; ++i) {
+        if (taken[i]) chosen.push_back(candidates[i]);
+    }
+    return chosen;
+}
+
+RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale) {
+    if (scale < 1) throw Error("the preview scale must be 1 or more");
+    if (rows.empty()) throw Error("there is nothing to preview");
+    const uint64_t s = uint64_t(scale);
+    uint64_t width = 0, height = 0;
+    for (const MaterialPreview& row : rows) {
+        const uint64_t cellWidth = uint64_t(std::max(row.Before.Width, 0)) * s;
+        const uint64_t cellHeight = uint64_t(std::max(row.Before.Height, 0)) * s;
+        width = std::max(width, std::min(cellWidth, kMaxSheetPixels + 1) * (1 + row.After.size()));
+        height += std::min(cellHeight, kMaxSheetPixels + 1);
+        if (width > kMaxSheetPixels || height > kMaxSheetPixels) break;
+    }
+    if (width == 0 || height == 0 || width * height > kMaxSheetPixels) {
+        throw Error("a preview sheet of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels is too large; show fewer materials or scale them less");
+    }
+
+    RgbImage sheet(int(width), int(height), kSheetPadding);
+    int top = 0;
+    for (const MaterialPreview& row : rows) {
+        std::vector<const PreviewPicture*> cells{&row.Before};
+        for (const PreviewPicture& p : row.After) cells.push_back(&p);
+        int left = 0;
+        for (const PreviewPicture* cell : cells) {
+            for (int y = 0; y < cell->Height * scale; ++y) {
+                for (int x = 0; x < cell->Width * scale; ++x) {
+                    const PreviewPixel& p = cell->At(x / scale, y / scale);
+                    const bool light = (x / kCheckerSquare + y / kCheckerSquare) % 2 == 0;
+                    sheet.Set(left + x, top + y, !p.Transparent ? p.Color : light ? kCheckerLight : kCheckerDark);
+                }
+            }
+            left += cell->Width * scale;
+        }
+        top += row.Before.Height * scale;
+    }
+    return sheet;
+}
+
+void WritePngFile(const std::string& path, const RgbImage& image) {
+    const std::vector<uint8_t> bytes = EncodePng(image);
+    const std::string temporary = path + ".tmp";
+    try {
+        ExclusiveFile file = ExclusiveFile::CreateForWriting(temporary);
+        file.Write(bytes);
+        file.Sync();
+        file.Close();
+        ReplaceFileAtomically(temporary, path);
+    } catch (const PlatformError& e) {
+        RemoveFileNoThrow(temporary);
+        throw IoError(e.what());
+    } catch (...) {
+        RemoveFileNoThrow(temporary);
+        throw;
+    }
+}
+
+}  // namespace texmend

@@ -1,0 +1,120 @@
+#pragma once
+// Before and after pictures of a container's textures, for choosing a blur
+// radius: a texture as the game shows it now, and exactly the 16-bit pixels
+// a run would write for it at each radius. Nothing is written to the
+// container, and it is read without the run's lock (the game may be using it).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ByteSource.h"
+#include "ContainerRun.h"
+#include "LEC_GOB.h"
+#include "RgbImage.h"
+
+namespace texmend {
+
+// The checkerboard transparent pixels are drawn on, in squares of
+// kCheckerSquare sheet pixels counted from a cell's top-left corner, which is light.
+inline constexpr TColor kCheckerLight{0x99, 0x99, 0x99};
+inline constexpr TColor kCheckerDark{0x66, 0x66, 0x66};
+inline constexpr int kCheckerSquare = 8;
+// Right of rows narrower than the sheet.
+inline constexpr TColor kSheetPadding{0, 0, 0};
+
+// How many materials are chosen when none are named.
+inline constexpr int kDefaultPreviewCount = 6;
+
+struct PreviewPixel {
+    TColor Color;
+    bool Transparent = false;
+    bool operator==(const PreviewPixel&) const = default;
+};
+
+// One picture of a texture's top level.
+struct PreviewPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<PreviewPixel> Pixels;  // row by row from the top
+
+    const PreviewPixel& At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
+};
+
+// A material a run would convert, going by what its header and first
+// texture say.
+struct PreviewCandidate {
+    std::string Name;  // the entry's name as the container spells it
+    size_t EntryIndex = 0;
+    int32_t Level = 0;          // from the name
+    std::string Colormap;       // whose palette colours it ("dflt", "01narsh"...)
+    int32_t Width = 0, Height = 0;  // of its first texture
+    bool Transparent = false;   // the first texture's Transparent is 1
+};
+
+struct MaterialPreview {
+    PreviewCandidate Material;
+    // The first texture's top level as the game shows it now: palette
+    // indices through the level's palette; in a transparent texture, black
+    // pixels are see-through.
+    PreviewPicture Before;
+    std::vector<float> Radii;
+    // For each radius, the 16-bit words the run writes for that level,
+    // widened by bit replication; in a transparent texture (1-5-5-5), words
+    // whose top bit is clear are see-through.
+    std::vector<PreviewPicture> After;
+};
+
+class TexturePreviewer {
+public:
+    // Opens the container for reading only and reads its directory and
+    // `game`'s level palettes as a run does (a missing or short colormap is
+    // the same error). Throws texmend::Error naming the container.
+    TexturePreviewer(const std::string& containerPath, TGame game);
+
+    const std::string& ContainerPath() const { return path_; }
+
+    // Every material entry a run would convert whose first texture holds
+    // pixels, in directory order. Reads every material entry; ones that are
+    // malformed are left out.
+    std::vector<PreviewCandidate> Candidates();
+
+    // The index of the entry `name` stands for: the entry of that name in any
+    // letter case, else the only entry with that file name (the part after
+    // the last '\'). Throws texmend::Error when there is none or several.
+    size_t FindMaterial(const std::string& name) const;
+
+    // Pictures of material entry `index` at each radius. Throws texmend::Error
+    // (naming the container and the entry) for an entry a run would not
+    // convert, one whose first texture holds no pixels, a malformed one, and
+    // for a radius the run refuses (with the run's message).
+    MaterialPreview Preview(size_t index, std::span<const float> radii);
+
+private:
+    std::string path_;
+    TGame game_;
+    FileSource source_;
+    TGOB directory_;
+    std::unique_ptr<TPaletteSet> palettes_;
+};
+
+// A few materials spread over the container, for a preview when none are
+// named: at most `count`, of different levels and sizes where there are
+// such, one of them transparent if any is, in directory order. The same
+// candidates always give the same choice.
+std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCandidate> candidates, int count);
+
+// The sheet of previews: one row per material, top to bottom with no gaps:
+// the picture before, then one per radius, each pixel drawn as a `scale` x
+// `scale` square, transparent pixels on the checkerboard. As wide as the
+// widest row, the rest padded with kSheetPadding. Throws texmend::Error for
+// a scale below 1, no rows, or a sheet too large to hold.
+RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale);
+
+// Writes `image` as a PNG file at `path`, through `path` + ".tmp" and one
+// atomic replace, so that a failure leaves no file (and any old one as it
+// was). Throws texmend::Error.
+void WritePngFile(const std::string& path, const RgbImage& image);
+
+}  // namespace texmend

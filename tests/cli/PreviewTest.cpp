@@ -1,0 +1,219 @@
+// texmend-cli preview: the sheet it writes, what it says about it, and its
+// refusals, with exact output and exit status; the container is never changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CliHarness.h"
+#include "Preview.h"
+#include "SampleEntries.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include "stb_image.h"
+
+namespace texmend::cli::test {
+namespace {
+
+constexpr const char* kPreviewHint =
+    "Usage: texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]... [--count N] [--scale K] "
+    "--output FILE.png CONTAINER\n"
+    "Try 'texmend-cli --help' for more information.\n";
+
+// The sheet the core makes of these materials of `container`, to hold the
+// program's PNG against.
+RgbImage ExpectedSheet(const std::string& container, TGame game, const std::vector<std::string>& names,
+                       const std::vector<float>& radii, int scale)
+{
+    TexturePreviewer previewer(container, game);
+    std::vector<MaterialPreview> rows;
+    for (const std::string& name : names) rows.push_back(previewer.Preview(previewer.FindMaterial(name), radii));
+    return ComposePreviewSheet(rows, scale);
+}
+
+void ExpectPng(const std::string& path, const RgbImage& expected)
+{
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    int w = 0, h = 0, channels = 0;
+    uint8_t* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
+    ASSERT_NE(decoded, nullptr) << path;
+    EXPECT_EQ(w, expected.Width);
+    EXPECT_EQ(h, expected.Height);
+    if (w == expected.Width && h == expected.Height) {
+        EXPECT_TRUE(std::equal(expected.Pixels.begin(), expected.Pixels.end(), decoded)) << path;
+    }
+    stbi_image_free(decoded);
+}
+
+TEST(CliPreview, DefaultsShowTheChosenMaterialsAtThreeRadii)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    FolderSnapshot expectedFiles = Snapshot(folder.Path());
+
+    const ProgramRun r = RunCli(folder.Path(), {"preview", "--output", "sheet.png", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "Wrote sheet.png: 128 x 48 pixels, 2 rows, 4 columns, each texture pixel 2 x 2\n"
+              "Column 1: as it is now\n"
+              "Column 2: radius 0.5\n"
+              "Column 3: radius 1\n"
+              "Column 4: radius 2\n"
+              "Row 1: mat\\01wall.mat, level 1 (colormap 01narsh), 16 x 16\n"
+              "Row 2: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n");
+    ExpectPng(folder.File("sheet.png"),
+              ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight, {"mat\\01wall.mat", "mat\\10grate.mat"},
+                            {0.5f, 1.0f, 2.0f}, 2));
+    // Only the sheet is new: the container is as it was, and nothing else is left.
+    expectedFiles["sheet.png"] = ReadFile(folder.File("sheet.png"));
+    EXPECT_EQ(Snapshot(folder.Path()), expectedFiles);
+}
+
+TEST(CliPreview, NamedMaterialsRadiiAndScale)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("mots.goo"), SmallMotsContainer());
+    WriteText(folder.File("sheet.png"), "an older sheet");
+    const ProgramRun r = RunCli(folder.Path(), {"preview", "--game=mots", "--material", "10GRATE.MAT", "--radius",
+                                                "1,2.5", "--scale", "1", "--material=mat\\01wall.mat",
+                                                "--output=sheet.png", "mots.goo"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    // One row a material in the order named; each row (1 + radii) times as wide as its texture.
+    EXPECT_EQ(r.out,
+              "Wrote sheet.png: 48 x 24 pixels, 2 rows, 3 columns, each texture pixel 1 x 1\n"
+              "Column 1: as it is now\n"
+              "Column 2: radius 1\n"
+              "Column 3: radius 2.5\n"
+              "Row 1: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n"
+              "Row 2: mat\\01wall.mat, level 1 (colormap 06Baron), 16 x 16\n");
+    ExpectPng(folder.File("sheet.png"), ExpectedSheet(folder.File("mots.goo"), TGame::MysteriesOfTheSith,
+                                                      {"mat\\10grate.mat", "mat\\01wall.mat"}, {1.0f, 2.5f}, 1));
+}
+
+TEST(CliPreview, FailuresLeaveNoSheetAndTouchNothing)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    // A converted container, its original kept beside it.
+    fs::create_directory(folder.Path() / "done");
+    WriteFile(folder.File("done/Res2.gob"), SmallJediKnightContainer());
+    ASSERT_EQ(RunCli(folder.Path(), {"convert", "--quiet", "done/Res2.gob"}).exitCode, 0);
+    WriteText(folder.File("sheet.png"), "an older sheet");
+    const FolderSnapshot before = Snapshot(folder.Path());
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--radius", "0"}, "Res2.gob: Gaussian blur radius must not be zero."},
+        {{"--radius", "1,1e-50"}, "Res2.gob: Gaussian blur radius must not be zero."},
+        {{"--radius", "1,abc"}, "Res2.gob: Gaussian blur radius is not a real number."},
+        {{"--radius", "1,,2"}, "Res2.gob: Gaussian blur radius is not a real number."},
+        {{"--radius", "nan"}, "Res2.gob: Gaussian blur radius is not a real number."},
+        {{"--material", "mat\\red.mat"},
+         "Res2.gob: entry \"mat\\red.mat\" is not a texture material; a run copies it unchanged"},
+        {{"--material", "01wall.mat", "--material", "nothing.mat"}, "Res2.gob: no entry named \"nothing.mat\""},
+        {{"--material", "misc\\readme.txt"}, "Res2.gob: entry \"misc\\readme.txt\" is not a material"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"preview", "--output", "sheet.png"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.push_back("Res2.gob");
+        const ProgramRun r = RunCli(folder.Path(), arguments);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(r.err, "texmend-cli: " + c.message + "\n");
+    }
+
+    const Case containers[] = {
+        {{"--game", "jk", "missing.gob"}, "missing.gob: no such file"},
+        {{"--game", "jk", "done"}, "done: is not a regular file"},
+        {{"done/Res2.gob"},
+         "done/Res2.gob: holds no 8-bit texture material to preview (done/Res2.gob.bak may hold the originals)"},
+        {{"--game", "mots", "Res2.gob"},
+         "Res2.gob: colormap \"misc\\cmp\\54sith.cmp\" of level 13 is missing from the container"},
+    };
+    for (const Case& c : containers) {
+        std::vector<std::string> arguments{"preview", "--output", "sheet.png"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun r = RunCli(folder.Path(), arguments);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(r.err, "texmend-cli: " + c.message + "\n");
+    }
+
+    // The sheet may not take the place of the container or its backup.
+    for (const char* output : {"Res2.gob", "./Res2.gob", "done/Res2.gob.bak"}) {
+        const std::string container = std::string(output).starts_with("done") ? "done/Res2.gob" : "Res2.gob";
+        const ProgramRun r = RunCli(folder.Path(), {"preview", "--output", output, container});
+        EXPECT_EQ(r.exitCode, 1) << output;
+        EXPECT_EQ(r.err, "texmend-cli: " + std::string(output) +
+                             ": is the container or its backup; write the sheet to another file\n");
+    }
+    // Nowhere to write.
+    const ProgramRun r = RunCli(folder.Path(), {"preview", "--output", "no/such/folder/sheet.png", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("no/such/folder/sheet.png.tmp"), std::string::npos) << r.err;
+
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+TEST(CliPreview, OneMaterialAtScaleOneIsItsCellsSideBySide)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    const ProgramRun r = RunCli(folder.Path(), {"preview", "--material", "mat\\10grate.mat", "--radius", "3",
+                                                "--scale", "1", "--output", "one.png", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "Wrote one.png: 16 x 8 pixels, 1 row, 2 columns, each texture pixel 1 x 1\n"
+              "Column 1: as it is now\n"
+              "Column 2: radius 3\n"
+              "Row 1: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n");
+    ExpectPng(folder.File("one.png"),
+              ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight, {"mat\\10grate.mat"}, {3.0f}, 1));
+}
+
+TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    const FolderSnapshot before = Snapshot(folder.Path());
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"Res2.gob"}, "no --output FILE.png given"},
+        {{"--output", "s.png"}, "no CONTAINER given"},
+        {{"--output"}, "--output needs a value"},
+        {{"--output", "s.png", "--material", "a.mat", "--count", "2", "Res2.gob"},
+         "--material and --count exclude each other"},
+        {{"--output", "s.png", "--count", "0", "Res2.gob"}, "--count must be a whole number from 1 to 100 (not \"0\")"},
+        {{"--output", "s.png", "--count=101", "Res2.gob"},
+         "--count must be a whole number from 1 to 100 (not \"101\")"},
+        {{"--output", "s.png", "--scale", "2x", "Res2.gob"}, "--scale must be a whole number from 1 to 16 (not \"2x\")"},
+        {{"--output", "s.png", "--scale", "17", "Res2.gob"}, "--scale must be a whole number from 1 to 16 (not \"17\")"},
+        {{"--output", "s.png", "--game", "quake", "Res2.gob"}, "unknown game \"quake\" (jk or mots)"},
+        {{"--output", "s.png", "--yes", "Res2.gob"}, "unknown option --yes"},
+        {{"--output", "s.png", "custom.gob"},
+         "cannot tell the game from the name \"custom.gob\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"preview"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun r = RunCli(folder.Path(), arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(r.err, "texmend-cli: " + c.message + "\n" + kPreviewHint);
+    }
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+}  // namespace
+}  // namespace texmend::cli::test

@@ -1,0 +1,481 @@
+// The before/after preview: its after-pictures are what a real run writes,
+// its sheet follows the layout rule, and it never changes the container.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "ByteIO.h"
+#include "ContainerBuilder.h"
+#include "ConversionTestUtil.h"
+#include "Errors.h"
+#include "ExclusiveFile.h"
+#include "LEC_GOB.h"
+#include "LEC_MAT.h"
+#include "Preview.h"
+#include "SampleArt.h"
+#include "SampleContainer.h"
+#include "SampleEntries.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include "stb_image.h"
+
+using namespace texmend;
+using namespace texmend::test;
+using namespace texmend::samplegen;
+
+namespace {
+
+constexpr uint64_t kPaletteSeed = 11;
+
+TPalette PaletteOf(const std::string& colormap) { return MakeLevelPalette(colormap, kPaletteSeed); }
+
+// Width x height indices from the palettes' ramps; with `holes`, a few index-0 pixels.
+std::vector<uint8_t> Indices(int w, int h, bool holes) {
+    std::vector<uint8_t> v;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool hole = holes && (x + 2 * y) % 5 == 0;
+            v.push_back(hole ? uint8_t(0) : uint8_t(16 + (x * 29 + y * 13) % 240));
+        }
+    }
+    return v;
+}
+
+struct MaterialCase {
+    const char* name;
+    const char* colormap;  // whose palette colours it
+    int width, height, mipCount;
+    bool transparent;
+    bool secondTexture = false;  // the preview shows the first one only
+};
+
+struct GameCase {
+    TGame game;
+    std::vector<MaterialCase> materials;
+};
+
+const GameCase kGames[] = {
+    {TGame::JediKnight,
+     {
+         {"mat\\01wall.mat", "01narsh", 16, 16, 2, false},          // 5-6-5
+         {"mat\\10grate.mat", "10Cargo", 16, 8, 1, true},           // 1-5-5-5 with holes
+         {"mat\\03odd.mat", "03house", 7, 5, 3, false},             // odd sizes
+         {"mat\\04thin.mat", "04farm", 1, 9, 1, true},
+         {"mat\\13rust.mat", "dflt", 8, 8, 1, false},               // level without a colormap
+         {"mat\\06anim.mat", "06Baron", 4, 6, 1, false, true},
+     }},
+    {TGame::MysteriesOfTheSith,
+     {
+         {"mat\\10door.mat", "10Cargo", 9, 4, 2, false},
+         {"mat\\13sith.mat", "54sith", 5, 7, 1, true},
+         {"mat\\20far.mat", "dflt", 3, 3, 1, false},                // beyond the game's table
+     }},
+};
+
+std::vector<uint8_t> MaterialBytes(const MaterialCase& m) {
+    std::vector<TextureSpec> textures{
+        TextureSpec{m.width, m.height, m.transparent ? 1 : 0, m.mipCount, Indices(m.width, m.height, m.transparent)}};
+    if (m.secondTexture) textures.push_back(TextureSpec{2, 2, 0, 1, std::vector<uint8_t>(4, 40)});
+    return MakeTextureMat(textures);
+}
+
+void AddColormaps(ContainerBuilder& b, TGame game, std::string_view omit = {}) {
+    const std::span<const std::string_view> table =
+        game == TGame::JediKnight ? std::span<const std::string_view>(kJediKnightColormaps) : kMotsColormaps;
+    for (std::string_view cmp : DistinctColormaps(table)) {
+        if (cmp != omit) b.Add(ColormapEntryName(cmp), MakeCmpEntry(PaletteOf(std::string(cmp)), false));
+    }
+}
+
+ContainerBuilder Container(const GameCase& g) {
+    ContainerBuilder b;
+    b.Add("misc\\readme.txt", {'h', 'i'});
+    for (const MaterialCase& m : g.materials) b.Add(m.name, MaterialBytes(m));
+    AddColormaps(b, g.game);
+    return b;
+}
+
+// The top level of the first texture of a material the run wrote, widened
+// as a display does: 5 bits v to v << 3 | v >> 2, 6 bits v to v << 2 | v >> 4.
+std::vector<PreviewPixel> RunPixels(const std::vector<uint8_t>& matBytes) {
+    ByteReader reader(matBytes, "converted");
+    TMAT mat;
+    mat.ReadFromStream(reader);
+    const TMATTexture& t = mat.Textures.at(0);
+    auto five = [](int v) { return uint8_t(v << 3 | v >> 2); };
+    std::vector<PreviewPixel> pixels;
+    for (int i = 0; i < t.Header.Width * t.Header.Height; ++i) {
+        const int w = t.Data[size_t(2 * i)] | t.Data[size_t(2 * i + 1)] << 8;
+        if (t.Header.Transparent == 1) {
+            pixels.push_back({TColor{five(w >> 10 & 31), five(w >> 5 & 31), five(w & 31)}, (w & 0x8000) == 0});
+        } else {
+            const int g = w >> 5 & 63;
+            pixels.push_back({TColor{five(w >> 11), uint8_t(g << 2 | g >> 4), five(w & 31)}, false});
+        }
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> EntryOf(const std::string& container, const std::string& name) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(container);
+    MemorySource source(bytes, container);
+    TGOB directory;
+    directory.LoadDirectory(source);
+    const TGOBEntry& e = directory.Entries.at(size_t(directory.FindEntry(name)));
+    return std::vector<uint8_t>(bytes.begin() + e.Offset, bytes.begin() + e.Offset + e.Length);
+}
+
+TEST(Preview, AfterPicturesAreThePixelsARealRunWrites) {
+    const std::vector<float> radii = {1.0f, 2.5f};
+    for (const GameCase& g : kGames) {
+        TempFolder folder;
+        const std::string original = folder.File("original.gob");
+        Container(g).WriteFile(original);
+
+        TexturePreviewer previewer(original, g.game);
+        std::vector<MaterialPreview> previews;
+        for (const MaterialCase& m : g.materials) previews.push_back(previewer.Preview(previewer.FindMaterial(m.name), radii));
+
+        for (size_t r = 0; r < radii.size(); ++r) {
+            const std::string converted = folder.File("converted" + std::to_string(r) + ".gob");
+            fs::copy_file(original, converted);
+            TPaletteSet palettes{};
+            int32_t matCount = 0;
+            ScriptedHost host;
+            host.radius = radii[r];
+            host.keepBackup = false;
+            ASSERT_EQ(ConvertContainer(converted, g.game, host, RunContext{palettes, matCount}), RunOutcome::Finished);
+
+            for (size_t i = 0; i < g.materials.size(); ++i) {
+                const MaterialCase& m = g.materials[i];
+                const MaterialPreview& p = previews[i];
+                SCOPED_TRACE(std::string(m.name) + " at radius " + std::to_string(radii[r]));
+                ASSERT_EQ(p.After.size(), radii.size());
+                EXPECT_EQ(p.After[r].Width, m.width);
+                EXPECT_EQ(p.After[r].Height, m.height);
+                EXPECT_EQ(p.After[r].Pixels, RunPixels(EntryOf(converted, m.name)));
+            }
+        }
+
+        for (size_t i = 0; i < g.materials.size(); ++i) {
+            const MaterialCase& m = g.materials[i];
+            const MaterialPreview& p = previews[i];
+            SCOPED_TRACE(m.name);
+            EXPECT_EQ(p.Material.Name, m.name);
+            EXPECT_EQ(p.Material.Colormap, m.colormap);
+            EXPECT_EQ(p.Material.Transparent, m.transparent);
+            EXPECT_EQ(p.Radii, radii);
+            // Before: the indices through the level's palette, black see-through
+            // in a transparent texture.
+            const TPalette palette = PaletteOf(m.colormap);
+            const std::vector<uint8_t> indices = Indices(m.width, m.height, m.transparent);
+            ASSERT_EQ(p.Before.Pixels.size(), indices.size());
+            for (size_t k = 0; k < indices.size(); ++k) {
+                const uint8_t* c = palette.data() + 3 * indices[k];
+                EXPECT_EQ(p.Before.Pixels[k], (PreviewPixel{TColor{c[0], c[1], c[2]}, m.transparent && indices[k] == 0}))
+                    << "pixel " << k;
+            }
+            // The blur shows, and holes stay holes.
+            EXPECT_NE(p.After[1].Pixels, p.Before.Pixels);
+            for (size_t k = 0; k < indices.size(); ++k) {
+                if (m.transparent && indices[k] == 0) {
+                    EXPECT_TRUE(p.After[1].Pixels[k].Transparent) << "pixel " << k;
+                }
+            }
+        }
+    }
+}
+
+TEST(Preview, ReadsWithoutChangingOrLockingTheContainer) {
+    TempFolder folder;
+    const std::string path = folder.File("Res2.gob");
+    Container(kGames[0]).WriteFile(path);
+    const auto before = Snapshot(folder.Path());
+    {
+#ifndef _WIN32
+        // A run holds this lock; the preview must not need it. (Windows gives a
+        // run's handle no sharing at all, so there nothing can read meanwhile.)
+        ExclusiveFile held = ExclusiveFile::OpenForReading(path);
+#endif
+        TexturePreviewer previewer(path, TGame::JediKnight);
+        const auto candidates = previewer.Candidates();
+        EXPECT_EQ(candidates.size(), kGames[0].materials.size());
+        const std::vector<float> radii = {1.0f};
+        for (const PreviewCandidate& c : candidates) previewer.Preview(c.EntryIndex, radii);
+    }
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+TEST(Preview, CandidatesAreTheMaterialsARunConverts) {
+    TempFolder folder;
+    const std::string path = folder.File("Res2.gob");
+    ContainerBuilder b;
+    b.Add("mat\\01a.mat", MakeTextureMat({TextureSpec{4, 2, 0, 1, Indices(4, 2, false)}}));
+    b.Add("mat\\col.mat", MakeColorMat({1, 2}));
+    TMAT done = TextureMaterial({TextureSpec{4, 4, 0, 1, std::vector<uint8_t>(16, 9)}});
+    done.SetColorFormat565();
+    done.Textures[0].Data.assign(32, 0x5A);
+    b.Add("mat\\done.mat", SerializeMat(done));
+    std::vector<uint8_t> cut = MakeTextureMat({TextureSpec{4, 4, 0, 1, Indices(4, 4, false)}});
+    cut.resize(cut.size() - 1);
+    b.Add("mat\\cut.mat", cut);
+    b.AddEmpty("mat\\empty.mat");
+    b.Add("mat\\nopix.mat", MakeTextureMat({TextureSpec{4, 4, 0, 0, {}}}));
+    b.Add("misc\\01a.txt", {'x'});
+    b.Add("3do\\mat\\12b.MAT", MakeTextureMat({TextureSpec{2, 3, 1, 1, Indices(2, 3, true)}}));
+    AddColormaps(b, TGame::JediKnight);
+    b.WriteFile(path);
+
+    TexturePreviewer previewer(path, TGame::JediKnight);
+    const auto candidates = previewer.Candidates();
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0].Name, "mat\\01a.mat");
+    EXPECT_EQ(candidates[0].EntryIndex, 0u);
+    EXPECT_EQ(candidates[0].Level, 1);
+    EXPECT_EQ(candidates[0].Colormap, "01narsh");
+    EXPECT_EQ(candidates[1].Name, "3do\\mat\\12b.MAT");
+    EXPECT_EQ(candidates[1].EntryIndex, 7u);
+    EXPECT_EQ(std::make_pair(candidates[1].Width, candidates[1].Height), std::make_pair(2, 3));
+    EXPECT_TRUE(candidates[1].Transparent);
+}
+
+TEST(Preview, Errors) {
+    TempFolder folder;
+    const std::string path = folder.File("Res2.gob");
+    ContainerBuilder b;
+    b.Add("mat\\01a.mat", MakeTextureMat({TextureSpec{4, 2, 0, 1, Indices(4, 2, false)}}));
+    b.Add("3do\\mat\\01a.mat", MakeTextureMat({TextureSpec{2, 2, 0, 1, Indices(2, 2, false)}}));
+    b.Add("mat\\col.mat", MakeColorMat({1, 2}));
+    TMAT done = TextureMaterial({TextureSpec{4, 4, 0, 1, std::vector<uint8_t>(16, 9)}});
+    done.SetColorFormat565();
+    done.Textures[0].Data.assign(32, 0x5A);
+    b.Add("mat\\done.mat", SerializeMat(done));
+    std::vector<uint8_t> cut = MakeTextureMat({TextureSpec{4, 4, 0, 1, Indices(4, 4, false)}});
+    cut.resize(cut.size() - 1);
+    b.Add("mat\\cut.mat", cut);
+    b.AddEmpty("mat\\empty.mat");
+    b.Add("mat\\nopix.mat", MakeTextureMat({TextureSpec{4, 4, 0, 0, {}}}));
+    b.Add("misc\\note.txt", {'x'});
+    AddColormaps(b, TGame::JediKnight);
+    b.WriteFile(path);
+    const auto before = Snapshot(folder.Path());
+
+    TexturePreviewer previewer(path, TGame::JediKnight);
+    auto message = [&](const std::string& name, float radius = 1.0f) -> std::string {
+        try {
+            const std::vector<float> radii = {1.0f, radius};
+            previewer.Preview(previewer.FindMaterial(name), radii);
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"mat\\nothing.mat", path + ": no entry named \"mat\\nothing.mat\""},
+        {"01A.MAT", path + ": \"01A.MAT\" could be entry \"mat\\01a.mat\" or entry \"3do\\mat\\01a.mat\"; give the "
+                    "whole name"},
+        {"mat\\col.mat", path + ": entry \"mat\\col.mat\" is not a texture material; a run copies it unchanged"},
+        {"done.mat", path + ": entry \"mat\\done.mat\" is already at 16 bits per pixel; a run copies it unchanged"},
+        {"mat\\empty.mat", path + ": entry \"mat\\empty.mat\" is empty"},
+        {"mat\\nopix.mat", path + ": entry \"mat\\nopix.mat\" has a first texture that holds no pixels"},
+        {"misc\\note.txt", path + ": entry \"misc\\note.txt\" is not a material"},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(message(name), expected) << name;
+    EXPECT_EQ(message("mat\\cut.mat").rfind(path + ": entry \"mat\\cut.mat\": ", 0), 0u) << message("mat\\cut.mat");
+    // Whole names find their entry in any letter case.
+    EXPECT_EQ(previewer.FindMaterial("3DO\\MAT\\01A.MAT"), 1u);
+    // Radii the run refuses, with its own message.
+    EXPECT_EQ(message("mat\\01a.mat", 0.0f), kRadiusZero);
+    EXPECT_EQ(message("mat\\01a.mat", -0.0f), kRadiusZero);
+
+    // A container that cannot be read as one.
+    auto opening = [](const std::string& p, TGame game) -> std::string {
+        try {
+            TexturePreviewer failing(p, game);
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(opening(folder.File("missing.gob"), TGame::JediKnight), folder.File("missing.gob") + ": no such file");
+    fs::create_directory(folder.File("folder.gob"));
+    EXPECT_EQ(opening(folder.File("folder.gob"), TGame::JediKnight), folder.File("folder.gob") + ": is not a regular file");
+    // The colormaps are Jedi Knight's: Mysteries of the Sith misses its own, as a run would.
+    EXPECT_NE(opening(path, TGame::MysteriesOfTheSith).find("colormap \"misc\\cmp\\54sith.cmp\" of level 13 is missing"),
+              std::string::npos);
+    fs::remove(folder.File("folder.gob"));
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+PreviewCandidate Candidate(size_t index, int32_t level, int32_t size, bool transparent = false) {
+    PreviewCandidate c;
+    c.Name = "mat\\" + std::to_string(index) + ".mat";
+    c.EntryIndex = index;
+    c.Level = level;
+    c.Width = c.Height = size;
+    c.Transparent = transparent;
+    return c;
+}
+
+std::vector<size_t> Indexes(const std::vector<PreviewCandidate>& chosen) {
+    std::vector<size_t> v;
+    for (const auto& c : chosen) v.push_back(c.EntryIndex);
+    return v;
+}
+
+TEST(ChoosePreviewMaterials, SpreadOverTheContainerWithDifferentLevelsAndSizes) {
+    // 30 materials in runs of five of one level and size, one transparent.
+    std::vector<PreviewCandidate> all;
+    for (size_t i = 0; i < 30; ++i) all.push_back(Candidate(i, int32_t(i / 5), int32_t(8 << (i / 10)), i == 22));
+    const auto chosen = ChoosePreviewMaterials(all, 6);
+    // One from each fifth of the directory, the transparent one standing for its own.
+    EXPECT_EQ(Indexes(chosen), (std::vector<size_t>{2, 7, 12, 17, 22, 27}));
+    EXPECT_EQ(Indexes(ChoosePreviewMaterials(all, 6)), Indexes(chosen));
+
+    // Within its stretch, a pick goes to a level and a size not shown yet.
+    std::vector<PreviewCandidate> same;
+    for (size_t i = 0; i < 12; ++i) same.push_back(Candidate(i, 1, 16));
+    same[10].Level = 4;
+    same[4].Width = 32;
+    EXPECT_EQ(Indexes(ChoosePreviewMaterials(same, 3)), (std::vector<size_t>{1, 4, 10}));
+
+    // After the transparent one, an opaque one.
+    std::vector<PreviewCandidate> holes;
+    for (size_t i = 0; i < 8; ++i) holes.push_back(Candidate(i, int32_t(i), 16, i != 7));
+    EXPECT_EQ(Indexes(ChoosePreviewMaterials(holes, 2)), (std::vector<size_t>{3, 7}));
+
+    EXPECT_EQ(ChoosePreviewMaterials(all, 40).size(), all.size());
+    EXPECT_TRUE(ChoosePreviewMaterials(all, 0).empty());
+    EXPECT_TRUE(ChoosePreviewMaterials({}, 6).empty());
+}
+
+TEST(ChoosePreviewMaterials, OnTheSampleContainer) {
+    TempFolder folder;
+    const std::string path = folder.File("Res2.gob");
+    WriteBytes(path, MakeSampleContainer());
+    TexturePreviewer previewer(path, TGame::JediKnight);
+    const auto chosen = ChoosePreviewMaterials(previewer.Candidates(), kDefaultPreviewCount);
+    ASSERT_EQ(chosen.size(), size_t(kDefaultPreviewCount));
+    std::set<int32_t> levels;
+    std::set<std::pair<int32_t, int32_t>> sizes;
+    int transparent = 0;
+    for (const auto& c : chosen) {
+        levels.insert(c.Level);
+        sizes.insert({c.Width, c.Height});
+        transparent += c.Transparent ? 1 : 0;
+    }
+    EXPECT_EQ(levels.size(), chosen.size());
+    EXPECT_GE(sizes.size(), 3u);
+    EXPECT_GE(transparent, 1);
+}
+
+// A picture whose pixel (x, y) has red x, green y and blue `tag`; see-through
+// where `holes` says.
+PreviewPicture Picture(int w, int h, uint8_t tag, bool holes = false) {
+    PreviewPicture p{w, h, {}};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) p.Pixels.push_back({TColor{uint8_t(x), uint8_t(y), tag}, holes && (x + y) % 2 == 0});
+    }
+    return p;
+}
+
+MaterialPreview Row(int w, int h, int radii, bool holes = false) {
+    MaterialPreview m;
+    m.Before = Picture(w, h, 0, holes);
+    for (int r = 0; r < radii; ++r) m.After.push_back(Picture(w, h, uint8_t(1 + r), holes));
+    return m;
+}
+
+TEST(PreviewSheet, OneMaterialAtScaleOneIsItsCellsSideBySide) {
+    const MaterialPreview rows[] = {Row(5, 3, 2)};
+    const RgbImage sheet = ComposePreviewSheet(rows, 1);
+    ASSERT_EQ(sheet.Width, 15);
+    ASSERT_EQ(sheet.Height, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 15; ++x) EXPECT_EQ(sheet.At(x, y), (TColor{uint8_t(x % 5), uint8_t(y), uint8_t(x / 5)}));
+    }
+}
+
+TEST(PreviewSheet, RowsStackLeftAlignedAndArePaddedToTheWidest) {
+    const MaterialPreview rows[] = {Row(2, 3, 1), Row(4, 2, 2), Row(1, 1, 2)};
+    const int scale = 3;
+    const RgbImage sheet = ComposePreviewSheet(rows, scale);
+    ASSERT_EQ(sheet.Width, 3 * 4 * scale);               // the widest row: three cells of 4
+    ASSERT_EQ(sheet.Height, (3 + 2 + 1) * scale);        // no gaps
+    struct Expect {
+        int x, y;
+        TColor color;
+    };
+    const Expect expects[] = {
+        {0, 0, {0, 0, 0}},          {5, 8, {1, 2, 0}},           // row 1, before: pixel (1, 2)
+        {6, 0, {0, 0, 1}},          {11, 8, {1, 2, 1}},          // row 1, radius 1
+        {12, 0, kSheetPadding},     {35, 8, kSheetPadding},      // right of row 1
+        {0, 9, {0, 0, 0}},          {11, 14, {3, 1, 0}},         // row 2 starts at 3 x 3
+        {12, 9, {0, 0, 1}},         {35, 14, {3, 1, 2}},         // its last cell ends the sheet
+        {2, 15, {0, 0, 0}},         {3, 17, {0, 0, 1}},  {8, 15, {0, 0, 2}},
+        {9, 15, kSheetPadding},     {35, 17, kSheetPadding},
+    };
+    for (const Expect& e : expects) EXPECT_EQ(sheet.At(e.x, e.y), e.color) << e.x << ", " << e.y;
+}
+
+TEST(PreviewSheet, TransparentPixelsShowTheCheckerboardOfEachCell) {
+    // Every pixel see-through: at scale 4 each cell is 20 x 20 sheet pixels.
+    MaterialPreview row = Row(5, 5, 1);
+    for (auto* p : {&row.Before, &row.After[0]}) {
+        for (auto& px : p->Pixels) px.Transparent = true;
+    }
+    const MaterialPreview rows[] = {row};
+    const RgbImage sheet = ComposePreviewSheet(rows, 4);
+    ASSERT_EQ(sheet.Width, 40);
+    for (const int left : {0, 20}) {  // counted from each cell's own corner
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const bool light = (x / 8 + y / 8) % 2 == 0;
+                ASSERT_EQ(sheet.At(left + x, y), light ? kCheckerLight : kCheckerDark) << left + x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(kCheckerLight, (TColor{0x99, 0x99, 0x99}));
+    EXPECT_EQ(kCheckerDark, (TColor{0x66, 0x66, 0x66}));
+}
+
+TEST(PreviewSheet, Refusals) {
+    const MaterialPreview rows[] = {Row(2, 2, 1)};
+    EXPECT_THROW(ComposePreviewSheet(rows, 0), Error);
+    EXPECT_THROW(ComposePreviewSheet({}, 1), Error);
+    const MaterialPreview huge[] = {Row(1, 1, 1)};
+    EXPECT_THROW(ComposePreviewSheet(huge, 1 << 20), Error);
+}
+
+TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure) {
+    TempFolder folder;
+    const MaterialPreview rows[] = {Row(3, 2, 1, true), Row(5, 1, 1)};
+    const RgbImage sheet = ComposePreviewSheet(rows, 2);
+    const std::string png = folder.File("sheet.png");
+    WriteBytes(png, {'o', 'l', 'd'});
+    WritePngFile(png, sheet);
+    const std::vector<uint8_t> bytes = ReadWholeFile(png);
+    int w = 0, h = 0, channels = 0;
+    uint8_t* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(sheet.Width, sheet.Height));
+    EXPECT_EQ(channels, 3);
+    EXPECT_TRUE(std::equal(sheet.Pixels.begin(), sheet.Pixels.end(), decoded));
+    stbi_image_free(decoded);
+
+    // A folder in the way, or no folder at all: an error, and no file left behind.
+    const auto before = Snapshot(folder.Path());
+    fs::create_directory(folder.File("taken.png"));
+    for (const std::string& target : {folder.File("taken.png"), folder.File("nowhere/sheet.png")}) {
+        EXPECT_THROW(WritePngFile(target, sheet), Error) << target;
+        EXPECT_FALSE(fs::exists(target + ".tmp")) << target;
+    }
+    EXPECT_TRUE(fs::is_directory(folder.File("taken.png")));
+    fs::remove(folder.File("taken.png"));
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+}  // namespace
