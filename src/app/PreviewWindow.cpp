@@ -84,7 +84,7 @@ TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const QString& radiusT
     layout->addLayout(radiusRow);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
-    resize(780, 560);
+    resize(740, 520);
 
     // Typing restarts the wait, so a radius is drawn once the typing pauses.
     RedrawTimer.setSingleShot(true);

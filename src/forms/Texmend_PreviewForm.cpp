@@ -43,6 +43,15 @@ void TPreviewForm::Pick(std::vector<std::size_t> indices)
     picked_ = std::move(indices);
 }
 
+int TPreviewForm::PreviewScale() const
+{
+    for (std::size_t index : picked_) {
+        if (materials_[index].Width > kPreviewLargeWidth)
+            return 1;
+    }
+    return kPreviewScale;
+}
+
 TPreviewPicture TPreviewForm::Render(const std::string& radiusText, char decimalSeparator)
 {
     TPreviewPicture picture;
@@ -61,7 +70,7 @@ TPreviewPicture TPreviewForm::Render(const std::string& radiusText, char decimal
         rows.reserve(picked_.size());
         for (std::size_t index : picked_)
             rows.push_back(previewer_.Preview(materials_[index].EntryIndex, radii));
-        picture.Sheet = ComposePreviewSheet(rows, kPreviewScale);
+        picture.Sheet = ComposePreviewSheet(rows, PreviewScale());
     } catch (const std::exception& error) {
         picture.Message = error.what();
         return picture;

@@ -46,10 +46,12 @@ public:
     // The sheet for the radius as typed, read as the run reads it
     // (`decimalSeparator` as in the main window): the picked materials'
     // pictures before and after the blur at that radius, each pixel drawn
-    // kPreviewScale times. A radius the run would refuse gives the run's
+    // PreviewScale() times. A radius the run would refuse gives the run's
     // message instead, and so does nothing picked (kPreviewNothingPicked) or
     // a material that cannot be read (the error's text).
     TPreviewPicture Render(const std::string& radiusText, char decimalSeparator);
+    // The scale the picked materials are drawn at.
+    int PreviewScale() const;
 
 private:
     TexturePreviewer previewer_;
@@ -57,7 +59,10 @@ private:
     std::vector<std::size_t> picked_;
 };
 
-// Each texture pixel is drawn as a square this many screen pixels wide.
+// Each texture pixel is drawn as a square this many screen pixels wide
+// while every picked texture is at most kPreviewLargeWidth wide; wider ones
+// are drawn pixel for pixel, so that before and after fit side by side.
 inline constexpr int kPreviewScale = 2;
+inline constexpr int kPreviewLargeWidth = 64;
 
 }  // namespace texmend::forms

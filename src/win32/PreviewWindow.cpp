@@ -21,8 +21,8 @@ constexpr int kMaterialListId = 202;
 constexpr UINT_PTR kRedrawTimer = 1;
 
 // At 96 dpi.
-constexpr int kClientWidth = 780;
-constexpr int kClientHeight = 560;
+constexpr int kClientWidth = 740;
+constexpr int kClientHeight = 520;
 constexpr int kMargin = 8;
 constexpr int kListWidth = 260;
 constexpr int kRowHeight = 21;

@@ -9,6 +9,7 @@
 #include "FormTexts.h"
 #include "FormsTestSupport.h"
 #include "Preview.h"
+#include "SampleContainer.h"
 
 using namespace texmend;
 using namespace texmend::formstest;
@@ -203,6 +204,35 @@ TEST(PreviewWindow, PickedMaterialsAreTheRows)
     const std::string line = preview.MaterialText(1);
     EXPECT_EQ(line.rfind(preview.Materials()[1].Name, 0), 0u) << line;
     EXPECT_NE(line.find("8x8"), std::string::npos) << line;
+}
+
+// Textures up to 64 pixels wide are drawn twice their size; with a wider
+// one picked, every texture is drawn pixel for pixel.
+TEST(PreviewWindow, WideTexturesAreDrawnPixelForPixel)
+{
+    GameFolder folder;
+    WriteBytes(folder.JKPath(), samplegen::MakeSampleContainer());
+    TPreviewForm preview(folder.JKPath(), TGame::JediKnight);
+    size_t narrow = preview.Materials().size(), wide = narrow;
+    for (size_t i = 0; i < preview.Materials().size(); ++i) {
+        const int32_t width = preview.Materials()[i].Width;
+        if (width <= forms::kPreviewLargeWidth && narrow == preview.Materials().size())
+            narrow = i;
+        if (width > forms::kPreviewLargeWidth && wide == preview.Materials().size())
+            wide = i;
+    }
+    ASSERT_LT(narrow, preview.Materials().size());
+    ASSERT_LT(wide, preview.Materials().size());
+    const int32_t narrowWidth = preview.Materials()[narrow].Width;
+    const int32_t wideWidth = preview.Materials()[wide].Width;
+
+    preview.Pick({narrow});
+    EXPECT_EQ(preview.Render("1", '.').Sheet->Width, 2 * narrowWidth * forms::kPreviewScale);
+    preview.Pick({narrow, wide});
+    const TPreviewPicture both = preview.Render("1", '.');
+    ASSERT_TRUE(both.Sheet.has_value()) << both.Message;
+    EXPECT_EQ(both.Sheet->Width, 2 * wideWidth);
+    EXPECT_EQ(both.Sheet->Height, preview.Materials()[narrow].Height + preview.Materials()[wide].Height);
 }
 
 }  // namespace
