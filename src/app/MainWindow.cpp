@@ -16,6 +16,7 @@
 #include "FormSupport.h"
 #include "FormTexts.h"
 #include "HelpWindow.h"
+#include "PreviewWindow.h"
 #include "Resources.h"
 
 namespace texmend::app {
@@ -61,6 +62,8 @@ TMainWindow::TMainWindow(forms::TMainFormServices services, QWidget* parent)
     connect(CancelButton, &QPushButton::clicked, this, [this] { Form.CancelButtonClick(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] { Form.HelpButtonClick(); });
     connect(RestoreButton, &QPushButton::clicked, this, [this] { Form.RestoreButtonClick(); });
+    if (auto* link = qobject_cast<TLinkLabel*>(Label1))
+        connect(link, &TLinkLabel::clicked, this, [this] { Form.Label1Click(); });
 
     CenterOnScreen(this);
     Form.FormCreate();
@@ -181,6 +184,12 @@ void TMainWindow::ShowHelpModal()
 {
     if (HelpWindow != nullptr)
         HelpWindow->exec();
+}
+
+void TMainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)
+{
+    TPreviewWindow window(preview, FromUtf8(radiusText), DecimalSeparator(), this);
+    window.exec();
 }
 
 void TMainWindow::CloseWindow()

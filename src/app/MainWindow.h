@@ -83,6 +83,7 @@ private:
     bool AskYesNo(const std::string& text) override;
     void ProcessEvents() override;
     void ShowHelpModal() override;
+    void ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText) override;
     void CloseWindow() override;
 
     std::vector<QWidget*> Controls;

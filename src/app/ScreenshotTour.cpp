@@ -17,6 +17,7 @@
 
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "PreviewWindow.h"
 
 namespace texmend::app {
 
@@ -109,6 +110,15 @@ void StartScreenshotTour(TMainWindow& mainForm, THelpWindow& helpForm, const QSt
         }
 
         auto* watcher = new BoxWatcher(dir, form);
+        // The preview, opened from the radius's label; modal too. A container
+        // that cannot be read brings up a box instead, which the watcher takes.
+        QTimer::singleShot(kSettleMs, form, [dir] {
+            if (auto* preview = qobject_cast<TPreviewWindow*>(QApplication::activeModalWidget())) {
+                SaveWindow(preview, dir.filePath(QStringLiteral("preview.png")));
+                preview->close();
+            }
+        });
+        form->Form.Label1Click();
         if (form->JKCheckBox->isChecked() || form->MOTSCheckBox->isChecked())
             form->Form.RestoreButtonClick();
         else

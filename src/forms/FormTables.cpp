@@ -55,6 +55,15 @@ constexpr TControlSpec CheckBox(const char* name, int parent, int left, int top,
     return spec;
 }
 
+// A label that opens something when clicked, at the form's font.
+constexpr TControlSpec LinkLabel(const char* name, int parent, int left, int top, int width, int height,
+                                 const char* caption, const char* toolTip)
+{
+    TControlSpec spec = Control(TControlKind::LinkLabel, name, parent, left, top, width, height, caption);
+    spec.ToolTip = toolTip;
+    return spec;
+}
+
 // The help window's labels are lines centred under its title.
 constexpr TControlSpec HelpLabel(TControlKind kind, const char* name, int left, int top, int width, int height,
                                  const char* caption, int fontPixels, const char* toolTip = "")
@@ -77,7 +86,7 @@ const TControlSpec kMainControls[kMainControlCount] = {
     Control(TControlKind::ProgressBar, "ProgressBar", kProgressGroup, 8, 35, 313, 15, ""),
     Control(TControlKind::GroupBox, "OptionsBox", kWindow, 175, 5, 161, 71, "Options"),
     Control(TControlKind::Edit, "BlurBox", kOptionsBox, 10, 18, 31, 21, "1"),
-    Control(TControlKind::Label, "Label1", kOptionsBox, 50, 22, 101, 13, "Gaussian Blur Radius"),
+    LinkLabel("Label1", kOptionsBox, 50, 22, 101, 13, "Gaussian Blur Radius", kPreviewToolTip),
     CheckBox("BackupCheckBox", kOptionsBox, 10, 45, 61, "&Backup", true, true),
     CheckBox("SkipCheckBox", kOptionsBox, 90, 45, 61, "&Skip List", true, true),
     Button("HelpButton", 5, 150, "&Help", TButtonPicture::Help),

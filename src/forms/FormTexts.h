@@ -14,6 +14,7 @@ namespace texmend::forms {
 inline constexpr const char* kApplicationTitle = "Texmend";
 inline constexpr const char* kMainFormCaption = "Texmend";
 inline constexpr const char* kHelpFormCaption = "Help";
+inline constexpr const char* kPreviewFormCaption = "Preview";
 
 // Titles of the message boxes: after their icon.
 inline constexpr const char* kWarningTitle = "Warning";
@@ -27,6 +28,15 @@ inline constexpr const char* kSkipListMissing =
     "No textures will be skipped.";
 inline constexpr const char* kIdleCaption = "Press GO to start conversion";
 inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
+
+// The preview window, opened from the radius's label.
+inline constexpr const char* kPreviewToolTip = "Preview the textures at this radius";
+inline constexpr const char* kPreviewRadiusCaption = "Gaussian Blur Radius";
+inline constexpr const char* kPreviewNothingPicked = "Pick one or more textures from the list.";
+inline constexpr const char* kPreviewNoGame = "No game was found, so there are no textures to preview.";
+// Before the radius, then ".".
+inline constexpr const char* kPreviewLegendBefore =
+    "Left: each texture as the game shows it now. Right: after conversion at radius ";
 
 // The skip list, read from the working folder at start.
 inline constexpr const char* kSkipListFileName = "SkipList.txt";

@@ -9,6 +9,8 @@
 
 namespace texmend::forms {
 
+class TPreviewForm;
+
 // The main window as TMainForm sees it.
 class IMainFormView {
 public:
@@ -46,6 +48,9 @@ public:
     virtual void ProcessEvents() = 0;
     // Shows the help window modally; returns when it is closed.
     virtual void ShowHelpModal() = 0;
+    // Shows the preview window over `preview` modally, its radius edit
+    // starting with `radiusText`; returns when it is closed.
+    virtual void ShowPreviewModal(TPreviewForm& preview, const std::string& radiusText) = 0;
     // Closes the main window, asking TMainForm::FormCloseQuery as any close does.
     virtual void CloseWindow() = 0;
 };

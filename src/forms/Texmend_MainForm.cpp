@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "DiskSpace.h"
 #include "FileReplace.h"
 #include "FormTexts.h"
+#include "Texmend_PreviewForm.h"
 
 namespace texmend::forms {
 
@@ -215,6 +217,36 @@ void TMainForm::CancelButtonClick()
 void TMainForm::HelpButtonClick()
 {
     View.ShowHelpModal();
+}
+
+std::string TMainForm::PreviewContainer()
+{
+    if (!FJKPath.empty() && View.IsChecked(TMainControl::JKCheckBox))
+        return FJKPath;
+    if (!FMotsPath.empty() && View.IsChecked(TMainControl::MOTSCheckBox))
+        return FMotsPath;
+    return FJKPath.empty() ? FMotsPath : FJKPath;
+}
+
+void TMainForm::Label1Click()
+{
+    // A run is rewriting the container; on Windows an open handle could
+    // also stop it from putting the new one in place.
+    if (FBusy)
+        return;
+    const std::string container = PreviewContainer();
+    if (container.empty()) {
+        View.ShowWarning(kPreviewNoGame);
+        return;
+    }
+    std::optional<TPreviewForm> preview;
+    try {
+        preview.emplace(container, GameOf(container));
+    } catch (const std::exception& error) {
+        View.ShowError(error.what());
+        return;
+    }
+    View.ShowPreviewModal(*preview, View.BlurText());
 }
 
 void TMainForm::RestoreButtonClick()

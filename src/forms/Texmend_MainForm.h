@@ -57,6 +57,14 @@ public:
     void CancelButtonClick();  // Esc too
     void RestoreButtonClick();
     void HelpButtonClick();
+    // The radius's label: the preview of the container PreviewContainer()
+    // names, at the radius typed. Ignored during a run; a container that
+    // cannot be read is shown as an error.
+    void Label1Click();
+
+    // The container the preview shows: the first checked game's, else the
+    // first detected; "" when no game was found.
+    std::string PreviewContainer();
 
     // The game a container belongs to: FJKPath is Jedi Knight, anything else
     // counts as Mysteries of the Sith.

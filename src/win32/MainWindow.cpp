@@ -5,6 +5,7 @@
 #include "FormTexts.h"
 #include "MessageBoxes.h"
 #include "MessagePump.h"
+#include "PreviewWindow.h"
 #include "ResourceIds.h"
 #include "Win32Support.h"
 
@@ -174,6 +175,12 @@ void TMainWindow::ShowHelpModal()
     HelpWindow.ShowModal();
 }
 
+void TMainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)
+{
+    TPreviewWindow window(preview, radiusText, DecimalSeparator());
+    window.ShowModal(Window);
+}
+
 void TMainWindow::CloseWindow()
 {
     // Posted: the form may ask from inside one of the window's own handlers.
@@ -195,6 +202,9 @@ void TMainWindow::Command(int index)
     case TMainControl::HelpButton:
         MainForm->HelpButtonClick();
         break;
+    case TMainControl::Label1:
+        MainForm->Label1Click();
+        break;
     default:
         break;
     }
@@ -215,12 +225,28 @@ LRESULT TMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
+        // A link label's STN_CLICKED is the same code as BN_CLICKED.
         if (HIWORD(wParam) == BN_CLICKED) {
             const int index = Form.IndexOfCommand(LOWORD(wParam));
             if (index >= 0)
                 Command(index);
         }
         return 0;
+    case WM_CTLCOLORSTATIC: {
+        HWND control = reinterpret_cast<HWND>(lParam);
+        if (control != Control(TMainControl::Label1))
+            break;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0, 0, 255));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == Control(TMainControl::Label1)) {
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        break;
     case DM_GETDEFID:
         return MAKELRESULT(Form.DefaultCommand(), DC_HASDEFID);
     case WM_DPICHANGED: {

@@ -53,6 +53,7 @@ public:
     bool AskYesNo(const std::string& text) override;
     void ProcessEvents() override;
     void ShowHelpModal() override;
+    void ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText) override;
     void CloseWindow() override;
 
 private:

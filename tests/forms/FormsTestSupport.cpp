@@ -250,6 +250,13 @@ void FakeMainView::ShowHelpModal()
         DuringHelp();
 }
 
+void FakeMainView::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)
+{
+    ++PreviewShown;
+    if (DuringPreview)
+        DuringPreview(preview, radiusText);
+}
+
 bool FakeMainView::Close()
 {
     if (Closed)

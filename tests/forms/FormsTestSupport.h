@@ -15,6 +15,7 @@
 #include "FormView.h"
 #include "SettingsStore.h"
 #include "Texmend_MainForm.h"
+#include "Texmend_PreviewForm.h"
 
 namespace texmend::formstest {
 
@@ -116,6 +117,7 @@ public:
     bool AskYesNo(const std::string& text) override;
     void ProcessEvents() override;
     void ShowHelpModal() override;
+    void ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText) override;
     void CloseWindow() override { Close(); }
 
     // The title bar's close button: true when the window closed.
@@ -138,6 +140,9 @@ public:
     int EventsProcessed = 0;
     std::function<void()> DuringHelp;
     int HelpShown = 0;
+    // Called while the preview window is open, with what it was given.
+    std::function<void(forms::TPreviewForm&, const std::string&)> DuringPreview;
+    int PreviewShown = 0;
     bool Closed = false;
 };
 

@@ -39,35 +39,6 @@ std::vector<uint8_t> ConvertedByTheCore(const fs::path& folder, const std::vecto
     return ReadAll(path);
 }
 
-// Runs `probe` when the loop that is running reaches it: after the messages
-// posted before, before those posted after.
-class TProbe {
-public:
-    TProbe()
-    {
-        Window = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        SetWindowSubclass(Window, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
-    }
-    ~TProbe() { DestroyWindow(Window); }
-    void Post(std::function<void()> probe)
-    {
-        Probes.push_back(std::move(probe));
-        PostMessageW(Window, WM_APP, Probes.size() - 1, 0);
-    }
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
-    {
-        if (message == WM_APP) {
-            reinterpret_cast<TProbe*>(self)->Probes[wParam]();
-            return 0;
-        }
-        return DefSubclassProc(window, message, wParam, lParam);
-    }
-    HWND Window = nullptr;
-    std::vector<std::function<void()>> Probes;
-};
-
 class MainWindowTest : public WindowTest {
 protected:
     fs::path Backup() const { return fs::path(Container.wstring() + L".bak"); }

@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include <commctrl.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +10,44 @@
 #include "Win32Support.h"
 
 namespace texmend::win32::test {
+
+TProbe::TProbe()
+{
+    Window = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowSubclass(Window, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+TProbe::~TProbe()
+{
+    DestroyWindow(Window);
+}
+
+void TProbe::Post(std::function<void()> probe)
+{
+    Probes.push_back(std::move(probe));
+    PostMessageW(Window, WM_APP, Probes.size() - 1, 0);
+}
+
+LRESULT CALLBACK TProbe::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    if (message == WM_APP) {
+        reinterpret_cast<TProbe*>(self)->Probes[wParam]();
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    while (!done()) {
+        if (GetTickCount64() > deadline)
+            return false;
+        PumpWaitingMessages();
+        Sleep(5);
+    }
+    return true;
+}
 
 std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
 {

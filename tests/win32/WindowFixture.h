@@ -4,6 +4,7 @@
 // list, and settings under a registry key of the test's own.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,25 @@ namespace texmend::win32::test {
 
 std::vector<uint8_t> ReadAll(const std::filesystem::path& path);
 void WriteAll(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+// Runs `probe` when the loop that is running reaches it: after the messages
+// posted before, before those posted after.
+class TProbe {
+public:
+    TProbe();
+    ~TProbe();
+    TProbe(const TProbe&) = delete;
+    TProbe& operator=(const TProbe&) = delete;
+    void Post(std::function<void()> probe);
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
+    HWND Window = nullptr;
+    std::vector<std::function<void()>> Probes;
+};
+
+// Handles messages until `done` holds or `milliseconds` have gone by; true when it holds.
+bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000);
 
 class WindowTest : public ::testing::Test {
 protected:

@@ -1,6 +1,8 @@
 // win32-screenshots FOLDER: photographs the Win32 windows as a player sees
-// them: the main window (both games found), the help window and the backup
-// question, as 32-bit BMP files main.bmp, help.bmp and question.bmp (drawn
+// them: the main window (both games found), the help window, the preview
+// window (of the demo sample, written into FOLDER as Res2.gob) and the backup
+// question, as 32-bit BMP files main.bmp, help.bmp, preview.bmp and
+// question.bmp (drawn
 // in-process, so Wine's null graphics driver is enough). scripts/screenshot
 // turns them into PNG files beside the Qt window's pictures.
 #include <windows.h>
@@ -16,7 +18,10 @@
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "MessagePump.h"
+#include "PreviewWindow.h"
 #include "RegistrySettingsStore.h"
+#include "SampleContainer.h"
+#include "Win32Support.h"
 
 namespace {
 
@@ -127,10 +132,13 @@ int wmain(int argc, wchar_t** argv)
     stepper = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     SetWindowSubclass(stepper, Stepper, 1, 0);
 
-    // Both games found; their files need not exist for the pictures.
+    // Both games found; Jedi Knight's container is the demo sample, for the
+    // preview; the other file need not exist for the pictures.
+    const std::string sample = win32::Narrow((std::filesystem::path(folder) / L"Res2.gob").wstring());
+    samplegen::WriteContainer(sample, samplegen::Shape::Sample);
     forms::TMainFormServices services = forms::TMainFormServices::Platform();
-    services.ReadGamePath = [](const GameKey& game) {
-        return game.key == kJediKnightKey.key ? std::string(R"(C:\Games\Jedi Knight\Resource\Res2.gob)")
+    services.ReadGamePath = [sample](const GameKey& game) {
+        return game.key == kJediKnightKey.key ? sample
                                               : std::string(R"(C:\Games\Mysteries of the Sith\Resource\JKMRES.GOO)");
     };
     win32::TRegistrySettingsStore settings("Software\\Texmend Screenshots");
@@ -148,6 +156,18 @@ int wmain(int argc, wchar_t** argv)
         PostMessageW(helpWindow, WM_CLOSE, 0, 0);
     });
     SendMessageW(window.Control(forms::TMainControl::HelpButton), BM_CLICK, 0, 0);
+
+    PostStep([] {
+        win32::TPreviewWindow* preview = win32::TPreviewWindow::Current();
+        if (preview == nullptr) {
+            std::fprintf(stderr, "win32-screenshots: the radius's label opened no preview window\n");
+            ++failures;
+            return;
+        }
+        Capture(preview->Handle(), L"preview.bmp");
+        PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
+    });
+    window.Logic().Label1Click();
 
     boxHook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
     win32::AskYesNo(mainWindow, "Jedi Knight backup file exists. Overwrite?");
