@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "AsciiCase.h"
+
 #include <charconv>
 #include <cstddef>
 #include <span>
@@ -57,16 +59,6 @@ constexpr std::string_view kHelp =
 
 constexpr std::string_view kTryHelp = "Try 'texmend-cli --help' for more information.\n";
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 std::string_view BaseName(std::string_view path)
 {
@@ -169,8 +161,8 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
 std::optional<TGame> GameFromFileName(std::string_view path)
 {
     const std::string_view name = BaseName(path);
-    if (EqualsIgnoringAsciiCase(name, "Res2.gob")) return TGame::JediKnight;
-    if (EqualsIgnoringAsciiCase(name, "JKMRES.GOO")) return TGame::MysteriesOfTheSith;
+    if (AsciiIEquals(name, "Res2.gob")) return TGame::JediKnight;
+    if (AsciiIEquals(name, "JKMRES.GOO")) return TGame::MysteriesOfTheSith;
     return std::nullopt;
 }
 

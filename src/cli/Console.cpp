@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "AsciiCase.h"
+
 namespace texmend::cli {
 
 namespace {
@@ -12,11 +14,7 @@ std::string Normalized(const std::string& text)
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     const size_t last = text.find_last_not_of(" \t\r\n");
-    std::string out = text.substr(first, last - first + 1);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return out;
+    return AsciiLowerCopy(std::string_view(text).substr(first, last - first + 1));
 }
 
 }  // namespace

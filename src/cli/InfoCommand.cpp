@@ -10,26 +10,12 @@
 #include "Errors.h"
 #include "LEC_GOB.h"
 #include "LEC_MAT.h"
+#include "MatEntry.h"
 #include "ProgressBar.h"
 
 namespace texmend::cli {
 
 namespace {
-
-// Material entries are told by their extension as the run tells them: the
-// part of the name from the last '.' after the last '\' or ':'.
-bool IsMaterialName(const std::string& name)
-{
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    const size_t separator = name.find_last_of("\\:");
-    if (separator != std::string::npos && separator > dot) return false;
-    std::string extension = name.substr(dot);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return extension == ".mat";
-}
 
 struct MaterialSummary {
     int materials = 0;
@@ -85,7 +71,7 @@ int RunInfo(const CliOptions& options)
         const TGOBEntry& entry = directory.Entries[i];
         const std::string name = entry.NameString();
         std::printf("%6zu %10d %10d  %s\n", i, entry.Offset, entry.Length, PrintableName(name).c_str());
-        if (entry.Length > 0 && IsMaterialName(name)) AddMaterial(summary, source, entry, i);
+        if (entry.Length > 0 && IsMatEntryName(name)) AddMaterial(summary, source, entry, i);
     }
     for (const std::string& problem : summary.problems) std::printf("%s\n", problem.c_str());
 

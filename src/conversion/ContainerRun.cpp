@@ -36,14 +36,10 @@ class ExclusiveFileSource : public ByteSource {
 public:
     explicit ExclusiveFileSource(const ExclusiveFile& file) : file_(file), size_(file.Size()) {}
     uint64_t Size() const override { return size_; }
-    void ReadAt(uint64_t offset, std::span<uint8_t> dst) override {
-        if (offset > Size() || dst.size() > Size() - offset) {
-            throw FormatError(Name() + ": read of " + std::to_string(dst.size()) + " bytes at offset " +
-                              std::to_string(offset) + " runs past the end of the file");
-        }
-        file_.ReadAt(offset, dst);
-    }
     const std::string& Name() const override { return file_.Path(); }
+
+protected:
+    void ReadWithin(uint64_t offset, std::span<uint8_t> dst) override { file_.ReadAt(offset, dst); }
 
 private:
     const ExclusiveFile& file_;

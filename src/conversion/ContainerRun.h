@@ -60,7 +60,9 @@ struct RunFigures {
 // kRadiusZero for 0), or nullptr when it accepts it.
 const char* RadiusRefusal(const std::optional<float>& radius);
 
-// The caller's side of a run. Defaults do nothing and answer "no".
+// The caller's side of a run. Defaults do nothing and answer "no", except
+// Radius (1) and KeepBackup (yes): a host that overrides nothing converts
+// with the usual radius and keeps the old container as the backup.
 class RunHost {
 public:
     virtual ~RunHost() = default;

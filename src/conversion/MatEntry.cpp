@@ -1,5 +1,6 @@
 #include "MatEntry.h"
 
+#include "AsciiCase.h"
 #include "ByteIO.h"
 #include "Errors.h"
 #include "LEC_MAT.h"
@@ -79,13 +80,7 @@ bool IsMatEntryName(const std::string& entryName) {
     const size_t start = FileNameStart(entryName);
     const size_t dot = entryName.rfind('.');
     if (dot == std::string::npos || dot < start) return false;
-    const std::string ext = entryName.substr(dot);
-    if (ext.size() != 4) return false;
-    std::string lower = ext;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return lower == ".mat";
+    return AsciiIEquals(std::string_view(entryName).substr(dot), ".mat");
 }
 
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "AsciiCase.h"
 #include "ByteIO.h"
 #include "Errors.h"
 #include "ExclusiveFile.h"
@@ -25,13 +26,6 @@ constexpr uint64_t kMaxSheetPixels = uint64_t(1) << 26;
 
 const char* ColormapOfSlot(int slot) {
     return slot < kMotsFirstSlot ? JKPaletteNames[size_t(slot)] : MotSPaletteNames[size_t(slot - kMotsFirstSlot)];
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string s) {
-    for (char& c : s) c = LowerAscii(c);
-    return s;
 }
 
 std::string FileName(const std::string& entryName) {
@@ -141,10 +135,9 @@ std::vector<PreviewCandidate> TexturePreviewer::Candidates() {
 size_t TexturePreviewer::FindMaterial(const std::string& name) const {
     const int32_t exact = directory_.FindEntry(name);
     if (exact >= 0) return size_t(exact);
-    const std::string wanted = LowerAscii(name);
     std::vector<size_t> matches;
     for (size_t i = 0; i < directory_.Entries.size(); ++i) {
-        if (LowerAscii(FileName(directory_.Entries[i].NameString())) == wanted) matches.push_back(i);
+        if (AsciiIEquals(FileName(directory_.Entries[i].NameString()), name)) matches.push_back(i);
     }
     if (matches.size() == 1) return matches.front();
     if (matches.empty()) throw Error(path_ + ": no entry named \"" + name + "\"");

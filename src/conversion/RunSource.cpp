@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "AsciiCase.h"
 #include "ByteIO.h"
 #include "LEC_MAT.h"
 #include "MatEntry.h"
@@ -27,12 +28,6 @@ std::optional<MaterialKind> KindOf(const TGOBEntry& entry, ByteSource& source) {
     return MaterialKind{LoadI32LE(head.data() + 8), LoadI32LE(head.data() + 24)};
 }
 
-std::string Folded(std::string name) {
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return name;
-}
 
 }  // namespace
 
@@ -41,12 +36,12 @@ bool MadeFromBackup(const TGOB& containerDirectory, ByteSource& container, const
     // Names as the directory lookup compares them; the first entry of a name wins.
     std::unordered_map<std::string, size_t> byName;
     for (size_t i = 0; i < containerDirectory.Entries.size(); ++i)
-        byName.emplace(Folded(containerDirectory.Entries[i].NameString()), i);
+        byName.emplace(AsciiLowerCopy(containerDirectory.Entries[i].NameString()), i);
 
     for (const TGOBEntry& original : backupDirectory.Entries) {
         const std::optional<MaterialKind> before = KindOf(original, backup);
         if (!before || !IsMaterialToConvert(before->matType, before->bitsPerPixel)) continue;
-        const auto found = byName.find(Folded(original.NameString()));
+        const auto found = byName.find(AsciiLowerCopy(original.NameString()));
         if (found == byName.end()) continue;
         const std::optional<MaterialKind> now = KindOf(containerDirectory.Entries[found->second], container);
         if (now && now->matType == kMatTypeTexture && now->bitsPerPixel == 16) return true;

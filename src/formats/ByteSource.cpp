@@ -17,12 +17,17 @@ std::string PathToUtf8(const std::filesystem::path& path) {
     return std::string(s.begin(), s.end());
 }
 
-void MemorySource::ReadAt(uint64_t offset, std::span<uint8_t> dst) {
-    if (offset > data_.size() || dst.size() > data_.size() - offset) {
-        throw FormatError(name_ + ": read of " + std::to_string(dst.size()) + " bytes at offset " +
-                          std::to_string(offset) + " runs past the end (" +
-                          std::to_string(data_.size()) + " bytes)");
+void ByteSource::ReadAt(uint64_t offset, std::span<uint8_t> dst) {
+    const uint64_t size = Size();
+    if (offset > size || dst.size() > size - offset) {
+        throw FormatError(Name() + ": read of " + std::to_string(dst.size()) + " bytes at offset " +
+                          std::to_string(offset) + " runs past the end of the file (" + std::to_string(size) +
+                          " bytes)");
     }
+    ReadWithin(offset, dst);
+}
+
+void MemorySource::ReadWithin(uint64_t offset, std::span<uint8_t> dst) {
     if (!dst.empty()) std::memcpy(dst.data(), data_.data() + offset, dst.size());
 }
 
@@ -49,7 +54,7 @@ std::span<const uint8_t> BufferedSource::View(uint64_t offset, size_t size) {
     return std::span<const uint8_t>(window_.data() + (offset - start_), size);
 }
 
-void BufferedSource::ReadAt(uint64_t offset, std::span<uint8_t> dst) {
+void BufferedSource::ReadWithin(uint64_t offset, std::span<uint8_t> dst) {
     if (dst.size() > window_.size()) {
         inner_.ReadAt(offset, dst);
         return;
@@ -70,12 +75,7 @@ FileSource::FileSource(const std::string& path) : name_(path) {
     size_ = static_cast<uint64_t>(end);
 }
 
-void FileSource::ReadAt(uint64_t offset, std::span<uint8_t> dst) {
-    if (offset > size_ || dst.size() > size_ - offset) {
-        throw FormatError(name_ + ": read of " + std::to_string(dst.size()) + " bytes at offset " +
-                          std::to_string(offset) + " runs past the end of the file (" +
-                          std::to_string(size_) + " bytes)");
-    }
+void FileSource::ReadWithin(uint64_t offset, std::span<uint8_t> dst) {
     if (dst.empty()) return;
     in_.clear();
     in_.seekg(static_cast<std::streamoff>(offset));

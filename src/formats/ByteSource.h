@@ -18,10 +18,15 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual uint64_t Size() const = 0;
-    // Reads exactly dst.size() bytes at `offset`; throws on a short read.
-    virtual void ReadAt(uint64_t offset, std::span<uint8_t> dst) = 0;
+    // Reads exactly dst.size() bytes at `offset`. A read past Size() throws
+    // FormatError naming the source; a failed read throws.
+    void ReadAt(uint64_t offset, std::span<uint8_t> dst);
     // The name used in error messages (usually the file's path).
     virtual const std::string& Name() const = 0;
+
+protected:
+    // Called by ReadAt with a range that lies within Size().
+    virtual void ReadWithin(uint64_t offset, std::span<uint8_t> dst) = 0;
 };
 
 class MemorySource : public ByteSource {
@@ -29,8 +34,10 @@ public:
     MemorySource(std::span<const uint8_t> data, std::string name)
         : data_(data), name_(std::move(name)) {}
     uint64_t Size() const override { return data_.size(); }
-    void ReadAt(uint64_t offset, std::span<uint8_t> dst) override;
     const std::string& Name() const override { return name_; }
+
+protected:
+    void ReadWithin(uint64_t offset, std::span<uint8_t> dst) override;
 
 private:
     std::span<const uint8_t> data_;
@@ -42,8 +49,10 @@ class FileSource : public ByteSource {
 public:
     explicit FileSource(const std::string& path);
     uint64_t Size() const override { return size_; }
-    void ReadAt(uint64_t offset, std::span<uint8_t> dst) override;
     const std::string& Name() const override { return name_; }
+
+protected:
+    void ReadWithin(uint64_t offset, std::span<uint8_t> dst) override;
 
 private:
     std::ifstream in_;
@@ -58,14 +67,16 @@ class BufferedSource : public ByteSource {
 public:
     BufferedSource(ByteSource& inner, size_t windowSize);
     uint64_t Size() const override { return inner_.Size(); }
-    // Reads larger than the window go straight to the inner source.
-    void ReadAt(uint64_t offset, std::span<uint8_t> dst) override;
     const std::string& Name() const override { return inner_.Name(); }
 
     // The `size` bytes at `offset` (at most the window's size) without a copy,
     // valid until the next call.
     std::span<const uint8_t> View(uint64_t offset, size_t size);
     size_t WindowSize() const { return window_.size(); }
+
+protected:
+    // Reads larger than the window go straight to the inner source.
+    void ReadWithin(uint64_t offset, std::span<uint8_t> dst) override;
 
 private:
     ByteSource& inner_;

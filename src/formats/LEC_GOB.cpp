@@ -3,23 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AsciiCase.h"
 #include "ByteIO.h"
 
 namespace texmend {
-
-namespace {
-
-char FoldAsciiUpper(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualFoldingAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldAsciiUpper(a[i]) != FoldAsciiUpper(b[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::string TGOBEntry::NameString() const {
     const auto end = std::find(Name.begin(), Name.end(), uint8_t{0});
@@ -87,7 +74,7 @@ void TGOB::LoadDirectory(ByteSource& source) {
 
 int32_t TGOB::FindEntry(std::string_view name) const {
     for (size_t i = 0; i < Entries.size(); ++i) {
-        if (EqualFoldingAscii(Entries[i].NameString(), name)) return static_cast<int32_t>(i);
+        if (AsciiIEquals(Entries[i].NameString(), name)) return static_cast<int32_t>(i);
     }
     return -1;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "BlurKernels.h"
 #include "Errors.h"
 #include "Texmend_GaussianBlur.h"
@@ -47,13 +48,6 @@ bool ProcessorRuns(BlurPath path) {
     return false;
 }
 
-bool SameNameIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
-        if (ca != *b) return false;
-    }
-    return *a == *b;
-}
 
 #if defined(TEXMEND_BLUR_X86)
 
@@ -303,7 +297,7 @@ BlurPath SelectedBlurPath() {
     const char* value = std::getenv("TEXMEND_BLUR");
     if (value == nullptr || *value == '\0') return BestBlurPath();
     for (BlurPath p : kAllPaths) {
-        if (!SameNameIgnoringCase(value, BlurPathName(p))) continue;
+        if (!AsciiIEquals(value, BlurPathName(p))) continue;
         if (!BlurPathSupported(p)) {
             throw Error(std::string("TEXMEND_BLUR asks for the ") + BlurPathName(p) +
                         " blur, which this processor cannot run.");

@@ -95,33 +95,6 @@ ExclusiveFile ExclusiveFile::CreateForWriting(const std::string& path, const std
     return file;
 }
 
-ExclusiveFile::ExclusiveFile(std::string path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
-
-ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1))
-{
-}
-
-ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept
-{
-    if (this != &other) {
-        CloseNoThrow();
-        path_ = std::move(other.path_);
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
-
-ExclusiveFile::~ExclusiveFile()
-{
-    CloseNoThrow();
-}
-
-bool ExclusiveFile::IsOpen() const
-{
-    return handle_ != -1;
-}
-
 uint64_t ExclusiveFile::Size() const
 {
     struct stat info {};

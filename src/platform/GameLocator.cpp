@@ -1,5 +1,6 @@
 #include "GameLocator.h"
 
+#include "AsciiCase.h"
 #include "GameSearchDetail.h"
 #include "PathLookup.h"
 #include "SteamLibraries.h"
@@ -83,7 +84,7 @@ void SearchSteamLibraries(const std::vector<GameKey>& games, const LocatorEnviro
                 continue;
             for (size_t i = 0; i < games.size(); ++i) {
                 if (games[i].steamName.empty() ||
-                    !detail::ContainsIgnoringAsciiCase(manifest.name, games[i].steamName))
+                    !AsciiIContains(manifest.name, games[i].steamName))
                     continue;
                 std::vector<std::string> components = detail::PathComponents(manifest.installDir);
                 const std::vector<std::string> inside = ContainerComponents(games[i]);

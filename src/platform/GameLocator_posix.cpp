@@ -1,5 +1,6 @@
 #include "GameLocator.h"
 
+#include "AsciiCase.h"
 #include "GameSearchDetail.h"
 #include "PathLookup.h"
 #include "WinePrefixes.h"
@@ -27,7 +28,7 @@ std::vector<RegistryView> Views(const std::string& gameKey)
         key.erase(0, 1);
     std::vector<RegistryView> views;
     const std::string software = "software\\";
-    if (EqualsIgnoringAsciiCase(key.substr(0, software.size()), software))
+    if (AsciiIStartsWith(key, software))
         views.push_back({key.substr(0, software.size()) + "Wow6432Node\\" + key.substr(software.size()),
                          "32-bit registry view"});
     views.push_back({key, "native registry view"});

@@ -1,5 +1,7 @@
 #include "PathLookup.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -9,11 +11,6 @@ namespace texmend::detail {
 namespace fs = std::filesystem;
 
 namespace {
-
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool Exists(const std::string& path)
 {
@@ -79,19 +76,6 @@ std::string ReadWholeFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
-}
-
-bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part)
-{
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
-               return FoldAscii(x) == FoldAscii(y);
-           }) != text.end();
-}
-
 std::string ResolveIgnoringCase(std::string path, const std::vector<std::string>& components)
 {
     bool resolving = true;
@@ -99,7 +83,7 @@ std::string ResolveIgnoringCase(std::string path, const std::vector<std::string>
         if (resolving && !Exists(JoinPath(path, component))) {
             const std::vector<std::string> names = FolderEntries(path);
             const auto match = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
-                return EqualsIgnoringAsciiCase(name, component);
+                return AsciiIEquals(name, component);
             });
             if (match != names.end()) {
                 path = JoinPath(path, *match);

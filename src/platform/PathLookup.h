@@ -27,9 +27,6 @@ std::vector<std::string> FolderEntries(const std::string& folder);
 // The whole file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
-bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part);
-
 // `components` below `base`: each one that does not exist as written is
 // matched without regard to ASCII case in its folder, as Windows would; from
 // the first one that matches nothing, the rest is kept as written.

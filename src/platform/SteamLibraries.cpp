@@ -1,5 +1,6 @@
 #include "SteamLibraries.h"
 
+#include "AsciiCase.h"
 #include "PathLookup.h"
 
 #include <optional>
@@ -95,7 +96,7 @@ private:
 
 bool IsPathKey(const std::string& key)
 {
-    return detail::EqualsIgnoringAsciiCase(key, "path");
+    return AsciiIEquals(key, "path");
 }
 
 bool IsNumber(const std::string& key)
@@ -171,11 +172,11 @@ AppManifest ParseAppManifest(const std::string& acfText)
     ForEachValue(acfText, [&](int depth, const std::string& key, const std::string& value) {
         if (depth != 1)
             return;
-        if (detail::EqualsIgnoringAsciiCase(key, "appid"))
+        if (AsciiIEquals(key, "appid"))
             manifest.appId = value;
-        else if (detail::EqualsIgnoringAsciiCase(key, "name"))
+        else if (AsciiIEquals(key, "name"))
             manifest.name = value;
-        else if (detail::EqualsIgnoringAsciiCase(key, "installdir"))
+        else if (AsciiIEquals(key, "installdir"))
             manifest.installDir = value;
     });
     return manifest;

@@ -1,5 +1,6 @@
 #include "WinePrefixes.h"
 
+#include "AsciiCase.h"
 #include "PathLookup.h"
 #include "SteamLibraries.h"
 
@@ -215,7 +216,7 @@ std::string WineToUnixPath(const std::string& prefix, const std::string& windows
                           ((windowsPath[0] >= 'a' && windowsPath[0] <= 'z') ||
                            (windowsPath[0] >= 'A' && windowsPath[0] <= 'Z'));
     if (hasDrive) {
-        const char letter = static_cast<char>(windowsPath[0] | 0x20);
+        const char letter = AsciiLower(windowsPath[0]);
         base = DriveRoot(prefix, letter);
         rest = windowsPath.substr(2);
     } else if (windowsPath.size() >= 2 && (windowsPath[0] == '\\' || windowsPath[0] == '/') &&

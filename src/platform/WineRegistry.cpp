@@ -1,5 +1,7 @@
 #include "WineRegistry.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -25,21 +27,6 @@ unsigned HexValue(char c)
     if (c >= 'a' && c <= 'f')
         return static_cast<unsigned>(c - 'a' + 10);
     return static_cast<unsigned>(c - 'A' + 10);
-}
-
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    return true;
 }
 
 void AppendUtf8(std::string& out, uint32_t codePoint)
@@ -247,7 +234,7 @@ bool ContainsFolded(std::string_view text, std::string_view part)
     const unsigned char firstFold = IsAsciiLetter(first) ? 0x20 : 0;
     const unsigned char lastFold = IsAsciiLetter(last) ? 0x20 : 0;
     const auto matchesAt = [&](size_t at) {
-        return EqualsIgnoringCase(text.substr(at + 1, length - 1), part.substr(1));
+        return AsciiIEquals(text.substr(at + 1, length - 1), part.substr(1));
     };
 
     typedef unsigned char Bytes __attribute__((vector_size(16)));
@@ -267,7 +254,7 @@ bool ContainsFolded(std::string_view text, std::string_view part)
                 return true;
     }
     for (; at < starts; ++at)
-        if (FoldAscii(text[at]) == static_cast<char>(first) && matchesAt(at))
+        if (AsciiLower(text[at]) == static_cast<char>(first) && matchesAt(at))
             return true;
     return false;
 }
@@ -295,10 +282,7 @@ bool MayHoldAnyKey(std::string_view registryText, const std::vector<std::string>
         }
         if (longest.empty())
             return true;  // nothing to search for: only reading the file tells
-        std::string lower;
-        for (const char c : longest)
-            lower += FoldAscii(c);
-        parts.push_back(lower);
+        parts.push_back(AsciiLowerCopy(longest));
     }
     // A part that holds another is found only where the other is.
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
@@ -335,7 +319,7 @@ std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, cons
                 continue;
             const std::string name = Utf16ToUtf8(units);
             for (size_t i = 0; i < keys.size(); ++i) {
-                if (EqualsIgnoringCase(name, keys[i])) {
+                if (AsciiIEquals(name, keys[i])) {
                     section = i;
                     if (results[i].status == Status::KeyMissing)
                         results[i].status = Status::ValueMissing;
@@ -348,7 +332,7 @@ std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, cons
             continue;
         std::u16string units;
         const std::optional<size_t> afterName = ParseEscaped(line, at + 1, '"', units);
-        if (!afterName || !EqualsIgnoringCase(Utf16ToUtf8(units), valueName))
+        if (!afterName || !AsciiIEquals(Utf16ToUtf8(units), valueName))
             continue;
         const size_t equals = SkipSpaces(line, *afterName);
         if (equals == line.size() || line[equals] != '=')

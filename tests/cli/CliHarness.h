@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,50 +13,25 @@
 
 #include "ContainerBuilder.h"
 #include "ContainerRun.h"
+#include "RunProgram.h"
+#include "ScratchFolder.h"
 
 namespace texmend::cli::test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+using ::texmend::test::FolderSnapshot;
+using ::texmend::test::ScratchFolder;
+using ::texmend::test::Snapshot;
 
-    const fs::path& Path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-struct ProgramRun {
-    int exitCode = -1;  // -1: killed by a signal
-    std::string out, err;
-};
-
-struct RunSettings {
-    // Variables set (value) or removed (nullopt) for the program.
-    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
-    // RLIMIT_FSIZE for the program, in bytes.
-    std::optional<uint64_t> fileSizeLimit;
-    // Looked at every millisecond while the program runs; once it is true
-    // the program gets SIGINT (once).
-    std::function<bool()> interruptWhen;
-};
+using ProgramRun = ::texmend::test::ProgramResult;
+using RunSettings = ::texmend::test::ProgramOptions;
+using TerminalRun = ::texmend::test::TerminalResult;
 
 // Runs texmend-cli with `arguments` in `folder`, standard input at /dev/null
 // (so never a terminal), standard output and error captured apart.
 ProgramRun RunCli(const fs::path& folder, const std::vector<std::string>& arguments,
                   const RunSettings& settings = {});
-
-struct TerminalRun {
-    int exitCode = -1;
-    std::string output;  // standard output and error as the terminal showed them
-};
 
 // Runs texmend-cli on a pseudo-terminal of `columns` columns (standard input,
 // output and error all on it) and types `input` to it.
@@ -66,11 +40,6 @@ struct TerminalRun {
 TerminalRun RunCliOnTerminal(const fs::path& folder, const std::vector<std::string>& arguments,
                              const std::string& input, int columns = 100,
                              const std::function<bool(const std::string& shown)>& interruptWhen = {});
-
-// Every file of a folder (recursively, by relative path) with its bytes;
-// folders appear with no bytes.
-using FolderSnapshot = std::map<std::string, std::vector<uint8_t>>;
-FolderSnapshot Snapshot(const fs::path& folder);
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);

@@ -106,7 +106,7 @@ ContainerBuilder JediKnightContainer() {
 constexpr int32_t kJediKnightMatCount = int32_t(std::size(kJediKnightMats)) + 2;
 
 struct RunFixture {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string container = folder.File("Res2.gob");
     TPaletteSet palettes{};
     int32_t matCount = 0;

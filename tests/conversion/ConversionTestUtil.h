@@ -1,55 +1,25 @@
 #pragma once
-// Temporary folders, snapshots of a folder's files and a scripted run host.
+// Writing a test's files and a scripted run host; scratch folders and
+// snapshots come from ScratchFolder.h.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "BackupRestore.h"
 #include "ByteSource.h"
 #include "ContainerRun.h"
+#include "ScratchFolder.h"
 
 namespace texmend::test {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("texmend-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                 std::to_string(::getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Every file of a folder with its bytes, to show that a failure changed nothing.
-inline std::map<std::string, std::vector<uint8_t>> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        files[e.path().filename().string()] =
-            e.is_regular_file() ? ReadWholeFile(e.path().string()) : std::vector<uint8_t>{};
-    }
-    return files;
 }
 
 // Answers the run's questions from its fields and records what it was told.

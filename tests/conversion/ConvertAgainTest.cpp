@@ -58,7 +58,7 @@ struct RunSetup {
 };
 
 // The original converted directly, in a folder of its own.
-std::vector<uint8_t> ConvertedDirectly(const TempFolder& folder, const std::vector<uint8_t>& original, float radius,
+std::vector<uint8_t> ConvertedDirectly(const ScratchFolder& folder, const std::vector<uint8_t>& original, float radius,
                                        const std::string& skip = "") {
     const std::string path = folder.File("direct-" + std::to_string(radius) + (skip.empty() ? "" : "-skip") + ".gob");
     WriteBytes(path, original);
@@ -88,7 +88,7 @@ TEST(ConvertAgain, StartsFromTheBackupWhicheverOptionsTheSecondRunHas) {
     const std::vector<uint8_t> original = Original().Build();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         const std::string container = folder.File("Res2.gob");
         WriteBytes(container, original);
         RunSetup first(container, 1.0f);
@@ -128,7 +128,7 @@ struct NoticeHost : ScriptedHost {
 };
 
 TEST(ConvertAgain, TellsTheHostOnceBeforeTheRun) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string container = folder.File("Res2.gob");
     WriteBytes(container, Original().Build());
     RunSetup first(container);
@@ -154,10 +154,10 @@ TEST(ConvertAgain, TellsTheHostOnceBeforeTheRun) {
 TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas) {
     struct Case {
         const char* what;
-        std::function<void(const TempFolder&, const std::string& container)> prepare;
+        std::function<void(const ScratchFolder&, const std::string& container)> prepare;
         const char* skip;
     };
-    const auto convertedWithout = [](const TempFolder&, const std::string& container) {
+    const auto convertedWithout = [](const ScratchFolder&, const std::string& container) {
         WriteBytes(container, Original().Build());
         RunSetup r(container);
         r.host.keepBackup = false;
@@ -166,30 +166,30 @@ TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas) {
     const Case cases[] = {
         {"converted without a backup", convertedWithout, ""},
         {"its backup is a copy of it",
-         [&](const TempFolder& f, const std::string& c) {
+         [&](const ScratchFolder& f, const std::string& c) {
              convertedWithout(f, c);
              fs::copy_file(c, c + ".bak");
          },
          ""},
         {"its backup is not a container",
-         [&](const TempFolder& f, const std::string& c) {
+         [&](const ScratchFolder& f, const std::string& c) {
              convertedWithout(f, c);
              WriteBytes(c + ".bak", {'o', 'l', 'd'});
          },
          ""},
         {"its backup is a folder",
-         [&](const TempFolder& f, const std::string& c) {
+         [&](const ScratchFolder& f, const std::string& c) {
              convertedWithout(f, c);
              fs::create_directory(c + ".bak");
          },
          ""},
         {"the 8-bit textures left are skipped",
-         [&](const TempFolder&, const std::string& c) { WriteBytes(c, Original().Build()); },
+         [&](const ScratchFolder&, const std::string& c) { WriteBytes(c, Original().Build()); },
          "mat\\01wall.mat\nMAT\\02DOOR.MAT"},
-        {"a container of no entries", [&](const TempFolder&, const std::string& c) { ContainerBuilder().WriteFile(c); },
+        {"a container of no entries", [&](const ScratchFolder&, const std::string& c) { ContainerBuilder().WriteFile(c); },
          ""},
         {"a container of no texture to convert",
-         [&](const TempFolder&, const std::string& c) {
+         [&](const ScratchFolder&, const std::string& c) {
              ContainerBuilder b;
              b.Add("mat\\red.mat", MakeColorMat({1}));
              b.Add("misc\\x.txt", {'x'});
@@ -199,7 +199,7 @@ TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         RunSetup r(folder.File("Res2.gob"));
         c.prepare(folder, r.container);
         const auto before = Snapshot(folder.Path());
@@ -213,7 +213,7 @@ TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas) {
 }
 
 TEST(ConvertAgain, NothingLeftIsToldInTheHostsWords) {
-    TempFolder folder;
+    ScratchFolder folder;
     ContainerBuilder b;
     b.Add("mat\\red.mat", MakeColorMat({1}));
     b.WriteFile(folder.File("Res2.gob"));
@@ -245,7 +245,7 @@ TEST(ConvertAgain, ABackupItWasNotMadeFromIsOnlyReplacedWhenTheHostAgrees) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         RunSetup r(folder.File("Res2.gob"));
         WriteBytes(r.container, original);
         c.makeBackup(r.container);
@@ -266,7 +266,7 @@ TEST(ConvertAgain, ADamagedBackupFailsNamingItAndNothingChanges) {
     // shows that the container was made from it.
     std::vector<uint8_t> wall = EightBit(16, 16);
     wall.resize(wall.size() - 10);
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string container = folder.File("Res2.gob");
     WriteBytes(container, Original().Build());
     RunSetup first(container);
@@ -287,7 +287,7 @@ TEST(ConvertAgain, ADamagedBackupFailsNamingItAndNothingChanges) {
 }
 
 TEST(ConvertAgain, CancelAndTheContainersHoldDuringTheRun) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string container = folder.File("Res2.gob");
     WriteBytes(container, Original().Build());
     RunSetup first(container);

@@ -131,7 +131,7 @@ std::vector<uint8_t> EntryOf(const std::string& container, const std::string& na
 TEST(Preview, AfterPicturesAreThePixelsARealRunWrites) {
     const std::vector<float> radii = {1.0f, 2.5f};
     for (const GameCase& g : kGames) {
-        TempFolder folder;
+        ScratchFolder folder;
         const std::string original = folder.File("original.gob");
         Container(g).WriteFile(original);
 
@@ -190,7 +190,7 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites) {
 }
 
 TEST(Preview, ReadsWithoutChangingOrLockingTheContainer) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("Res2.gob");
     Container(kGames[0]).WriteFile(path);
     const auto before = Snapshot(folder.Path());
@@ -210,7 +210,7 @@ TEST(Preview, ReadsWithoutChangingOrLockingTheContainer) {
 }
 
 TEST(Preview, CandidatesAreTheMaterialsARunConverts) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("Res2.gob");
     ContainerBuilder b;
     b.Add("mat\\01a.mat", MakeTextureMat({TextureSpec{4, 2, 0, 1, Indices(4, 2, false)}}));
@@ -243,7 +243,7 @@ TEST(Preview, CandidatesAreTheMaterialsARunConverts) {
 }
 
 TEST(Preview, Errors) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("Res2.gob");
     ContainerBuilder b;
     b.Add("mat\\01a.mat", MakeTextureMat({TextureSpec{4, 2, 0, 1, Indices(4, 2, false)}}));
@@ -353,7 +353,7 @@ TEST(ChoosePreviewMaterials, SpreadOverTheContainerWithDifferentLevelsAndSizes) 
 }
 
 TEST(ChoosePreviewMaterials, OnTheSampleContainer) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("Res2.gob");
     WriteBytes(path, MakeSampleContainer());
     TexturePreviewer previewer(path, TGame::JediKnight);
@@ -451,7 +451,7 @@ TEST(PreviewSheet, Refusals) {
 }
 
 TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure) {
-    TempFolder folder;
+    ScratchFolder folder;
     const MaterialPreview rows[] = {Row(3, 2, 1, true), Row(5, 1, 1)};
     const RgbImage sheet = ComposePreviewSheet(rows, 2);
     const std::string png = folder.File("sheet.png");

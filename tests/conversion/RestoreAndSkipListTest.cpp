@@ -23,7 +23,7 @@ TEST(RestoreBackup, Outcomes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         const std::string p = folder.File("JKMRES.GOO");
         if (c.container) WriteBytes(p, {'n', 'e', 'w'});
         if (c.backup) WriteBytes(p + ".bak", {'o', 'l', 'd'});
@@ -78,7 +78,7 @@ TEST(SkipList, ComparisonIgnoresCaseOnly) {
 }
 
 TEST(SkipList, FromFileReadsBytesAsTheyAre) {
-    TempFolder folder;
+    ScratchFolder folder;
     WriteBytes(folder.File("SkipList.txt"), {'a', '\r', '\n', 'b'});
     EXPECT_EQ(TSkipList::FromFile(folder.File("SkipList.txt")).Lines, (std::vector<std::string>{"a", "b"}));
     EXPECT_THROW(TSkipList::FromFile(folder.File("missing.txt")), IoError);

@@ -13,11 +13,13 @@ namespace {
 class CountingSource : public MemorySource {
 public:
     using MemorySource::MemorySource;
-    void ReadAt(uint64_t offset, std::span<uint8_t> dst) override {
-        ++reads;
-        MemorySource::ReadAt(offset, dst);
-    }
     int reads = 0;
+
+protected:
+    void ReadWithin(uint64_t offset, std::span<uint8_t> dst) override {
+        ++reads;
+        MemorySource::ReadWithin(offset, dst);
+    }
 };
 
 std::vector<uint8_t> Numbered(size_t n) {
@@ -30,6 +32,29 @@ struct Read {
     uint64_t offset;
     size_t size;
 };
+
+// Every source refuses a read past its end before its own reader runs, in
+// the same words; a read that ends exactly at the end is fine.
+TEST(ByteSource, ReadsPastTheEndAreRefusedBeforeReading) {
+    const std::vector<uint8_t> data = Numbered(10);
+    for (const Read& r : std::vector<Read>{{8, 3}, {11, 0}, {uint64_t(-1), 2}, {0, 11}}) {
+        CountingSource source(data, "test.gob");
+        std::vector<uint8_t> dst(r.size);
+        try {
+            source.ReadAt(r.offset, dst);
+            ADD_FAILURE() << r.size << " bytes at " << r.offset << " were read";
+        } catch (const FormatError& e) {
+            EXPECT_EQ(std::string(e.what()), "test.gob: read of " + std::to_string(r.size) + " bytes at offset " +
+                                                 std::to_string(r.offset) + " runs past the end of the file (10 bytes)");
+        }
+        EXPECT_EQ(source.reads, 0) << r.size << " bytes at " << r.offset;
+    }
+    CountingSource source(data, "test.gob");
+    std::vector<uint8_t> last(2);
+    source.ReadAt(8, last);
+    EXPECT_EQ(last, std::vector<uint8_t>(data.begin() + 8, data.end()));
+    source.ReadAt(10, std::span<uint8_t>());
+}
 
 TEST(BufferedSource, ReadsWhatTheFileHoldsInAnyOrder) {
     const std::vector<uint8_t> data = Numbered(100);

@@ -1,7 +1,7 @@
 // The run's output buffer: where each byte lands, and what reaches the file.
 #include "BufferedWriter.h"
 #include "ExclusiveFile.h"
-#include "TempDir.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace texmend {
 namespace {
 
 using test::ReadText;
-using test::TempDir;
+using test::ScratchFolder;
 
 std::vector<uint8_t> Piece(size_t size, char fill)
 {
@@ -24,7 +24,7 @@ TEST(BufferedWriter, PositionsAndFileMatchTheWritesInOrder)
     // Pieces below, at and above the buffer's 8 bytes, after empty and partly
     // filled buffers: each must land right after the one before.
     const std::vector<size_t> sizes{3, 5, 8, 2, 20, 7, 0, 1, 8, 9};
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "out.tmp";
     std::string expected = "head";
     {
@@ -47,7 +47,7 @@ TEST(BufferedWriter, PositionsAndFileMatchTheWritesInOrder)
 
 TEST(BufferedWriter, WhatIsNotFlushedNeverReachesTheFile)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "out.tmp";
     {
         ExclusiveFile file = ExclusiveFile::CreateForWriting(path);

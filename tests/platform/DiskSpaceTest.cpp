@@ -1,28 +1,28 @@
 #include "DiskSpace.h"
-#include "TempDir.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace texmend {
 namespace {
 
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteText;
 
 TEST(FreeDiskSpace, MeasuresExistingFilesAndFoldersOnly)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "Res2.gob", "x");
     EXPECT_GT(FreeDiskSpace("/"), 0);
     EXPECT_GT(FreeDiskSpace(dir / "Res2.gob"), 0);
-    EXPECT_EQ(FreeDiskSpace(dir / "Res2.gob"), FreeDiskSpace(dir.Path()));
+    EXPECT_EQ(FreeDiskSpace(dir / "Res2.gob"), FreeDiskSpace(dir.Utf8()));
     EXPECT_EQ(FreeDiskSpace(dir / "missing"), -1);
     EXPECT_EQ(FreeDiskSpace(""), -1);
 }
 
 TEST(SameVolume, ComparesTheVolumesOfExistingPaths)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "a/Res2.gob", "x");
     WriteText(dir / "b/JKMRES.GOO", "y");
     EXPECT_TRUE(SameVolume(dir / "a/Res2.gob", dir / "b/JKMRES.GOO"));

@@ -1,6 +1,6 @@
 // Free space through GetDiskFreeSpaceExW, on the volume that holds a path.
 #include "DiskSpace.h"
-#include "TempDir.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace texmend {
 namespace {
 
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteText;
 
 // Other programs write meanwhile; the figures only have to agree roughly.
@@ -18,20 +18,20 @@ constexpr int64_t kSlack = int64_t{256} << 20;
 
 TEST(FreeDiskSpaceWin, MeasuresTheVolumeOfExistingFilesFoldersAndRoots)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string folder = dir / "Jedi Kn\xC3\xAEght \xE6\x97\xA5\xE6\x9C\xAC";
     WriteText(folder + "\\Resource\\Res2.gob", "x");
     const int64_t reference =
-        static_cast<int64_t>(std::filesystem::space(test::FsPath(dir.Path())).available);
+        static_cast<int64_t>(std::filesystem::space(test::FsPath(dir.Utf8())).available);
     ASSERT_GT(reference, 0);
 
-    for (const std::string& path : {dir.Path(), folder, folder + "\\Resource\\Res2.gob", folder + "\\Resource\\"}) {
+    for (const std::string& path : {dir.Utf8(), folder, folder + "\\Resource\\Res2.gob", folder + "\\Resource\\"}) {
         SCOPED_TRACE(path);
         const int64_t free = FreeDiskSpace(path);
         EXPECT_GT(free, 0);
         EXPECT_LT(std::abs(free - reference), kSlack);
     }
-    const std::string drive = dir.Path().substr(0, 3);  // "C:\"
+    const std::string drive = dir.Utf8().substr(0, 3);  // "C:\"
     ASSERT_EQ(drive.substr(1), ":\\");
     EXPECT_LT(std::abs(FreeDiskSpace(drive) - reference), kSlack);
     EXPECT_LT(std::abs(FreeDiskSpace(drive.substr(0, 2)) - reference), kSlack);  // "C:" alone
@@ -39,7 +39,7 @@ TEST(FreeDiskSpaceWin, MeasuresTheVolumeOfExistingFilesFoldersAndRoots)
 
 TEST(FreeDiskSpaceWin, UnknownWhenThePathIsMissingOrUnusable)
 {
-    TempDir dir;
+    ScratchFolder dir;
     // No parent is guessed: a missing file might be meant for another volume.
     for (const std::string& path : {dir / "missing.gob", dir / "missing\\Res2.gob", std::string(),
                                     std::string("\\\\nosuchserver\\share\\Res2.gob"), dir / "bad\xFF"}) {
@@ -50,11 +50,11 @@ TEST(FreeDiskSpaceWin, UnknownWhenThePathIsMissingOrUnusable)
 
 TEST(SameVolumeWin, ComparesTheVolumesOfExistingPaths)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "Jedi Knight\\Resource\\Res2.gob", "x");
     WriteText(dir / "Myst\xC3\xA8res\\Resource\\JKMRES.GOO", "y");
     EXPECT_TRUE(SameVolume(dir / "Jedi Knight\\Resource\\Res2.gob", dir / "Myst\xC3\xA8res\\Resource\\JKMRES.GOO"));
-    EXPECT_TRUE(SameVolume(dir / "Jedi Knight\\Resource\\Res2.gob", dir.Path().substr(0, 3)));
+    EXPECT_TRUE(SameVolume(dir / "Jedi Knight\\Resource\\Res2.gob", dir.Utf8().substr(0, 3)));
     EXPECT_FALSE(SameVolume(dir / "Jedi Knight\\Resource\\Res2.gob", dir / "missing"));
     EXPECT_FALSE(SameVolume(dir / "missing", dir / "missing"));
 }

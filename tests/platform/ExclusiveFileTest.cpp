@@ -1,7 +1,7 @@
 #include "ExclusiveFile.h"
 #include "FileLock.h"
 #include "PlatformError.h"
-#include "TempDir.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -22,7 +22,7 @@ namespace texmend {
 namespace {
 
 using test::ReadText;
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteText;
 using ::testing::HasSubstr;
 
@@ -45,7 +45,7 @@ std::string OpenError(const std::string& path)
 
 TEST(ExclusiveFile, SecondOpenOfAHeldFileIsRefusedUntilTheFirstCloses)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "data");
     {
@@ -63,7 +63,7 @@ TEST(ExclusiveFile, SecondOpenOfAHeldFileIsRefusedUntilTheFirstCloses)
 
 TEST(ExclusiveFile, MovedHandleKeepsTheHold)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "f", "data");
     ExclusiveFile first = ExclusiveFile::OpenForReading(dir / "f");
     ExclusiveFile moved = std::move(first);
@@ -75,7 +75,7 @@ TEST(ExclusiveFile, MovedHandleKeepsTheHold)
 
 TEST(ExclusiveFile, RefusesWhatIsNotARegularFile)
 {
-    TempDir dir;
+    ScratchFolder dir;
     fs::create_directory(dir / "folder");
     EXPECT_EQ(OpenError(dir / "folder"), (dir / "folder") + ": is a folder, not a file");
     EXPECT_EQ(OpenError("/dev/null"), "/dev/null: is a device, not a file");
@@ -90,7 +90,7 @@ TEST(ExclusiveFile, RefusesWhatIsNotARegularFile)
 
 TEST(ExclusiveFile, FifoIsRefusedWithoutWaitingForAWriter)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string fifo = dir / "Res2.gob";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
@@ -110,7 +110,7 @@ TEST(ExclusiveFile, FifoIsRefusedWithoutWaitingForAWriter)
 
 TEST(ExclusiveFile, WritesReadsAndKeepsItsPosition)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "Res2.gob.tmp";
     {
         ExclusiveFile out = ExclusiveFile::CreateForWriting(path);
@@ -141,7 +141,7 @@ TEST(ExclusiveFile, WritesReadsAndKeepsItsPosition)
 
 TEST(ExclusiveFile, CreateReplacesALinkInsteadOfWritingThroughIt)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "Res2.gob", "the container");
     fs::create_symlink(dir / "Res2.gob", dir / "Res2.gob.tmp");
 
@@ -156,7 +156,7 @@ TEST(ExclusiveFile, CreateReplacesALinkInsteadOfWritingThroughIt)
 
 TEST(ExclusiveFile, CreateTakesTheModelFilesPermissions)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "Res2.gob", "x");
     fs::permissions(dir / "Res2.gob", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ExclusiveFile out = ExclusiveFile::CreateForWriting(dir / "Res2.gob.tmp", dir / "Res2.gob");
@@ -195,7 +195,7 @@ std::string InChild(const std::function<std::string()>& body)
 
 TEST(ExclusiveFile, WritePastTheFileSizeLimitFailsClearly)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "Res2.gob.tmp";
     const std::string result = InChild([&] {
         IgnoreFileSizeSignal();

@@ -4,7 +4,7 @@
 #include "ExclusiveFile.h"
 #include "FileLock.h"
 #include "PlatformError.h"
-#include "TempDir.h"
+#include "ScratchFolder.h"
 #include "WinUnicode.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace texmend {
 namespace {
 
 using test::ReadText;
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteText;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -56,7 +56,7 @@ DWORD OtherProgramOpens(const std::string& path, DWORD access)
 
 TEST(ExclusiveFileWin, HeldContainerRefusesEveryOtherOpenWithASharingViolation)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "data");
     {
@@ -80,7 +80,7 @@ TEST(ExclusiveFileWin, ContainerOpenElsewhereIsNotTakenFromIt)
 {
     // The game (or an editor) has the container open and lets others read it:
     // a run must still not start on it.
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "JKMRES.GOO";
     WriteText(container, "data");
     HANDLE game = CreateFileW(detail::Utf8ToWide(container).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -94,7 +94,7 @@ TEST(ExclusiveFileWin, ContainerOpenElsewhereIsNotTakenFromIt)
 
 TEST(ExclusiveFileWin, TemporaryFileOfARunIsHeldToo)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string temporary = dir / "Res2.gob.tmp";
     ExclusiveFile out = ExclusiveFile::CreateForWriting(temporary);
     EXPECT_THROW(ExclusiveFile::CreateForWriting(temporary), FileInUseError);
@@ -108,7 +108,7 @@ TEST(ExclusiveFileWin, TemporaryFileOfARunIsHeldToo)
 
 TEST(ExclusiveFileWin, RefusesFoldersDevicesAndMissingFiles)
 {
-    TempDir dir;
+    ScratchFolder dir;
     std::filesystem::create_directory(test::FsPath(dir / "Resource"));
     EXPECT_EQ(OpenError(dir / "Resource"), (dir / "Resource") + ": is a folder, not a file");
     EXPECT_EQ(OpenError("NUL"), "NUL: is a device or pipe, not a file");
@@ -127,7 +127,7 @@ TEST(ExclusiveFileWin, RefusesFoldersDevicesAndMissingFiles)
 
 TEST(ExclusiveFileWin, WritesReadsAndKeepsItsPosition)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir / "Res2.gob.tmp";
     WriteText(path, "an older, longer temporary file");
     {
@@ -168,7 +168,7 @@ TEST(ExclusiveFileWin, WritesReadsAndKeepsItsPosition)
 
 TEST(ExclusiveFileWin, NonAsciiPathsReachTheFileSystemAsWideNames)
 {
-    TempDir dir;
+    ScratchFolder dir;
     // Latin-1, a dash outside it, CJK and a character beyond the BMP (a
     // surrogate pair in UTF-16).
     const std::string folder = dir / "Spiele \xE2\x80\x93 J\xC3\xA9\x64i \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
@@ -184,7 +184,7 @@ TEST(ExclusiveFileWin, NonAsciiPathsReachTheFileSystemAsWideNames)
     const std::wstring expected =
         L"Spiele \u2013 J\u00E9" L"di \u65E5\u672C \U0001F600";
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((detail::Utf8ToWide(dir.Path()) + L"\\*\u65E5*").c_str(), &found);
+    HANDLE search = FindFirstFileW((detail::Utf8ToWide(dir.Utf8()) + L"\\*\u65E5*").c_str(), &found);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     FindClose(search);
     EXPECT_EQ(std::wstring(found.cFileName), expected);
@@ -197,11 +197,11 @@ TEST(ExclusiveFileWin, NonAsciiPathsReachTheFileSystemAsWideNames)
 
 TEST(ExclusiveFileWin, InvalidUtf8NameIsRefusedBeforeTouchingTheDisk)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string bad = dir / "Res2\xFF.gob";
     EXPECT_THAT(OpenError(bad), HasSubstr("the name is not valid UTF-8"));
     EXPECT_THROW(ExclusiveFile::CreateForWriting(bad), PlatformError);
-    EXPECT_TRUE(std::filesystem::is_empty(test::FsPath(dir.Path())));
+    EXPECT_TRUE(std::filesystem::is_empty(test::FsPath(dir.Utf8())));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "FileReplace.h"
 #include "PlatformError.h"
 #include "SystemErrorText.h"
-#include "TempDir.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -19,7 +19,7 @@ namespace texmend {
 namespace {
 
 using test::ReadText;
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteText;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
@@ -38,7 +38,7 @@ std::string FileNotFoundText()
 
 TEST(ReplaceFileAtomically, ReplacesAnExistingFile)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "new", "new");
     WriteText(dir / "old", "old");
     ReplaceFileAtomically(dir / "new", dir / "old");
@@ -48,7 +48,7 @@ TEST(ReplaceFileAtomically, ReplacesAnExistingFile)
 
 TEST(ReplaceFileAtomically, FailureNamesBothPathsAndTheReasonAndChangesNothing)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "old", "old");
     try {
         ReplaceFileAtomically(dir / "missing", dir / "old");
@@ -77,7 +77,7 @@ class CommitContainerTest : public ::testing::TestWithParam<CommitCase> {};
 TEST_P(CommitContainerTest, PutsTheNewContainerInPlace)
 {
     const CommitCase& c = GetParam();
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
     WriteText(container + ".tmp", "new container");
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommitContainer, FailedReplaceWithBackupLeavesTheOldContainerInPlace)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
     // The temporary file is missing, so putting it in place fails after the
@@ -123,7 +123,7 @@ TEST(CommitContainer, FailedReplaceWithBackupLeavesTheOldContainerInPlace)
 
 TEST(CommitContainer, FailureWithoutBackupLeavesTheContainerUnchanged)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
 #ifdef _WIN32
@@ -146,7 +146,7 @@ TEST(CommitContainer, FailureWithoutBackupLeavesTheContainerUnchanged)
 
 TEST(CommitContainer, RefusesWhileAnotherProgramHoldsTheContainer)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
     WriteText(container + ".tmp", "new container");
@@ -163,7 +163,7 @@ TEST(RestoreBackupFile, ReplacesTheContainerOrTakesItsMissingPlace)
 {
     for (const bool containerPresent : {true, false}) {
         SCOPED_TRACE(containerPresent ? "container present" : "container missing");
-        TempDir dir;
+        ScratchFolder dir;
         const std::string container = dir / "JKMRES.GOO";
         if (containerPresent)
             WriteText(container, "converted");
@@ -178,7 +178,7 @@ TEST(RestoreBackupFile, ReplacesTheContainerOrTakesItsMissingPlace)
 
 TEST(RestoreBackupFile, WithoutBackupFailsAndKeepsTheContainer)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "JKMRES.GOO";
     WriteText(container, "converted");
     EXPECT_THROW(RestoreBackupFile(container), PlatformError);
@@ -187,7 +187,7 @@ TEST(RestoreBackupFile, WithoutBackupFailsAndKeepsTheContainer)
 
 TEST(RestoreBackupFile, RefusesWhileARunHoldsTheContainer)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "JKMRES.GOO";
     WriteText(container, "converted");
     WriteText(container + ".bak", "original");
@@ -207,7 +207,7 @@ TEST(RestoreBackupFile, RefusesWhileARunHoldsTheContainer)
 #ifndef _WIN32  // symbolic links need a privilege on Windows
 TEST(FileQueries, TellFilesFoldersLinksAndMissingPaths)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "file", "x");
     fs::create_directory(dir / "folder");
     fs::create_symlink(dir / "file", dir / "link");

@@ -3,7 +3,7 @@
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
 #include "PlatformError.h"
-#include "TempDir.h"
+#include "ScratchFolder.h"
 #include "WinUnicode.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace texmend {
 namespace {
 
 using test::ReadText;
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteText;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 TEST(ReplaceFileAtomicallyWin, FileOpenElsewhereIsNotReplaced)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "Res2.gob.tmp", "new");
     WriteText(dir / "Res2.gob", "old");
     // An editor reading and writing the file, sharing all but deletion.
@@ -51,7 +51,7 @@ TEST(CommitContainerWin, ReadOnlyContainerBecomesTheBackup)
     // Files copied from a CD keep their read-only attribute. Renaming such a
     // file is allowed, so it can still become the backup; replacing it is not
     // (on Windows; Wine allows both, so there this only pins the outcome).
-    TempDir dir;
+    ScratchFolder dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
     WriteText(container + ".tmp", "new container");
@@ -65,7 +65,7 @@ TEST(CommitContainerWin, ReadOnlyContainerBecomesTheBackup)
 
 TEST(CommitContainerWin, NonAsciiInstallFolder)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string folder = dir / "Spiele\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource";
     const std::string container = folder + "\\JKMRES.GOO";
     WriteText(container, "old container");
@@ -91,7 +91,7 @@ TEST(CommitContainerWin, NonAsciiInstallFolder)
 
 TEST(FileQueriesWin, TellFilesFoldersAndMissingPaths)
 {
-    TempDir dir;
+    ScratchFolder dir;
     WriteText(dir / "file \xC3\xBC", "x");
     fs::create_directory(test::FsPath(dir / "folder \xC3\xBC"));
 

@@ -1,6 +1,6 @@
 #include "GameLocator.h"
 #include "SteamLibraries.h"
-#include "TempDir.h"
+#include "ScratchFolder.h"
 #include "WinePrefixes.h"
 #include "WineRegistry.h"
 
@@ -16,7 +16,7 @@
 namespace texmend {
 namespace {
 
-using test::TempDir;
+using test::ScratchFolder;
 using test::WriteText;
 using ::testing::HasSubstr;
 
@@ -38,7 +38,7 @@ class Machine {
 public:
     Machine() { fs::create_directories(Home()); }
 
-    std::string Root() const { return dir_.Path(); }
+    std::string Root() const { return dir_.Utf8(); }
     std::string Home() const { return dir_ / "home"; }
     std::string Wine() const { return Home() + "/.wine"; }
     std::string Steam() const { return Home() + "/.local/share/Steam"; }
@@ -88,7 +88,7 @@ public:
     std::map<std::string, std::string> engineRoots;
 
 private:
-    TempDir dir_;
+    ScratchFolder dir_;
 };
 
 struct LocateCase {
@@ -292,7 +292,7 @@ TEST(WineToUnixPath, MapsDrivesUncAndRelativeParts)
 
 TEST(WineToUnixPath, PrefixWithoutDosdevicesUsesDriveC)
 {
-    TempDir dir;
+    ScratchFolder dir;
     fs::create_directories(dir / "pfx/drive_c");
     EXPECT_EQ(WineToUnixPath(dir / "pfx", R"(C:\JK)"), (dir / "pfx") + "/drive_c/JK");
 }

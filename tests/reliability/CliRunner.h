@@ -3,7 +3,6 @@
 // does, and takes pictures of folders to show what a run left behind.
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,7 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "RunProgram.h"
+#include "ScratchFolder.h"
+
 namespace texmend::reliability {
+
+using test::ScratchFolder;
+using test::WaitFor;
+using test::WaitUntilStopped;
 
 namespace fs = std::filesystem;
 
@@ -50,39 +56,13 @@ inline ChildOptions FileSizeLimit(uint64_t bytes) {
     return o;
 }
 
-struct CliResult {
-    int exitCode = -1;  // -1 when the child ended by a signal
-    int signal = 0;
-    std::string out, err;
-    std::chrono::duration<double> elapsed{};
-};
+using CliResult = test::ProgramResult;
 
 // Runs texmend-cli with `args` to its end and captures what it prints.
 CliResult RunCli(const std::vector<std::string>& args, const ChildOptions& options = {});
 
 // Starts texmend-cli with `args`, printing into nothing; returns its pid.
 pid_t StartCli(const std::vector<std::string>& args, const ChildOptions& options = {});
-
-// How a started child ended: the waitpid status.
-int WaitFor(pid_t pid);
-
-// Waits until the child stops (SIGSTOP from the stop library) or ends.
-// True when it stopped.
-bool WaitUntilStopped(pid_t pid, int* status);
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& tag = "");
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 // Every entry under a folder (recursively, links not followed): its kind,
 // permission bits, and its bytes (files) or target (links).

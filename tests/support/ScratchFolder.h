@@ -1,0 +1,51 @@
+#pragma once
+// A fresh folder for one test and a snapshot of what a folder holds, to show
+// that a run left it as it was (or what it changed).
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace texmend::test {
+
+namespace fs = std::filesystem;
+
+// A folder of its own under the system's temporary folder, named after the
+// running test (and `tag`), removed afterwards with everything in it, folders
+// a test made read-only included.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& tag = "");
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    // The folder as UTF-8 text, as the core takes paths.
+    std::string Utf8() const;
+    // UTF-8 path of `relative` inside the folder ('/' separates its parts; on
+    // Windows they are joined with '\', as the player's paths are).
+    std::string File(const std::string& relative) const;
+    std::string operator/(const std::string& relative) const { return File(relative); }
+
+private:
+    fs::path path_;
+};
+
+// The filesystem path of a UTF-8 string (on Windows a plain std::string would
+// be taken in the ANSI code page instead) and back.
+fs::path FsPath(const std::string& utf8);
+std::string Utf8Path(const fs::path& path);
+
+// Writes `content` to the file at UTF-8 `path`, creating its parent folders.
+void WriteText(const std::string& path, const std::string& content);
+// The whole file at UTF-8 `path`, or throws.
+std::string ReadText(const std::string& path);
+
+// Every file and folder under a folder, by relative path with '/' between
+// parts, with its bytes; folders appear with no bytes.
+using FolderSnapshot = std::map<std::string, std::vector<uint8_t>>;
+FolderSnapshot Snapshot(const fs::path& folder);
+
+}  // namespace texmend::test
