@@ -119,6 +119,7 @@ void MaterialPipeline::Submit(const std::shared_ptr<Job>& job, bool first) {
 }
 
 void MaterialPipeline::Work() {
+    TextureScratch scratch;  // this worker's images, reused for every material
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -130,7 +131,7 @@ void MaterialPipeline::Work() {
         std::exception_ptr error;
         try {
             const TGOBEntry& entry = directory_.Entries[job->index];
-            result = ConvertMatEntry(job->bytes, entry.NameString(), game_, palettes_, radius_);
+            result = ConvertMatEntry(job->bytes, entry.NameString(), game_, palettes_, radius_, scratch);
         } catch (...) {
             error = std::current_exception();
         }
