@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "MatEntry.h"
+#include "MemoryReuse.h"
 
 namespace texmend {
 
@@ -25,7 +26,9 @@ MaterialPipeline::MaterialPipeline(ByteSource& source, const TGOB& directory, TG
                                    const TPaletteSet& palettes, float radius, const TSkipList* skipList,
                                    Limits limits)
     : source_(source), directory_(directory), game_(game), palettes_(palettes), radius_(radius),
-      skipList_(skipList), limits_(limits) {}
+      skipList_(skipList), limits_(limits) {
+    KeepFreedMemoryForReuse();
+}
 
 void MaterialPipeline::Stop() {
     {
