@@ -1,6 +1,7 @@
 #include "TextureConversion.h"
 
 #include <string>
+#include <vector>
 
 #include "Errors.h"
 #include "Texmend_GaussianBlur.h"
@@ -126,12 +127,30 @@ void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radiu
     if (texture.Header.MipCount <= 0) return;
     TImage24& image = scratch.image;
     TextureToImage(texture, image, palette);
-    const bool transparent = texture.Header.Transparent == 1;
-    TImage24& mask = scratch.mask;
-    if (transparent) BuildMask(image, mask);
     GBlur(image, radius);
-    if (transparent) ApplyMask(image, mask);
-    ImageToTexture(texture, image);
+    // Packed into new data while the indices are still at hand: a transparent
+    // texture's pixels whose colour is pure black stay pure black (word 0),
+    // which is what building a mask before the blur and applying it after does.
+    const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
+    std::vector<uint8_t> data(static_cast<size_t>(2 * pixels), 0);
+    const size_t n = size_t(image.Width()) * size_t(image.Height());
+    if (texture.Header.Transparent == 1) {
+        bool black[256];
+        for (size_t i = 0; i < 256; ++i) {
+            black[i] = (palette[3 * i] | palette[3 * i + 1] | palette[3 * i + 2]) == 0;
+        }
+        const uint8_t* index = texture.Data.data();
+        const uint8_t* bgr = image.Bits();
+        uint8_t* out = data.data();
+        for (size_t i = 0; i < n; ++i) {
+            StoreU16LE(out, black[index[i]] ? uint16_t(0) : Pack1555(TColor{bgr[2], bgr[1], bgr[0]}));
+            bgr += 3;
+            out += 2;
+        }
+    } else {
+        PackPixels<Pack565>(image.Bits(), n, data.data());
+    }
+    texture.Data = std::move(data);
 }
 
 void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius) {

@@ -44,11 +44,10 @@ void ImageToTexture(TMATTexture& texture, const TImage24& image);
 // Fills levels 1..MipCount-1, each pixel (x, y) from pixel (2x, 2y) above it.
 void BuildMipmaps(TMATTexture& texture);
 
-// Images one thread reuses from texture to texture, so that a run does not
+// The image one thread reuses from texture to texture, so that a run does not
 // allocate and clear fresh memory for each.
 struct TextureScratch {
     TImage24 image;
-    TImage24 mask;
 };
 
 // Steps up to the packed top level: expand, mask, blur, re-mask, pack. The

@@ -167,8 +167,8 @@ TEST(ConvertTexture, TooLittleDataIsAnError) {
 
 }  // namespace
 
-// A worker converts texture after texture with the same images: nothing of one
-// texture (its pixels, its mask, its size) may show in the next.
+// A worker converts texture after texture with the same image: nothing of one
+// texture (its pixels, its size, its transparency) may show in the next.
 TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages) {
     struct Case {
         int w, h, transparent, mips;
