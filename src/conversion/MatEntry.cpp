@@ -85,6 +85,13 @@ bool IsMatEntryName(const std::string& entryName) {
 
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
                                      TGame game, const TPaletteSet& palettes, float radius) {
+    TextureScratch scratch;
+    return ConvertMatEntry(entry, entryName, game, palettes, radius, scratch);
+}
+
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                     TGame game, const TPaletteSet& palettes, float radius,
+                                     TextureScratch& scratch) {
     ByteReader header(entry, "entry \"" + entryName + "\"");
     header.Require(kMatHeaderSize, "material header (76 bytes)");
     const int32_t matType = LoadI32LE(entry.data() + 8);
@@ -98,7 +105,7 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
     mat.ReadFromStream(reader);
     mat.SetColorFormat565();
     const TPalette& palette = MaterialPalette(entryName, game, palettes);
-    for (auto& texture : mat.Textures) ConvertTexture(texture, palette, double(radius));
+    for (auto& texture : mat.Textures) ConvertTexture(texture, palette, double(radius), scratch);
 
     std::vector<uint8_t> out;
     out.reserve(entry.size() * 2);

@@ -9,6 +9,7 @@
 
 #include "ContainerRun.h"
 #include "LEC_MAT.h"
+#include "TextureConversion.h"
 
 namespace texmend {
 
@@ -46,5 +47,9 @@ inline bool IsMaterialToConvert(int32_t matType, int32_t bitsPerPixel) {
 // was. Throws FormatError (naming the entry) for a malformed material.
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
                                      TGame game, const TPaletteSet& palettes, float radius);
+// The same with images kept by the caller from one material to the next.
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                     TGame game, const TPaletteSet& palettes, float radius,
+                                     TextureScratch& scratch);
 
 }  // namespace texmend

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "MatEntry.h"
+#include "MemoryReuse.h"
 
 namespace texmend {
 
@@ -25,7 +26,9 @@ MaterialPipeline::MaterialPipeline(ByteSource& source, const TGOB& directory, TG
                                    const TPaletteSet& palettes, float radius, const TSkipList* skipList,
                                    Limits limits)
     : source_(source), directory_(directory), game_(game), palettes_(palettes), radius_(radius),
-      skipList_(skipList), limits_(limits) {}
+      skipList_(skipList), limits_(limits) {
+    KeepFreedMemoryForReuse();
+}
 
 void MaterialPipeline::Stop() {
     {
@@ -119,6 +122,7 @@ void MaterialPipeline::Submit(const std::shared_ptr<Job>& job, bool first) {
 }
 
 void MaterialPipeline::Work() {
+    TextureScratch scratch;  // this worker's images, reused for every material
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -130,7 +134,7 @@ void MaterialPipeline::Work() {
         std::exception_ptr error;
         try {
             const TGOBEntry& entry = directory_.Entries[job->index];
-            result = ConvertMatEntry(job->bytes, entry.NameString(), game_, palettes_, radius_);
+            result = ConvertMatEntry(job->bytes, entry.NameString(), game_, palettes_, radius_, scratch);
         } catch (...) {
             error = std::current_exception();
         }

@@ -19,6 +19,9 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     void SetPixelFormat24() { is24Bit_ = true; }
+    // Both sides at once, for an image about to be overwritten whole: the
+    // pixels are left as they happen to be, and memory already held is reused.
+    void SetSizeUninitialized(int width, int height);
     // True once the image has been given the 24-bit pixel format.
     bool IsDib24() const { return is24Bit_; }
 

@@ -1,6 +1,7 @@
 #include "TextureConversion.h"
 
 #include <string>
+#include <vector>
 
 #include "Errors.h"
 #include "Texmend_GaussianBlur.h"
@@ -8,9 +9,6 @@
 namespace texmend {
 
 namespace {
-
-constexpr TColor kBlack{0, 0, 0};
-constexpr TColor kWhite{255, 255, 255};
 
 uint16_t LoadU16LE(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 void StoreU16LE(uint8_t* p, uint16_t v) {
@@ -26,53 +24,79 @@ void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette&
         throw FormatError("texture of " + std::to_string(w) + " x " + std::to_string(h) +
                           " pixels holds only " + std::to_string(texture.Data.size()) + " bytes");
     }
-    image.SetWidth(w);
-    image.SetHeight(h);
+    // Every pixel is written below: the image need not be cleared first.
+    image.SetSizeUninitialized(w, h);
     image.SetPixelFormat24();
+    // The palette's red, green, blue turned around once to the image's blue,
+    // green, red.
+    uint8_t bgr[256 * 3];
+    for (size_t i = 0; i < 256; ++i) {
+        bgr[3 * i] = palette[3 * i + 2];
+        bgr[3 * i + 1] = palette[3 * i + 1];
+        bgr[3 * i + 2] = palette[3 * i];
+    }
     const uint8_t* src = texture.Data.data();
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = image.ScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* c = palette.data() + 3 * size_t(*src++);
-            row[0] = c[2];
-            row[1] = c[1];
-            row[2] = c[0];
-            row += 3;
-        }
+    uint8_t* out = image.Bits();  // rows have no padding
+    const size_t n = size_t(w) * size_t(h);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* c = bgr + 3 * size_t(src[i]);
+        out[0] = c[0];
+        out[1] = c[1];
+        out[2] = c[2];
+        out += 3;
     }
 }
 
 void BuildMask(const TImage24& image, TImage24& mask) {
-    mask.SetWidth(image.Width());
-    mask.SetHeight(image.Height());
+    mask.SetSizeUninitialized(image.Width(), image.Height());
     mask.SetPixelFormat24();
-    mask.Fill(kWhite);
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            if (image.GetPixel(x, y) == kBlack) mask.SetPixel(x, y, kBlack);
-        }
+    const uint8_t* p = image.Bits();
+    uint8_t* m = mask.Bits();
+    const size_t n = size_t(image.Width()) * size_t(image.Height());
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t v = (p[0] | p[1] | p[2]) == 0 ? 0 : 255;
+        m[0] = v;
+        m[1] = v;
+        m[2] = v;
+        p += 3;
+        m += 3;
     }
 }
 
 void ApplyMask(TImage24& image, const TImage24& mask) {
+    const int w = image.Width();
     for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            if (mask.GetPixel(x, y) == kBlack) image.SetPixel(x, y, kBlack);
+        uint8_t* p = image.ScanLine(y);
+        const uint8_t* m = mask.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if ((m[0] | m[1] | m[2]) == 0) p[0] = p[1] = p[2] = 0;
+            p += 3;
+            m += 3;
         }
     }
 }
 
+namespace {
+
+template <uint16_t (*Pack)(TColor)>
+void PackPixels(const uint8_t* bgr, size_t n, uint8_t* out) {
+    for (size_t i = 0; i < n; ++i) {
+        StoreU16LE(out, Pack(TColor{bgr[2], bgr[1], bgr[0]}));
+        bgr += 3;
+        out += 2;
+    }
+}
+
+}  // namespace
+
 void ImageToTexture(TMATTexture& texture, const TImage24& image) {
     const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
     texture.Data.assign(static_cast<size_t>(2 * pixels), 0);
-    const bool transparent = texture.Header.Transparent == 1;
-    uint8_t* out = texture.Data.data();
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            const TColor c = image.GetPixel(x, y);
-            StoreU16LE(out, transparent ? Pack1555(c) : Pack565(c));
-            out += 2;
-        }
+    const size_t n = size_t(image.Width()) * size_t(image.Height());
+    if (texture.Header.Transparent == 1) {
+        PackPixels<Pack1555>(image.Bits(), n, texture.Data.data());
+    } else {
+        PackPixels<Pack565>(image.Bits(), n, texture.Data.data());
     }
 }
 
@@ -95,20 +119,48 @@ void BuildMipmaps(TMATTexture& texture) {
 }
 
 void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius) {
+    TextureScratch scratch;
+    ConvertTopLevel(texture, palette, radius, scratch);
+}
+
+void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch) {
     if (texture.Header.MipCount <= 0) return;
-    TImage24 image;
+    TImage24& image = scratch.image;
     TextureToImage(texture, image, palette);
-    const bool transparent = texture.Header.Transparent == 1;
-    TImage24 mask;
-    if (transparent) BuildMask(image, mask);
     GBlur(image, radius);
-    if (transparent) ApplyMask(image, mask);
-    ImageToTexture(texture, image);
+    // Packed into new data while the indices are still at hand: a transparent
+    // texture's pixels whose colour is pure black stay pure black (word 0),
+    // which is what building a mask before the blur and applying it after does.
+    const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
+    std::vector<uint8_t> data(static_cast<size_t>(2 * pixels), 0);
+    const size_t n = size_t(image.Width()) * size_t(image.Height());
+    if (texture.Header.Transparent == 1) {
+        bool black[256];
+        for (size_t i = 0; i < 256; ++i) {
+            black[i] = (palette[3 * i] | palette[3 * i + 1] | palette[3 * i + 2]) == 0;
+        }
+        const uint8_t* index = texture.Data.data();
+        const uint8_t* bgr = image.Bits();
+        uint8_t* out = data.data();
+        for (size_t i = 0; i < n; ++i) {
+            StoreU16LE(out, black[index[i]] ? uint16_t(0) : Pack1555(TColor{bgr[2], bgr[1], bgr[0]}));
+            bgr += 3;
+            out += 2;
+        }
+    } else {
+        PackPixels<Pack565>(image.Bits(), n, data.data());
+    }
+    texture.Data = std::move(data);
 }
 
 void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius) {
+    TextureScratch scratch;
+    ConvertTexture(texture, palette, radius, scratch);
+}
+
+void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch) {
     if (texture.Header.MipCount <= 0) return;
-    ConvertTopLevel(texture, palette, radius);
+    ConvertTopLevel(texture, palette, radius, scratch);
     BuildMipmaps(texture);
 }
 

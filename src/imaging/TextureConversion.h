@@ -44,12 +44,20 @@ void ImageToTexture(TMATTexture& texture, const TImage24& image);
 // Fills levels 1..MipCount-1, each pixel (x, y) from pixel (2x, 2y) above it.
 void BuildMipmaps(TMATTexture& texture);
 
+// The image one thread reuses from texture to texture, so that a run does not
+// allocate and clear fresh memory for each.
+struct TextureScratch {
+    TImage24 image;
+};
+
 // Steps up to the packed top level: expand, mask, blur, re-mask, pack. The
 // texture's data then holds room for all levels, the lower ones still zero.
 // A texture with MipCount 0 or less holds no pixels and is left as it is.
 void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius);
+void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch);
 
 // All of the above for one texture: ConvertTopLevel, then BuildMipmaps.
 void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius);
+void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch);
 
 }  // namespace texmend

@@ -166,3 +166,30 @@ TEST(ConvertTexture, TooLittleDataIsAnError) {
 }
 
 }  // namespace
+
+// A worker converts texture after texture with the same image: nothing of one
+// texture (its pixels, its size, its transparency) may show in the next.
+TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages) {
+    struct Case {
+        int w, h, transparent, mips;
+        uint8_t fill;  // every fifth pixel index 0 (black), the others fill + position
+    };
+    const Case sequence[] = {
+        {64, 32, 1, 4, 7},   // large and transparent first: a big mask is left behind
+        {8, 8, 0, 1, 90},    // smaller and opaque: the old mask must not apply
+        {16, 4, 1, 3, 200},  // transparent again, other blacks than the first
+        {33, 17, 0, 4, 0},   // odd sides, larger than the one before
+        {4, 64, 1, 2, 31},
+    };
+    const TPalette pal = RampPalette();
+    TextureScratch scratch;
+    for (const Case& c : sequence) {
+        std::vector<uint8_t> indices(size_t(c.w) * size_t(c.h));
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = i % 5 == 0 ? 0 : uint8_t(c.fill + i);
+        TMATTexture reused = MakeTexture(c.w, c.h, c.transparent, c.mips, indices);
+        TMATTexture fresh = reused;
+        ConvertTexture(reused, pal, 2.0, scratch);
+        ConvertTexture(fresh, pal, 2.0);
+        EXPECT_EQ(reused.Data, fresh.Data) << c.w << " x " << c.h << " transparent " << c.transparent;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The C library's handling of freed memory, tuned for a conversion run.
+
+namespace texmend {
+
+// A run allocates and frees buffers of tens to hundreds of kilobytes for each
+// of thousands of materials, on several threads. By default the GNU C library
+// maps the larger ones fresh from the system and gives freed memory back at
+// once, so that every material pays page faults and zero-filling again. This
+// asks it to keep freed memory for the next material instead (memory in use
+// stays bounded by the run's own limits). Does nothing elsewhere; the first
+// call sets it for the whole program.
+void KeepFreedMemoryForReuse();
+
+}  // namespace texmend
