@@ -11,7 +11,6 @@ class THelpWindow;
 // The main window, then the hidden help window, then the event loop until the
 // main window closes; returns the loop's exit code. `started`, when given, is
 // called with both windows once they are shown, before the loop runs.
-int RunWindowProgram(int argc, char* argv[],
-                     const std::function<void(TMainWindow&, THelpWindow&)>& started = {});
+int RunWindowProgram(int argc, char* argv[], const std::function<void(TMainWindow&, THelpWindow&)>& started = {});
 
 }  // namespace texmend::app

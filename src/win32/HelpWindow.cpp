@@ -101,8 +101,8 @@ LRESULT CALLBACK THelpWindow::WindowProc(HWND window, UINT message, WPARAM wPara
 
 LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (const auto answer =
-            HandleCloseAndDestroy(Window, Showing, [this] { Logic.CloseButtonClick(); }, message, wParam, lParam))
+    if (const auto answer = HandleCloseAndDestroy(
+            Window, Showing, [this] { Logic.CloseButtonClick(); }, message, wParam, lParam))
         return *answer;
     switch (message) {
     case WM_COMMAND: {

@@ -327,7 +327,8 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (const auto answer = HandleCloseAndDestroy(Window, Showing, [this] { Showing = false; }, message, wParam, lParam))
+    if (const auto answer = HandleCloseAndDestroy(
+            Window, Showing, [this] { Showing = false; }, message, wParam, lParam))
         return *answer;
     switch (message) {
     case WM_COMMAND:

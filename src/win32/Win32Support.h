@@ -40,9 +40,9 @@ SIZE TextExtent(HWND window, HFONT font, const std::wstring& text);
 // A control's place in its form's table (TFormWindow): the forms' control
 // enumerations count the table's rows from 0.
 template <typename Control>
-    requires std::is_enum_v<Control>
 constexpr std::size_t Index(Control control)
 {
+    static_assert(std::is_enum_v<Control>, "Index() takes a form's control enumeration");
     return static_cast<std::size_t>(control);
 }
 

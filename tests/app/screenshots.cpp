@@ -145,7 +145,6 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    return texmend::app::RunWindowProgram(argc, argv, [&folder](auto& mainForm, auto& helpForm) {
-        texmend::app::StartTour(mainForm, helpForm, folder);
-    });
+    return texmend::app::RunWindowProgram(
+        argc, argv, [&folder](auto& mainForm, auto& helpForm) { texmend::app::StartTour(mainForm, helpForm, folder); });
 }
