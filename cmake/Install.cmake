@@ -26,10 +26,8 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
 endif()
 
-if(TARGET texmend-cli)
-  configure_file("${_texmend_linux}/texmend-cli.1.in" "${_texmend_generated}/texmend-cli.1" @ONLY)
-  install(FILES "${_texmend_generated}/texmend-cli.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-endif()
+configure_file("${_texmend_linux}/texmend-cli.1.in" "${_texmend_generated}/texmend-cli.1" @ONLY)
+install(FILES "${_texmend_generated}/texmend-cli.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
 # The window program and what a desktop shows of it: the menu entry, its
 # icons, and the description software centres read.

@@ -1,8 +1,7 @@
 # Cross-builds Texmend as 64-bit Windows programs with Debian's MinGW-w64
 # (g++-mingw-w64-x86-64-posix) and runs them, tests included, under Wine.
 #
-#   cmake -S . -B build/windows -G Ninja \
-#         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
+#   cmake --preset windows     (CMakePresets.json: build/windows, Release, -Werror)
 #
 # The posix thread model is the one whose libstdc++ has std::thread and
 # std::mutex; the default win32 model lacks them.

@@ -15,11 +15,6 @@ namespace {
 
 constexpr const wchar_t* kHelpClass = L"TexmendHelpForm";
 
-std::size_t Index(THelpControl control)
-{
-    return static_cast<std::size_t>(control);
-}
-
 }  // namespace
 
 THelpWindow::THelpWindow() : Logic(*this) {}
@@ -106,6 +101,9 @@ LRESULT CALLBACK THelpWindow::WindowProc(HWND window, UINT message, WPARAM wPara
 
 LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const auto answer = HandleCloseAndDestroy(
+            Window, Showing, [this] { Logic.CloseButtonClick(); }, message, wParam, lParam))
+        return *answer;
     switch (message) {
     case WM_COMMAND: {
         const int index = Form.IndexOfCommand(LOWORD(wParam));
@@ -143,16 +141,6 @@ LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
-    }
-    case WM_CLOSE:
-        Logic.CloseButtonClick();
-        return 0;
-    case WM_NCDESTROY: {
-        // Destroyed with the main window that owns it.
-        HWND window = Window;
-        Window = nullptr;
-        Showing = false;
-        return DefWindowProcW(window, message, wParam, lParam);
     }
     default:
         break;

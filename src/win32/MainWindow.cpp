@@ -17,11 +17,6 @@ namespace {
 
 constexpr const wchar_t* kMainClass = L"TexmendMainForm";
 
-std::size_t Index(TMainControl control)
-{
-    return static_cast<std::size_t>(control);
-}
-
 }  // namespace
 
 TMainWindow::TMainWindow(forms::ISettingsStore& settings, forms::TMainFormServices services)

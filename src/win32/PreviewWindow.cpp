@@ -327,6 +327,9 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const auto answer = HandleCloseAndDestroy(
+            Window, Showing, [this] { Showing = false; }, message, wParam, lParam))
+        return *answer;
     switch (message) {
     case WM_COMMAND:
         if (LOWORD(wParam) == kRadiusEditId && HIWORD(wParam) == EN_CHANGE) {
@@ -349,15 +352,6 @@ LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize = POINT{Scale(480, WindowDpi(Window)), Scale(320, WindowDpi(Window))};
         return 0;
-    }
-    case WM_CLOSE:
-        Showing = false;
-        return 0;
-    case WM_NCDESTROY: {
-        HWND window = Window;
-        Window = nullptr;
-        Showing = false;
-        return DefWindowProcW(window, message, wParam, lParam);
     }
     default:
         break;

@@ -78,4 +78,20 @@ SIZE TextExtent(HWND window, HFONT font, const std::wstring& text)
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
+std::optional<LRESULT> HandleCloseAndDestroy(HWND& window, bool& showing, const std::function<void()>& close,
+                                             UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        close();
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        HWND destroyed = window;
+        window = nullptr;
+        showing = false;
+        return DefWindowProcW(destroyed, message, wParam, lParam);
+    }
+    return std::nullopt;
+}
+
 }  // namespace texmend::win32

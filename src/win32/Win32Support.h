@@ -1,7 +1,13 @@
 #pragma once
-// Small helpers both windows use: text in the API's UTF-16, the screen's dpi
-// and scaling from the forms' 96 dpi, the forms' fonts and our pictures.
+// Small helpers the windows share: text in the API's UTF-16, the screen's dpi
+// and scaling from the forms' 96 dpi, the forms' fonts and our pictures, a
+// control's place in its form's table, and how a window that is hidden
+// between showings ends.
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include <windows.h>
 
@@ -30,5 +36,22 @@ HICON LoadPicture(int id, int size96, UINT dpi);
 // The width and height `text` takes in `font`, single line, "&" accelerators
 // drawn as underlines.
 SIZE TextExtent(HWND window, HFONT font, const std::wstring& text);
+
+// A control's place in its form's table (TFormWindow): the forms' control
+// enumerations count the table's rows from 0.
+template <typename Control>
+constexpr std::size_t Index(Control control)
+{
+    static_assert(std::is_enum_v<Control>, "Index() takes a form's control enumeration");
+    return static_cast<std::size_t>(control);
+}
+
+// For a window shown by a message loop of its own while `showing`, and
+// hidden, not destroyed, between showings: the title bar's close (WM_CLOSE)
+// calls `close`, which ends the loop, and when the window is destroyed with
+// the window that owns it (WM_NCDESTROY) it forgets its handle. Returns the
+// answer to `message` when it is one of the two, nothing otherwise.
+std::optional<LRESULT> HandleCloseAndDestroy(HWND& window, bool& showing, const std::function<void()>& close,
+                                             UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace texmend::win32

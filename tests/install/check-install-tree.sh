@@ -67,18 +67,16 @@ help=$("$root/bin/texmend-cli" --help)
 for word in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u) convert restore info detect; do
   grep -q -- "$word" <<<"$manual" || fail "the manual page does not document $word"
 done
-# The page's switches for newer behaviour agree with the program where the
-# program can be asked without a container.
-switch() { sed -n "s/^\.nr $1 \([01]\)$/\1/p" "$page"; }
-says() { [ "$1" = 1 ] && echo yes || echo no; }
+# What the page says of the program, where it can be asked without a
+# container: -h works as --help, there is a preview command, and a bad
+# --radius is a usage error (exit status 2).
 cli=$root/bin/texmend-cli
-check_switch() {  # NAME 0|1(program has it)
-  [ "$(switch "$1")" = "$2" ] || fail "the manual page's switch $1 is $(switch "$1"); the program has it: $(says "$2")"
-}
-has=0; "$cli" -h >/dev/null 2>&1 && has=1; check_switch short-help $has
-has=1; grep -q 'unknown command' <<<"$("$cli" preview 2>&1 || true)" && has=0; check_switch preview $has
-has=0; status=0; "$cli" convert --radius x "$work/Res2.gob" >/dev/null 2>&1 || status=$?
-[ $status = 2 ] && has=1; check_switch radius-usage $has
+"$cli" -h >/dev/null 2>&1 || fail "texmend-cli -h fails; the manual page says it works as --help"
+if grep -q 'unknown command' <<<"$("$cli" preview 2>&1 || true)"; then
+  fail "texmend-cli has no preview command; the manual page describes one"
+fi
+status=0; "$cli" convert --radius x "$work/Res2.gob" >/dev/null 2>&1 || status=$?
+[ $status = 2 ] || fail "texmend-cli convert --radius x exits $status; the manual page says 2"
 
 [ $failures = 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "installed tree checked: ${#expected[@]} files"

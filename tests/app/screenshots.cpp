@@ -1,5 +1,12 @@
-#include "ScreenshotTour.h"
-
+// app-screenshots FOLDER: pictures of the Qt window program as a player
+// sees it, for scripts/screenshot: the same windows as texmend, on the real
+// screen (Xvfb), saved as PNG files in FOLDER. Once the event loop runs:
+// main.png of the main window, help.png of the help window and help-again.png
+// of it shown a second time with its list scrolled to the end, preview.png of
+// the preview window the radius's label opens, then presses Restore (GO when
+// no game is checked) and saves message-1.png, message-2.png, ... of each box
+// that comes up, answering each with its Esc button (No or OK). Then closes
+// the main window, which ends the program.
 #include <cstdio>
 
 #include <QAbstractButton>
@@ -18,6 +25,7 @@
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "PreviewWindow.h"
+#include "WindowProgram.h"
 
 namespace texmend::app {
 
@@ -44,10 +52,10 @@ void SaveWindow(QWidget* window, const QString& path)
         picture = window->grab();
 
     if (picture.save(path, "PNG"))
-        std::fprintf(stderr, "texmend: saved %s (%d,%d %dx%d)\n", qPrintable(path), frame.x(), frame.y(),
+        std::fprintf(stderr, "app-screenshots: saved %s (%d,%d %dx%d)\n", qPrintable(path), frame.x(), frame.y(),
                      frame.width(), frame.height());
     else
-        std::fprintf(stderr, "texmend: cannot write %s\n", qPrintable(path));
+        std::fprintf(stderr, "app-screenshots: cannot write %s\n", qPrintable(path));
 }
 
 // Saves and answers each message box as it comes up, while it lives.
@@ -83,9 +91,7 @@ private:
     int count_ = 0;
 };
 
-}  // namespace
-
-void StartScreenshotTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& folder)
+void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& folder)
 {
     QDir().mkpath(folder);
     const QDir dir(folder);
@@ -128,4 +134,17 @@ void StartScreenshotTour(TMainWindow& mainForm, THelpWindow& helpForm, const QSt
     });
 }
 
+}  // namespace
+
 }  // namespace texmend::app
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: app-screenshots FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    return texmend::app::RunWindowProgram(
+        argc, argv, [&folder](auto& mainForm, auto& helpForm) { texmend::app::StartTour(mainForm, helpForm, folder); });
+}
