@@ -31,7 +31,7 @@ using namespace texmend;
 
 namespace {
 
-constexpr int kSides[] = {16, 64, 256};
+constexpr int kSides[] = {16, 32, 64, 128, 256};
 constexpr double kRadii[] = {0.5, 1, 2, 5, 10, 50};
 constexpr BlurPath kPaths[] = {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512};
 const char* const kOpenCv = "opencv";

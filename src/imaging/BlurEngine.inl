@@ -41,6 +41,15 @@ void StoreTail(uint8_t* dst, I v, int n) {
     std::memcpy(dst, tmp, size_t(n));
 }
 
+// Writes the first `width` (at most kLanes) results of `v` at `dst`.
+TEXMEND_BLUR_INLINE void StoreColumn(uint8_t* dst, I v, int width) {
+    if (width == kL) {
+        Isa::StoreBytes(dst, v);
+    } else {
+        StoreTail(dst, v, width);
+    }
+}
+
 // Repeats the 3 bytes at `from` over `count` bytes (a multiple of 3) at
 // `to`, and may write up to 5 bytes past them: short runs in 8-byte stores
 // of the pattern every 6 bytes, long ones in doubling runs.
@@ -82,15 +91,17 @@ TEXMEND_BLUR_INLINE typename V::I Join(const typename V::I* acc, C shift) {
     return V::Sar(top, shift);
 }
 
-// U vectors of results. Pair j reads a - j * step (for p[2j] low, p[2j+1]
-// high on the near side) and b + j * step (the far side); pair 0's low half
-// from b is masked off so that the centre value counts once.
+// U vectors of results, vector u reading a and b + u * uStride. Pair j reads
+// a - j * step (for p[2j] low, p[2j+1] high on the near side) and b + j *
+// step (the far side); pair 0's low half from b is masked off so that the
+// centre value counts once.
 template <int U, int N>
-TEXMEND_BLUR_INLINE void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_t step, const BlurPlan& plan, C shift, I* out) {
+TEXMEND_BLUR_INLINE void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_t step, ptrdiff_t uStride,
+                                    const BlurPlan& plan, C shift, I* out) {
     const I hiMask = Isa::Set1(-65536);
     I acc[U][N];
     for (int u = 0; u < U; ++u) {
-        const I p = Isa::Add(Isa::Load(a + u * kL), Isa::And(Isa::Load(b + u * kL), hiMask));
+        const I p = Isa::Add(Isa::Load(a + u * uStride), Isa::And(Isa::Load(b + u * uStride), hiMask));
         for (int l = 0; l < N; ++l) acc[u][l] = Isa::Madd(p, Isa::Load(plan.pairWeights[0][l]));
     }
     for (int j = 1; j < plan.pairs; ++j) {
@@ -99,7 +110,7 @@ TEXMEND_BLUR_INLINE void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_
         I wt[N];
         for (int l = 0; l < N; ++l) wt[l] = Isa::Load(plan.pairWeights[j][l]);
         for (int u = 0; u < U; ++u) {
-            const I p = Isa::Add(Isa::Load(a + u * kL), Isa::Load(b + u * kL));
+            const I p = Isa::Add(Isa::Load(a + u * uStride), Isa::Load(b + u * uStride));
             for (int l = 0; l < N; ++l) acc[u][l] = Isa::Add(acc[u][l], Isa::Madd(p, wt[l]));
         }
     }
@@ -115,11 +126,11 @@ void ExactRow(const int32_t* a, const int32_t* b, ptrdiff_t step, int count, con
     int v = 0;
     I out[kU];
     for (; v + kU <= vecs && (v + kU) * kL <= count; v += kU) {
-        ExactBlock<kU, N>(a + v * kL, b + v * kL, step, plan, shift, out);
+        ExactBlock<kU, N>(a + v * kL, b + v * kL, step, kL, plan, shift, out);
         for (int u = 0; u < kU; ++u) Isa::StoreBytes(dst + (v + u) * kL, out[u]);
     }
     for (; v < vecs; ++v) {
-        ExactBlock<1, N>(a + v * kL, b + v * kL, step, plan, shift, out);
+        ExactBlock<1, N>(a + v * kL, b + v * kL, step, kL, plan, shift, out);
         const int i = v * kL;
         if (i + kL <= count) {
             Isa::StoreBytes(dst + i, out[0]);
@@ -200,10 +211,26 @@ void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
                 Isa::Store(qn + v * kL, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(next + v * kL))));
             }
         }
-        for (int y = 0; y < h; ++y) {
-            const size_t at = size_t(y + S + 1) * kStripCols;
-            ExactRow<N>(buf.stripPairs + at, buf.stripPairsNext + at, step, cols, plan, shift,
-                        pixels + size_t(y) * size_t(n) + size_t(c0));
+        // One vector column at a time, kU output rows together: the rows a
+        // column's pairs reach then stay in the first-level cache, where a
+        // whole strip's would not.
+        for (int i = 0; i < cols; i += kL) {
+            const int width = cols - i < kL ? cols - i : kL;
+            const int32_t* a = buf.stripPairs + size_t(S + 1) * kStripCols + size_t(i);
+            const int32_t* b = buf.stripPairsNext + size_t(S + 1) * kStripCols + size_t(i);
+            uint8_t* dst = pixels + size_t(c0) + size_t(i);
+            int y = 0;
+            I out[kU];
+            for (; y + kU <= h; y += kU) {
+                const size_t at = size_t(y) * kStripCols;
+                ExactBlock<kU, N>(a + at, b + at, step, kStripCols, plan, shift, out);
+                for (int u = 0; u < kU; ++u) StoreColumn(dst + size_t(y + u) * size_t(n), out[u], width);
+            }
+            for (; y < h; ++y) {
+                const size_t at = size_t(y) * kStripCols;
+                ExactBlock<1, N>(a + at, b + at, step, kStripCols, plan, shift, out);
+                StoreColumn(dst + size_t(y) * size_t(n), out[0], width);
+            }
         }
     }
 }
