@@ -1,5 +1,6 @@
 #include "TextureConversion.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,23 +29,20 @@ void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette&
     image.SetSizeUninitialized(w, h);
     image.SetPixelFormat24();
     // The palette's red, green, blue turned around once to the image's blue,
-    // green, red.
-    uint8_t bgr[256 * 3];
+    // green, red, each colour in 4 bytes: every pixel but the last is written
+    // with one 4-byte store whose last byte the next pixel overwrites.
+    uint8_t bgr[256][4];
     for (size_t i = 0; i < 256; ++i) {
-        bgr[3 * i] = palette[3 * i + 2];
-        bgr[3 * i + 1] = palette[3 * i + 1];
-        bgr[3 * i + 2] = palette[3 * i];
+        bgr[i][0] = palette[3 * i + 2];
+        bgr[i][1] = palette[3 * i + 1];
+        bgr[i][2] = palette[3 * i];
+        bgr[i][3] = 0;
     }
     const uint8_t* src = texture.Data.data();
     uint8_t* out = image.Bits();  // rows have no padding
-    const size_t n = size_t(w) * size_t(h);
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* c = bgr + 3 * size_t(src[i]);
-        out[0] = c[0];
-        out[1] = c[1];
-        out[2] = c[2];
-        out += 3;
-    }
+    const size_t last = size_t(w) * size_t(h) - 1;
+    for (size_t i = 0; i < last; ++i) std::memcpy(out + 3 * i, bgr[src[i]], 4);
+    std::memcpy(out + 3 * last, bgr[src[last]], 3);
 }
 
 void BuildMask(const TImage24& image, TImage24& mask) {
@@ -78,13 +76,18 @@ void ApplyMask(TImage24& image, const TImage24& mask) {
 
 namespace {
 
-template <uint16_t (*Pack)(TColor)>
+// The pixel at `p` as blue | green << 8 | red << 16.
+uint32_t LoadBgr(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
+
+// Pack565 and Pack1555 on LoadBgr's word, in plain bit operations.
+uint16_t PackWord565(uint32_t v) { return uint16_t((v >> 8 & 0xF800) | (v >> 5 & 0x07E0) | (v >> 3 & 0x001F)); }
+uint16_t PackWord1555(uint32_t v) {
+    return uint16_t((v != 0 ? 0x8000 : 0) | (v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
+}
+
+template <uint16_t (*Pack)(uint32_t)>
 void PackPixels(const uint8_t* bgr, size_t n, uint8_t* out) {
-    for (size_t i = 0; i < n; ++i) {
-        StoreU16LE(out, Pack(TColor{bgr[2], bgr[1], bgr[0]}));
-        bgr += 3;
-        out += 2;
-    }
+    for (size_t i = 0; i < n; ++i) StoreU16LE(out + 2 * i, Pack(LoadBgr(bgr + 3 * i)));
 }
 
 }  // namespace
@@ -94,9 +97,9 @@ void ImageToTexture(TMATTexture& texture, const TImage24& image) {
     texture.Data.assign(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
     if (texture.Header.Transparent == 1) {
-        PackPixels<Pack1555>(image.Bits(), n, texture.Data.data());
+        PackPixels<PackWord1555>(image.Bits(), n, texture.Data.data());
     } else {
-        PackPixels<Pack565>(image.Bits(), n, texture.Data.data());
+        PackPixels<PackWord565>(image.Bits(), n, texture.Data.data());
     }
 }
 
@@ -143,12 +146,10 @@ void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radiu
         const uint8_t* bgr = image.Bits();
         uint8_t* out = data.data();
         for (size_t i = 0; i < n; ++i) {
-            StoreU16LE(out, black[index[i]] ? uint16_t(0) : Pack1555(TColor{bgr[2], bgr[1], bgr[0]}));
-            bgr += 3;
-            out += 2;
+            StoreU16LE(out + 2 * i, black[index[i]] ? uint16_t(0) : PackWord1555(LoadBgr(bgr + 3 * i)));
         }
     } else {
-        PackPixels<Pack565>(image.Bits(), n, data.data());
+        PackPixels<PackWord565>(image.Bits(), n, data.data());
     }
     texture.Data = std::move(data);
 }
