@@ -41,6 +41,13 @@ struct BlurPlan {
     // Per pair j and limb l, kMaxLanes copies of the packed 32-bit pair of
     // 16-bit digits (digit of W[2j] low, digit of W[2j+1] high).
     alignas(64) int32_t pairWeights[kMaxPairs][kMaxLimbs][kMaxLanes];
+    // Whether tailWeights holds: the sums below fit the limbs.
+    bool tails = false;
+    // Per pair j >= 1 and limb l, kMaxLanes copies of the digit of T_j =
+    // W[2j] + ... + W[S] in the low 16 bits, 0 in the high: where every
+    // value pairs j and beyond read is the same end value e (both halves of
+    // each pair hold e), they add up to e * T_j, one pmaddwd per limb.
+    alignas(64) int32_t tailWeights[kMaxPairs][kMaxLimbs][kMaxLanes];
     // double(w[k]) at index k + kMaxSize, for the ordered engine.
     double weights[2 * kMaxSize + 1];
 };

@@ -24,11 +24,13 @@ struct Size2 {
 };
 
 // Odd and even, single rows and columns, widths and heights below the
-// half-widths, and one of each past the strip width of the vertical pass.
+// half-widths (where the outer taps all read the edge pixels and are summed
+// as one), and one of each past the strip width of the vertical pass; wide
+// and short, narrow and tall, where only one of the passes sums such tails.
 const Size2 kSizes[] = {
     {1, 1},   {2, 1},   {1, 2},    {1, 13},  {13, 1},  {1, 300}, {300, 1}, {2, 2},   {3, 3},
     {4, 7},   {7, 4},   {5, 5},    {16, 16}, {17, 15}, {15, 17}, {31, 2},  {2, 31},  {43, 43},
-    {64, 64}, {65, 63}, {100, 30}, {30, 100}, {129, 127}, {256, 256}, {300, 300},
+    {64, 64}, {65, 63}, {100, 30}, {30, 100}, {129, 127}, {256, 256}, {300, 300}, {256, 16}, {16, 256},
 };
 
 struct KernelCase {
