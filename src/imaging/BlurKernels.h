@@ -79,6 +79,12 @@ struct BlurBuffers {
 // from pair tables, both passes together.
 inline constexpr int kDirectPairs = 3;
 
+// Packs the first pixels of `bgr` (n pixels, 3 bytes each) into 16-bit
+// little-endian words at `out`, as Pack565 or, with `opacity`, Pack1555 does;
+// 16 at a time, reading up to 4 bytes past each 16. Returns how many pixels
+// it packed: the rest (fewer than 18) is the caller's.
+size_t PackWordsAvx2(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out);
+
 void BlurImageSse2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);
 void BlurImageAvx2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);
 void BlurImageAvx512(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BlurKernels.h"
 #include "Errors.h"
 #include "Texmend_GaussianBlur.h"
 
@@ -85,9 +86,19 @@ uint16_t PackWord1555(uint32_t v) {
     return uint16_t((v != 0 ? 0x8000 : 0) | (v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
 }
 
-template <uint16_t (*Pack)(uint32_t)>
-void PackPixels(const uint8_t* bgr, size_t n, uint8_t* out) {
-    for (size_t i = 0; i < n; ++i) StoreU16LE(out + 2 * i, Pack(LoadBgr(bgr + 3 * i)));
+// Pack1555 (with `opacity`) or Pack565 of the n pixels of `bgr`, as
+// little-endian words at `out`: on 256-bit vectors where the blur may use
+// them, the rest one by one.
+void PackPixels(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out) {
+    size_t i = 0;
+#if defined(TEXMEND_BLUR_X86)
+    const BlurPath path = SelectedBlurPath();
+    if (path == BlurPath::Avx2 || path == BlurPath::Avx512) i = blur::PackWordsAvx2(bgr, n, opacity, out);
+#endif
+    for (; i < n; ++i) {
+        const uint32_t v = LoadBgr(bgr + 3 * i);
+        StoreU16LE(out + 2 * i, opacity ? PackWord1555(v) : PackWord565(v));
+    }
 }
 
 }  // namespace
@@ -97,9 +108,9 @@ void ImageToTexture(TMATTexture& texture, const TImage24& image) {
     texture.Data.assign(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
     if (texture.Header.Transparent == 1) {
-        PackPixels<PackWord1555>(image.Bits(), n, texture.Data.data());
+        PackPixels(image.Bits(), n, true, texture.Data.data());
     } else {
-        PackPixels<PackWord565>(image.Bits(), n, texture.Data.data());
+        PackPixels(image.Bits(), n, false, texture.Data.data());
     }
 }
 
@@ -137,19 +148,19 @@ void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radiu
     const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
     std::vector<uint8_t> data(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
-    if (texture.Header.Transparent == 1) {
-        bool black[256];
+    const bool transparent = texture.Header.Transparent == 1;
+    PackPixels(image.Bits(), n, transparent, data.data());
+    if (transparent) {
+        uint8_t keep[256];  // 0 for a pure black palette entry, else all bits
         for (size_t i = 0; i < 256; ++i) {
-            black[i] = (palette[3 * i] | palette[3 * i + 1] | palette[3 * i + 2]) == 0;
+            keep[i] = (palette[3 * i] | palette[3 * i + 1] | palette[3 * i + 2]) == 0 ? 0 : 0xFF;
         }
         const uint8_t* index = texture.Data.data();
-        const uint8_t* bgr = image.Bits();
         uint8_t* out = data.data();
         for (size_t i = 0; i < n; ++i) {
-            StoreU16LE(out + 2 * i, black[index[i]] ? uint16_t(0) : PackWord1555(LoadBgr(bgr + 3 * i)));
+            out[2 * i] &= keep[index[i]];
+            out[2 * i + 1] &= keep[index[i]];
         }
-    } else {
-        PackPixels<PackWord565>(image.Bits(), n, data.data());
     }
     texture.Data = std::move(data);
 }

@@ -172,33 +172,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, BlurPathEquality,
                          ::testing::Values(BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512),
                          [](const ::testing::TestParamInfo<BlurPath>& p) { return std::string(BlurPathName(p.param)); });
 
-void SetBlurEnv(const char* value) {
-#ifdef _WIN32
-    _putenv_s("TEXMEND_BLUR", value ? value : "");  // "" removes it
-#else
-    if (value) {
-        setenv("TEXMEND_BLUR", value, 1);
-    } else {
-        unsetenv("TEXMEND_BLUR");
-    }
-#endif
-}
-
-// Sets TEXMEND_BLUR for one scope and puts back what was there.
-class BlurEnv {
-public:
-    explicit BlurEnv(const char* value) {
-        if (const char* old = std::getenv("TEXMEND_BLUR")) old_ = old;
-        SetBlurEnv(value);
-    }
-    ~BlurEnv() { SetBlurEnv(old_ ? old_->c_str() : nullptr); }
-    BlurEnv(const BlurEnv&) = delete;
-    BlurEnv& operator=(const BlurEnv&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
-
 constexpr BlurPath kPaths[] = {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512};
 
 std::string ErrorOf(const auto& call) {
