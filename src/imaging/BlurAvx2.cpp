@@ -61,4 +61,20 @@ size_t PackWordsAvx2(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out) {
     return i;
 }
 
+size_t ExpandIndicesAvx2(const uint8_t* index, size_t n, const uint8_t (*colours)[4], uint8_t* out) {
+    // The 3 colour bytes of each 4-byte entry to the front of each 128-bit half.
+    const __m256i compact = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                             0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const auto* table = reinterpret_cast<const int*>(colours);
+    size_t i = 0;
+    for (; i + 10 <= n; i += 8) {
+        const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i)));
+        const __m256i bytes = _mm256_shuffle_epi8(_mm256_i32gather_epi32(table, idx, 4), compact);
+        // The second store overwrites the first one's 4 spare bytes.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), _mm256_castsi256_si128(bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i + 12), _mm256_extracti128_si256(bytes, 1));
+    }
+    return i;
+}
+
 }  // namespace texmend::blur

@@ -85,6 +85,11 @@ inline constexpr int kDirectPairs = 3;
 // it packed: the rest (fewer than 18) is the caller's.
 size_t PackWordsAvx2(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out);
 
+// Writes the colours[index[i]] of the first pixels (3 bytes each, of the 4
+// in each entry) at `out`, 8 at a time, writing up to 4 bytes past each 8.
+// Returns how many it wrote: the rest (fewer than 10) is the caller's.
+size_t ExpandIndicesAvx2(const uint8_t* index, size_t n, const uint8_t (*colours)[4], uint8_t* out);
+
 void BlurImageSse2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);
 void BlurImageAvx2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);
 void BlurImageAvx512(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);

@@ -18,6 +18,17 @@ void StoreU16LE(uint8_t* p, uint16_t v) {
     p[1] = uint8_t(v >> 8);
 }
 
+// Whether the 256-bit helpers run: where the blur uses AVX2 or AVX-512, so
+// that TEXMEND_BLUR=plain or sse2 takes the pixels one by one.
+bool VectorPath() {
+#if defined(TEXMEND_BLUR_X86)
+    const BlurPath path = SelectedBlurPath();
+    return path == BlurPath::Avx2 || path == BlurPath::Avx512;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette) {
@@ -32,7 +43,7 @@ void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette&
     // The palette's red, green, blue turned around once to the image's blue,
     // green, red, each colour in 4 bytes: every pixel but the last is written
     // with one 4-byte store whose last byte the next pixel overwrites.
-    uint8_t bgr[256][4];
+    alignas(4) uint8_t bgr[256][4];
     for (size_t i = 0; i < 256; ++i) {
         bgr[i][0] = palette[3 * i + 2];
         bgr[i][1] = palette[3 * i + 1];
@@ -42,7 +53,9 @@ void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette&
     const uint8_t* src = texture.Data.data();
     uint8_t* out = image.Bits();  // rows have no padding
     const size_t last = size_t(w) * size_t(h) - 1;
-    for (size_t i = 0; i < last; ++i) std::memcpy(out + 3 * i, bgr[src[i]], 4);
+    size_t i = 0;
+    if (VectorPath()) i = blur::ExpandIndicesAvx2(src, last + 1, bgr, out);
+    for (; i < last; ++i) std::memcpy(out + 3 * i, bgr[src[i]], 4);
     std::memcpy(out + 3 * last, bgr[src[last]], 3);
 }
 
@@ -87,14 +100,10 @@ uint16_t PackWord1555(uint32_t v) {
 }
 
 // Pack1555 (with `opacity`) or Pack565 of the n pixels of `bgr`, as
-// little-endian words at `out`: on 256-bit vectors where the blur may use
-// them, the rest one by one.
+// little-endian words at `out`.
 void PackPixels(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out) {
     size_t i = 0;
-#if defined(TEXMEND_BLUR_X86)
-    const BlurPath path = SelectedBlurPath();
-    if (path == BlurPath::Avx2 || path == BlurPath::Avx512) i = blur::PackWordsAvx2(bgr, n, opacity, out);
-#endif
+    if (VectorPath()) i = blur::PackWordsAvx2(bgr, n, opacity, out);
     for (; i < n; ++i) {
         const uint32_t v = LoadBgr(bgr + 3 * i);
         StoreU16LE(out + 2 * i, opacity ? PackWord1555(v) : PackWord565(v));
