@@ -1,5 +1,6 @@
-// The blur on 256-bit AVX2 vectors. Built with -mavx2; called only when the
-// processor has AVX2.
+// The blur on 256-bit AVX2 vectors, and the texture conversion's expansion
+// and packing on them. Built with -mavx2; called only when the processor has
+// AVX2.
 #include <immintrin.h>
 
 #include <cstring>

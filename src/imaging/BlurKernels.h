@@ -1,8 +1,9 @@
 #pragma once
-// What the blur's dispatcher hands to the instruction-set files. This header
-// holds plain data and declarations only: the instruction-set files are
-// compiled with their own flags, so no inline code may be shared with them
-// (the linker could keep a copy built for a newer processor).
+// What the blur's dispatcher (and the texture conversion) hands to the
+// instruction-set files. This header holds plain data and declarations only:
+// the instruction-set files are compiled with their own flags, so no inline
+// code may be shared with them (the linker could keep a copy built for a
+// newer processor).
 #include <cstddef>
 #include <cstdint>
 
