@@ -73,6 +73,13 @@ std::vector<KernelCase> Kernels() {
     TGaussKernel fineTap = BuildGaussKernel(8, 255, 1);
     fineTap.Weight(-fineTap.Size) = fineTap.Weight(fineTap.Size) = std::ldexp(1.2345f, -22);
     out.push_back({"fine tap", fineTap});  // exact, but three digits per weight
+    TGaussKernel flatFine;
+    flatFine.Size = 99;
+    for (int j = -99; j <= 99; ++j) flatFine.Weight(j) = std::ldexp(3.0f, -10);
+    flatFine.Weight(-99) = flatFine.Weight(99) = std::ldexp(3.0f, -39);
+    // Exact in two digits, but the sums of its outer taps are too large to be
+    // taken as one product: every pair is summed, also past the image's edges.
+    out.push_back({"flat, fine outer tap", flatFine});
     TGaussKernel sharpen;
     sharpen.Size = 2;
     sharpen.Weight(0) = 2.5f;
