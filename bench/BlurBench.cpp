@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Texmend_GaussianBlur.h"
+#include "TextureConversion.h"
 
 #if defined(TEXMEND_BENCH_OPENCV)
 #include <opencv2/core.hpp>
@@ -31,7 +32,7 @@ using namespace texmend;
 
 namespace {
 
-constexpr int kSides[] = {16, 64, 256};
+constexpr int kSides[] = {16, 32, 64, 128, 256};
 constexpr double kRadii[] = {0.5, 1, 2, 5, 10, 50};
 constexpr BlurPath kPaths[] = {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512};
 const char* const kOpenCv = "opencv";
@@ -58,6 +59,27 @@ void BlurBench(benchmark::State& state, BlurPath path, int side, double radius) 
         BlurImage(px.data(), side, side, kernel, path);
         benchmark::DoNotOptimize(px.data());
         benchmark::ClobberMemory();
+    }
+    CountPixels(state, side);
+}
+
+// A whole texture as a run converts it (expand, blur, pack, mipmaps), on the
+// best path: what a run spends per texture pixel around the blur shows at
+// small radii.
+void TextureBench(benchmark::State& state, int side, double radius, bool transparent) {
+    std::vector<uint8_t> indices = RandomPixels(side);
+    indices.resize(size_t(side) * size_t(side));
+    TPalette palette{};
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i * 7 % 251);
+    TMATTexture texture;
+    texture.Header.Width = texture.Header.Height = side;
+    texture.Header.Transparent = transparent ? 1 : 0;
+    texture.Header.MipCount = 4;
+    TextureScratch scratch;
+    for (auto _ : state) {
+        texture.Data = indices;
+        ConvertTexture(texture, palette, radius, scratch);
+        benchmark::DoNotOptimize(texture.Data.data());
     }
     CountPixels(state, side);
 }
@@ -164,6 +186,13 @@ int main(int argc, char** argv) {
 #if defined(TEXMEND_BENCH_OPENCV)
             benchmark::RegisterBenchmark(Name(kOpenCv, side, radius).c_str(), OpenCvBench, side, radius);
 #endif
+        }
+    }
+    for (int side : {32, 128}) {
+        for (bool transparent : {false, true}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "texture/%s/%dx%d/r1", transparent ? "1555" : "565", side, side);
+            benchmark::RegisterBenchmark(name, TextureBench, side, 1.0, transparent);
         }
     }
     benchmark::Initialize(&argc, argv);

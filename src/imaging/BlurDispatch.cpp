@@ -82,6 +82,39 @@ bool SplitDigits(int64_t v, int limbs, int32_t* digits) {
     return true;
 }
 
+// Fills plan.tailWeights (see BlurPlan) from the weights scaled[0 .. S + 1]
+// (times 2^up) and their digits, or leaves plan.tails false when a limb's
+// sums could leave 32 bits. Digit t of T_j is taken as 64 q + r with 0 <= r <
+// 64 and packed (q low, r high): the engine's pair is (64 e, e). So the top
+// digit may reach 2^21, far past the 16 bits of the weights' own digits.
+void PrepareTails(const int64_t* scaled, int up, const int32_t (*digits)[blur::kMaxLimbs], BlurPlan& plan) {
+    const int limbs = plan.limbs;
+    constexpr int64_t kMaxPair = 2 * 255;                 // a folded value
+    constexpr int64_t kLimit = (int64_t(1) << 31) - 1;  // what a 32-bit lane holds
+    int64_t pairSums[blur::kMaxLimbs] = {};  // sum of |digit| over all taps of the full kernel
+    for (int j = 0; j < 2 * plan.pairs; ++j) {
+        for (int l = 0; l < limbs; ++l) pairSums[l] += std::abs(int64_t(digits[j][l]));
+    }
+    int64_t tail = 0;
+    for (int p = plan.pairs - 1; p >= 1; --p) {
+        tail += (scaled[2 * p] + scaled[2 * p + 1]) << up;
+        int64_t v = tail;
+        for (int l = 0; l < limbs; ++l) {
+            int64_t t = v;  // the top limb keeps all that is left
+            if (l + 1 < limbs) {
+                t = ((v + 32768) & 0xFFFF) - 32768;
+                v = (v - t) / 65536;
+            }
+            const int64_t q = t >> 6, r = t - 64 * q;  // floor division
+            if (q < -32768 || q > 32767) return;
+            if (kMaxPair * (pairSums[l] + 64 * std::abs(q) + r) > kLimit) return;
+            const auto packed = int32_t(uint32_t(uint16_t(q)) | (uint32_t(r) << 16));
+            for (int lane = 0; lane < blur::kMaxLanes; ++lane) plan.tailWeights[p][l][lane] = packed;
+        }
+    }
+    plan.tails = true;
+}
+
 // Fills the integer engine's part of `plan` when the kernel allows it (see
 // BlurPlan): symmetric, no negative weight, every sum of the plain form
 // exact in doubles and below 256.
@@ -135,6 +168,7 @@ bool PrepareExact(const TGaussKernel& k, BlurPlan& plan) {
                 for (int lane = 0; lane < blur::kMaxLanes; ++lane) plan.pairWeights[p][l][lane] = packed;
             }
         }
+        PrepareTails(scaled, scale - L, digits, plan);
         return true;
     }
     return false;

@@ -9,7 +9,7 @@
 // Isa provides:
 //   I (32-bit lanes), D (double lanes), C (a shift count), kLanes, kDLanes,
 //   kUnroll; Zero, Load, Store, Set1, Add, And, Or, Madd (pmaddwd), Shl16,
-//   Sar16, Count, Sar, LoadBytes (kLanes bytes zero-extended), StoreBytes
+//   Sar16, Shl6, Count, Sar, LoadBytes (kLanes bytes zero-extended), StoreBytes
 //   (kLanes lanes, each 0 .. 255, as bytes); on 16-bit lanes: Load16,
 //   Store16, LoadBytes16 (2 kLanes bytes zero-extended), Add16, UnpackLo16,
 //   UnpackHi16, Packs32 (two 32-bit vectors to 16 bits, per 128-bit block),
@@ -39,6 +39,15 @@ void StoreTail(uint8_t* dst, I v, int n) {
     alignas(64) uint8_t tmp[64];
     Isa::StoreBytes(tmp, v);
     std::memcpy(dst, tmp, size_t(n));
+}
+
+// Writes the first `width` (at most kLanes) results of `v` at `dst`.
+TEXMEND_BLUR_INLINE void StoreColumn(uint8_t* dst, I v, int width) {
+    if (width == kL) {
+        Isa::StoreBytes(dst, v);
+    } else {
+        StoreTail(dst, v, width);
+    }
 }
 
 // Repeats the 3 bytes at `from` over `count` bytes (a multiple of 3) at
@@ -82,44 +91,86 @@ TEXMEND_BLUR_INLINE typename V::I Join(const typename V::I* acc, C shift) {
     return V::Sar(top, shift);
 }
 
-// U vectors of results. Pair j reads a - j * step (for p[2j] low, p[2j+1]
-// high on the near side) and b + j * step (the far side); pair 0's low half
-// from b is masked off so that the centre value counts once.
+// U vectors of results, vector u reading a and b + u * uStride. Pair j reads
+// a - j * step (for p[2j] low, p[2j+1] high on the near side) and b + j *
+// step (the far side); pair 0's low half from b is masked off so that the
+// centre value counts once. From pair `tail` on (1 .. pairs) every value read
+// is an end value, the same in both halves of every pair, and those pairs are
+// summed as one: that value times the sum of their weights (BlurPlan).
 template <int U, int N>
-TEXMEND_BLUR_INLINE void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_t step, const BlurPlan& plan, C shift, I* out) {
+TEXMEND_BLUR_INLINE void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_t step, ptrdiff_t uStride, int tail,
+                                    const BlurPlan& plan, C shift, I* out) {
     const I hiMask = Isa::Set1(-65536);
     I acc[U][N];
     for (int u = 0; u < U; ++u) {
-        const I p = Isa::Add(Isa::Load(a + u * kL), Isa::And(Isa::Load(b + u * kL), hiMask));
+        const I p = Isa::Add(Isa::Load(a + u * uStride), Isa::And(Isa::Load(b + u * uStride), hiMask));
         for (int l = 0; l < N; ++l) acc[u][l] = Isa::Madd(p, Isa::Load(plan.pairWeights[0][l]));
     }
-    for (int j = 1; j < plan.pairs; ++j) {
+    for (int j = 1; j < tail; ++j) {
         a -= step;
         b += step;
         I wt[N];
         for (int l = 0; l < N; ++l) wt[l] = Isa::Load(plan.pairWeights[j][l]);
         for (int u = 0; u < U; ++u) {
-            const I p = Isa::Add(Isa::Load(a + u * kL), Isa::Load(b + u * kL));
+            const I p = Isa::Add(Isa::Load(a + u * uStride), Isa::Load(b + u * uStride));
+            for (int l = 0; l < N; ++l) acc[u][l] = Isa::Add(acc[u][l], Isa::Madd(p, wt[l]));
+        }
+    }
+    if (tail < plan.pairs) {
+        // Both halves of the folded pair hold e; the low one becomes e * 64.
+        a -= step;
+        b += step;
+        const I loMask = Isa::Set1(0xFFFF);
+        I wt[N];
+        for (int l = 0; l < N; ++l) wt[l] = Isa::Load(plan.tailWeights[tail][l]);
+        for (int u = 0; u < U; ++u) {
+            const I e2 = Isa::Add(Isa::Load(a + u * uStride), Isa::Load(b + u * uStride));
+            const I p = Isa::Or(Isa::And(e2, hiMask), Isa::Shl6(Isa::And(e2, loMask)));
             for (int l = 0; l < N; ++l) acc[u][l] = Isa::Add(acc[u][l], Isa::Madd(p, wt[l]));
         }
     }
     for (int u = 0; u < U; ++u) out[u] = Join<N>(acc[u], shift);
 }
 
-// Results for `count` byte positions of one output row: vector v reads
+// The first pair from which every pair of outputs first .. last (positions
+// along a line of `length` values, pair j reading 2j and 2j + 1 positions
+// away on either side) reads end values only: ExactBlock's `tail`.
+int TailPair(int first, int last, int length, const BlurPlan& plan) {
+    if (!plan.tails) return plan.pairs;
+    int tail = (last + 1) / 2;
+    const int far = (length - first) / 2;  // ceil((length - 1 - first) / 2)
+    if (far > tail) tail = far;
+    if (tail < 1) tail = 1;
+    return tail < plan.pairs ? tail : plan.pairs;
+}
+
+// The farthest pair any output of a line of `length` values reads (in
+// full or as the tail's first pair): how far past its ends the line is needed.
+int ReachPairs(int length, const BlurPlan& plan) {
+    const int tail = TailPair(0, length - 1, length, plan);
+    return tail < plan.pairs - 1 ? tail : plan.pairs - 1;
+}
+
+// Results for the 3 * w byte positions of one output row: vector v reads
 // a + v * kL and b + v * kL and is written to dst + v * kL.
 template <int N>
-void ExactRow(const int32_t* a, const int32_t* b, ptrdiff_t step, int count, const BlurPlan& plan, C shift,
+void ExactRow(const int32_t* a, const int32_t* b, ptrdiff_t step, int w, const BlurPlan& plan, C shift,
               uint8_t* dst) {
+    const int count = 3 * w;
     const int vecs = (count + kL - 1) / kL;
+    // The pixels that vectors v .. v + k - 1 hold.
+    auto tail = [&](int v, int k) TEXMEND_BLUR_LAMBDA_INLINE {
+        const int last = (v + k) * kL < count ? (v + k) * kL - 1 : count - 1;
+        return TailPair(v * kL / 3, last / 3, w, plan);
+    };
     int v = 0;
     I out[kU];
     for (; v + kU <= vecs && (v + kU) * kL <= count; v += kU) {
-        ExactBlock<kU, N>(a + v * kL, b + v * kL, step, plan, shift, out);
+        ExactBlock<kU, N>(a + v * kL, b + v * kL, step, kL, tail(v, kU), plan, shift, out);
         for (int u = 0; u < kU; ++u) Isa::StoreBytes(dst + (v + u) * kL, out[u]);
     }
     for (; v < vecs; ++v) {
-        ExactBlock<1, N>(a + v * kL, b + v * kL, step, plan, shift, out);
+        ExactBlock<1, N>(a + v * kL, b + v * kL, step, kL, tail(v, 1), plan, shift, out);
         const int i = v * kL;
         if (i + kL <= count) {
             Isa::StoreBytes(dst + i, out[0]);
@@ -133,7 +184,7 @@ template <int N>
 void ExactHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
     const int n = 3 * w;
     const int outEnd = RoundUp(n, kL);
-    const int reach = 6 * (plan.pairs - 1);  // farthest pair, in elements
+    const int reach = 6 * ReachPairs(w, plan);  // farthest pair, in elements
     const int lo = -reach;
     const int hi = lo + RoundUp(outEnd + 2 * reach, kL);
     const C shift = Isa::Count(plan.shift);
@@ -148,7 +199,7 @@ void ExactHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const 
             Isa::Store(q + m, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(x + m - 3))));
             Isa::Store(qn + m, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(x + m + 3))));
         }
-        ExactRow<N>(q, qn, 6, n, plan, shift, row);
+        ExactRow<N>(q, qn, 6, w, plan, shift, row);
     }
 }
 
@@ -181,7 +232,7 @@ template <int N>
 void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
     const int n = 3 * w;
     const int S = plan.size;
-    const int reach = 2 * (plan.pairs - 1);  // farthest pair, in rows
+    const int reach = 2 * ReachPairs(h, plan);  // farthest pair, in rows
     const C shift = Isa::Count(plan.shift);
     const ptrdiff_t step = 2 * ptrdiff_t(kStripCols);
     for (int c0 = 0; c0 < n; c0 += kStripCols) {
@@ -200,10 +251,26 @@ void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
                 Isa::Store(qn + v * kL, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(next + v * kL))));
             }
         }
-        for (int y = 0; y < h; ++y) {
-            const size_t at = size_t(y + S + 1) * kStripCols;
-            ExactRow<N>(buf.stripPairs + at, buf.stripPairsNext + at, step, cols, plan, shift,
-                        pixels + size_t(y) * size_t(n) + size_t(c0));
+        // One vector column at a time, kU output rows together: the rows a
+        // column's pairs reach then stay in the first-level cache, where a
+        // whole strip's would not.
+        for (int i = 0; i < cols; i += kL) {
+            const int width = cols - i < kL ? cols - i : kL;
+            const int32_t* a = buf.stripPairs + size_t(S + 1) * kStripCols + size_t(i);
+            const int32_t* b = buf.stripPairsNext + size_t(S + 1) * kStripCols + size_t(i);
+            uint8_t* dst = pixels + size_t(c0) + size_t(i);
+            int y = 0;
+            I out[kU];
+            for (; y + kU <= h; y += kU) {
+                const size_t at = size_t(y) * kStripCols;
+                ExactBlock<kU, N>(a + at, b + at, step, kStripCols, TailPair(y, y + kU - 1, h, plan), plan, shift, out);
+                for (int u = 0; u < kU; ++u) StoreColumn(dst + size_t(y + u) * size_t(n), out[u], width);
+            }
+            for (; y < h; ++y) {
+                const size_t at = size_t(y) * kStripCols;
+                ExactBlock<1, N>(a + at, b + at, step, kStripCols, TailPair(y, y, h, plan), plan, shift, out);
+                StoreColumn(dst + size_t(y) * size_t(n), out[0], width);
+            }
         }
     }
 }

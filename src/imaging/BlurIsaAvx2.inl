@@ -19,6 +19,7 @@ struct IsaAvx2 {
     static I Madd(I a, I b) { return _mm256_madd_epi16(a, b); }
     static I Shl16(I a) { return _mm256_slli_epi32(a, 16); }
     static I Sar16(I a) { return _mm256_srai_epi32(a, 16); }
+    static I Shl6(I a) { return _mm256_slli_epi32(a, 6); }
     static C Count(int n) { return _mm_cvtsi32_si128(n); }
     static I Sar(I a, C n) { return _mm256_sra_epi32(a, n); }
     static I LoadBytes(const uint8_t* p) {

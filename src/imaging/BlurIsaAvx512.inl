@@ -19,6 +19,7 @@ struct IsaAvx512 {
     static I Madd(I a, I b) { return _mm512_madd_epi16(a, b); }
     static I Shl16(I a) { return _mm512_slli_epi32(a, 16); }
     static I Sar16(I a) { return _mm512_srai_epi32(a, 16); }
+    static I Shl6(I a) { return _mm512_slli_epi32(a, 6); }
     static C Count(int n) { return _mm_cvtsi32_si128(n); }
     static I Sar(I a, C n) { return _mm512_sra_epi32(a, n); }
     static I LoadBytes(const uint8_t* p) {

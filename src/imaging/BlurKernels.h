@@ -1,8 +1,9 @@
 #pragma once
-// What the blur's dispatcher hands to the instruction-set files. This header
-// holds plain data and declarations only: the instruction-set files are
-// compiled with their own flags, so no inline code may be shared with them
-// (the linker could keep a copy built for a newer processor).
+// What the blur's dispatcher (and the texture conversion) hands to the
+// instruction-set files. This header holds plain data and declarations only:
+// the instruction-set files are compiled with their own flags, so no inline
+// code may be shared with them (the linker could keep a copy built for a
+// newer processor).
 #include <cstddef>
 #include <cstdint>
 
@@ -41,6 +42,13 @@ struct BlurPlan {
     // Per pair j and limb l, kMaxLanes copies of the packed 32-bit pair of
     // 16-bit digits (digit of W[2j] low, digit of W[2j+1] high).
     alignas(64) int32_t pairWeights[kMaxPairs][kMaxLimbs][kMaxLanes];
+    // Whether tailWeights holds: the sums below fit the limbs.
+    bool tails = false;
+    // Per pair j >= 1 and limb l, kMaxLanes copies of the digit of T_j =
+    // W[2j] + ... + W[S] in the low 16 bits, 0 in the high: where every
+    // value pairs j and beyond read is the same end value e (both halves of
+    // each pair hold e), they add up to e * T_j, one pmaddwd per limb.
+    alignas(64) int32_t tailWeights[kMaxPairs][kMaxLimbs][kMaxLanes];
     // double(w[k]) at index k + kMaxSize, for the ordered engine.
     double weights[2 * kMaxSize + 1];
 };
@@ -71,6 +79,17 @@ struct BlurBuffers {
 // 2 * kDirectPairs - 1) read their taps straight from the bytes instead of
 // from pair tables, both passes together.
 inline constexpr int kDirectPairs = 3;
+
+// Packs the first pixels of `bgr` (n pixels, 3 bytes each) into 16-bit
+// little-endian words at `out`, as Pack565 or, with `opacity`, Pack1555 does;
+// 16 at a time, reading up to 4 bytes past each 16. Returns how many pixels
+// it packed: the rest (fewer than 18) is the caller's.
+size_t PackWordsAvx2(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out);
+
+// Writes the colours[index[i]] of the first pixels (3 bytes each, of the 4
+// in each entry) at `out`, 8 at a time, writing up to 4 bytes past each 8.
+// Returns how many it wrote: the rest (fewer than 10) is the caller's.
+size_t ExpandIndicesAvx2(const uint8_t* index, size_t n, const uint8_t (*colours)[4], uint8_t* out);
 
 void BlurImageSse2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);
 void BlurImageAvx2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf);

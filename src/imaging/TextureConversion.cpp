@@ -1,8 +1,10 @@
 #include "TextureConversion.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "BlurKernels.h"
 #include "Errors.h"
 #include "Texmend_GaussianBlur.h"
 
@@ -14,6 +16,17 @@ uint16_t LoadU16LE(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 void StoreU16LE(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
+}
+
+// Whether the 256-bit helpers run: where the blur uses AVX2 or AVX-512, so
+// that TEXMEND_BLUR=plain or sse2 takes the pixels one by one.
+bool VectorPath() {
+#if defined(TEXMEND_BLUR_X86)
+    const BlurPath path = SelectedBlurPath();
+    return path == BlurPath::Avx2 || path == BlurPath::Avx512;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -28,23 +41,22 @@ void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette&
     image.SetSizeUninitialized(w, h);
     image.SetPixelFormat24();
     // The palette's red, green, blue turned around once to the image's blue,
-    // green, red.
-    uint8_t bgr[256 * 3];
+    // green, red, each colour in 4 bytes: every pixel but the last is written
+    // with one 4-byte store whose last byte the next pixel overwrites.
+    alignas(4) uint8_t bgr[256][4];
     for (size_t i = 0; i < 256; ++i) {
-        bgr[3 * i] = palette[3 * i + 2];
-        bgr[3 * i + 1] = palette[3 * i + 1];
-        bgr[3 * i + 2] = palette[3 * i];
+        bgr[i][0] = palette[3 * i + 2];
+        bgr[i][1] = palette[3 * i + 1];
+        bgr[i][2] = palette[3 * i];
+        bgr[i][3] = 0;
     }
     const uint8_t* src = texture.Data.data();
     uint8_t* out = image.Bits();  // rows have no padding
-    const size_t n = size_t(w) * size_t(h);
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* c = bgr + 3 * size_t(src[i]);
-        out[0] = c[0];
-        out[1] = c[1];
-        out[2] = c[2];
-        out += 3;
-    }
+    const size_t last = size_t(w) * size_t(h) - 1;
+    size_t i = 0;
+    if (VectorPath()) i = blur::ExpandIndicesAvx2(src, last + 1, bgr, out);
+    for (; i < last; ++i) std::memcpy(out + 3 * i, bgr[src[i]], 4);
+    std::memcpy(out + 3 * last, bgr[src[last]], 3);
 }
 
 void BuildMask(const TImage24& image, TImage24& mask) {
@@ -78,12 +90,23 @@ void ApplyMask(TImage24& image, const TImage24& mask) {
 
 namespace {
 
-template <uint16_t (*Pack)(TColor)>
-void PackPixels(const uint8_t* bgr, size_t n, uint8_t* out) {
-    for (size_t i = 0; i < n; ++i) {
-        StoreU16LE(out, Pack(TColor{bgr[2], bgr[1], bgr[0]}));
-        bgr += 3;
-        out += 2;
+// The pixel at `p` as blue | green << 8 | red << 16.
+uint32_t LoadBgr(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
+
+// Pack565 and Pack1555 on LoadBgr's word, in plain bit operations.
+uint16_t PackWord565(uint32_t v) { return uint16_t((v >> 8 & 0xF800) | (v >> 5 & 0x07E0) | (v >> 3 & 0x001F)); }
+uint16_t PackWord1555(uint32_t v) {
+    return uint16_t((v != 0 ? 0x8000 : 0) | (v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
+}
+
+// Pack1555 (with `opacity`) or Pack565 of the n pixels of `bgr`, as
+// little-endian words at `out`.
+void PackPixels(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out) {
+    size_t i = 0;
+    if (VectorPath()) i = blur::PackWordsAvx2(bgr, n, opacity, out);
+    for (; i < n; ++i) {
+        const uint32_t v = LoadBgr(bgr + 3 * i);
+        StoreU16LE(out + 2 * i, opacity ? PackWord1555(v) : PackWord565(v));
     }
 }
 
@@ -94,9 +117,9 @@ void ImageToTexture(TMATTexture& texture, const TImage24& image) {
     texture.Data.assign(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
     if (texture.Header.Transparent == 1) {
-        PackPixels<Pack1555>(image.Bits(), n, texture.Data.data());
+        PackPixels(image.Bits(), n, true, texture.Data.data());
     } else {
-        PackPixels<Pack565>(image.Bits(), n, texture.Data.data());
+        PackPixels(image.Bits(), n, false, texture.Data.data());
     }
 }
 
@@ -134,21 +157,19 @@ void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radiu
     const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
     std::vector<uint8_t> data(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
-    if (texture.Header.Transparent == 1) {
-        bool black[256];
+    const bool transparent = texture.Header.Transparent == 1;
+    PackPixels(image.Bits(), n, transparent, data.data());
+    if (transparent) {
+        uint8_t keep[256];  // 0 for a pure black palette entry, else all bits
         for (size_t i = 0; i < 256; ++i) {
-            black[i] = (palette[3 * i] | palette[3 * i + 1] | palette[3 * i + 2]) == 0;
+            keep[i] = (palette[3 * i] | palette[3 * i + 1] | palette[3 * i + 2]) == 0 ? 0 : 0xFF;
         }
         const uint8_t* index = texture.Data.data();
-        const uint8_t* bgr = image.Bits();
         uint8_t* out = data.data();
         for (size_t i = 0; i < n; ++i) {
-            StoreU16LE(out, black[index[i]] ? uint16_t(0) : Pack1555(TColor{bgr[2], bgr[1], bgr[0]}));
-            bgr += 3;
-            out += 2;
+            out[2 * i] &= keep[index[i]];
+            out[2 * i + 1] &= keep[index[i]];
         }
-    } else {
-        PackPixels<Pack565>(image.Bits(), n, data.data());
     }
     texture.Data = std::move(data);
 }

@@ -24,11 +24,13 @@ struct Size2 {
 };
 
 // Odd and even, single rows and columns, widths and heights below the
-// half-widths, and one of each past the strip width of the vertical pass.
+// half-widths (where the outer taps all read the edge pixels and are summed
+// as one), and one of each past the strip width of the vertical pass; wide
+// and short, narrow and tall, where only one of the passes sums such tails.
 const Size2 kSizes[] = {
     {1, 1},   {2, 1},   {1, 2},    {1, 13},  {13, 1},  {1, 300}, {300, 1}, {2, 2},   {3, 3},
     {4, 7},   {7, 4},   {5, 5},    {16, 16}, {17, 15}, {15, 17}, {31, 2},  {2, 31},  {43, 43},
-    {64, 64}, {65, 63}, {100, 30}, {30, 100}, {129, 127}, {256, 256}, {300, 300},
+    {64, 64}, {65, 63}, {100, 30}, {30, 100}, {129, 127}, {256, 256}, {300, 300}, {256, 16}, {16, 256},
 };
 
 struct KernelCase {
@@ -71,6 +73,13 @@ std::vector<KernelCase> Kernels() {
     TGaussKernel fineTap = BuildGaussKernel(8, 255, 1);
     fineTap.Weight(-fineTap.Size) = fineTap.Weight(fineTap.Size) = std::ldexp(1.2345f, -22);
     out.push_back({"fine tap", fineTap});  // exact, but three digits per weight
+    TGaussKernel flatFine;
+    flatFine.Size = 99;
+    for (int j = -99; j <= 99; ++j) flatFine.Weight(j) = std::ldexp(3.0f, -10);
+    flatFine.Weight(-99) = flatFine.Weight(99) = std::ldexp(3.0f, -39);
+    // Exact in two digits, but the sums of its outer taps are too large to be
+    // taken as one product: every pair is summed, also past the image's edges.
+    out.push_back({"flat, fine outer tap", flatFine});
     TGaussKernel sharpen;
     sharpen.Size = 2;
     sharpen.Weight(0) = 2.5f;
@@ -169,33 +178,6 @@ TEST_P(BlurPathEquality, SameBytesAsThePlainForm) {
 INSTANTIATE_TEST_SUITE_P(Paths, BlurPathEquality,
                          ::testing::Values(BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512),
                          [](const ::testing::TestParamInfo<BlurPath>& p) { return std::string(BlurPathName(p.param)); });
-
-void SetBlurEnv(const char* value) {
-#ifdef _WIN32
-    _putenv_s("TEXMEND_BLUR", value ? value : "");  // "" removes it
-#else
-    if (value) {
-        setenv("TEXMEND_BLUR", value, 1);
-    } else {
-        unsetenv("TEXMEND_BLUR");
-    }
-#endif
-}
-
-// Sets TEXMEND_BLUR for one scope and puts back what was there.
-class BlurEnv {
-public:
-    explicit BlurEnv(const char* value) {
-        if (const char* old = std::getenv("TEXMEND_BLUR")) old_ = old;
-        SetBlurEnv(value);
-    }
-    ~BlurEnv() { SetBlurEnv(old_ ? old_->c_str() : nullptr); }
-    BlurEnv(const BlurEnv&) = delete;
-    BlurEnv& operator=(const BlurEnv&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
 
 constexpr BlurPath kPaths[] = {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512};
 

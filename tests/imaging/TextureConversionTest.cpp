@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Errors.h"
 #include "ImagingTestUtil.h"
+#include "Texmend_GaussianBlur.h"
 #include "TextureConversion.h"
 
 using namespace texmend;
@@ -191,5 +194,36 @@ TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages) {
         ConvertTexture(reused, pal, 2.0, scratch);
         ConvertTexture(fresh, pal, 2.0);
         EXPECT_EQ(reused.Data, fresh.Data) << c.w << " x " << c.h << " transparent " << c.transparent;
+    }
+}
+
+TEST(ConvertTexture, TopLevelWordsArePackedPaletteColours) {
+    // Radius 0.01 leaves every pixel as it is (the outer taps weigh 0), so
+    // each word must be exactly the packed palette colour of its index: the
+    // expansion and both packings checked over many colours, down to the
+    // last pixel of a row and of the image, on every path (the vector paths
+    // pack 16 pixels at a time, the rest one by one).
+    for (BlurPath path : {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512}) {
+        if (!BlurPathSupported(path)) continue;
+        const BlurEnv env(BlurPathName(path));
+        std::mt19937 rng(7);
+        for (int round = 0; round < 64; ++round) {
+            const int transparent = round % 2;
+            TPalette pal{};
+            for (auto& b : pal) b = uint8_t(rng());
+            pal[3 * 9] = pal[3 * 9 + 1] = pal[3 * 9 + 2] = 0;  // one pure black
+            const int w = round % 4 < 2 ? 16 : 17, h = 256 / 16 + round % 3;
+            std::vector<uint8_t> idx(size_t(w) * size_t(h));
+            for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t(i * 37 + size_t(round));
+            TMATTexture t = MakeTexture(w, h, transparent, 1, idx);
+            ConvertTopLevel(t, pal, 0.01);
+            for (size_t i = 0; i < idx.size(); ++i) {
+                const size_t k = 3 * size_t(idx[i]);
+                const TColor c{pal[k], pal[k + 1], pal[k + 2]};
+                const uint16_t want = transparent ? Pack1555(c) : Pack565(c);
+                ASSERT_EQ(Word(t, i), want) << BlurPathName(path) << ", transparent " << transparent << ", pixel "
+                                            << i << " of " << w << " x " << h;
+            }
+        }
     }
 }
