@@ -290,7 +290,6 @@ private:
         writer_->Write(directory_->SerializeDirectory());
 
         entryCount_ = size_t(directory_->Count());
-        skippedEntries_.assign(entryCount_, false);
         host_.RunStarted(int32_t(entryCount_));
         LoadPalettes(game_, *directory_, *sourceBytes_, context_.palettes);
 
@@ -321,7 +320,7 @@ private:
         } else {
             ++context_.matCount;
             if (host_.UseSkipList() && context_.skipList && context_.skipList->InSkipList(currentEntry_)) {
-                skippedEntries_[i] = true;
+                ++figures_.skipped;
                 CopyEntry(entry);
             } else {
                 ConvertMaterial(i);
@@ -346,7 +345,9 @@ private:
     }
 
     void ConvertMaterial(size_t i) {
-        writer_->Write(materials_->Take(i, [this] { KeepAlive(); }));
+        bool rewritten = false;
+        writer_->Write(materials_->Take(i, [this] { KeepAlive(); }, &rewritten));
+        ++(rewritten ? figures_.converted : figures_.copied);
     }
 
     // The container stays as it was; the temporary file goes.
@@ -365,7 +366,6 @@ private:
         KeepAlive();  // from here on the run always completes
 
         writer_->Flush();
-        const RunFigures figures = CountMaterials(*directory_, *sourceBytes_, skippedEntries_);
         output_->WriteAt(0, newDirectory_.SerializeDirectory());
         output_->Sync();
         output_->Close();
@@ -385,7 +385,7 @@ private:
         }
         output_.reset();
         return {fromBackup_ ? RunOutcome::FinishedFromBackup : RunOutcome::Finished,
-                FinishedCaption(context_.matCount), figures};
+                FinishedCaption(context_.matCount), figures_};
     }
 
     // A failed run: workers joined, files closed, the temporary file removed.
@@ -436,7 +436,7 @@ private:
     const TGOB* directory_ = nullptr;
     size_t entryCount_ = 0;
     TGOB newDirectory_;
-    std::vector<bool> skippedEntries_;
+    RunFigures figures_;  // what was done with the material entries so far
     Clock::time_point lastEvents_ = Clock::now();
 
     std::optional<ExclusiveFile> output_;  // the temporary file while it exists
