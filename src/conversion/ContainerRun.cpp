@@ -293,7 +293,7 @@ private:
         host_.RunStarted(int32_t(entryCount_));
         LoadPalettes(game_, *directory_, *sourceBytes_, context_.palettes);
 
-        // Materials are read ahead of the other entries, through a window of their own.
+        // Materials are read ahead through a window; the other entries are copied by the system.
         materialBytes_.emplace(*sourceBytes_, kIoBufferSize);
         materials_.emplace(*materialBytes_, *directory_, game_, context_.palettes, *radius_, context_.skipList);
     }
