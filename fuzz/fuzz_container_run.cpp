@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     try {
         const RunOutcome outcome =
-            ConvertContainer(container.string(), game, host, RunContext{*palettes, matCount, nullptr});
+            ConvertContainer(container.string(), game, host, RunContext{*palettes, matCount, nullptr}).outcome;
         finished = outcome == RunOutcome::Finished;
         // A container with no texture to convert is left as it is.
         FUZZ_CHECK(finished || outcome == RunOutcome::NothingToConvert);

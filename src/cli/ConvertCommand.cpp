@@ -82,9 +82,7 @@ public:
     {
         if (!options_.quiet) std::printf("%s\n", notice.c_str());
     }
-    void NothingToConvert(TGame, const std::string& notice) override { nothingMessage_ = notice; }
     std::optional<float> Radius() override { return ParseRadiusText(options_.radiusText, '.'); }
-    void RadiusRefused(const std::string& message) override { radiusMessage_ = message; }
     void RunStarted(int32_t) override { progress_.Start(); }
     void EntryStarted(int32_t index, int32_t count, const std::string&, const std::string& entryName) override
     {
@@ -94,29 +92,16 @@ public:
     bool CancelRequested() override { return Interrupted(); }
     bool UseSkipList() override { return useSkipList_; }
     bool KeepBackup() override { return options_.keepBackup; }
-    void RunCancelled() override { progress_.Clear(); }
-    void MaterialsDone(const RunFigures& figures) override { figures_ = figures; }
-    void RunFinished(const std::string& caption) override
-    {
-        progress_.Clear();
-        finishedCaption_ = caption;
-    }
+    // The run is over, however it ended: the bar makes way for the result.
+    void ClearProgress() { progress_.Clear(); }
 
     bool RefusedWithoutTerminal() const { return refusedWithoutTerminal_; }
-    const std::string& RadiusMessage() const { return radiusMessage_; }
-    const std::string& FinishedCaption() const { return finishedCaption_; }
-    const std::string& NothingMessage() const { return nothingMessage_; }
-    const RunFigures& Figures() const { return figures_; }
 
 private:
     const CliOptions& options_;
     bool useSkipList_;
     ProgressBar progress_;
     bool refusedWithoutTerminal_ = false;
-    std::string radiusMessage_;
-    std::string finishedCaption_;
-    std::string nothingMessage_;
-    RunFigures figures_;
 };
 
 }  // namespace
@@ -143,8 +128,13 @@ int RunConvert(const CliOptions& options)
     CliRunHost host(options, skipList.has_value());
     auto palettes = std::make_unique<TPaletteSet>();
     int32_t matCount = 0;
-    const RunOutcome outcome =
+    const RunResult result =
         ConvertContainer(container, game, host, RunContext{*palettes, matCount, skipList ? &*skipList : nullptr});
+    const RunOutcome outcome = result.outcome;
+    if (outcome == RunOutcome::Cancelled || outcome == RunOutcome::Finished ||
+        outcome == RunOutcome::FinishedFromBackup) {
+        host.ClearProgress();
+    }
 
     switch (outcome) {
     case RunOutcome::NoContainer:
@@ -163,19 +153,19 @@ int RunConvert(const CliOptions& options)
         }
         return kExitFailure;
     case RunOutcome::RadiusRefused:
-        PrintError(container + ": " + host.RadiusMessage());
+        PrintError(container + ": " + result.message);
         return kExitFailure;
     case RunOutcome::Cancelled:
         PrintError(container + ": " + kCancelledCaption);
         return kExitInterrupted;
     case RunOutcome::NothingToConvert:
-        std::printf("%s\n", host.NothingMessage().c_str());
+        std::printf("%s\n", result.message.c_str());
         return kExitSuccess;
     case RunOutcome::Finished:
     case RunOutcome::FinishedFromBackup:
         break;
     }
-    const RunFigures& f = host.Figures();
+    const RunFigures& f = result.figures;
     const std::string figures = Counted(f.converted, "texture", "textures") + " converted, " +
                                 Counted(f.copied, "material", "materials") +
                                 " copied unchanged (already 16-bit or not a texture), " +
@@ -189,8 +179,7 @@ int RunConvert(const CliOptions& options)
     } else {
         std::printf("Converted %s: %s; the old container was not kept\n", container.c_str(), figures.c_str());
     }
-    std::printf("%s\n", host.FinishedCaption().empty() ? texmend::FinishedCaption(matCount).c_str()
-                                                       : host.FinishedCaption().c_str());
+    std::printf("%s\n", result.message.c_str());
     return kExitSuccess;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <limits>
 #include <vector>
 
@@ -45,19 +47,6 @@ private:
     const ExclusiveFile& file_;
     uint64_t size_;
 };
-
-// Copies the `length` bytes at `offset`, a window at a time, never holding
-// a large entry whole.
-template <typename Idle>
-void CopyEntry(BufferedSource& source, uint64_t offset, uint64_t length, BufferedWriter& output, Idle&& idle) {
-    while (length > 0) {
-        const size_t n = size_t(std::min<uint64_t>(length, source.WindowSize()));
-        output.Write(source.View(offset, n));
-        offset += n;
-        length -= n;
-        idle();
-    }
-}
 
 int32_t CheckedOffset(uint64_t position, const std::string& temporary) {
     if (position > uint64_t(std::numeric_limits<int32_t>::max())) {
@@ -174,173 +163,292 @@ const char* RadiusRefusal(const std::optional<float>& radius) {
     return nullptr;
 }
 
-RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHost& host,
-                            RunContext context) {
-    const std::string& P = containerPath;
-    const std::string backup = P + ".bak";
-    const std::string temporary = P + ".tmp";
+namespace {
 
-    if (!PathExists(P)) return RunOutcome::NoContainer;
-
-    bool busy = false;
-    bool temporaryCreated = false;
-    std::string readFrom = P;  // the file the entries come from, named in errors
-    std::string currentEntry;
+// Rethrows the error being handled as the same kind of the core's error
+// family, its message prefixed by `place`: the file, and the entry when there
+// is one. The platform layer's errors are file system refusals.
+[[noreturn]] void RethrowNamed(const std::function<std::string(const std::string&)>& place) {
     try {
-        // Held from here to the end, whichever file the entries come from.
-        ExclusiveFile held = ExclusiveFile::OpenForReading(P);
-        ExclusiveFileSource heldBytes(held);
-        TGOB heldDirectory;
-        heldDirectory.LoadDirectory(heldBytes);
+        throw;
+    } catch (const FormatError& e) {
+        throw FormatError(place(e.what()));
+    } catch (const IoError& e) {
+        throw IoError(place(e.what()));
+    } catch (const PlatformError& e) {
+        throw IoError(place(e.what()));
+    } catch (const std::bad_alloc& e) {
+        throw Error(place(std::string(e.what()) + " (out of memory)"));
+    } catch (const std::exception& e) {
+        throw Error(place(e.what()));
+    }
+}
 
-        std::optional<ExclusiveFile> original;
-        TGOB originalDirectory;
-        if (IsBackupOf(backup, P)) {
-            original.emplace(ExclusiveFile::OpenForReading(backup));
-            ExclusiveFileSource originalBytes(*original);
+// Busy is set once the run starts on the files and cleared here, however the
+// run ends.
+class BusyScope {
+public:
+    explicit BusyScope(RunHost& host) : host_(host) {}
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() {
+        if (busy_) host_.SetBusy(false);
+    }
+    void Start() {
+        host_.SetBusy(true);
+        busy_ = true;
+    }
+
+private:
+    RunHost& host_;
+    bool busy_ = false;
+};
+
+// One run over one container, step by step: open and check, start, then each
+// entry copied or its material converted, then cancel or commit.
+class ContainerRunner {
+public:
+    ContainerRunner(const std::string& container, TGame game, RunHost& host, RunContext context)
+        : P_(container), backup_(container + ".bak"), temporary_(container + ".tmp"), game_(game),
+          host_(host), context_(context), busy_(host), readFrom_(container) {}
+
+    RunResult Run() {
+        if (!PathExists(P_)) return {RunOutcome::NoContainer, {}, {}};
+        try {
+            if (std::optional<RunResult> refused = OpenAndCheck()) return std::move(*refused);
+            Start();
+            for (size_t i = 0; i < entryCount_; ++i) {
+                if (!EntryStarted(i)) return Cancel();
+                CopyOrConvert(i);
+            }
+            return Commit();
+        } catch (...) {
+            Discard();
+            RethrowNamed([this](const std::string& message) { return Named(message); });
+        }
+    }
+
+private:
+    // Takes hold of the container, decides whether the entries come from it
+    // or from the backup it was made from, and asks what must be asked. A
+    // result means the run ends here with nothing touched.
+    std::optional<RunResult> OpenAndCheck() {
+        // Held from here to the end, whichever file the entries come from.
+        held_.emplace(ExclusiveFile::OpenForReading(P_));
+        heldBytes_.emplace(*held_);
+        heldDirectory_.LoadDirectory(*heldBytes_);
+
+        if (IsBackupOf(backup_, P_)) {
+            original_.emplace(ExclusiveFile::OpenForReading(backup_));
+            originalBytes_.emplace(*original_);
             bool madeFrom = false;
             try {
-                originalDirectory.LoadDirectory(originalBytes);
-                madeFrom = MadeFromBackup(heldDirectory, heldBytes, originalDirectory, originalBytes);
+                originalDirectory_.LoadDirectory(*originalBytes_);
+                madeFrom = MadeFromBackup(heldDirectory_, *heldBytes_, originalDirectory_, *originalBytes_);
             } catch (const FormatError&) {
                 // No container at all: nothing can have been made from it.
             }
-            if (!madeFrom) original.reset();
+            if (!madeFrom) {
+                originalBytes_.reset();
+                original_.reset();
+            }
         }
-        const bool fromBackup = original.has_value();
-        if (!fromBackup) {
-            const bool skipListed = context.skipList != nullptr && !context.skipList->Lines.empty();
-            const auto skipped = [&](const std::string& name) {
-                return context.skipList->InSkipList(name);
-            };
+        fromBackup_ = original_.has_value();
+        if (!fromBackup_) {
+            const TSkipList* skipList = context_.skipList;
+            const bool skipListed = skipList != nullptr && !skipList->Lines.empty();
+            const auto skipped = [&](const std::string& name) { return skipList->InSkipList(name); };
             // The skip list's question is only asked when its answer matters.
-            const bool noneLeft = !HasMaterialToConvert(heldDirectory, heldBytes, nullptr);
+            const bool noneLeft = !HasMaterialToConvert(heldDirectory_, *heldBytes_, nullptr);
             if (noneLeft ||
-                (skipListed && !HasMaterialToConvert(heldDirectory, heldBytes, skipped) && host.UseSkipList())) {
-                host.NothingToConvert(game, NothingToConvertNotice(P, !noneLeft));
-                return RunOutcome::NothingToConvert;
+                (skipListed && !HasMaterialToConvert(heldDirectory_, *heldBytes_, skipped) && host_.UseSkipList())) {
+                return RunResult{RunOutcome::NothingToConvert, NothingToConvertNotice(P_, !noneLeft), {}};
             }
-            if (PathExists(backup) && !host.ConfirmOverwriteBackup(game, OverwriteBackupQuestion(game))) {
-                return RunOutcome::BackupDeclined;
+            if (PathExists(backup_) && !host_.ConfirmOverwriteBackup(game_, OverwriteBackupQuestion(game_))) {
+                return RunResult{RunOutcome::BackupDeclined, {}, {}};
             }
         }
-        const std::optional<float> radius = host.Radius();
-        if (const char* refusal = RadiusRefusal(radius)) {
-            host.RadiusRefused(refusal);
-            return RunOutcome::RadiusRefused;
-        }
-        if (fromBackup) host.ConvertingBackup(game, ConvertingBackupNotice(P));
+        radius_ = host_.Radius();
+        if (const char* refusal = RadiusRefusal(radius_)) return RunResult{RunOutcome::RadiusRefused, refusal, {}};
+        if (fromBackup_) host_.ConvertingBackup(game_, ConvertingBackupNotice(P_));
+        return std::nullopt;
+    }
 
-        host.SetBusy(true);
-        busy = true;
-        RefuseLinkOrReadOnly(P);
-        ExclusiveFile& source = fromBackup ? *original : held;
-        readFrom = source.Path();
-        ExclusiveFileSource sourceBytes(source);
-        TGOB& directory = fromBackup ? originalDirectory : heldDirectory;
-        TGOB newDirectory;
-        newDirectory.InitFrom(directory);
+    // From here on files are written: the temporary file is made, the source
+    // directory reserving the new directory's place until the end.
+    void Start() {
+        busy_.Start();
+        RefuseLinkOrReadOnly(P_);
+        source_ = fromBackup_ ? &*original_ : &*held_;
+        sourceBytes_ = fromBackup_ ? &*originalBytes_ : &*heldBytes_;
+        directory_ = fromBackup_ ? &originalDirectory_ : &heldDirectory_;
+        readFrom_ = source_->Path();
+        newDirectory_.InitFrom(*directory_);
 
-        ExclusiveFile output = ExclusiveFile::CreateForWriting(temporary, P);
-        temporaryCreated = true;
-        BufferedWriter writer(output, kIoBufferSize);
-        // The source directory reserves the new directory's place until the end.
-        writer.Write(directory.SerializeDirectory());
+        output_.emplace(ExclusiveFile::CreateForWriting(temporary_, P_));
+        writer_.emplace(*output_, kIoBufferSize);
+        writer_->Write(directory_->SerializeDirectory());
 
-        const int32_t count = directory.Count();
-        host.RunStarted(count);
-        LoadPalettes(game, directory, sourceBytes, context.palettes);
+        entryCount_ = size_t(directory_->Count());
+        host_.RunStarted(int32_t(entryCount_));
+        LoadPalettes(game_, *directory_, *sourceBytes_, context_.palettes);
 
-        // Materials are read ahead of the other entries: each gets its own window.
-        BufferedSource materialBytes(sourceBytes, kIoBufferSize);
-        BufferedSource copyBytes(sourceBytes, kIoBufferSize);
-        MaterialPipeline materials(materialBytes, directory, game, context.palettes, *radius, context.skipList);
-        std::vector<bool> skippedEntries(size_t(count), false);
-        auto lastEvents = Clock::now();
-        auto keepAlive = [&] {
-            host.ProcessEvents();
-            lastEvents = Clock::now();
-        };
-        auto keepAliveWhenDue = [&] {
-            if (Clock::now() - lastEvents > kEventInterval) keepAlive();
-        };
+        // Materials are read ahead through a window; the other entries are copied by the system.
+        materialBytes_.emplace(*sourceBytes_, kIoBufferSize);
+        materials_.emplace(*materialBytes_, *directory_, game_, context_.palettes, *radius_, context_.skipList);
+    }
 
-        for (int32_t i = 0; i < count; ++i) {
-            const TGOBEntry& entry = directory.Entries[size_t(i)];
-            currentEntry = entry.NameString();
-            host.EntryStarted(i, count, ProgressCaption(game, i + 1, count), currentEntry);
-            keepAlive();
-            if (host.CancelRequested()) {
-                materials.Stop();
-                output.Close();
-                source.Close();
-                RemoveFileNoThrow(temporary);
-                host.SetBusy(false);
-                host.RunCancelled();
-                return RunOutcome::Cancelled;
-            }
-            materials.ReadAhead(size_t(i));
+    // Tells the host entry `i` is next and lets it react; false when it asks to cancel.
+    bool EntryStarted(size_t i) {
+        currentEntry_ = directory_->Entries[i].NameString();
+        const int32_t count = int32_t(entryCount_);
+        host_.EntryStarted(int32_t(i), count, ProgressCaption(game_, int32_t(i) + 1, count), currentEntry_);
+        KeepAlive();
+        return !host_.CancelRequested();
+    }
 
-            TGOBEntry& out = newDirectory.Entries[size_t(i)];
-            out.Offset = CheckedOffset(writer.Position(), temporary);
-            out.Name = entry.Name;
-            if (entry.Length == 0) continue;
+    void CopyOrConvert(size_t i) {
+        materials_->ReadAhead(i);
+        const TGOBEntry& entry = directory_->Entries[i];
+        TGOBEntry& out = newDirectory_.Entries[i];
+        out.Offset = CheckedOffset(writer_->Position(), temporary_);
+        out.Name = entry.Name;
+        if (entry.Length == 0) return;
 
-            if (IsMatEntryName(currentEntry)) {
-                ++context.matCount;
-                if (host.UseSkipList() && context.skipList && context.skipList->InSkipList(currentEntry)) {
-                    skippedEntries[size_t(i)] = true;
-                    CopyEntry(copyBytes, uint64_t(entry.Offset), uint64_t(entry.Length), writer, keepAliveWhenDue);
-                } else {
-                    writer.Write(materials.Take(size_t(i), keepAlive));
-                }
+        if (!IsMatEntryName(currentEntry_)) {
+            CopyEntry(entry);
+        } else {
+            ++context_.matCount;
+            if (host_.UseSkipList() && context_.skipList && context_.skipList->InSkipList(currentEntry_)) {
+                ++figures_.skipped;
+                CopyEntry(entry);
             } else {
-                CopyEntry(copyBytes, uint64_t(entry.Offset), uint64_t(entry.Length), writer, keepAliveWhenDue);
+                ConvertMaterial(i);
             }
-            out.Length = CheckedOffset(writer.Position() - uint64_t(out.Offset), temporary);
-            CheckedOffset(writer.Position(), temporary);
         }
-        currentEntry.clear();
-        keepAlive();  // from here on the run always completes
+        out.Length = CheckedOffset(writer_->Position() - uint64_t(out.Offset), temporary_);
+        CheckedOffset(writer_->Position(), temporary_);
+    }
 
-        writer.Flush();
-        const RunFigures figures = CountMaterials(directory, sourceBytes, skippedEntries);
-        output.WriteAt(0, newDirectory.SerializeDirectory());
-        output.Sync();
-        output.Close();
-        source.Close();
-        held.Close();  // the commit takes its own hold
+    // Copies the entry as it is, by the system, a piece at a time so that the
+    // host is still kept alive during a large one.
+    void CopyEntry(const TGOBEntry& entry) {
+        uint64_t offset = uint64_t(entry.Offset);
+        uint64_t length = uint64_t(entry.Length);
+        while (length > 0) {
+            const uint64_t n = std::min(length, BufferedWriter::kCopySize);
+            writer_->Copy(*source_, offset, n);
+            offset += n;
+            length -= n;
+            if (Clock::now() - lastEvents_ > kEventInterval) KeepAlive();
+        }
+    }
+
+    void ConvertMaterial(size_t i) {
+        bool rewritten = false;
+        writer_->Write(materials_->Take(i, [this] { KeepAlive(); }, &rewritten));
+        ++(rewritten ? figures_.converted : figures_.copied);
+    }
+
+    // The container stays as it was; the temporary file goes.
+    RunResult Cancel() {
+        materials_->Stop();
+        output_->Close();
+        source_->Close();
+        RemoveFileNoThrow(temporary_);
+        output_.reset();
+        return {RunOutcome::Cancelled, kCancelledCaption, {}};
+    }
+
+    // Completes the new container, syncs it and puts it in the container's place.
+    RunResult Commit() {
+        currentEntry_.clear();
+        KeepAlive();  // from here on the run always completes
+
+        writer_->Flush();
+        output_->WriteAt(0, newDirectory_.SerializeDirectory());
+        output_->Sync();
+        output_->Close();
+        source_->Close();
+        held_->Close();  // the commit takes its own hold
 
         // Converting the backup again leaves it as it is: only the container is replaced.
-        const bool keepBackup = !fromBackup && host.KeepBackup();
+        const bool keepBackup = !fromBackup_ && host_.KeepBackup();
         try {
-            CommitContainer(P, temporary, keepBackup);
+            CommitContainer(P_, temporary_, keepBackup);
         } catch (const PlatformError&) {
             // The old container is back at its path: the new one is not needed.
             // If it is not, the new one stays where the message says it is.
-            if (PathExists(P)) RemoveFileNoThrow(temporary);
-            temporaryCreated = false;
+            if (PathExists(P_)) RemoveFileNoThrow(temporary_);
+            output_.reset();
             throw;
         }
-        host.SetBusy(false);
-        host.MaterialsDone(figures);
-        host.RunFinished(FinishedCaption(context.matCount));
-        return fromBackup ? RunOutcome::FinishedFromBackup : RunOutcome::Finished;
-    } catch (const std::exception& e) {
-        if (temporaryCreated) RemoveFileNoThrow(temporary);
-        if (busy) host.SetBusy(false);
-        std::string message = e.what();
-        if (!currentEntry.empty()) {
-            // Errors of a material already name their entry.
-            const std::string entry = "entry \"" + currentEntry + "\": ";
-            message = message.rfind(entry, 0) == 0 ? readFrom + ": " + message
-                                                   : EntryContext(readFrom, currentEntry) + message;
-        } else if (message.rfind(P, 0) != 0) {
-            message = P + ": " + message;
-        }
-        if (dynamic_cast<const std::bad_alloc*>(&e)) message += " (out of memory)";
-        throw Error(message);
+        output_.reset();
+        return {fromBackup_ ? RunOutcome::FinishedFromBackup : RunOutcome::Finished,
+                FinishedCaption(context_.matCount), figures_};
     }
+
+    // A failed run: workers joined, files closed, the temporary file removed.
+    void Discard() noexcept {
+        if (materials_) materials_->Stop();
+        writer_.reset();
+        if (output_) {
+            output_.reset();
+            RemoveFileNoThrow(temporary_);
+        }
+    }
+
+    // The error's message with the file and the entry it happened at.
+    std::string Named(const std::string& message) const {
+        if (!currentEntry_.empty()) {
+            // Errors of a material already name their entry.
+            const std::string entry = "entry \"" + currentEntry_ + "\": ";
+            return message.rfind(entry, 0) == 0 ? readFrom_ + ": " + message
+                                                : EntryContext(readFrom_, currentEntry_) + message;
+        }
+        return message.rfind(P_, 0) == 0 ? message : P_ + ": " + message;
+    }
+
+    void KeepAlive() {
+        host_.ProcessEvents();
+        lastEvents_ = Clock::now();
+    }
+
+    const std::string P_, backup_, temporary_;
+    const TGame game_;
+    RunHost& host_;
+    RunContext context_;
+    BusyScope busy_;
+    std::string readFrom_;      // the file the entries come from, named in errors
+    std::string currentEntry_;  // named in errors; empty outside the entries
+    std::optional<float> radius_;
+
+    std::optional<ExclusiveFile> held_;
+    std::optional<ExclusiveFileSource> heldBytes_;
+    TGOB heldDirectory_;
+    std::optional<ExclusiveFile> original_;  // the backup, when the container was made from it
+    std::optional<ExclusiveFileSource> originalBytes_;
+    TGOB originalDirectory_;
+    bool fromBackup_ = false;
+
+    ExclusiveFile* source_ = nullptr;
+    ExclusiveFileSource* sourceBytes_ = nullptr;
+    const TGOB* directory_ = nullptr;
+    size_t entryCount_ = 0;
+    TGOB newDirectory_;
+    RunFigures figures_;  // what was done with the material entries so far
+    Clock::time_point lastEvents_ = Clock::now();
+
+    std::optional<ExclusiveFile> output_;  // the temporary file while it exists
+    std::optional<BufferedWriter> writer_;
+    std::optional<BufferedSource> materialBytes_;
+    std::optional<MaterialPipeline> materials_;
+};
+
+}  // namespace
+
+RunResult ConvertContainer(const std::string& containerPath, TGame game, RunHost& host, RunContext context) {
+    return ContainerRunner(containerPath, game, host, context).Run();
 }
 
 }  // namespace texmend

@@ -60,9 +60,11 @@ struct RunFigures {
 // kRadiusZero for 0), or nullptr when it accepts it.
 const char* RadiusRefusal(const std::optional<float>& radius);
 
-// The caller's side of a run. Defaults do nothing and answer "no", except
-// Radius (1) and KeepBackup (yes): a host that overrides nothing converts
-// with the usual radius and keeps the old container as the backup.
+// The caller's side of a run: its questions, and what it hears while the run
+// goes on (how the run ended comes back as its RunResult). Defaults do
+// nothing and answer "no", except Radius (1) and KeepBackup (yes): a host
+// that overrides nothing converts with the usual radius and keeps the old
+// container as the backup.
 class RunHost {
 public:
     virtual ~RunHost() = default;
@@ -70,16 +72,12 @@ public:
     // backup again into the container and leaves the backup as it is, without
     // asking ConfirmOverwriteBackup. `notice` is ConvertingBackupNotice.
     virtual void ConvertingBackup(TGame, const std::string& /*notice*/) {}
-    // No material is left to convert and no backup it was made from is there:
-    // the run ends with every file as it was. `notice` is NothingToConvertNotice.
-    virtual void NothingToConvert(TGame, const std::string& /*notice*/) {}
     // CONTAINER.bak exists: may the run go on (and later replace it)?
     virtual bool ConfirmOverwriteBackup(TGame, const std::string& /*question*/) { return false; }
     // The radius as the user gave it, parsed with ParseRadiusText.
     virtual std::optional<float> Radius() { return 1.0f; }
-    // The radius was refused (kRadiusNotANumber or kRadiusZero); nothing was touched.
-    virtual void RadiusRefused(const std::string& /*message*/) {}
-    // Set when the run starts working on files, cleared when it ends however it ends.
+    // Set when the run starts working on files, cleared when it ends however
+    // it ends, before the run returns or throws.
     virtual void SetBusy(bool) {}
     // The run will go through `count` entries.
     virtual void RunStarted(int32_t /*count*/) {}
@@ -97,11 +95,6 @@ public:
     // Asked once, when the new container is complete: keep the old one as
     // CONTAINER.bak? Not asked when the run converted the backup.
     virtual bool KeepBackup() { return true; }
-    virtual void RunCancelled() {}
-    // The new container is complete; told right before RunFinished.
-    virtual void MaterialsDone(const RunFigures&) {}
-    // The new container is in place; `caption` is FinishedCaption(matCount).
-    virtual void RunFinished(const std::string& /*caption*/) {}
 };
 
 enum class RunOutcome {
@@ -114,6 +107,17 @@ enum class RunOutcome {
     NothingToConvert,    // already converted and no backup to start from: nothing done
 };
 
+// How a run ended.
+struct RunResult {
+    RunOutcome outcome = RunOutcome::NoContainer;
+    // What to show for it: RadiusRefused: kRadiusNotANumber or kRadiusZero;
+    // NothingToConvert: NothingToConvertNotice; Cancelled: kCancelledCaption;
+    // Finished and FinishedFromBackup: FinishedCaption(matCount); otherwise empty.
+    std::string message;
+    // What the run did with the material entries: set when it finished.
+    RunFigures figures;
+};
+
 struct RunContext {
     TPaletteSet& palettes;             // written by the level palettes of this run
     int32_t& matCount;                 // material entries met, added to
@@ -122,12 +126,13 @@ struct RunContext {
 
 // Converts the container at `containerPath`, or, when the container is a
 // conversion of CONTAINER.bak, converts that backup into the container again.
-// Errors (a malformed container,
-// an I/O failure) come as texmend::Error whose message names the container
-// (or the backup) and the entry; the container and any backup are then as they
-// were and no temporary file is left. The container is held against other
-// copies of the program from the first read to the end of the run.
-RunOutcome ConvertContainer(const std::string& containerPath, TGame game, RunHost& host,
+// Errors come as the error family's own kinds (FormatError for a malformed
+// container, IoError for a file the system refused, Error otherwise, out of
+// memory among them), their message prefixed with the container (or the
+// backup) and the entry; the container and any backup are then as they were
+// and no temporary file is left. The container is held against other copies
+// of the program from the first read to the end of the run.
+RunResult ConvertContainer(const std::string& containerPath, TGame game, RunHost& host,
                             RunContext context);
 
 }  // namespace texmend

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "ByteIO.h"
+#include "LEC_MAT.h"
 #include "MatEntry.h"
 #include "MemoryReuse.h"
 
@@ -41,7 +43,7 @@ void MaterialPipeline::Stop() {
     workers_.clear();
 }
 
-std::vector<uint8_t> MaterialPipeline::Take(size_t index, const std::function<void()>& idle) {
+std::vector<uint8_t> MaterialPipeline::Take(size_t index, const std::function<void()>& idle, bool* rewritten) {
     // Entries passed over (copied after all) are dropped; a worker still on
     // one keeps it alive until it is done.
     while (!ahead_.empty() && ahead_.front()->index < index) Pop();
@@ -64,6 +66,7 @@ std::vector<uint8_t> MaterialPipeline::Take(size_t index, const std::function<vo
     }
     Pop();
     if (job->error) std::rethrow_exception(job->error);
+    if (rewritten) *rewritten = job->rewrites;
     FillAhead(index + 1);
     return std::move(job->bytes);
 }
@@ -95,6 +98,9 @@ std::shared_ptr<MaterialPipeline::Job> MaterialPipeline::Read(size_t index) {
     try {
         job->bytes.resize(size_t(entry.Length));
         source_.ReadAt(uint64_t(entry.Offset), job->bytes);
+        // One too short for its header is rewritten as far as the run is concerned: converting it fails.
+        job->rewrites = job->bytes.size() < kMatHeaderSize ||
+                        IsMaterialToConvert(LoadI32LE(job->bytes.data() + 8), LoadI32LE(job->bytes.data() + 24));
     } catch (...) {
         // Reported when the writer reaches this entry, under its name.
         job->error = std::current_exception();

@@ -39,8 +39,10 @@ public:
 
     // The converted bytes of material entry `index`; calls `idle` every 50 ms
     // while it waits. Indexes must rise from call to call. Errors of reading
-    // or converting that entry are thrown here.
-    std::vector<uint8_t> Take(size_t index, const std::function<void()>& idle);
+    // or converting that entry are thrown here. `rewritten`, when given, tells
+    // whether the material was rewritten (a texture material not at 16 bits
+    // per pixel) or copied as it was.
+    std::vector<uint8_t> Take(size_t index, const std::function<void()>& idle, bool* rewritten = nullptr);
 
     // Stops the workers (a material being converted is finished first) and
     // joins them; nothing may be taken afterwards.
@@ -56,6 +58,7 @@ private:
         size_t readSize = 0;          // the entry's length, counted against bytesAhead
         std::vector<uint8_t> bytes;   // the entry as read, then its new bytes
         std::exception_ptr error;
+        bool rewrites = true;         // from the entry's header, as read
         bool done = false;            // guarded by mutex_
     };
 

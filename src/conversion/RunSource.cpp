@@ -60,19 +60,4 @@ bool HasMaterialToConvert(const TGOB& directory, ByteSource& container,
     return false;
 }
 
-RunFigures CountMaterials(const TGOB& directory, ByteSource& source, const std::vector<bool>& skipped) {
-    RunFigures figures;
-    for (size_t i = 0; i < directory.Entries.size(); ++i) {
-        const TGOBEntry& entry = directory.Entries[i];
-        if (entry.Length == 0 || !IsMatEntryName(entry.NameString())) continue;
-        if (i < skipped.size() && skipped[i]) {
-            ++figures.skipped;
-            continue;
-        }
-        const std::optional<MaterialKind> kind = KindOf(entry, source);
-        ++(!kind || IsMaterialToConvert(kind->matType, kind->bitsPerPixel) ? figures.converted : figures.copied);
-    }
-    return figures;
-}
-
 }  // namespace texmend

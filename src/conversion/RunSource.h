@@ -27,9 +27,4 @@ bool MadeFromBackup(const TGOB& containerDirectory, ByteSource& container, const
 bool HasMaterialToConvert(const TGOB& directory, ByteSource& container,
                           const std::function<bool(const std::string&)>& skipped);
 
-// What the run did with each material entry of `directory`, read from the
-// materials' headers; `skipped[i]` is true for entries it copied because of
-// the skip list.
-RunFigures CountMaterials(const TGOB& directory, ByteSource& source, const std::vector<bool>& skipped);
-
 }  // namespace texmend

@@ -270,8 +270,25 @@ void TMainForm::RestoreButtonClick()
 void TMainForm::ConvertContainer(const std::string& containerPath)
 {
     FRunNotice.clear();
-    texmend::ConvertContainer(containerPath, GameOf(containerPath), *this,
-                              RunContext{FPalettes, FMatCount, &FSkipList});
+    const RunResult result = texmend::ConvertContainer(containerPath, GameOf(containerPath), *this,
+                                                       RunContext{FPalettes, FMatCount, &FSkipList});
+    switch (result.outcome) {
+    case RunOutcome::RadiusRefused:
+        View.ShowError(result.message);
+        View.FocusBlurBox();
+        break;
+    case RunOutcome::NothingToConvert:
+    case RunOutcome::Cancelled:
+    case RunOutcome::Finished:
+    case RunOutcome::FinishedFromBackup:
+        FRunNotice.clear();
+        View.SetProgressPosition(0);
+        View.SetProgressCaption(result.message);
+        break;
+    case RunOutcome::NoContainer:
+    case RunOutcome::BackupDeclined:
+        break;
+    }
 }
 
 void TMainForm::RestoreBackup(const std::string& containerPath)
@@ -287,12 +304,6 @@ void TMainForm::ConvertingBackup(TGame, const std::string& notice)
     View.SetProgressCaption(notice);
 }
 
-void TMainForm::NothingToConvert(TGame, const std::string& notice)
-{
-    View.SetProgressPosition(0);
-    View.SetProgressCaption(notice);
-}
-
 bool TMainForm::ConfirmOverwriteBackup(TGame, const std::string& question)
 {
     return View.AskYesNo(question);
@@ -301,12 +312,6 @@ bool TMainForm::ConfirmOverwriteBackup(TGame, const std::string& question)
 std::optional<float> TMainForm::Radius()
 {
     return ParseRadiusText(View.BlurText(), View.DecimalSeparator());
-}
-
-void TMainForm::RadiusRefused(const std::string& message)
-{
-    View.ShowError(message);
-    View.FocusBlurBox();
 }
 
 void TMainForm::SetBusy(bool busy)
@@ -345,20 +350,6 @@ bool TMainForm::UseSkipList()
 bool TMainForm::KeepBackup()
 {
     return View.IsChecked(TMainControl::BackupCheckBox);
-}
-
-void TMainForm::RunCancelled()
-{
-    FRunNotice.clear();
-    View.SetProgressPosition(0);
-    View.SetProgressCaption(kCancelledCaption);
-}
-
-void TMainForm::RunFinished(const std::string& caption)
-{
-    FRunNotice.clear();
-    View.SetProgressPosition(0);
-    View.SetProgressCaption(caption);
 }
 
 bool TMainForm::ConfirmRestore(TGame, const std::string& question)

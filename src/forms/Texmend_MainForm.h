@@ -93,10 +93,8 @@ private:
 
     // RunHost
     void ConvertingBackup(TGame game, const std::string& notice) override;
-    void NothingToConvert(TGame game, const std::string& notice) override;
     bool ConfirmOverwriteBackup(TGame game, const std::string& question) override;
     std::optional<float> Radius() override;
-    void RadiusRefused(const std::string& message) override;
     void SetBusy(bool busy) override;
     void RunStarted(int32_t count) override;
     void EntryStarted(int32_t index, int32_t count, const std::string& caption,
@@ -105,8 +103,6 @@ private:
     bool CancelRequested() override;
     bool UseSkipList() override;
     bool KeepBackup() override;
-    void RunCancelled() override;
-    void RunFinished(const std::string& caption) override;
 
     // RestoreHost
     bool ConfirmRestore(TGame game, const std::string& question) override;

@@ -2,7 +2,9 @@
 // handle. Opening, reading and writing live in the per-system files.
 #include "ExclusiveFile.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace texmend {
 
@@ -31,6 +33,19 @@ ExclusiveFile::~ExclusiveFile()
 bool ExclusiveFile::IsOpen() const
 {
     return handle_ != -1;
+}
+
+void ExclusiveFile::AppendThroughBuffer(const ExclusiveFile& source, uint64_t offset, uint64_t length)
+{
+    constexpr uint64_t kBufferSize = uint64_t{1} << 20;
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(length, kBufferSize)));
+    while (length > 0) {
+        const std::span<uint8_t> piece(buffer.data(), static_cast<size_t>(std::min<uint64_t>(length, buffer.size())));
+        source.ReadAt(offset, piece);
+        Write(piece);
+        offset += piece.size();
+        length -= piece.size();
+    }
 }
 
 }  // namespace texmend

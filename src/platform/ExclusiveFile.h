@@ -35,15 +35,25 @@ public:
     void Write(std::span<const uint8_t> data);
     // Writes all of `data` at `offset`; the current position does not move.
     void WriteAt(uint64_t offset, std::span<const uint8_t> data);
+    // Writes the `length` bytes of `source` at `offset` at the current position
+    // and moves past them: within the system where it can (no copy through
+    // this program), else through a buffer. Fewer bytes than asked is an error.
+    void AppendFrom(const ExclusiveFile& source, uint64_t offset, uint64_t length);
     uint64_t Position() const;
     // Flushes the file's data to the disk.
     void Sync();
+    // Asks the system to start writing the `length` bytes at `offset` to the
+    // disk now, without waiting, so that a later Sync has less left to wait
+    // for. Only a hint: nothing happens where the system has no such call.
+    void StartWriteback(uint64_t offset, uint64_t length) noexcept;
     // Closes and reports a failure to do so; the destructor closes silently.
     void Close();
 
 private:
     ExclusiveFile(std::string path, std::intptr_t handle);
     void CloseNoThrow() noexcept;
+    // AppendFrom through a buffer, where the system cannot copy between files.
+    void AppendThroughBuffer(const ExclusiveFile& source, uint64_t offset, uint64_t length);
 
     std::string path_;
     std::intptr_t handle_;  // file descriptor on POSIX, HANDLE on Windows; -1 when closed

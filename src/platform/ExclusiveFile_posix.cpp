@@ -152,6 +152,30 @@ void ExclusiveFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
     }
 }
 
+void ExclusiveFile::AppendFrom(const ExclusiveFile& source, uint64_t offset, uint64_t length)
+{
+    // The kernel copies between the page caches (or shares the blocks), with
+    // no round trip through this program's memory.
+    while (length > 0) {
+        loff_t from = ToOffset(offset, source.path_);
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(length, kMaxChunk));
+        const ssize_t put = copy_file_range(Fd(source.handle_), &from, Fd(handle_), nullptr, chunk, 0);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            // Not between these files or not on this system: copy the rest through a buffer.
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EPERM)
+                return AppendThroughBuffer(source, offset, length);
+            throw PlatformError(path_ + ": write failed: " + detail::LastErrorText());
+        }
+        if (put == 0)
+            throw PlatformError(source.path_ + ": unexpected end of file: " + std::to_string(length) +
+                                " bytes wanted at offset " + std::to_string(offset));
+        offset += static_cast<uint64_t>(put);
+        length -= static_cast<uint64_t>(put);
+    }
+}
+
 uint64_t ExclusiveFile::Position() const
 {
     const off_t position = lseek(Fd(handle_), 0, SEEK_CUR);
@@ -164,6 +188,16 @@ void ExclusiveFile::Sync()
 {
     if (fsync(Fd(handle_)) != 0)
         throw PlatformError(path_ + ": cannot flush to disk: " + detail::LastErrorText());
+}
+
+void ExclusiveFile::StartWriteback(uint64_t offset, uint64_t length) noexcept
+{
+    if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) ||
+        length > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
+        return;
+    // A failure here shows again, and is reported, at Sync.
+    (void)sync_file_range(Fd(handle_), static_cast<off_t>(offset), static_cast<off_t>(length),
+                          SYNC_FILE_RANGE_WRITE);
 }
 
 void ExclusiveFile::Close()

@@ -117,6 +117,17 @@ void ExclusiveFile::Write(std::span<const uint8_t> data)
     }
 }
 
+void ExclusiveFile::StartWriteback(uint64_t, uint64_t) noexcept
+{
+    // Windows has no call that starts writing a range without waiting for it;
+    // Sync does all of it.
+}
+
+void ExclusiveFile::AppendFrom(const ExclusiveFile& source, uint64_t offset, uint64_t length)
+{
+    AppendThroughBuffer(source, offset, length);
+}
+
 void ExclusiveFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
 {
     // A positioned write on a synchronous handle also moves the file pointer;

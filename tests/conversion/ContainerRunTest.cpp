@@ -114,7 +114,7 @@ struct RunFixture {
     ScriptedHost host;
 
     RunOutcome Run(TGame game = TGame::JediKnight) {
-        return ConvertContainer(container, game, host, RunContext{palettes, matCount, &skipList});
+        return host.Convert(container, game, RunContext{palettes, matCount, &skipList});
     }
 };
 
@@ -368,6 +368,7 @@ TEST(ContainerRun, FailuresChangeNothing) {
         const char* what;
         std::function<void(RunFixture&)> prepare;
         const char* message;
+        const char* kind;  // the error's kind, kept when the run names the container and entry
     };
     auto withBytes = [](std::function<void(std::vector<uint8_t>&)> damage) {
         return [damage](RunFixture& f) {
@@ -377,10 +378,10 @@ TEST(ContainerRun, FailuresChangeNothing) {
         };
     };
     const std::vector<Case> cases = {
-        {"truncated container", withBytes([](auto& v) { v.resize(16 + 136 * 3); }), "not a GOB container"},
+        {"truncated container", withBytes([](auto& v) { v.resize(16 + 136 * 3); }), "not a GOB container", "format"},
         {"entry data outside the file",
          withBytes([](auto& v) { StoreI32LE(v.data() + 16 + 4, 1 << 30); }),
-         "entry \"3do\\crate.3do\": data (1073741824 bytes"},
+         "entry \"3do\\crate.3do\": data (1073741824 bytes", "format"},
         {"malformed material",
          [](RunFixture& f) {
              ContainerBuilder b;
@@ -390,7 +391,7 @@ TEST(ContainerRun, FailuresChangeNothing) {
              AddColormaps(b, TGame::JediKnight);
              b.WriteFile(f.container);
          },
-         "entry \"mat\\01bad.mat\": texture 0 pixel data (64 bytes) runs past the end"},
+         "entry \"mat\\01bad.mat\": texture 0 pixel data (64 bytes) runs past the end", "format"},
         {"missing colormap",
          [](RunFixture& f) {
              ContainerBuilder b;
@@ -398,7 +399,7 @@ TEST(ContainerRun, FailuresChangeNothing) {
              AddColormaps(b, TGame::JediKnight, "15Maw");
              b.WriteFile(f.container);
          },
-         "colormap \"misc\\cmp\\15Maw.cmp\" of level 14 is missing"},
+         "colormap \"misc\\cmp\\15Maw.cmp\" of level 14 is missing", "format"},
         {"short colormap",
          [](RunFixture& f) {
              ContainerBuilder b;
@@ -407,14 +408,14 @@ TEST(ContainerRun, FailuresChangeNothing) {
              b.Add("misc\\cmp\\09Fuel.cmp", std::vector<uint8_t>(831, 1));
              b.WriteFile(f.container);
          },
-         "colormap \"misc\\cmp\\09Fuel.cmp\" holds 831 bytes"},
+         "colormap \"misc\\cmp\\09Fuel.cmp\" holds 831 bytes", "format"},
         {"temporary name taken by a folder",
          [](RunFixture& f) {
              JediKnightContainer().WriteFile(f.container);
              fs::create_directory(f.container + ".tmp");
          },
-         ".tmp"},
-        {"container is a folder", [](RunFixture& f) { fs::create_directory(f.container); }, "Res2.gob"},
+         ".tmp", "io"},
+        {"container is a folder", [](RunFixture& f) { fs::create_directory(f.container); }, "Res2.gob", "io"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,6 +429,10 @@ TEST(ContainerRun, FailuresChangeNothing) {
             const std::string m = e.what();
             EXPECT_NE(m.find(c.message), std::string::npos) << m;
             EXPECT_EQ(m.rfind(f.container, 0), 0u) << "names the container first: " << m;
+            const char* kind = dynamic_cast<const FormatError*>(&e) ? "format"
+                               : dynamic_cast<const IoError*>(&e) ? "io"
+                                                                  : "plain";
+            EXPECT_STREQ(kind, c.kind) << m;
         }
         // A container whose directory cannot be read fails before the run starts.
         EXPECT_TRUE(f.host.busy.empty() || f.host.busy == (std::vector<bool>{true, false}));

@@ -44,7 +44,6 @@ struct ScriptedHost : RunHost, RestoreHost {
         return overwriteBackup;
     }
     std::optional<float> Radius() override { return radius; }
-    void RadiusRefused(const std::string& m) override { refusals.push_back(m); }
     void SetBusy(bool b) override { busy.push_back(b); }
     void RunStarted(int32_t count) override { started = count; }
     void EntryStarted(int32_t i, int32_t, const std::string& caption, const std::string&) override {
@@ -59,14 +58,30 @@ struct ScriptedHost : RunHost, RestoreHost {
         return useSkipList;
     }
     bool KeepBackup() override { return keepBackup; }
-    void RunCancelled() override { cancelled = true; }
-    void MaterialsDone(const RunFigures& f) override { figures = f; }
-    void RunFinished(const std::string& c) override { finished = c; }
     bool ConfirmRestore(TGame, const std::string& q) override {
         questions.push_back(q);
         return confirmRestore;
     }
     void BackupMissing(TGame, const std::string& m) override { refusals.push_back(m); }
+
+    // Converts with this host and records how the run ended.
+    RunOutcome Convert(const std::string& container, TGame game, RunContext context) {
+        const RunResult result = ConvertContainer(container, game, *this, context);
+        Record(result);
+        return result.outcome;
+    }
+    virtual void Record(const RunResult& result) {
+        switch (result.outcome) {
+        case RunOutcome::RadiusRefused: refusals.push_back(result.message); break;
+        case RunOutcome::Cancelled: cancelled = true; break;
+        case RunOutcome::Finished:
+        case RunOutcome::FinishedFromBackup:
+            figures = result.figures;
+            finished = result.message;
+            break;
+        default: break;
+        }
+    }
 };
 
 }  // namespace texmend::test

@@ -53,7 +53,7 @@ struct RunSetup {
 
     explicit RunSetup(std::string path, float radius = 1.0f) : container(std::move(path)) { host.radius = radius; }
     RunOutcome Go() {
-        return ConvertContainer(container, TGame::JediKnight, host, RunContext{palettes, matCount, &skipList});
+        return host.Convert(container, TGame::JediKnight, RunContext{palettes, matCount, &skipList});
     }
 };
 
@@ -122,9 +122,11 @@ TEST(ConvertAgain, StartsFromTheBackupWhicheverOptionsTheSecondRunHas) {
 struct NoticeHost : ScriptedHost {
     std::vector<std::string> events;
     void ConvertingBackup(TGame, const std::string& notice) override { events.push_back("again: " + notice); }
-    void NothingToConvert(TGame, const std::string& notice) override { events.push_back("nothing: " + notice); }
     void SetBusy(bool b) override { events.push_back(b ? "busy" : "idle"); }
-    void RadiusRefused(const std::string& m) override { events.push_back("refused: " + m); }
+    void Record(const RunResult& result) override {
+        if (result.outcome == RunOutcome::NothingToConvert) events.push_back("nothing: " + result.message);
+        if (result.outcome == RunOutcome::RadiusRefused) events.push_back("refused: " + result.message);
+    }
 };
 
 TEST(ConvertAgain, TellsTheHostOnceBeforeTheRun) {
@@ -139,14 +141,14 @@ TEST(ConvertAgain, TellsTheHostOnceBeforeTheRun) {
     int32_t count = 0;
     NoticeHost host;
     host.radius = std::nullopt;
-    EXPECT_EQ(ConvertContainer(container, TGame::JediKnight, host, RunContext{palettes, count, nullptr}),
+    EXPECT_EQ(host.Convert(container, TGame::JediKnight, RunContext{palettes, count, nullptr}),
               RunOutcome::RadiusRefused);
     EXPECT_EQ(host.events, std::vector<std::string>{"refused: Gaussian blur radius is not a real number."});
     EXPECT_EQ(Snapshot(folder.Path()), converted);
 
     host.events.clear();
     host.radius = 0.5f;
-    EXPECT_EQ(ConvertContainer(container, TGame::JediKnight, host, RunContext{palettes, count, nullptr}),
+    EXPECT_EQ(host.Convert(container, TGame::JediKnight, RunContext{palettes, count, nullptr}),
               RunOutcome::FinishedFromBackup);
     EXPECT_EQ(host.events, (std::vector<std::string>{std::string("again: ") + kNotice, "busy", "idle"}));
 }
@@ -220,7 +222,7 @@ TEST(ConvertAgain, NothingLeftIsToldInTheHostsWords) {
     TPaletteSet palettes{};
     int32_t count = 0;
     NoticeHost host;
-    EXPECT_EQ(ConvertContainer(folder.File("Res2.gob"), TGame::JediKnight, host, RunContext{palettes, count, nullptr}),
+    EXPECT_EQ(host.Convert(folder.File("Res2.gob"), TGame::JediKnight, RunContext{palettes, count, nullptr}),
               RunOutcome::NothingToConvert);
     EXPECT_EQ(host.events, std::vector<std::string>{std::string("nothing: ") + kNothingLeft});
 }

@@ -147,7 +147,7 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites) {
             ScriptedHost host;
             host.radius = radii[r];
             host.keepBackup = false;
-            ASSERT_EQ(ConvertContainer(converted, g.game, host, RunContext{palettes, matCount}), RunOutcome::Finished);
+            ASSERT_EQ(host.Convert(converted, g.game, RunContext{palettes, matCount}), RunOutcome::Finished);
 
             for (size_t i = 0; i < g.materials.size(); ++i) {
                 const MaterialCase& m = g.materials[i];

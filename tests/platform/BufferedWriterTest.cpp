@@ -59,5 +59,62 @@ TEST(BufferedWriter, WhatIsNotFlushedNeverReachesTheFile)
     EXPECT_EQ(ReadText(path), "aaa" + std::string(12, 'b'));
 }
 
+TEST(BufferedWriter, CopiedPiecesLandInOrderAmongTheWrites)
+{
+    ScratchFolder dir;
+    const std::string sourcePath = dir / "source";
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    {
+        ExclusiveFile source = ExclusiveFile::CreateForWriting(sourcePath);
+        source.Write(std::vector<uint8_t>(alphabet.begin(), alphabet.end()));
+        source.Close();
+    }
+    struct Step {
+        size_t offset, length;  // a piece of the source, or, with offset npos, `length` bytes written
+    };
+    constexpr size_t kWrite = std::string::npos;
+    // Pieces that follow each other (gathered), that jump back or forward,
+    // empty ones, and writes below and above the buffer's 8 bytes between them.
+    const std::vector<Step> steps{{0, 3},  {3, 4},      {kWrite, 2}, {10, 5},      {2, 2}, {4, 0},
+                                  {4, 1},  {kWrite, 12}, {20, 6},    {kWrite, 1}, {0, 26}};
+    const std::string path = dir / "out.tmp";
+    std::string expected;
+    {
+        ExclusiveFile source = ExclusiveFile::OpenForReading(sourcePath);
+        ExclusiveFile file = ExclusiveFile::CreateForWriting(path);
+        BufferedWriter writer(file, 8);
+        char fill = '0';
+        for (const Step& step : steps) {
+            if (step.offset == kWrite) {
+                writer.Write(Piece(step.length, fill));
+                expected += std::string(step.length, fill++);
+            } else {
+                writer.Copy(source, step.offset, step.length);
+                expected += alphabet.substr(step.offset, step.length);
+            }
+            EXPECT_EQ(writer.Position(), expected.size()) << "after step " << expected;
+        }
+        writer.Flush();
+        EXPECT_EQ(file.Position(), expected.size());
+    }
+    EXPECT_EQ(ReadText(path), expected);
+}
+
+TEST(BufferedWriter, CopyingPastTheSourcesEndFails)
+{
+    ScratchFolder dir;
+    const std::string sourcePath = dir / "source";
+    {
+        ExclusiveFile source = ExclusiveFile::CreateForWriting(sourcePath);
+        source.Write(Piece(10, 's'));
+        source.Close();
+    }
+    ExclusiveFile source = ExclusiveFile::OpenForReading(sourcePath);
+    ExclusiveFile file = ExclusiveFile::CreateForWriting(dir / "out.tmp");
+    BufferedWriter writer(file, 8);
+    writer.Copy(source, 6, 8);
+    EXPECT_THROW(writer.Flush(), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace texmend

@@ -1,6 +1,7 @@
 // A library the tests preload into texmend-cli (LD_PRELOAD) to stop it at an
 // exact file operation, so that it can be killed there: before or after the
-// n-th write to a regular file, pwrite, fsync, link or rename.
+// n-th write to a regular file (a copy between files counts as one), pwrite,
+// fsync, link or rename.
 //
 //   TEXMEND_STOP_AT=rename:2:before   stop (SIGSTOP) right before the 2nd rename
 //   TEXMEND_STOP_COUNTS=FILE          at exit, write how often each call was made
@@ -97,6 +98,12 @@ ssize_t write(int fd, const void* buffer, size_t size) {
     static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
     if (!IsRegularFile(fd)) return real(fd, buffer, size);
     return Around<ssize_t>(kWrite, [&] { return real(fd, buffer, size); });
+}
+
+ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t size,
+                        unsigned flags) {
+    static const auto real = Next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
+    return Around<ssize_t>(kWrite, [&] { return real(in, inOffset, out, outOffset, size, flags); });
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {

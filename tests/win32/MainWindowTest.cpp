@@ -34,7 +34,7 @@ std::vector<uint8_t> ConvertedByTheCore(const fs::path& folder, const std::vecto
     TPaletteSet palettes{};
     int32_t matCount = 0;
     const RunOutcome outcome =
-        ConvertContainer(Narrow(path.wstring()), TGame::JediKnight, host, RunContext{palettes, matCount});
+        ConvertContainer(Narrow(path.wstring()), TGame::JediKnight, host, RunContext{palettes, matCount}).outcome;
     EXPECT_EQ(outcome, RunOutcome::Finished);
     return ReadAll(path);
 }
