@@ -6,6 +6,7 @@
 
 #include "AsciiCase.h"
 #include "ByteIO.h"
+#include "ContainerRun.h"
 #include "Errors.h"
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
