@@ -10,7 +10,7 @@
 #include "Console.h"
 #include "ContainerRun.h"
 #include "Errors.h"
-#include "FileReplace.h"
+#include "FileStatus.h"
 #include "ProgressBar.h"
 #include "SkipList.h"
 

@@ -10,7 +10,7 @@
 #include "Commands.h"
 #include "ContainerRun.h"
 #include "Errors.h"
-#include "FileReplace.h"
+#include "FileStatus.h"
 #include "Preview.h"
 #include "ProgressBar.h"
 

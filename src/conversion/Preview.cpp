@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
+#include "FileStatus.h"
 #include "Image24.h"
 #include "LEC_MAT.h"
 #include "LevelPalettes.h"

@@ -42,32 +42,4 @@ void ReplaceFileAtomically(const std::string& from, const std::string& to)
         throw PlatformError("Cannot rename \"" + from + "\" to \"" + to + "\": " + detail::LastErrorText());
 }
 
-bool IsRegularFile(const std::string& path)
-{
-    try {
-        const DWORD attributes = GetFileAttributesW(detail::Utf8ToWide(path).c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-               (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
-    } catch (const PlatformError&) {
-        return false;
-    }
-}
-
-bool PathExists(const std::string& path)
-{
-    try {
-        return GetFileAttributesW(detail::Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-    } catch (const PlatformError&) {
-        return false;
-    }
-}
-
-void RemoveFileNoThrow(const std::string& path) noexcept
-{
-    try {
-        DeleteFileW(detail::Utf8ToWide(path).c_str());
-    } catch (...) {
-    }
-}
-
 }  // namespace texmend

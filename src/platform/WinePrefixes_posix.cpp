@@ -1,6 +1,7 @@
 #include "WinePrefixes.h"
 
 #include "AsciiCase.h"
+#include "FileStatus.h"
 #include "PathLookup.h"
 #include "SteamLibraries.h"
 
@@ -23,7 +24,6 @@ namespace {
 using detail::FolderEntries;
 using detail::Identity;
 using detail::IsDirectory;
-using detail::IsRegularFile;
 using detail::JoinPath;
 
 bool Exists(const std::string& path)

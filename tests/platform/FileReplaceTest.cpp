@@ -1,5 +1,6 @@
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
+#include "FileStatus.h"
 #include "PlatformError.h"
 #include "SystemErrorText.h"
 #include "ScratchFolder.h"

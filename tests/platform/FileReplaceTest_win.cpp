@@ -2,6 +2,7 @@
 // hold, onto read-only files, and under names outside any code page.
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
+#include "FileStatus.h"
 #include "PlatformError.h"
 #include "ScratchFolder.h"
 #include "WinUnicode.h"
