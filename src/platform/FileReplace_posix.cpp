@@ -1,7 +1,8 @@
 #include "FileReplace.h"
+#include "FileReplace_detail.h"
 
 #include "PlatformError.h"
-#include "SystemErrorText.h"
+#include "SystemErrorText_detail.h"
 
 #include <cerrno>
 #include <cstdio>

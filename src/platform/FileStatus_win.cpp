@@ -1,7 +1,7 @@
 #include "FileStatus.h"
 
 #include "PlatformError.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -13,7 +13,7 @@ namespace texmend {
 bool IsRegularFile(const std::string& path)
 {
     try {
-        const DWORD attributes = GetFileAttributesW(detail::Utf8ToWide(path).c_str());
+        const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
     } catch (const PlatformError&) {
@@ -24,7 +24,7 @@ bool IsRegularFile(const std::string& path)
 bool PathExists(const std::string& path)
 {
     try {
-        return GetFileAttributesW(detail::Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+        return GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
     } catch (const PlatformError&) {
         return false;
     }
@@ -33,7 +33,7 @@ bool PathExists(const std::string& path)
 void RemoveFileNoThrow(const std::string& path) noexcept
 {
     try {
-        DeleteFileW(detail::Utf8ToWide(path).c_str());
+        DeleteFileW(Utf8ToWide(path).c_str());
     } catch (...) {
     }
 }

@@ -2,8 +2,8 @@
 
 #include "AsciiCase.h"
 #include "FileStatus.h"
-#include "GameSearchDetail.h"
-#include "PathLookup.h"
+#include "GameLocator_detail.h"
+#include "PathLookup_detail.h"
 #include "SteamLibraries.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "PathLookup.h"
+#include "PathLookup_detail.h"
 
 #include "AsciiCase.h"
 

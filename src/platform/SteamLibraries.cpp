@@ -2,7 +2,7 @@
 
 #include "AsciiCase.h"
 #include "FileStatus.h"
-#include "PathLookup.h"
+#include "PathLookup_detail.h"
 
 #include <optional>
 #include <set>

@@ -5,7 +5,7 @@
 #include "FileLock.h"
 #include "PlatformError.h"
 #include "ScratchFolder.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -45,7 +45,7 @@ std::string OpenError(const std::string& path)
 // returns the error code (0 when it opened).
 DWORD OtherProgramOpens(const std::string& path, DWORD access)
 {
-    HANDLE handle = CreateFileW(detail::Utf8ToWide(path).c_str(), access,
+    HANDLE handle = CreateFileW(Utf8ToWide(path).c_str(), access,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -83,7 +83,7 @@ TEST(ExclusiveFileWin, ContainerOpenElsewhereIsNotTakenFromIt)
     ScratchFolder dir;
     const std::string container = dir / "JKMRES.GOO";
     WriteText(container, "data");
-    HANDLE game = CreateFileW(detail::Utf8ToWide(container).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    HANDLE game = CreateFileW(Utf8ToWide(container).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(game, INVALID_HANDLE_VALUE);
     EXPECT_THROW(ExclusiveFile::OpenForReading(container), FileInUseError);
@@ -184,7 +184,7 @@ TEST(ExclusiveFileWin, NonAsciiPathsReachTheFileSystemAsWideNames)
     const std::wstring expected =
         L"Spiele \u2013 J\u00E9" L"di \u65E5\u672C \U0001F600";
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((detail::Utf8ToWide(dir.Utf8()) + L"\\*\u65E5*").c_str(), &found);
+    HANDLE search = FindFirstFileW((Utf8ToWide(dir.Utf8()) + L"\\*\u65E5*").c_str(), &found);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     FindClose(search);
     EXPECT_EQ(std::wstring(found.cFileName), expected);

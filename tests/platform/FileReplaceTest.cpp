@@ -2,7 +2,7 @@
 #include "FileReplace.h"
 #include "FileStatus.h"
 #include "PlatformError.h"
-#include "SystemErrorText.h"
+#include "SystemErrorText_detail.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "FileStatus.h"
 #include "PlatformError.h"
 #include "ScratchFolder.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -31,7 +31,7 @@ TEST(ReplaceFileAtomicallyWin, FileOpenElsewhereIsNotReplaced)
     WriteText(dir / "Res2.gob.tmp", "new");
     WriteText(dir / "Res2.gob", "old");
     // An editor reading and writing the file, sharing all but deletion.
-    HANDLE editor = CreateFileW(detail::Utf8ToWide(dir / "Res2.gob").c_str(), GENERIC_READ | GENERIC_WRITE,
+    HANDLE editor = CreateFileW(Utf8ToWide(dir / "Res2.gob").c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
     ASSERT_NE(editor, INVALID_HANDLE_VALUE);
@@ -56,7 +56,7 @@ TEST(CommitContainerWin, ReadOnlyContainerBecomesTheBackup)
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
     WriteText(container + ".tmp", "new container");
-    ASSERT_TRUE(SetFileAttributesW(detail::Utf8ToWide(container).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(container).c_str(), FILE_ATTRIBUTE_READONLY));
 
     CommitContainer(container, container + ".tmp", true);
     EXPECT_EQ(ReadText(container), "new container");
