@@ -1,12 +1,14 @@
+// The run's handles on POSIX: FIFOs, links, permission bits and resource
+// limits.
 #include "ExclusiveFile.h"
 #include "FileLock.h"
 #include "PlatformError.h"
+#include "PlatformTestSupport.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <array>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,77 +20,19 @@
 #include <unistd.h>
 #include <vector>
 
-namespace texmend {
+namespace texmend::test {
 namespace {
-
-using test::ReadText;
-using test::ScratchFolder;
-using test::WriteText;
-using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::string OpenError(const std::string& path)
-{
-    try {
-        ExclusiveFile::OpenForReading(path);
-    } catch (const PlatformError& e) {
-        return e.what();
-    }
-    return "(opened)";
-}
-
-TEST(ExclusiveFile, SecondOpenOfAHeldFileIsRefusedUntilTheFirstCloses)
+TEST(ExclusiveFilePosix, RefusesDevicesAndGivesTheSystemsReason)
 {
     ScratchFolder dir;
-    const std::string container = dir / "Res2.gob";
-    WriteText(container, "data");
-    {
-        const ExclusiveFile first = ExclusiveFile::OpenForReading(container);
-        try {
-            ExclusiveFile::OpenForReading(container);
-            FAIL() << "expected the second open to be refused";
-        } catch (const FileInUseError& e) {
-            EXPECT_EQ(std::string(e.what()), container + ": the file is in use by another program");
-        }
-        EXPECT_THROW(FileLock::Acquire(container), FileInUseError);
-    }
-    EXPECT_NO_THROW(ExclusiveFile::OpenForReading(container));
-}
-
-TEST(ExclusiveFile, MovedHandleKeepsTheHold)
-{
-    ScratchFolder dir;
-    WriteText(dir / "f", "data");
-    ExclusiveFile first = ExclusiveFile::OpenForReading(dir / "f");
-    ExclusiveFile moved = std::move(first);
-    EXPECT_FALSE(first.IsOpen());  // NOLINT(bugprone-use-after-move): the moved-from state is the contract
-    EXPECT_THROW(ExclusiveFile::OpenForReading(dir / "f"), FileInUseError);
-    moved.Close();
-    EXPECT_NO_THROW(ExclusiveFile::OpenForReading(dir / "f"));
-}
-
-TEST(ExclusiveFile, RefusesWhatIsNotARegularFile)
-{
-    ScratchFolder dir;
-    fs::create_directory(dir / "folder");
-    EXPECT_EQ(OpenError(dir / "folder"), (dir / "folder") + ": is a folder, not a file");
     EXPECT_EQ(OpenError("/dev/null"), "/dev/null: is a device, not a file");
     EXPECT_EQ(OpenError(dir / "missing"), (dir / "missing") + ": cannot be read: No such file or directory");
-    try {
-        ExclusiveFile::CreateForWriting(dir / "folder");
-        FAIL() << "expected an error";
-    } catch (const PlatformError& e) {
-        EXPECT_EQ(std::string(e.what()), (dir / "folder") + ": cannot create the file: a folder of that name exists");
-    }
 }
 
-TEST(ExclusiveFile, FifoIsRefusedWithoutWaitingForAWriter)
+TEST(ExclusiveFilePosix, FifoIsRefusedWithoutWaitingForAWriter)
 {
     ScratchFolder dir;
     const std::string fifo = dir / "Res2.gob";
@@ -108,38 +52,7 @@ TEST(ExclusiveFile, FifoIsRefusedWithoutWaitingForAWriter)
     EXPECT_EQ(opening.get(), fifo + ": is a pipe, not a file");
 }
 
-TEST(ExclusiveFile, WritesReadsAndKeepsItsPosition)
-{
-    ScratchFolder dir;
-    const std::string path = dir / "Res2.gob.tmp";
-    {
-        ExclusiveFile out = ExclusiveFile::CreateForWriting(path);
-        EXPECT_EQ(out.Path(), path);
-        out.Write(Bytes("0123456789"));
-        out.WriteAt(2, Bytes("ab"));
-        EXPECT_EQ(out.Position(), 10u);  // a positioned write leaves the position alone
-        out.Write(Bytes("XY"));
-        EXPECT_EQ(out.Size(), 12u);
-        out.Sync();
-        out.Close();
-        EXPECT_NO_THROW(out.Close());  // closing twice is harmless
-    }
-    EXPECT_EQ(ReadText(path), "01ab456789XY");
-
-    const ExclusiveFile in = ExclusiveFile::OpenForReading(path);
-    std::array<uint8_t, 4> buffer{};
-    in.ReadAt(8, buffer);
-    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "89XY");
-    try {
-        in.ReadAt(10, buffer);
-        FAIL() << "expected a short read";
-    } catch (const PlatformError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  path + ": unexpected end of file: 4 bytes wanted at offset 10, only 2 there");
-    }
-}
-
-TEST(ExclusiveFile, CreateReplacesALinkInsteadOfWritingThroughIt)
+TEST(ExclusiveFilePosix, CreateReplacesALinkInsteadOfWritingThroughIt)
 {
     ScratchFolder dir;
     WriteText(dir / "Res2.gob", "the container");
@@ -154,7 +67,7 @@ TEST(ExclusiveFile, CreateReplacesALinkInsteadOfWritingThroughIt)
     EXPECT_EQ(ReadText(dir / "Res2.gob.tmp"), "new");
 }
 
-TEST(ExclusiveFile, CreateTakesTheModelFilesPermissions)
+TEST(ExclusiveFilePosix, CreateTakesTheModelFilesPermissions)
 {
     ScratchFolder dir;
     WriteText(dir / "Res2.gob", "x");
@@ -193,7 +106,7 @@ std::string InChild(const std::function<std::string()>& body)
     return result;
 }
 
-TEST(ExclusiveFile, WritePastTheFileSizeLimitFailsClearly)
+TEST(ExclusiveFilePosix, WritePastTheFileSizeLimitFailsClearly)
 {
     ScratchFolder dir;
     const std::string path = dir / "Res2.gob.tmp";
@@ -214,4 +127,4 @@ TEST(ExclusiveFile, WritePastTheFileSizeLimitFailsClearly)
 }
 
 }  // namespace
-}  // namespace texmend
+}  // namespace texmend::test

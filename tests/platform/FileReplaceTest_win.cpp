@@ -14,12 +14,9 @@
 
 #include <filesystem>
 
-namespace texmend {
+namespace texmend::test {
 namespace {
 
-using test::ReadText;
-using test::ScratchFolder;
-using test::WriteText;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 
@@ -90,30 +87,16 @@ TEST(CommitContainerWin, NonAsciiInstallFolder)
     EXPECT_EQ(names, std::vector<std::u8string>{u8"JKMRES.GOO"});
 }
 
-TEST(FileQueriesWin, TellFilesFoldersAndMissingPaths)
+TEST(FileStatusWin, FolderWithATrailingSeparatorAndNamesThatAreNotUtf8)
 {
     ScratchFolder dir;
-    WriteText(dir / "file \xC3\xBC", "x");
-    fs::create_directory(test::FsPath(dir / "folder \xC3\xBC"));
-
-    struct Case {
-        std::string path;
-        bool regular;
-        bool exists;
-    };
-    for (const Case& c : {Case{dir / "file \xC3\xBC", true, true}, Case{dir / "folder \xC3\xBC", false, true},
-                          Case{dir / "folder \xC3\xBC\\", false, true}, Case{dir / "missing", false, false},
-                          Case{dir / "file \xFF", false, false}}) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(IsRegularFile(c.path), c.regular);
-        EXPECT_EQ(PathExists(c.path), c.exists);
-    }
-
-    RemoveFileNoThrow(dir / "file \xC3\xBC");
-    RemoveFileNoThrow(dir / "missing");
-    RemoveFileNoThrow(dir / "file \xFF");
-    EXPECT_FALSE(PathExists(dir / "file \xC3\xBC"));
+    fs::create_directory(test::FsPath(dir / "folder"));
+    EXPECT_FALSE(IsRegularFile(dir / "folder\\"));
+    EXPECT_TRUE(PathExists(dir / "folder\\"));
+    EXPECT_FALSE(IsRegularFile(dir / "file \xFF"));
+    EXPECT_FALSE(PathExists(dir / "file \xFF"));
+    RemoveFileNoThrow(dir / "file \xFF");  // refused quietly
 }
 
 }  // namespace
-}  // namespace texmend
+}  // namespace texmend::test
