@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ByteIO.h"
-#include "ContainerRun.h"
+#include "Game.h"
 #include "LEC_MAT.h"
 
 namespace texmend::fuzz {

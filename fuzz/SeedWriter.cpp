@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ContainerBuilder.h"
-#include "ContainerRun.h"
+#include "Game.h"
 #include "LevelPalettes.h"
 #include "SampleArt.h"
 #include "SampleContainer.h"

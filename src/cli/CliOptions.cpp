@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "AsciiCase.h"
+#include "ContainerRun.h"
 
 #include <charconv>
 #include <cstddef>

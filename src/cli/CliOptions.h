@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ContainerRun.h"
+#include "Game.h"
 
 namespace texmend::cli {
 

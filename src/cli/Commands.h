@@ -2,6 +2,7 @@
 // The commands of texmend-cli. Each returns the exit status; failures of the
 // core (texmend::Error) are left to the caller, which reports them.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "CliOptions.h"
@@ -21,5 +22,10 @@ inline void PrintError(const std::string& message)
     std::fprintf(stderr, "texmend-cli: %s\n", message.c_str());
     std::fflush(stderr);
 }
+
+// The game of the container a command works on. Prints "<container>: no such
+// file" and returns nullopt when nothing is there; throws UnknownGame when
+// neither --game nor the file's name tells the game.
+std::optional<TGame> ContainerGame(const CliOptions& options, Command command);
 
 }  // namespace texmend::cli

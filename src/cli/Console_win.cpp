@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 namespace texmend::cli {
 
@@ -61,7 +61,7 @@ std::vector<std::string> ProgramArguments(int, char**)
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return arguments;
-    for (int i = 1; i < count; ++i) arguments.push_back(texmend::detail::WideToUtf8(wide[i]));
+    for (int i = 1; i < count; ++i) arguments.push_back(texmend::WideToUtf8(wide[i]));
     LocalFree(wide);
     return arguments;
 }

@@ -10,7 +10,6 @@
 #include "Console.h"
 #include "ContainerRun.h"
 #include "Errors.h"
-#include "FileReplace.h"
 #include "ProgressBar.h"
 #include "SkipList.h"
 
@@ -113,12 +112,9 @@ int RunConvert(const CliOptions& options)
     CatchInterrupts();
     const std::string& container = options.container;
     const std::string backup = container + ".bak";
-    if (!PathExists(container)) {
-        PrintError(container + ": no such file");
-        return kExitFailure;
-    }
-    if (!options.game) throw UnknownGame(container);
-    const TGame game = *options.game;
+    const std::optional<TGame> containerGame = ContainerGame(options, Command::Convert);
+    if (!containerGame) return kExitFailure;
+    const TGame game = *containerGame;
 
     const std::optional<TSkipList> skipList = LoadSkipList(options);
     if (skipList && !options.quiet) {

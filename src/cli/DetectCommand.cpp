@@ -5,7 +5,7 @@
 
 #include "ByteSource.h"
 #include "Commands.h"
-#include "ContainerRun.h"
+#include "Game.h"
 #include "GameLocator.h"
 
 namespace texmend::cli {

@@ -10,7 +10,7 @@
 #include "Commands.h"
 #include "ContainerRun.h"
 #include "Errors.h"
-#include "FileReplace.h"
+#include "FileStatus.h"
 #include "Preview.h"
 #include "ProgressBar.h"
 
@@ -69,12 +69,9 @@ int RunPreview(const CliOptions& options)
         return kExitFailure;
     }
 
-    if (!PathExists(container)) {
-        PrintError(container + ": no such file");
-        return kExitFailure;
-    }
-    if (!options.game) throw UnknownGame(container, Command::Preview);
-    TexturePreviewer previewer(container, *options.game);
+    const std::optional<TGame> game = ContainerGame(options, Command::Preview);
+    if (!game) return kExitFailure;
+    TexturePreviewer previewer(container, *game);
     if (SameFile(options.output, container) || SameFile(options.output, container + ".bak")) {
         PrintError(options.output + ": is the container or its backup; write the sheet to another file");
         return kExitFailure;

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "FileReplace.h"
+#include "FileStatus.h"
 #include "PlatformError.h"
 
 namespace texmend {

@@ -2,7 +2,7 @@
 // Puts CONTAINER.bak back in place of CONTAINER with one atomic replace.
 #include <string>
 
-#include "ContainerRun.h"
+#include "Game.h"
 
 namespace texmend {
 

@@ -14,6 +14,7 @@
 #include "Errors.h"
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
+#include "FileStatus.h"
 #include "LEC_GOB.h"
 #include "LevelPalettes.h"
 #include "MatEntry.h"

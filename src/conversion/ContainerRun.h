@@ -4,25 +4,14 @@
 // then the new container takes the old one's place (the old one kept as
 // CONTAINER.bak or not). The run asks and tells its caller everything through
 // RunHost; it never shows anything itself.
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "LEC_CMP.h"
+#include "Game.h"
 #include "SkipList.h"
 
 namespace texmend {
-
-enum class TGame { JediKnight, MysteriesOfTheSith };
-
-// "Jedi Knight" or "Mysteries of the Sith".
-const char* GameName(TGame game);
-
-// 37 level palettes: slots 0-21 Jedi Knight, 22-36 Mysteries of the Sith.
-inline constexpr int kPaletteSlots = 37;
-inline constexpr int kMotsFirstSlot = 22;
-using TPaletteSet = std::array<TPalette, kPaletteSlots>;
 
 inline constexpr const char* kCancelledCaption = "Conversion canceled";
 inline constexpr const char* kRadiusNotANumber = "Gaussian blur radius is not a real number.";

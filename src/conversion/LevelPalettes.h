@@ -4,7 +4,7 @@
 #include <array>
 
 #include "ByteSource.h"
-#include "ContainerRun.h"
+#include "Game.h"
 #include "LEC_GOB.h"
 
 namespace texmend {

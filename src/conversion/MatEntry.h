@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ContainerRun.h"
+#include "Game.h"
 #include "LEC_MAT.h"
 #include "TextureConversion.h"
 

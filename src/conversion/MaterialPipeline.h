@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "ByteSource.h"
-#include "ContainerRun.h"
+#include "Game.h"
 #include "LEC_GOB.h"
+#include "SkipList.h"
 
 namespace texmend {
 

@@ -6,9 +6,11 @@
 
 #include "AsciiCase.h"
 #include "ByteIO.h"
+#include "ContainerRun.h"
 #include "Errors.h"
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
+#include "FileStatus.h"
 #include "Image24.h"
 #include "LEC_MAT.h"
 #include "LevelPalettes.h"

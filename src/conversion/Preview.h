@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ByteSource.h"
-#include "ContainerRun.h"
+#include "Game.h"
 #include "LEC_GOB.h"
 #include "RgbImage.h"
 

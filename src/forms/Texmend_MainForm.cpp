@@ -9,7 +9,7 @@
 
 #include "ByteSource.h"
 #include "DiskSpace.h"
-#include "FileReplace.h"
+#include "FileStatus.h"
 #include "FormTexts.h"
 #include "Texmend_PreviewForm.h"
 

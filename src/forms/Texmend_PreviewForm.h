@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ContainerRun.h"
+#include "Game.h"
 #include "Preview.h"
 #include "RgbImage.h"
 

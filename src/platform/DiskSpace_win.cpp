@@ -1,7 +1,7 @@
 #include "DiskSpace.h"
 
 #include "PlatformError.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -21,7 +21,7 @@ std::optional<std::wstring> VolumeRoot(const std::string& path)
 {
     std::wstring widePath;
     try {
-        widePath = detail::Utf8ToWide(path);
+        widePath = Utf8ToWide(path);
     } catch (const PlatformError&) {
         return std::nullopt;
     }

@@ -1,8 +1,9 @@
 #include "ExclusiveFile.h"
 
 #include "FileLock.h"
+#include "FileLock_detail.h"
 #include "PlatformError.h"
-#include "SystemErrorText.h"
+#include "SystemErrorText_detail.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,10 +15,6 @@
 #include <utility>
 
 namespace texmend {
-
-namespace detail {
-void LockOrThrow(int fd, const std::string& path);  // FileLock_posix.cpp
-}
 
 namespace {
 

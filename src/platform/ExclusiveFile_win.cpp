@@ -2,8 +2,8 @@
 
 #include "FileLock.h"
 #include "PlatformError.h"
-#include "SystemErrorText.h"
-#include "WinUnicode.h"
+#include "SystemErrorText_detail.h"
+#include "TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -47,7 +47,7 @@ OVERLAPPED At(uint64_t offset)
 
 ExclusiveFile ExclusiveFile::OpenForReading(const std::string& path)
 {
-    const std::wstring widePath = detail::Utf8ToWide(path);
+    const std::wstring widePath = Utf8ToWide(path);
     const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw PlatformError(path + ": is a folder, not a file");
@@ -64,7 +64,7 @@ ExclusiveFile ExclusiveFile::OpenForReading(const std::string& path)
 
 ExclusiveFile ExclusiveFile::CreateForWriting(const std::string& path, const std::string& /*copyModeFrom*/)
 {
-    const std::wstring widePath = detail::Utf8ToWide(path);
+    const std::wstring widePath = Utf8ToWide(path);
     const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw PlatformError(path + ": cannot create the file: a folder of that name exists");

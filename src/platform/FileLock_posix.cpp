@@ -1,4 +1,5 @@
 #include "FileLock.h"
+#include "FileLock_detail.h"
 
 #include "PlatformError.h"
 
@@ -17,9 +18,8 @@ std::string InUseMessage(const std::string& path)
 
 namespace detail {
 
-// Takes the advisory lock that every copy of the program takes on the files it
-// works on. Locks are per open file description, so even a second handle in
-// this same process is refused.
+// Locks are per open file description, so even a second handle in this same
+// process is refused.
 void LockOrThrow(int fd, const std::string& path)
 {
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -1,7 +1,7 @@
 #include "FileLock.h"
 
 #include "PlatformError.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -21,7 +21,7 @@ FileLock FileLock::Acquire(const std::string& path)
 {
     FileLock lock;
     // Read access with no sharing: every other open of the file is refused.
-    HANDLE handle = CreateFileW(detail::Utf8ToWide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    HANDLE handle = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();

@@ -3,16 +3,10 @@
 #include <filesystem>
 
 #include "FileLock.h"
+#include "FileReplace_detail.h"
 #include "PlatformError.h"
 
 namespace texmend {
-
-namespace detail {
-// Gives `container` the second name `backup` (a hard link), replacing an old
-// `backup`. False when the file system cannot (no hard links) or the old
-// backup cannot be removed; the caller then moves the container instead.
-bool LinkAsBackup(const std::string& container, const std::string& backup) noexcept;  // FileReplace_<os>.cpp
-}  // namespace detail
 
 namespace {
 

@@ -24,13 +24,4 @@ void CommitContainer(const std::string& container, const std::string& temporary,
 // the container is missing). FileInUseError while another program holds it.
 void RestoreBackupFile(const std::string& container);
 
-// A regular file, following symbolic links.
-bool IsRegularFile(const std::string& path);
-
-// Anything at all at `path` (file, folder, device...).
-bool PathExists(const std::string& path);
-
-// Removes a file if it can; for clean-up paths that must not throw.
-void RemoveFileNoThrow(const std::string& path) noexcept;
-
 }  // namespace texmend

@@ -1,12 +1,12 @@
 #include "FileReplace.h"
+#include "FileReplace_detail.h"
 
 #include "PlatformError.h"
-#include "SystemErrorText.h"
+#include "SystemErrorText_detail.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace texmend {
@@ -56,23 +56,6 @@ void ReplaceFileAtomically(const std::string& from, const std::string& to)
     if (std::rename(from.c_str(), to.c_str()) != 0)
         throw PlatformError("Cannot rename \"" + from + "\" to \"" + to + "\": " + detail::LastErrorText());
     SyncDirectory(ParentDirectory(to));
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool PathExists(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
-
-void RemoveFileNoThrow(const std::string& path) noexcept
-{
-    unlink(path.c_str());
 }
 
 }  // namespace texmend

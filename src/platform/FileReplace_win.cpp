@@ -1,8 +1,9 @@
 #include "FileReplace.h"
+#include "FileReplace_detail.h"
 
 #include "PlatformError.h"
-#include "SystemErrorText.h"
-#include "WinUnicode.h"
+#include "SystemErrorText_detail.h"
+#include "TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -36,38 +37,10 @@ bool LinkAsBackup(const std::string& container, const std::string& backup) noexc
 
 void ReplaceFileAtomically(const std::string& from, const std::string& to)
 {
-    const std::wstring wideFrom = detail::Utf8ToWide(from);
-    const std::wstring wideTo = detail::Utf8ToWide(to);
+    const std::wstring wideFrom = Utf8ToWide(from);
+    const std::wstring wideTo = Utf8ToWide(to);
     if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw PlatformError("Cannot rename \"" + from + "\" to \"" + to + "\": " + detail::LastErrorText());
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    try {
-        const DWORD attributes = GetFileAttributesW(detail::Utf8ToWide(path).c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-               (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
-    } catch (const PlatformError&) {
-        return false;
-    }
-}
-
-bool PathExists(const std::string& path)
-{
-    try {
-        return GetFileAttributesW(detail::Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-    } catch (const PlatformError&) {
-        return false;
-    }
-}
-
-void RemoveFileNoThrow(const std::string& path) noexcept
-{
-    try {
-        DeleteFileW(detail::Utf8ToWide(path).c_str());
-    } catch (...) {
-    }
 }
 
 }  // namespace texmend

@@ -1,8 +1,9 @@
 #include "GameLocator.h"
 
 #include "AsciiCase.h"
-#include "GameSearchDetail.h"
-#include "PathLookup.h"
+#include "FileStatus.h"
+#include "GameLocator_detail.h"
+#include "PathLookup_detail.h"
 #include "SteamLibraries.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ void SearchSteamLibraries(const std::vector<GameKey>& games, const LocatorEnviro
 
         for (const std::string& name : manifests) {
             const std::string file = detail::JoinPath(steamapps, name);
-            if (!detail::IsRegularFile(file))
+            if (!IsRegularFile(file))
                 continue;
             const AppManifest manifest = ParseAppManifest(detail::ReadWholeFile(file));
             if (manifest.installDir.empty())
@@ -91,7 +92,7 @@ void SearchSteamLibraries(const std::vector<GameKey>& games, const LocatorEnviro
                 components.insert(components.end(), inside.begin(), inside.end());
                 const std::string container =
                     detail::ResolveIgnoringCase(detail::JoinPath(steamapps, "common"), components);
-                if (detail::IsRegularFile(container))
+                if (IsRegularFile(container))
                     logs[i].Found(container, "Steam library " + library + ", app " + manifest.appId);
             }
         }
@@ -122,7 +123,7 @@ void SearchEngineFolders(const std::vector<GameKey>& games, const LocatorEnviron
             continue;
         logs[i].Looked(place);
         const std::string container = detail::ResolveIgnoringCase(folder, ContainerComponents(game));
-        if (detail::IsRegularFile(container))
+        if (IsRegularFile(container))
             logs[i].Found(container, place);
     }
 }

@@ -1,8 +1,8 @@
 #include "GameLocator.h"
 
 #include "AsciiCase.h"
-#include "GameSearchDetail.h"
-#include "PathLookup.h"
+#include "GameLocator_detail.h"
+#include "PathLookup_detail.h"
 #include "WinePrefixes.h"
 #include "WineRegistry.h"
 

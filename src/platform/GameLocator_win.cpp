@@ -1,9 +1,9 @@
 #include "GameLocator.h"
 
-#include "GameSearchDetail.h"
+#include "GameLocator_detail.h"
 
 #include "PlatformError.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -55,7 +55,7 @@ std::string UserString(const wchar_t* subkey, const wchar_t* name)
     std::wstring value;
     const ValueState state = ReadString(key, name, value);
     RegCloseKey(key);
-    return state == ValueState::Found ? detail::WideToUtf8(value) : std::string();
+    return state == ValueState::Found ? WideToUtf8(value) : std::string();
 }
 
 }  // namespace

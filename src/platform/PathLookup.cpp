@@ -1,4 +1,4 @@
-#include "PathLookup.h"
+#include "PathLookup_detail.h"
 
 #include "AsciiCase.h"
 
@@ -45,12 +45,6 @@ bool IsDirectory(const std::string& path)
 {
     std::error_code error;
     return !path.empty() && fs::is_directory(FsPath(path), error);
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(FsPath(path), error);
 }
 
 std::string Identity(const std::string& path)

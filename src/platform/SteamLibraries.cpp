@@ -1,7 +1,8 @@
 #include "SteamLibraries.h"
 
 #include "AsciiCase.h"
-#include "PathLookup.h"
+#include "FileStatus.h"
+#include "PathLookup_detail.h"
 
 #include <optional>
 #include <set>
@@ -158,7 +159,7 @@ std::vector<std::string> SteamLibraryFolders(const std::vector<std::string>& ste
         add(root);
         for (const char* list : {"steamapps/libraryfolders.vdf", "config/libraryfolders.vdf"}) {
             const std::string file = detail::ResolveIgnoringCase(root, detail::PathComponents(list));
-            if (detail::IsRegularFile(file))
+            if (IsRegularFile(file))
                 for (const std::string& folder : ParseLibraryFolders(detail::ReadWholeFile(file)))
                     add(folder);
         }

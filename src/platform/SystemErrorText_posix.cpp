@@ -1,4 +1,4 @@
-#include "SystemErrorText.h"
+#include "SystemErrorText_detail.h"
 
 #include <cerrno>
 #include <system_error>

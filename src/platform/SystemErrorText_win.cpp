@@ -1,6 +1,6 @@
-#include "SystemErrorText.h"
+#include "SystemErrorText_detail.h"
 
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,7 +1,7 @@
 #include "UserSettings.h"
 
 #include "PlatformError.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -76,13 +76,13 @@ StoredUserSettings ReadUserSettings(const std::string& key)
     StoredUserSettings stored;
     KeyHandle opened;
     try {
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, detail::Utf8ToWide(key).c_str(), 0, KEY_QUERY_VALUE,
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, Utf8ToWide(key).c_str(), 0, KEY_QUERY_VALUE,
                           &opened.handle) != ERROR_SUCCESS)
             return stored;
-        if (auto radius = ReadString(opened.handle, detail::Utf8ToWide(kBlurRadiusValueName).c_str()))
-            stored.blurRadius = detail::WideToUtf8(*radius);
-        stored.saveBackup = ReadFlag(opened.handle, detail::Utf8ToWide(kSaveBackupValueName).c_str());
-        stored.useSkipList = ReadFlag(opened.handle, detail::Utf8ToWide(kUseSkipListValueName).c_str());
+        if (auto radius = ReadString(opened.handle, Utf8ToWide(kBlurRadiusValueName).c_str()))
+            stored.blurRadius = WideToUtf8(*radius);
+        stored.saveBackup = ReadFlag(opened.handle, Utf8ToWide(kSaveBackupValueName).c_str());
+        stored.useSkipList = ReadFlag(opened.handle, Utf8ToWide(kUseSkipListValueName).c_str());
     } catch (const PlatformError&) {
         // A key name that is not UTF-8 names no key.
     }
@@ -94,18 +94,18 @@ bool WriteUserSettings(const std::string& blurRadius, bool saveBackup, bool useS
     KeyHandle opened;
     std::wstring radius;
     try {
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, detail::Utf8ToWide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, Utf8ToWide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_SET_VALUE, nullptr, &opened.handle, nullptr) != ERROR_SUCCESS)
             return false;
-        radius = detail::Utf8ToWide(blurRadius);
+        radius = Utf8ToWide(blurRadius);
     } catch (const PlatformError&) {
         return false;
     }
     const DWORD radiusBytes = static_cast<DWORD>((radius.size() + 1) * sizeof(wchar_t));
-    bool written = RegSetValueExW(opened.handle, detail::Utf8ToWide(kBlurRadiusValueName).c_str(), 0, REG_SZ,
+    bool written = RegSetValueExW(opened.handle, Utf8ToWide(kBlurRadiusValueName).c_str(), 0, REG_SZ,
                                   reinterpret_cast<const BYTE*>(radius.c_str()), radiusBytes) == ERROR_SUCCESS;
-    written = WriteFlag(opened.handle, detail::Utf8ToWide(kSaveBackupValueName).c_str(), saveBackup) && written;
-    written = WriteFlag(opened.handle, detail::Utf8ToWide(kUseSkipListValueName).c_str(), useSkipList) && written;
+    written = WriteFlag(opened.handle, Utf8ToWide(kSaveBackupValueName).c_str(), saveBackup) && written;
+    written = WriteFlag(opened.handle, Utf8ToWide(kUseSkipListValueName).c_str(), useSkipList) && written;
     return written;
 }
 

@@ -1,7 +1,8 @@
 #include "WinePrefixes.h"
 
 #include "AsciiCase.h"
-#include "PathLookup.h"
+#include "FileStatus.h"
+#include "PathLookup_detail.h"
 #include "SteamLibraries.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ namespace {
 using detail::FolderEntries;
 using detail::Identity;
 using detail::IsDirectory;
-using detail::IsRegularFile;
 using detail::JoinPath;
 
 bool Exists(const std::string& path)

@@ -1,6 +1,6 @@
 #include "Win32Support.h"
 
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 namespace texmend::win32 {
 
@@ -15,7 +15,7 @@ std::wstring Wide(const std::string& text)
 
 std::string Narrow(const std::wstring& text)
 {
-    return detail::WideToUtf8(text);
+    return WideToUtf8(text);
 }
 
 UINT WindowDpi(HWND window)

@@ -1,21 +1,25 @@
+// Free space on the volume that holds a path, on both systems.
 #include "DiskSpace.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-namespace texmend {
+#include <cstdint>
+#include <cstdlib>
+
+namespace texmend::test {
 namespace {
 
-using test::ScratchFolder;
-using test::WriteText;
+// Other programs write meanwhile; the figures only have to agree roughly.
+constexpr int64_t kSlack = int64_t{256} << 20;
 
 TEST(FreeDiskSpace, MeasuresExistingFilesAndFoldersOnly)
 {
     ScratchFolder dir;
     WriteText(dir / "Res2.gob", "x");
-    EXPECT_GT(FreeDiskSpace("/"), 0);
-    EXPECT_GT(FreeDiskSpace(dir / "Res2.gob"), 0);
-    EXPECT_EQ(FreeDiskSpace(dir / "Res2.gob"), FreeDiskSpace(dir.Utf8()));
+    const int64_t ofFile = FreeDiskSpace(dir / "Res2.gob");
+    EXPECT_GT(ofFile, 0);
+    EXPECT_LT(std::abs(ofFile - FreeDiskSpace(dir.Utf8())), kSlack);
     EXPECT_EQ(FreeDiskSpace(dir / "missing"), -1);
     EXPECT_EQ(FreeDiskSpace(""), -1);
 }
@@ -23,12 +27,12 @@ TEST(FreeDiskSpace, MeasuresExistingFilesAndFoldersOnly)
 TEST(SameVolume, ComparesTheVolumesOfExistingPaths)
 {
     ScratchFolder dir;
-    WriteText(dir / "a/Res2.gob", "x");
-    WriteText(dir / "b/JKMRES.GOO", "y");
-    EXPECT_TRUE(SameVolume(dir / "a/Res2.gob", dir / "b/JKMRES.GOO"));
-    EXPECT_FALSE(SameVolume(dir / "a/Res2.gob", "/proc/self"));  // /proc is a volume of its own
-    EXPECT_FALSE(SameVolume(dir / "a/Res2.gob", dir / "missing"));
+    WriteText(dir / "Res2.gob", "x");
+    WriteText(dir / "JKMRES.GOO", "y");
+    EXPECT_TRUE(SameVolume(dir / "Res2.gob", dir / "JKMRES.GOO"));
+    EXPECT_FALSE(SameVolume(dir / "Res2.gob", dir / "missing"));
+    EXPECT_FALSE(SameVolume(dir / "missing", dir / "missing"));
 }
 
 }  // namespace
-}  // namespace texmend
+}  // namespace texmend::test

@@ -7,11 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace texmend {
+namespace texmend::test {
 namespace {
-
-using test::ScratchFolder;
-using test::WriteText;
 
 // Other programs write meanwhile; the figures only have to agree roughly.
 constexpr int64_t kSlack = int64_t{256} << 20;
@@ -41,23 +38,21 @@ TEST(FreeDiskSpaceWin, UnknownWhenThePathIsMissingOrUnusable)
 {
     ScratchFolder dir;
     // No parent is guessed: a missing file might be meant for another volume.
-    for (const std::string& path : {dir / "missing.gob", dir / "missing\\Res2.gob", std::string(),
-                                    std::string("\\\\nosuchserver\\share\\Res2.gob"), dir / "bad\xFF"}) {
+    for (const std::string& path : {dir / "missing\\Res2.gob", std::string("\\\\nosuchserver\\share\\Res2.gob"),
+                                    dir / "bad\xFF"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(FreeDiskSpace(path), -1);
     }
 }
 
-TEST(SameVolumeWin, ComparesTheVolumesOfExistingPaths)
+TEST(SameVolumeWin, ComparesFoldersWithWideNamesAndDriveRoots)
 {
     ScratchFolder dir;
     WriteText(dir / "Jedi Knight\\Resource\\Res2.gob", "x");
     WriteText(dir / "Myst\xC3\xA8res\\Resource\\JKMRES.GOO", "y");
     EXPECT_TRUE(SameVolume(dir / "Jedi Knight\\Resource\\Res2.gob", dir / "Myst\xC3\xA8res\\Resource\\JKMRES.GOO"));
     EXPECT_TRUE(SameVolume(dir / "Jedi Knight\\Resource\\Res2.gob", dir.Utf8().substr(0, 3)));
-    EXPECT_FALSE(SameVolume(dir / "Jedi Knight\\Resource\\Res2.gob", dir / "missing"));
-    EXPECT_FALSE(SameVolume(dir / "missing", dir / "missing"));
 }
 
 }  // namespace
-}  // namespace texmend
+}  // namespace texmend::test

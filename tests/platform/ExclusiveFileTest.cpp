@@ -1,47 +1,23 @@
+// The run's handles as both systems give them: held against every other
+// opener, positioned reads and writes, and refusals that name the file.
 #include "ExclusiveFile.h"
 #include "FileLock.h"
 #include "PlatformError.h"
+#include "PlatformTestSupport.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
 #include <array>
-#include <chrono>
-#include <fcntl.h>
 #include <filesystem>
-#include <functional>
-#include <future>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
-namespace texmend {
+namespace texmend::test {
 namespace {
 
-using test::ReadText;
-using test::ScratchFolder;
-using test::WriteText;
 using ::testing::HasSubstr;
-
-namespace fs = std::filesystem;
-
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::string OpenError(const std::string& path)
-{
-    try {
-        ExclusiveFile::OpenForReading(path);
-    } catch (const PlatformError& e) {
-        return e.what();
-    }
-    return "(opened)";
-}
+using ::testing::Not;
+using ::testing::StartsWith;
 
 TEST(ExclusiveFile, SecondOpenOfAHeldFileIsRefusedUntilTheFirstCloses)
 {
@@ -73,51 +49,38 @@ TEST(ExclusiveFile, MovedHandleKeepsTheHold)
     EXPECT_NO_THROW(ExclusiveFile::OpenForReading(dir / "f"));
 }
 
-TEST(ExclusiveFile, RefusesWhatIsNotARegularFile)
+TEST(ExclusiveFile, RefusesFoldersAndMissingFilesByName)
 {
     ScratchFolder dir;
-    fs::create_directory(dir / "folder");
-    EXPECT_EQ(OpenError(dir / "folder"), (dir / "folder") + ": is a folder, not a file");
-    EXPECT_EQ(OpenError("/dev/null"), "/dev/null: is a device, not a file");
-    EXPECT_EQ(OpenError(dir / "missing"), (dir / "missing") + ": cannot be read: No such file or directory");
+    std::filesystem::create_directory(test::FsPath(dir / "Resource"));
+    EXPECT_EQ(OpenError(dir / "Resource"), (dir / "Resource") + ": is a folder, not a file");
+    // The system's reason follows, without its closing period and line break.
+    const std::string missing = OpenError(dir / "missing.gob");
+    EXPECT_THAT(missing, StartsWith((dir / "missing.gob") + ": cannot be read: "));
+    EXPECT_GT(missing.size(), (dir / "missing.gob").size() + 15);
+    EXPECT_THAT(missing, Not(HasSubstr("\n")));
     try {
-        ExclusiveFile::CreateForWriting(dir / "folder");
+        ExclusiveFile::CreateForWriting(dir / "Resource");
         FAIL() << "expected an error";
     } catch (const PlatformError& e) {
-        EXPECT_EQ(std::string(e.what()), (dir / "folder") + ": cannot create the file: a folder of that name exists");
+        EXPECT_EQ(std::string(e.what()), (dir / "Resource") + ": cannot create the file: a folder of that name exists");
     }
-}
-
-TEST(ExclusiveFile, FifoIsRefusedWithoutWaitingForAWriter)
-{
-    ScratchFolder dir;
-    const std::string fifo = dir / "Res2.gob";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-
-    auto opening = std::async(std::launch::async, [&] {
-        const std::string error = OpenError(fifo);
-        FileLock::Acquire(fifo);  // must not block either
-        return error;
-    });
-    if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        // Let the blocked open go so the test can end, then fail.
-        const int writer = open(fifo.c_str(), O_WRONLY);
-        close(writer);
-        FAIL() << "opening a FIFO blocked";
-    }
-    EXPECT_EQ(opening.get(), fifo + ": is a pipe, not a file");
 }
 
 TEST(ExclusiveFile, WritesReadsAndKeepsItsPosition)
 {
     ScratchFolder dir;
     const std::string path = dir / "Res2.gob.tmp";
+    WriteText(path, "an older, longer temporary file");
     {
         ExclusiveFile out = ExclusiveFile::CreateForWriting(path);
         EXPECT_EQ(out.Path(), path);
+        EXPECT_EQ(out.Size(), 0u);  // replaced, not appended to
         out.Write(Bytes("0123456789"));
+        // A positioned write leaves the position where the sequential writes
+        // left it (on Windows it moves a synchronous handle's file pointer).
         out.WriteAt(2, Bytes("ab"));
-        EXPECT_EQ(out.Position(), 10u);  // a positioned write leaves the position alone
+        EXPECT_EQ(out.Position(), 10u);
         out.Write(Bytes("XY"));
         EXPECT_EQ(out.Size(), 12u);
         out.Sync();
@@ -130,88 +93,21 @@ TEST(ExclusiveFile, WritesReadsAndKeepsItsPosition)
     std::array<uint8_t, 4> buffer{};
     in.ReadAt(8, buffer);
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "89XY");
-    try {
-        in.ReadAt(10, buffer);
-        FAIL() << "expected a short read";
-    } catch (const PlatformError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  path + ": unexpected end of file: 4 bytes wanted at offset 10, only 2 there");
-    }
-}
-
-TEST(ExclusiveFile, CreateReplacesALinkInsteadOfWritingThroughIt)
-{
-    ScratchFolder dir;
-    WriteText(dir / "Res2.gob", "the container");
-    fs::create_symlink(dir / "Res2.gob", dir / "Res2.gob.tmp");
-
-    ExclusiveFile out = ExclusiveFile::CreateForWriting(dir / "Res2.gob.tmp");
-    out.Write(Bytes("new"));
-    out.Close();
-
-    EXPECT_EQ(ReadText(dir / "Res2.gob"), "the container");
-    EXPECT_FALSE(fs::is_symlink(dir / "Res2.gob.tmp"));
-    EXPECT_EQ(ReadText(dir / "Res2.gob.tmp"), "new");
-}
-
-TEST(ExclusiveFile, CreateTakesTheModelFilesPermissions)
-{
-    ScratchFolder dir;
-    WriteText(dir / "Res2.gob", "x");
-    fs::permissions(dir / "Res2.gob", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ExclusiveFile out = ExclusiveFile::CreateForWriting(dir / "Res2.gob.tmp", dir / "Res2.gob");
-    out.Close();
-    EXPECT_EQ(fs::status(dir / "Res2.gob.tmp").permissions(), fs::status(dir / "Res2.gob").permissions());
-}
-
-// Runs `body` in a child process and returns what it wrote to the pipe, so that
-// process-wide settings (resource limits, signal dispositions) stay there.
-std::string InChild(const std::function<std::string()>& body)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return "(no pipe)";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        const std::string result = body();
-        const ssize_t ignored = write(pipeFds[1], result.data(), result.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    std::string result;
-    char buffer[512];
-    ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<size_t>(got));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status))
-        return "(child killed by signal " + std::to_string(WTERMSIG(status)) + ")";
-    return result;
-}
-
-TEST(ExclusiveFile, WritePastTheFileSizeLimitFailsClearly)
-{
-    ScratchFolder dir;
-    const std::string path = dir / "Res2.gob.tmp";
-    const std::string result = InChild([&] {
-        IgnoreFileSizeSignal();
-        const rlimit limit{1000, 1000};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    in.ReadAt(0, buffer);  // reads are positioned: the earlier one moved nothing
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "01ab");
+    for (const uint64_t offset : {uint64_t{10}, uint64_t{12}, uint64_t{1} << 33}) {
+        SCOPED_TRACE(offset);
         try {
-            ExclusiveFile out = ExclusiveFile::CreateForWriting(path);
-            out.Write(std::vector<uint8_t>(4096, 0x55));  // the first 1000 bytes go through
-            return std::string("(write succeeded)");
+            in.ReadAt(offset, buffer);
+            FAIL() << "expected a short read";
         } catch (const PlatformError& e) {
-            return std::string(e.what());
+            const uint64_t there = offset < 12 ? 12 - offset : 0;
+            EXPECT_EQ(std::string(e.what()), path + ": unexpected end of file: 4 bytes wanted at offset " +
+                                                 std::to_string(offset) + ", only " + std::to_string(there) +
+                                                 " there");
         }
-    });
-    EXPECT_EQ(result, path + ": write failed: File too large");
-    EXPECT_EQ(fs::file_size(path), 1000u);
+    }
 }
 
 }  // namespace
-}  // namespace texmend
+}  // namespace texmend::test

@@ -4,48 +4,28 @@
 #include "ExclusiveFile.h"
 #include "FileLock.h"
 #include "PlatformError.h"
+#include "PlatformTestSupport.h"
 #include "ScratchFolder.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
 #include <windows.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 
-namespace texmend {
+namespace texmend::test {
 namespace {
 
-using test::ReadText;
-using test::ScratchFolder;
-using test::WriteText;
 using ::testing::HasSubstr;
-using ::testing::Not;
-using ::testing::StartsWith;
-
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::string OpenError(const std::string& path)
-{
-    try {
-        ExclusiveFile::OpenForReading(path);
-    } catch (const PlatformError& e) {
-        return e.what();
-    }
-    return "(opened)";
-}
 
 // Opens `path` as another program would, asking to share everything, and
 // returns the error code (0 when it opened).
 DWORD OtherProgramOpens(const std::string& path, DWORD access)
 {
-    HANDLE handle = CreateFileW(detail::Utf8ToWide(path).c_str(), access,
+    HANDLE handle = CreateFileW(Utf8ToWide(path).c_str(), access,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -54,20 +34,13 @@ DWORD OtherProgramOpens(const std::string& path, DWORD access)
     return 0;
 }
 
-TEST(ExclusiveFileWin, HeldContainerRefusesEveryOtherOpenWithASharingViolation)
+TEST(ExclusiveFileWin, HeldContainerRefusesOtherProgramsWithASharingViolation)
 {
     ScratchFolder dir;
     const std::string container = dir / "Res2.gob";
     WriteText(container, "data");
     {
         const ExclusiveFile run = ExclusiveFile::OpenForReading(container);
-        try {
-            ExclusiveFile::OpenForReading(container);
-            FAIL() << "expected the second open to be refused";
-        } catch (const FileInUseError& e) {
-            EXPECT_EQ(std::string(e.what()), container + ": the file is in use by another program");
-        }
-        EXPECT_THROW(FileLock::Acquire(container), FileInUseError);
         EXPECT_EQ(OtherProgramOpens(container, GENERIC_READ), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
         EXPECT_EQ(OtherProgramOpens(container, GENERIC_WRITE), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
         EXPECT_FALSE(std::ifstream(test::FsPath(container)).is_open());
@@ -83,7 +56,7 @@ TEST(ExclusiveFileWin, ContainerOpenElsewhereIsNotTakenFromIt)
     ScratchFolder dir;
     const std::string container = dir / "JKMRES.GOO";
     WriteText(container, "data");
-    HANDLE game = CreateFileW(detail::Utf8ToWide(container).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    HANDLE game = CreateFileW(Utf8ToWide(container).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(game, INVALID_HANDLE_VALUE);
     EXPECT_THROW(ExclusiveFile::OpenForReading(container), FileInUseError);
@@ -106,64 +79,9 @@ TEST(ExclusiveFileWin, TemporaryFileOfARunIsHeldToo)
     EXPECT_NO_THROW(ExclusiveFile::OpenForReading(temporary));
 }
 
-TEST(ExclusiveFileWin, RefusesFoldersDevicesAndMissingFiles)
+TEST(ExclusiveFileWin, RefusesDevices)
 {
-    ScratchFolder dir;
-    std::filesystem::create_directory(test::FsPath(dir / "Resource"));
-    EXPECT_EQ(OpenError(dir / "Resource"), (dir / "Resource") + ": is a folder, not a file");
     EXPECT_EQ(OpenError("NUL"), "NUL: is a device or pipe, not a file");
-    // The system's reason follows, without its closing period and line break.
-    const std::string missing = OpenError(dir / "missing.gob");
-    EXPECT_THAT(missing, StartsWith((dir / "missing.gob") + ": cannot be read: "));
-    EXPECT_GT(missing.size(), (dir / "missing.gob").size() + 15);
-    EXPECT_THAT(missing, Not(HasSubstr("\n")));
-    try {
-        ExclusiveFile::CreateForWriting(dir / "Resource");
-        FAIL() << "expected an error";
-    } catch (const PlatformError& e) {
-        EXPECT_EQ(std::string(e.what()), (dir / "Resource") + ": cannot create the file: a folder of that name exists");
-    }
-}
-
-TEST(ExclusiveFileWin, WritesReadsAndKeepsItsPosition)
-{
-    ScratchFolder dir;
-    const std::string path = dir / "Res2.gob.tmp";
-    WriteText(path, "an older, longer temporary file");
-    {
-        ExclusiveFile out = ExclusiveFile::CreateForWriting(path);
-        EXPECT_EQ(out.Size(), 0u);  // replaced, not appended to
-        out.Write(Bytes("0123456789"));
-        // A positioned write moves a synchronous handle's file pointer; the
-        // position must come back to where the sequential writes left it.
-        out.WriteAt(2, Bytes("ab"));
-        EXPECT_EQ(out.Position(), 10u);
-        out.Write(Bytes("XY"));
-        EXPECT_EQ(out.Size(), 12u);
-        out.Sync();
-        out.Close();
-        EXPECT_NO_THROW(out.Close());
-    }
-    EXPECT_EQ(ReadText(path), "01ab456789XY");
-
-    const ExclusiveFile in = ExclusiveFile::OpenForReading(path);
-    std::array<uint8_t, 4> buffer{};
-    in.ReadAt(8, buffer);
-    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "89XY");
-    in.ReadAt(0, buffer);  // reads are positioned: the earlier one moved nothing
-    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "01ab");
-    for (const uint64_t offset : {uint64_t{10}, uint64_t{12}, uint64_t{1} << 33}) {
-        SCOPED_TRACE(offset);
-        try {
-            in.ReadAt(offset, buffer);
-            FAIL() << "expected a short read";
-        } catch (const PlatformError& e) {
-            const uint64_t there = offset < 12 ? 12 - offset : 0;
-            EXPECT_EQ(std::string(e.what()), path + ": unexpected end of file: 4 bytes wanted at offset " +
-                                                 std::to_string(offset) + ", only " + std::to_string(there) +
-                                                 " there");
-        }
-    }
 }
 
 TEST(ExclusiveFileWin, NonAsciiPathsReachTheFileSystemAsWideNames)
@@ -184,7 +102,7 @@ TEST(ExclusiveFileWin, NonAsciiPathsReachTheFileSystemAsWideNames)
     const std::wstring expected =
         L"Spiele \u2013 J\u00E9" L"di \u65E5\u672C \U0001F600";
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((detail::Utf8ToWide(dir.Utf8()) + L"\\*\u65E5*").c_str(), &found);
+    HANDLE search = FindFirstFileW((Utf8ToWide(dir.Utf8()) + L"\\*\u65E5*").c_str(), &found);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     FindClose(search);
     EXPECT_EQ(std::wstring(found.cFileName), expected);
@@ -205,4 +123,4 @@ TEST(ExclusiveFileWin, InvalidUtf8NameIsRefusedBeforeTouchingTheDisk)
 }
 
 }  // namespace
-}  // namespace texmend
+}  // namespace texmend::test

@@ -1,7 +1,8 @@
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
+#include "FileStatus.h"
 #include "PlatformError.h"
-#include "SystemErrorText.h"
+#include "SystemErrorText_detail.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,9 @@
 #include <cerrno>
 #endif
 
-namespace texmend {
+namespace texmend::test {
 namespace {
 
-using test::ReadText;
-using test::ScratchFolder;
-using test::WriteText;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 
@@ -204,32 +202,5 @@ TEST(RestoreBackupFile, RefusesWhileARunHoldsTheContainer)
     EXPECT_EQ(ReadText(container + ".bak"), "original");
 }
 
-#ifndef _WIN32  // symbolic links need a privilege on Windows
-TEST(FileQueries, TellFilesFoldersLinksAndMissingPaths)
-{
-    ScratchFolder dir;
-    WriteText(dir / "file", "x");
-    fs::create_directory(dir / "folder");
-    fs::create_symlink(dir / "file", dir / "link");
-    fs::create_symlink(dir / "nowhere", dir / "dangling");
-
-    struct Case {
-        std::string name;
-        bool regular;
-        bool exists;
-    };
-    for (const Case& c : {Case{"file", true, true}, Case{"folder", false, true}, Case{"link", true, true},
-                          Case{"dangling", false, false}, Case{"missing", false, false}}) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsRegularFile(dir / c.name), c.regular);
-        EXPECT_EQ(PathExists(dir / c.name), c.exists);
-    }
-
-    RemoveFileNoThrow(dir / "file");
-    RemoveFileNoThrow(dir / "missing");
-    EXPECT_FALSE(PathExists(dir / "file"));
-}
-#endif
-
 }  // namespace
-}  // namespace texmend
+}  // namespace texmend::test

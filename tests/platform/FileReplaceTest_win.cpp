@@ -2,9 +2,10 @@
 // hold, onto read-only files, and under names outside any code page.
 #include "ExclusiveFile.h"
 #include "FileReplace.h"
+#include "FileStatus.h"
 #include "PlatformError.h"
 #include "ScratchFolder.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -13,12 +14,9 @@
 
 #include <filesystem>
 
-namespace texmend {
+namespace texmend::test {
 namespace {
 
-using test::ReadText;
-using test::ScratchFolder;
-using test::WriteText;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 
@@ -30,7 +28,7 @@ TEST(ReplaceFileAtomicallyWin, FileOpenElsewhereIsNotReplaced)
     WriteText(dir / "Res2.gob.tmp", "new");
     WriteText(dir / "Res2.gob", "old");
     // An editor reading and writing the file, sharing all but deletion.
-    HANDLE editor = CreateFileW(detail::Utf8ToWide(dir / "Res2.gob").c_str(), GENERIC_READ | GENERIC_WRITE,
+    HANDLE editor = CreateFileW(Utf8ToWide(dir / "Res2.gob").c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
     ASSERT_NE(editor, INVALID_HANDLE_VALUE);
@@ -55,7 +53,7 @@ TEST(CommitContainerWin, ReadOnlyContainerBecomesTheBackup)
     const std::string container = dir / "Res2.gob";
     WriteText(container, "old container");
     WriteText(container + ".tmp", "new container");
-    ASSERT_TRUE(SetFileAttributesW(detail::Utf8ToWide(container).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(container).c_str(), FILE_ATTRIBUTE_READONLY));
 
     CommitContainer(container, container + ".tmp", true);
     EXPECT_EQ(ReadText(container), "new container");
@@ -89,30 +87,16 @@ TEST(CommitContainerWin, NonAsciiInstallFolder)
     EXPECT_EQ(names, std::vector<std::u8string>{u8"JKMRES.GOO"});
 }
 
-TEST(FileQueriesWin, TellFilesFoldersAndMissingPaths)
+TEST(FileStatusWin, FolderWithATrailingSeparatorAndNamesThatAreNotUtf8)
 {
     ScratchFolder dir;
-    WriteText(dir / "file \xC3\xBC", "x");
-    fs::create_directory(test::FsPath(dir / "folder \xC3\xBC"));
-
-    struct Case {
-        std::string path;
-        bool regular;
-        bool exists;
-    };
-    for (const Case& c : {Case{dir / "file \xC3\xBC", true, true}, Case{dir / "folder \xC3\xBC", false, true},
-                          Case{dir / "folder \xC3\xBC\\", false, true}, Case{dir / "missing", false, false},
-                          Case{dir / "file \xFF", false, false}}) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(IsRegularFile(c.path), c.regular);
-        EXPECT_EQ(PathExists(c.path), c.exists);
-    }
-
-    RemoveFileNoThrow(dir / "file \xC3\xBC");
-    RemoveFileNoThrow(dir / "missing");
-    RemoveFileNoThrow(dir / "file \xFF");
-    EXPECT_FALSE(PathExists(dir / "file \xC3\xBC"));
+    fs::create_directory(test::FsPath(dir / "folder"));
+    EXPECT_FALSE(IsRegularFile(dir / "folder\\"));
+    EXPECT_TRUE(PathExists(dir / "folder\\"));
+    EXPECT_FALSE(IsRegularFile(dir / "file \xFF"));
+    EXPECT_FALSE(PathExists(dir / "file \xFF"));
+    RemoveFileNoThrow(dir / "file \xFF");  // refused quietly
 }
 
 }  // namespace
-}  // namespace texmend
+}  // namespace texmend::test

@@ -17,7 +17,6 @@ std::string Utf8Path(const std::filesystem::path& path);
 std::string JoinPath(const std::string& folder, const std::string& name);
 
 bool IsDirectory(const std::string& path);
-bool IsRegularFile(const std::string& path);
 // The same file or folder reached through different links gives the same text.
 std::string Identity(const std::string& path);
 

@@ -1,4 +1,4 @@
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #include "PlatformError.h"
 
@@ -7,7 +7,7 @@
 #endif
 #include <windows.h>
 
-namespace texmend::detail {
+namespace texmend {
 
 std::wstring Utf8ToWide(const std::string& text)
 {
@@ -35,4 +35,4 @@ std::string WideToUtf8(const std::wstring& text)
     return narrow;
 }
 
-}  // namespace texmend::detail
+}  // namespace texmend

@@ -1,13 +1,13 @@
 // UTF-8 paths become UTF-16 at the Windows API and come back unchanged.
 #include "PlatformError.h"
-#include "WinUnicode.h"
+#include "TextEncoding.h"
 
 #include <gtest/gtest.h>
 
-namespace texmend::detail {
+namespace texmend {
 namespace {
 
-TEST(WinUnicode, ConvertsBothWaysWithoutLoss)
+TEST(TextEncoding, ConvertsBothWaysWithoutLoss)
 {
     struct Case {
         std::string utf8;
@@ -24,7 +24,7 @@ TEST(WinUnicode, ConvertsBothWaysWithoutLoss)
     }
 }
 
-TEST(WinUnicode, InvalidUtf8IsRefusedAndUnpairedSurrogatesReplaced)
+TEST(TextEncoding, InvalidUtf8IsRefusedAndUnpairedSurrogatesReplaced)
 {
     for (const std::string& bad : {std::string("Res2\xFF.gob"), std::string("\xC3"), std::string("\xC0\xAF"),
                                    std::string("\xED\xA0\x80")}) {
@@ -35,4 +35,4 @@ TEST(WinUnicode, InvalidUtf8IsRefusedAndUnpairedSurrogatesReplaced)
 }
 
 }  // namespace
-}  // namespace texmend::detail
+}  // namespace texmend

@@ -1,0 +1,19 @@
+#pragma once
+// The two games and their level palettes, as every step of a run names them.
+#include <array>
+
+#include "LEC_CMP.h"
+
+namespace texmend {
+
+enum class TGame { JediKnight, MysteriesOfTheSith };
+
+// "Jedi Knight" or "Mysteries of the Sith".
+const char* GameName(TGame game);
+
+// 37 level palettes: slots 0-21 Jedi Knight, 22-36 Mysteries of the Sith.
+inline constexpr int kPaletteSlots = 37;
+inline constexpr int kMotsFirstSlot = 22;
+using TPaletteSet = std::array<TPalette, kPaletteSlots>;
+
+}  // namespace texmend

@@ -1,0 +1,17 @@
+#pragma once
+// What is at a path, asked without throwing, and removing a file on clean-up
+// paths. Paths are UTF-8 on both systems.
+#include <string>
+
+namespace texmend {
+
+// A regular file, following symbolic links.
+bool IsRegularFile(const std::string& path);
+
+// Anything at all at `path` (file, folder, device...).
+bool PathExists(const std::string& path);
+
+// Removes a file if it can; for clean-up paths that must not throw.
+void RemoveFileNoThrow(const std::string& path) noexcept;
+
+}  // namespace texmend

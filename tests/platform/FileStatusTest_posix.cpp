@@ -1,0 +1,37 @@
+// Symbolic links (which need a privilege on Windows): followed to what they
+// name.
+#include "FileStatus.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace texmend {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileStatusPosix, FollowsSymbolicLinks)
+{
+    test::ScratchFolder dir;
+    test::WriteText(dir / "file", "x");
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "file", dir / "link");
+    fs::create_symlink(dir / "folder", dir / "folder link");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+
+    struct Case {
+        std::string name;
+        bool regular;
+        bool exists;
+    };
+    for (const Case& c : {Case{"link", true, true}, Case{"folder link", false, true}, Case{"dangling", false, false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsRegularFile(dir / c.name), c.regular);
+        EXPECT_EQ(PathExists(dir / c.name), c.exists);
+    }
+}
+
+}  // namespace
+}  // namespace texmend
