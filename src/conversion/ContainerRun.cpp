@@ -94,10 +94,6 @@ std::string FileName(const std::string& path) { return PathToUtf8(PathFromUtf8(p
 
 }  // namespace
 
-const char* GameName(TGame game) {
-    return game == TGame::JediKnight ? "Jedi Knight" : "Mysteries of the Sith";
-}
-
 std::string FinishedCaption(int32_t matCount) {
     return "Finished converting " + std::to_string(matCount) + " MAT textures";
 }

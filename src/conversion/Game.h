@@ -9,7 +9,10 @@ namespace texmend {
 enum class TGame { JediKnight, MysteriesOfTheSith };
 
 // "Jedi Knight" or "Mysteries of the Sith".
-const char* GameName(TGame game);
+constexpr const char* GameName(TGame game)
+{
+    return game == TGame::JediKnight ? "Jedi Knight" : "Mysteries of the Sith";
+}
 
 // 37 level palettes: slots 0-21 Jedi Knight, 22-36 Mysteries of the Sith.
 inline constexpr int kPaletteSlots = 37;
