@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "Texmend_GaussianBlur.h"
-#include "TextureConversion.h"
+#include "imaging/Texmend_GaussianBlur.h"
+#include "imaging/TextureConversion.h"
 
 #if defined(TEXMEND_BENCH_OPENCV)
 #include <opencv2/core.hpp>

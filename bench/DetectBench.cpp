@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "GameLocator.h"
+#include "platform/GameLocator.h"
 
 namespace {
 

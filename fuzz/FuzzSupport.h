@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "ByteIO.h"
-#include "Game.h"
-#include "LEC_MAT.h"
+#include "formats/ByteIO.h"
+#include "conversion/Game.h"
+#include "formats/LEC_MAT.h"
 
 namespace texmend::fuzz {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ContainerBuilder.h"
-#include "Game.h"
-#include "LevelPalettes.h"
+#include "conversion/Game.h"
+#include "conversion/LevelPalettes.h"
 #include "SampleArt.h"
 #include "SampleContainer.h"
 #include "SampleEntries.h"

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "ByteSource.h"
-#include "ContainerRun.h"
-#include "Errors.h"
+#include "formats/ByteSource.h"
+#include "conversion/ContainerRun.h"
+#include "common/Errors.h"
 #include "FuzzSupport.h"
-#include "LEC_GOB.h"
-#include "LEC_MAT.h"
-#include "MatEntry.h"
+#include "formats/LEC_GOB.h"
+#include "formats/LEC_MAT.h"
+#include "conversion/MatEntry.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <span>
 #include <string>
 
-#include "ByteSource.h"
-#include "Errors.h"
+#include "formats/ByteSource.h"
+#include "common/Errors.h"
 #include "FuzzSupport.h"
-#include "LEC_GOB.h"
+#include "formats/LEC_GOB.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace texmend;

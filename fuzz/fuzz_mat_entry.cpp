@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ByteIO.h"
-#include "Errors.h"
+#include "formats/ByteIO.h"
+#include "common/Errors.h"
 #include "FuzzSupport.h"
-#include "LEC_MAT.h"
-#include "MatEntry.h"
+#include "formats/LEC_MAT.h"
+#include "conversion/MatEntry.h"
 
 namespace {
 

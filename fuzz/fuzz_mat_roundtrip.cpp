@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ByteIO.h"
-#include "Errors.h"
+#include "formats/ByteIO.h"
+#include "common/Errors.h"
 #include "FuzzSupport.h"
-#include "LEC_MAT.h"
+#include "formats/LEC_MAT.h"
 
 namespace {
 

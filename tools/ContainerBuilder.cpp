@@ -4,8 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "ByteIO.h"
-#include "ByteSource.h"
+#include "formats/ByteIO.h"
+#include "formats/ByteSource.h"
 
 namespace texmend::samplegen {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "LEC_GOB.h"
+#include "formats/LEC_GOB.h"
 
 namespace texmend::samplegen {
 

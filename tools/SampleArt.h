@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "LEC_CMP.h"
+#include "formats/LEC_CMP.h"
 
 namespace texmend::samplegen {
 

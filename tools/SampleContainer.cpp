@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "ByteIO.h"
-#include "ByteSource.h"
-#include "Errors.h"
+#include "formats/ByteIO.h"
+#include "formats/ByteSource.h"
+#include "common/Errors.h"
 #include "SplitMix64.h"
 
 namespace texmend::samplegen {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ByteIO.h"
+#include "formats/ByteIO.h"
 
 namespace texmend::samplegen {
 

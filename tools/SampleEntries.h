@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "LEC_CMP.h"
-#include "LEC_MAT.h"
+#include "formats/LEC_CMP.h"
+#include "formats/LEC_MAT.h"
 
 namespace texmend::samplegen {
 

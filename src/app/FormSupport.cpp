@@ -1,4 +1,4 @@
-#include "FormSupport.h"
+#include "app/FormSupport.h"
 
 #include <algorithm>
 
@@ -19,8 +19,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "FormTexts.h"
-#include "Resources.h"
+#include "forms/FormTexts.h"
+#include "app/Resources.h"
 
 namespace texmend::app {
 

@@ -10,7 +10,7 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "FormTables.h"
+#include "forms/FormTables.h"
 
 class QFont;
 class QGroupBox;

@@ -1,4 +1,4 @@
-#include "HelpWindow.h"
+#include "app/HelpWindow.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,9 +10,9 @@
 #include <QScrollBar>
 #include <QUrl>
 
-#include "FormSupport.h"
-#include "FormTexts.h"
-#include "Resources.h"
+#include "app/FormSupport.h"
+#include "forms/FormTexts.h"
+#include "app/Resources.h"
 
 namespace texmend::app {
 

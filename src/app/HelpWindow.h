@@ -4,8 +4,8 @@
 // at start, shown modally by Help.
 #include <QDialog>
 
-#include "FormView.h"
-#include "Texmend_HelpForm.h"
+#include "forms/FormView.h"
+#include "forms/Texmend_HelpForm.h"
 
 class QLabel;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <utility>
 
@@ -13,11 +13,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "FormSupport.h"
-#include "FormTexts.h"
-#include "HelpWindow.h"
-#include "PreviewWindow.h"
-#include "Resources.h"
+#include "app/FormSupport.h"
+#include "forms/FormTexts.h"
+#include "app/HelpWindow.h"
+#include "app/PreviewWindow.h"
+#include "app/Resources.h"
 
 namespace texmend::app {
 

@@ -6,9 +6,9 @@
 
 #include <QDialog>
 
-#include "FormView.h"
-#include "Settings.h"
-#include "Texmend_MainForm.h"
+#include "forms/FormView.h"
+#include "app/Settings.h"
+#include "forms/Texmend_MainForm.h"
 
 class QCheckBox;
 class QGroupBox;

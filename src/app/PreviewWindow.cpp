@@ -1,4 +1,4 @@
-#include "PreviewWindow.h"
+#include "app/PreviewWindow.h"
 
 #include <vector>
 
@@ -12,9 +12,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "FormSupport.h"
-#include "FormTexts.h"
-#include "Resources.h"
+#include "app/FormSupport.h"
+#include "forms/FormTexts.h"
+#include "app/Resources.h"
 
 namespace texmend::app {
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "Texmend_PreviewForm.h"
+#include "forms/Texmend_PreviewForm.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,9 +1,9 @@
-#include "Settings.h"
+#include "app/Settings.h"
 
 #include <QSettings>
 #include <QVariant>
 
-#include "FormSupport.h"
+#include "app/FormSupport.h"
 
 namespace texmend::app {
 

@@ -9,7 +9,7 @@
 #include <QSettings>
 #include <QString>
 
-#include "SettingsStore.h"
+#include "forms/SettingsStore.h"
 
 namespace texmend::app {
 

@@ -1,12 +1,12 @@
-#include "WindowProgram.h"
+#include "app/WindowProgram.h"
 
 #include <QApplication>
 
-#include "ExclusiveFile.h"
-#include "FormTexts.h"
-#include "HelpWindow.h"
-#include "MainWindow.h"
-#include "Resources.h"
+#include "platform/ExclusiveFile.h"
+#include "forms/FormTexts.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "app/Resources.h"
 
 namespace texmend::app {
 

@@ -1,6 +1,6 @@
 // The program entry: the main window, then the hidden help window, then the
 // event loop until the main window closes.
-#include "WindowProgram.h"
+#include "app/WindowProgram.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,7 +1,7 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
-#include "AsciiCase.h"
-#include "ContainerRun.h"
+#include "common/AsciiCase.h"
+#include "conversion/ContainerRun.h"
 
 #include <charconv>
 #include <cstddef>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Game.h"
+#include "conversion/Game.h"
 
 namespace texmend::cli {
 

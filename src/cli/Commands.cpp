@@ -1,6 +1,6 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "FileStatus.h"
+#include "platform/FileStatus.h"
 
 namespace texmend::cli {
 

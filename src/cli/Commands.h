@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
 namespace texmend::cli {
 

@@ -1,8 +1,8 @@
-#include "Console.h"
+#include "cli/Console.h"
 
 #include <cstdio>
 
-#include "AsciiCase.h"
+#include "common/AsciiCase.h"
 
 namespace texmend::cli {
 

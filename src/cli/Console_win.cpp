@@ -1,4 +1,4 @@
-#include "Console.h"
+#include "cli/Console.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "TextEncoding.h"
+#include "platform/TextEncoding.h"
 
 namespace texmend::cli {
 

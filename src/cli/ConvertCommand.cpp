@@ -5,13 +5,13 @@
 #include <memory>
 #include <optional>
 
-#include "ByteSource.h"
-#include "Commands.h"
-#include "Console.h"
-#include "ContainerRun.h"
-#include "Errors.h"
-#include "ProgressBar.h"
-#include "SkipList.h"
+#include "formats/ByteSource.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "conversion/ContainerRun.h"
+#include "common/Errors.h"
+#include "cli/ProgressBar.h"
+#include "conversion/SkipList.h"
 
 namespace texmend::cli {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ByteSource.h"
-#include "Commands.h"
-#include "Game.h"
-#include "GameLocator.h"
+#include "formats/ByteSource.h"
+#include "cli/Commands.h"
+#include "conversion/Game.h"
+#include "platform/GameLocator.h"
 
 namespace texmend::cli {
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "ByteIO.h"
-#include "ByteSource.h"
-#include "Commands.h"
-#include "Errors.h"
-#include "LEC_GOB.h"
-#include "LEC_MAT.h"
-#include "MatEntry.h"
-#include "ProgressBar.h"
+#include "formats/ByteIO.h"
+#include "formats/ByteSource.h"
+#include "cli/Commands.h"
+#include "common/Errors.h"
+#include "formats/LEC_GOB.h"
+#include "formats/LEC_MAT.h"
+#include "conversion/MatEntry.h"
+#include "cli/ProgressBar.h"
 
 namespace texmend::cli {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ByteSource.h"
-#include "Commands.h"
-#include "ContainerRun.h"
-#include "Errors.h"
-#include "FileStatus.h"
-#include "Preview.h"
-#include "ProgressBar.h"
+#include "formats/ByteSource.h"
+#include "cli/Commands.h"
+#include "conversion/ContainerRun.h"
+#include "common/Errors.h"
+#include "platform/FileStatus.h"
+#include "conversion/Preview.h"
+#include "cli/ProgressBar.h"
 
 namespace texmend::cli {
 

@@ -1,9 +1,9 @@
 // texmend-cli restore: puts CONTAINER.bak back in place of CONTAINER.
 #include <cstdio>
 
-#include "BackupRestore.h"
-#include "Commands.h"
-#include "Console.h"
+#include "conversion/BackupRestore.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
 
 namespace texmend::cli {
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "CliOptions.h"
-#include "Commands.h"
-#include "Console.h"
-#include "ExclusiveFile.h"
+#include "cli/CliOptions.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "platform/ExclusiveFile.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "BackupRestore.h"
+#include "conversion/BackupRestore.h"
 
-#include "Errors.h"
-#include "FileReplace.h"
-#include "FileStatus.h"
-#include "PlatformError.h"
+#include "common/Errors.h"
+#include "platform/FileReplace.h"
+#include "platform/FileStatus.h"
+#include "platform/PlatformError.h"
 
 namespace texmend {
 

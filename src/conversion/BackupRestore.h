@@ -2,7 +2,7 @@
 // Puts CONTAINER.bak back in place of CONTAINER with one atomic replace.
 #include <string>
 
-#include "Game.h"
+#include "conversion/Game.h"
 
 namespace texmend {
 

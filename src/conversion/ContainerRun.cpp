@@ -1,4 +1,4 @@
-#include "ContainerRun.h"
+#include "conversion/ContainerRun.h"
 
 #include <chrono>
 #include <cmath>
@@ -9,18 +9,18 @@
 #include <limits>
 #include <vector>
 
-#include "BufferedWriter.h"
-#include "ByteIO.h"
-#include "Errors.h"
-#include "ExclusiveFile.h"
-#include "FileReplace.h"
-#include "FileStatus.h"
-#include "LEC_GOB.h"
-#include "LevelPalettes.h"
-#include "MatEntry.h"
-#include "MaterialPipeline.h"
-#include "PlatformError.h"
-#include "RunSource.h"
+#include "platform/BufferedWriter.h"
+#include "formats/ByteIO.h"
+#include "common/Errors.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileReplace.h"
+#include "platform/FileStatus.h"
+#include "formats/LEC_GOB.h"
+#include "conversion/LevelPalettes.h"
+#include "conversion/MatEntry.h"
+#include "conversion/MaterialPipeline.h"
+#include "platform/PlatformError.h"
+#include "conversion/RunSource.h"
 
 namespace texmend {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "Game.h"
-#include "SkipList.h"
+#include "conversion/Game.h"
+#include "conversion/SkipList.h"
 
 namespace texmend {
 

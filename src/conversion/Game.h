@@ -2,7 +2,7 @@
 // The two games and their level palettes, as every step of a run names them.
 #include <array>
 
-#include "LEC_CMP.h"
+#include "formats/LEC_CMP.h"
 
 namespace texmend {
 

@@ -1,9 +1,9 @@
-#include "LevelPalettes.h"
+#include "conversion/LevelPalettes.h"
 
 #include <vector>
 
-#include "ByteIO.h"
-#include "Errors.h"
+#include "formats/ByteIO.h"
+#include "common/Errors.h"
 
 namespace texmend {
 

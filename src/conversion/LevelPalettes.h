@@ -3,9 +3,9 @@
 // colormaps in its container ("misc\cmp\<name>.cmp").
 #include <array>
 
-#include "ByteSource.h"
-#include "Game.h"
-#include "LEC_GOB.h"
+#include "formats/ByteSource.h"
+#include "conversion/Game.h"
+#include "formats/LEC_GOB.h"
 
 namespace texmend {
 

@@ -1,11 +1,11 @@
-#include "MatEntry.h"
+#include "conversion/MatEntry.h"
 
-#include "AsciiCase.h"
-#include "ByteIO.h"
-#include "Errors.h"
-#include "LEC_MAT.h"
-#include "LevelPalettes.h"
-#include "TextureConversion.h"
+#include "common/AsciiCase.h"
+#include "formats/ByteIO.h"
+#include "common/Errors.h"
+#include "formats/LEC_MAT.h"
+#include "conversion/LevelPalettes.h"
+#include "imaging/TextureConversion.h"
 
 namespace texmend {
 

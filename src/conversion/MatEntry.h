@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Game.h"
-#include "LEC_MAT.h"
-#include "TextureConversion.h"
+#include "conversion/Game.h"
+#include "formats/LEC_MAT.h"
+#include "imaging/TextureConversion.h"
 
 namespace texmend {
 

@@ -1,11 +1,11 @@
-#include "MaterialPipeline.h"
+#include "conversion/MaterialPipeline.h"
 
 #include <chrono>
 
-#include "ByteIO.h"
-#include "LEC_MAT.h"
-#include "MatEntry.h"
-#include "MemoryReuse.h"
+#include "formats/ByteIO.h"
+#include "formats/LEC_MAT.h"
+#include "conversion/MatEntry.h"
+#include "platform/MemoryReuse.h"
 
 namespace texmend {
 

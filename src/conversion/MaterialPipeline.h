@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "ByteSource.h"
-#include "Game.h"
-#include "LEC_GOB.h"
-#include "SkipList.h"
+#include "formats/ByteSource.h"
+#include "conversion/Game.h"
+#include "formats/LEC_GOB.h"
+#include "conversion/SkipList.h"
 
 namespace texmend {
 

@@ -1,23 +1,23 @@
-#include "Preview.h"
+#include "conversion/Preview.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
-#include "AsciiCase.h"
-#include "ByteIO.h"
-#include "ContainerRun.h"
-#include "Errors.h"
-#include "ExclusiveFile.h"
-#include "FileReplace.h"
-#include "FileStatus.h"
-#include "Image24.h"
-#include "LEC_MAT.h"
-#include "LevelPalettes.h"
-#include "MatEntry.h"
-#include "PlatformError.h"
-#include "PngEncoder.h"
-#include "TextureConversion.h"
+#include "common/AsciiCase.h"
+#include "formats/ByteIO.h"
+#include "conversion/ContainerRun.h"
+#include "common/Errors.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileReplace.h"
+#include "platform/FileStatus.h"
+#include "imaging/Image24.h"
+#include "formats/LEC_MAT.h"
+#include "conversion/LevelPalettes.h"
+#include "conversion/MatEntry.h"
+#include "platform/PlatformError.h"
+#include "imaging/PngEncoder.h"
+#include "imaging/TextureConversion.h"
 
 namespace texmend {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ByteSource.h"
-#include "Game.h"
-#include "LEC_GOB.h"
-#include "RgbImage.h"
+#include "formats/ByteSource.h"
+#include "conversion/Game.h"
+#include "formats/LEC_GOB.h"
+#include "imaging/RgbImage.h"
 
 namespace texmend {
 

@@ -1,13 +1,13 @@
-#include "RunSource.h"
+#include "conversion/RunSource.h"
 
 #include <array>
 #include <optional>
 #include <unordered_map>
 
-#include "AsciiCase.h"
-#include "ByteIO.h"
-#include "LEC_MAT.h"
-#include "MatEntry.h"
+#include "common/AsciiCase.h"
+#include "formats/ByteIO.h"
+#include "formats/LEC_MAT.h"
+#include "conversion/MatEntry.h"
 
 namespace texmend {
 

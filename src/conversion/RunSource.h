@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ByteSource.h"
-#include "ContainerRun.h"
-#include "LEC_GOB.h"
+#include "formats/ByteSource.h"
+#include "conversion/ContainerRun.h"
+#include "formats/LEC_GOB.h"
 
 namespace texmend {
 

@@ -1,11 +1,11 @@
-#include "SkipList.h"
+#include "conversion/SkipList.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "ByteSource.h"
-#include "Errors.h"
+#include "formats/ByteSource.h"
+#include "common/Errors.h"
 
 namespace texmend {
 

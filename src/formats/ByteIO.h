@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
+#include "common/Errors.h"
 
 namespace texmend {
 

@@ -1,10 +1,10 @@
-#include "ByteSource.h"
+#include "formats/ByteSource.h"
 
 #include <algorithm>
 #include <cstring>
 #include <system_error>
 
-#include "Errors.h"
+#include "common/Errors.h"
 
 namespace texmend {
 

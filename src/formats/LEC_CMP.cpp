@@ -1,4 +1,4 @@
-#include "LEC_CMP.h"
+#include "formats/LEC_CMP.h"
 
 namespace texmend {
 

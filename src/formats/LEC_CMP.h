@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ByteIO.h"
+#include "formats/ByteIO.h"
 
 namespace texmend {
 

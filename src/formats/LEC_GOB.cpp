@@ -1,10 +1,10 @@
-#include "LEC_GOB.h"
+#include "formats/LEC_GOB.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "AsciiCase.h"
-#include "ByteIO.h"
+#include "common/AsciiCase.h"
+#include "formats/ByteIO.h"
 
 namespace texmend {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ByteSource.h"
+#include "formats/ByteSource.h"
 
 namespace texmend {
 

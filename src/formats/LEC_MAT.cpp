@@ -1,4 +1,4 @@
-#include "LEC_MAT.h"
+#include "formats/LEC_MAT.h"
 
 #include <string>
 

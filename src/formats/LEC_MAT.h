@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ByteIO.h"
+#include "formats/ByteIO.h"
 
 namespace texmend {
 

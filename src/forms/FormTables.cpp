@@ -1,6 +1,6 @@
-#include "FormTables.h"
+#include "forms/FormTables.h"
 
-#include "FormTexts.h"
+#include "forms/FormTexts.h"
 
 namespace texmend::forms {
 

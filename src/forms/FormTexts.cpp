@@ -1,4 +1,4 @@
-#include "FormTexts.h"
+#include "forms/FormTexts.h"
 
 namespace texmend::forms {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ContainerRun.h"
+#include "conversion/ContainerRun.h"
 
 namespace texmend::forms {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FormTables.h"
+#include "forms/FormTables.h"
 
 namespace texmend::forms {
 

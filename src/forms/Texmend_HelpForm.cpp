@@ -1,6 +1,6 @@
-#include "Texmend_HelpForm.h"
+#include "forms/Texmend_HelpForm.h"
 
-#include "FormTexts.h"
+#include "forms/FormTexts.h"
 
 namespace texmend::forms {
 

@@ -2,7 +2,7 @@
 // What the help window does: its links open with the shell, Close ends its
 // modal showing. Esc does nothing (there is no cancel button); the title
 // bar's close button closes it. Its controls are HelpFormControls().
-#include "FormView.h"
+#include "forms/FormView.h"
 
 namespace texmend::forms {
 

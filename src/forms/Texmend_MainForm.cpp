@@ -1,4 +1,4 @@
-#include "Texmend_MainForm.h"
+#include "forms/Texmend_MainForm.h"
 
 #include <exception>
 #include <filesystem>
@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "ByteSource.h"
-#include "DiskSpace.h"
-#include "FileStatus.h"
-#include "FormTexts.h"
-#include "Texmend_PreviewForm.h"
+#include "formats/ByteSource.h"
+#include "platform/DiskSpace.h"
+#include "platform/FileStatus.h"
+#include "forms/FormTexts.h"
+#include "forms/Texmend_PreviewForm.h"
 
 namespace texmend::forms {
 

@@ -8,12 +8,12 @@
 #include <functional>
 #include <string>
 
-#include "BackupRestore.h"
-#include "ContainerRun.h"
-#include "FormView.h"
-#include "GameLocator.h"
-#include "SettingsStore.h"
-#include "SkipList.h"
+#include "conversion/BackupRestore.h"
+#include "conversion/ContainerRun.h"
+#include "forms/FormView.h"
+#include "platform/GameLocator.h"
+#include "forms/SettingsStore.h"
+#include "conversion/SkipList.h"
 
 namespace texmend::forms {
 

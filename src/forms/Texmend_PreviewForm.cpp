@@ -1,4 +1,4 @@
-#include "Texmend_PreviewForm.h"
+#include "forms/Texmend_PreviewForm.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <utility>
 
-#include "FormTexts.h"
+#include "forms/FormTexts.h"
 
 namespace texmend::forms {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Game.h"
-#include "Preview.h"
-#include "RgbImage.h"
+#include "conversion/Game.h"
+#include "conversion/Preview.h"
+#include "imaging/RgbImage.h"
 
 namespace texmend::forms {
 

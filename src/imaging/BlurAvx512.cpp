@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "BlurKernels.h"
+#include "imaging/BlurKernels.h"
 
 namespace texmend::blur {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "AsciiCase.h"
-#include "BlurKernels.h"
-#include "Errors.h"
-#include "Texmend_GaussianBlur.h"
+#include "common/AsciiCase.h"
+#include "imaging/BlurKernels.h"
+#include "common/Errors.h"
+#include "imaging/Texmend_GaussianBlur.h"
 
 namespace texmend {
 

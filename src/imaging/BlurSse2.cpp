@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "BlurKernels.h"
+#include "imaging/BlurKernels.h"
 
 namespace texmend::blur {
 namespace {

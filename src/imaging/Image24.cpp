@@ -1,4 +1,4 @@
-#include "Image24.h"
+#include "imaging/Image24.h"
 
 #include <stdexcept>
 

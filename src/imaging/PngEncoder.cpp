@@ -1,9 +1,9 @@
-#include "PngEncoder.h"
+#include "imaging/PngEncoder.h"
 
 #include <climits>
 #include <string>
 
-#include "Errors.h"
+#include "common/Errors.h"
 
 // The encoder writes through a callback only: no C stdio, whose file names
 // are not UTF-8 on Windows.

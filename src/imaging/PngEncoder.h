@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "RgbImage.h"
+#include "imaging/RgbImage.h"
 
 namespace texmend {
 

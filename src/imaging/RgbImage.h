@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Image24.h"
+#include "imaging/Image24.h"
 
 namespace texmend {
 

@@ -1,10 +1,10 @@
-#include "Texmend_GaussianBlur.h"
+#include "imaging/Texmend_GaussianBlur.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "Errors.h"
+#include "common/Errors.h"
 
 namespace texmend {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Image24.h"
+#include "imaging/Image24.h"
 
 namespace texmend {
 

@@ -1,12 +1,12 @@
-#include "TextureConversion.h"
+#include "imaging/TextureConversion.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "BlurKernels.h"
-#include "Errors.h"
-#include "Texmend_GaussianBlur.h"
+#include "imaging/BlurKernels.h"
+#include "common/Errors.h"
+#include "imaging/Texmend_GaussianBlur.h"
 
 namespace texmend {
 

@@ -3,9 +3,9 @@
 // 16-bit pixels with point-sampled mipmaps.
 #include <cstdint>
 
-#include "Image24.h"
-#include "LEC_CMP.h"
-#include "LEC_MAT.h"
+#include "imaging/Image24.h"
+#include "formats/LEC_CMP.h"
+#include "formats/LEC_MAT.h"
 
 namespace texmend {
 

@@ -1,4 +1,4 @@
-#include "BufferedWriter.h"
+#include "platform/BufferedWriter.h"
 
 #include <cstring>
 #include <utility>

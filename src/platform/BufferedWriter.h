@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "ExclusiveFile.h"
+#include "platform/ExclusiveFile.h"
 
 namespace texmend {
 

@@ -1,4 +1,4 @@
-#include "DiskSpace.h"
+#include "platform/DiskSpace.h"
 
 #include <limits>
 #include <sys/stat.h>

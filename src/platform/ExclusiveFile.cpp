@@ -1,6 +1,6 @@
 // What an exclusive file does the same on every system: ownership of the
 // handle. Opening, reading and writing live in the per-system files.
-#include "ExclusiveFile.h"
+#include "platform/ExclusiveFile.h"
 
 #include <algorithm>
 #include <utility>

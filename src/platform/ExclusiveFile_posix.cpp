@@ -1,8 +1,8 @@
-#include "ExclusiveFile.h"
+#include "platform/ExclusiveFile.h"
 
-#include "FileLock.h"
+#include "platform/FileLock.h"
 #include "FileLock_detail.h"
-#include "PlatformError.h"
+#include "platform/PlatformError.h"
 #include "SystemErrorText_detail.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "ExclusiveFile.h"
+#include "platform/ExclusiveFile.h"
 
-#include "FileLock.h"
-#include "PlatformError.h"
+#include "platform/FileLock.h"
+#include "platform/PlatformError.h"
 #include "SystemErrorText_detail.h"
-#include "TextEncoding.h"
+#include "platform/TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,7 +1,7 @@
-#include "FileLock.h"
+#include "platform/FileLock.h"
 #include "FileLock_detail.h"
 
-#include "PlatformError.h"
+#include "platform/PlatformError.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "FileLock.h"
+#include "platform/FileLock.h"
 
-#include "PlatformError.h"
-#include "TextEncoding.h"
+#include "platform/PlatformError.h"
+#include "platform/TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

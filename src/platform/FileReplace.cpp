@@ -1,10 +1,10 @@
-#include "FileReplace.h"
+#include "platform/FileReplace.h"
 
 #include <filesystem>
 
-#include "FileLock.h"
+#include "platform/FileLock.h"
 #include "FileReplace_detail.h"
-#include "PlatformError.h"
+#include "platform/PlatformError.h"
 
 namespace texmend {
 

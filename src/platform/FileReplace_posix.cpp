@@ -1,7 +1,7 @@
-#include "FileReplace.h"
+#include "platform/FileReplace.h"
 #include "FileReplace_detail.h"
 
-#include "PlatformError.h"
+#include "platform/PlatformError.h"
 #include "SystemErrorText_detail.h"
 
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "FileReplace.h"
+#include "platform/FileReplace.h"
 #include "FileReplace_detail.h"
 
-#include "PlatformError.h"
+#include "platform/PlatformError.h"
 #include "SystemErrorText_detail.h"
-#include "TextEncoding.h"
+#include "platform/TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,10 +1,10 @@
-#include "GameLocator.h"
+#include "platform/GameLocator.h"
 
-#include "AsciiCase.h"
-#include "FileStatus.h"
+#include "common/AsciiCase.h"
+#include "platform/FileStatus.h"
 #include "GameLocator_detail.h"
 #include "PathLookup_detail.h"
-#include "SteamLibraries.h"
+#include "platform/SteamLibraries.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 // What the portable part of game detection asks of each system's part.
-#include "GameLocator.h"
+#include "platform/GameLocator.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "GameLocator.h"
+#include "platform/GameLocator.h"
 
-#include "AsciiCase.h"
+#include "common/AsciiCase.h"
 #include "GameLocator_detail.h"
 #include "PathLookup_detail.h"
-#include "WinePrefixes.h"
-#include "WineRegistry.h"
+#include "platform/WinePrefixes.h"
+#include "platform/WineRegistry.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,9 +1,9 @@
-#include "GameLocator.h"
+#include "platform/GameLocator.h"
 
 #include "GameLocator_detail.h"
 
-#include "PlatformError.h"
-#include "TextEncoding.h"
+#include "platform/PlatformError.h"
+#include "platform/TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

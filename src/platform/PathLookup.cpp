@@ -1,6 +1,6 @@
 #include "PathLookup_detail.h"
 
-#include "AsciiCase.h"
+#include "common/AsciiCase.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,7 +1,7 @@
-#include "SteamLibraries.h"
+#include "platform/SteamLibraries.h"
 
-#include "AsciiCase.h"
-#include "FileStatus.h"
+#include "common/AsciiCase.h"
+#include "platform/FileStatus.h"
 #include "PathLookup_detail.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "SystemErrorText_detail.h"
 
-#include "TextEncoding.h"
+#include "platform/TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,6 +1,6 @@
-#include "TextEncoding.h"
+#include "platform/TextEncoding.h"
 
-#include "PlatformError.h"
+#include "platform/PlatformError.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

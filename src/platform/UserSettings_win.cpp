@@ -1,7 +1,7 @@
-#include "UserSettings.h"
+#include "platform/UserSettings.h"
 
-#include "PlatformError.h"
-#include "TextEncoding.h"
+#include "platform/PlatformError.h"
+#include "platform/TextEncoding.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,6 +1,6 @@
 #pragma once
 // Wine and Proton prefixes on this machine, and Windows paths inside them.
-#include "GameLocator.h"
+#include "platform/GameLocator.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "WinePrefixes.h"
+#include "platform/WinePrefixes.h"
 
-#include "AsciiCase.h"
-#include "FileStatus.h"
+#include "common/AsciiCase.h"
+#include "platform/FileStatus.h"
 #include "PathLookup_detail.h"
-#include "SteamLibraries.h"
+#include "platform/SteamLibraries.h"
 
 #include <algorithm>
 #include <cstdlib>

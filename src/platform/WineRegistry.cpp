@@ -1,6 +1,6 @@
-#include "WineRegistry.h"
+#include "platform/WineRegistry.h"
 
-#include "AsciiCase.h"
+#include "common/AsciiCase.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "FormWindow.h"
+#include "win32/FormWindow.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 
-#include "ResourceIds.h"
-#include "Win32Support.h"
+#include "win32/ResourceIds.h"
+#include "win32/Win32Support.h"
 
 namespace texmend::win32 {
 

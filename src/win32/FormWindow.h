@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "FormTables.h"
+#include "forms/FormTables.h"
 
 namespace texmend::win32 {
 

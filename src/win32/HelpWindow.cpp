@@ -1,11 +1,11 @@
-#include "HelpWindow.h"
+#include "win32/HelpWindow.h"
 
 #include <shellapi.h>
 
-#include "FormTexts.h"
-#include "MessagePump.h"
-#include "ResourceIds.h"
-#include "Win32Support.h"
+#include "forms/FormTexts.h"
+#include "win32/MessagePump.h"
+#include "win32/ResourceIds.h"
+#include "win32/Win32Support.h"
 
 namespace texmend::win32 {
 

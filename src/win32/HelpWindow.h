@@ -3,8 +3,8 @@
 // Help. Its links open with the shell.
 #include <windows.h>
 
-#include "FormWindow.h"
-#include "Texmend_HelpForm.h"
+#include "win32/FormWindow.h"
+#include "forms/Texmend_HelpForm.h"
 
 namespace texmend::win32 {
 

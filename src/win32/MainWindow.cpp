@@ -1,13 +1,13 @@
-#include "MainWindow.h"
+#include "win32/MainWindow.h"
 
 #include <commctrl.h>
 
-#include "FormTexts.h"
-#include "MessageBoxes.h"
-#include "MessagePump.h"
-#include "PreviewWindow.h"
-#include "ResourceIds.h"
-#include "Win32Support.h"
+#include "forms/FormTexts.h"
+#include "win32/MessageBoxes.h"
+#include "win32/MessagePump.h"
+#include "win32/PreviewWindow.h"
+#include "win32/ResourceIds.h"
+#include "win32/Win32Support.h"
 
 namespace texmend::win32 {
 

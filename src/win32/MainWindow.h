@@ -6,10 +6,10 @@
 
 #include <windows.h>
 
-#include "FormWindow.h"
-#include "HelpWindow.h"
-#include "SettingsStore.h"
-#include "Texmend_MainForm.h"
+#include "win32/FormWindow.h"
+#include "win32/HelpWindow.h"
+#include "forms/SettingsStore.h"
+#include "forms/Texmend_MainForm.h"
 
 namespace texmend::win32 {
 

@@ -1,8 +1,8 @@
-#include "MessageBoxes.h"
+#include "win32/MessageBoxes.h"
 
 #include <commctrl.h>
 
-#include "Win32Support.h"
+#include "win32/Win32Support.h"
 
 namespace texmend::win32 {
 

@@ -1,14 +1,14 @@
-#include "PreviewWindow.h"
+#include "win32/PreviewWindow.h"
 
 #include <algorithm>
 
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include "FormTexts.h"
-#include "MessagePump.h"
-#include "ResourceIds.h"
-#include "Win32Support.h"
+#include "forms/FormTexts.h"
+#include "win32/MessagePump.h"
+#include "win32/ResourceIds.h"
+#include "win32/Win32Support.h"
 
 namespace texmend::win32 {
 

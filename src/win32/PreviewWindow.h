@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "Texmend_PreviewForm.h"
+#include "forms/Texmend_PreviewForm.h"
 
 namespace texmend::win32 {
 

@@ -1,6 +1,6 @@
-#include "RegistrySettingsStore.h"
+#include "win32/RegistrySettingsStore.h"
 
-#include "UserSettings.h"
+#include "platform/UserSettings.h"
 
 namespace texmend::win32 {
 

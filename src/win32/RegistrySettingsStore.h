@@ -2,7 +2,7 @@
 // The options in the registry, under HKEY_CURRENT_USER\Software\Quillfern\Texmend.
 #include <string>
 
-#include "SettingsStore.h"
+#include "forms/SettingsStore.h"
 
 namespace texmend::win32 {
 

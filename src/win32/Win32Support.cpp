@@ -1,6 +1,6 @@
-#include "Win32Support.h"
+#include "win32/Win32Support.h"
 
-#include "TextEncoding.h"
+#include "platform/TextEncoding.h"
 
 namespace texmend::win32 {
 

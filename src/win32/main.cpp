@@ -3,9 +3,9 @@
 
 #include <commctrl.h>
 
-#include "MainWindow.h"
-#include "MessagePump.h"
-#include "RegistrySettingsStore.h"
+#include "win32/MainWindow.h"
+#include "win32/MessagePump.h"
+#include "win32/RegistrySettingsStore.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "Settings.h"
+#include "app/Settings.h"
 
 namespace texmend::apptest {
 

@@ -17,9 +17,9 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "ContainerRun.h"
+#include "conversion/ContainerRun.h"
 #include "FormsTestSupport.h"
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 namespace texmend::apptest {
 

@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "Settings.h"
-#include "MainWindow.h"
+#include "app/Settings.h"
+#include "app/MainWindow.h"
 
 using namespace texmend::app;
 using namespace texmend::apptest;

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 using namespace texmend::app;
 using namespace texmend::apptest;

@@ -10,11 +10,11 @@
 #include <QUrl>
 
 #include "AppTestSupport.h"
-#include "FormSupport.h"
-#include "FormTables.h"
-#include "FormTexts.h"
-#include "HelpWindow.h"
-#include "MainWindow.h"
+#include "app/FormSupport.h"
+#include "forms/FormTables.h"
+#include "forms/FormTexts.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
 
 using namespace texmend;
 using namespace texmend::app;

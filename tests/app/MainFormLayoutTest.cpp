@@ -12,10 +12,10 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "FormSupport.h"
-#include "FormTables.h"
-#include "FormTexts.h"
-#include "MainWindow.h"
+#include "app/FormSupport.h"
+#include "forms/FormTables.h"
+#include "forms/FormTexts.h"
+#include "app/MainWindow.h"
 
 using namespace texmend;
 using namespace texmend::app;

@@ -9,13 +9,13 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "ContainerRun.h"
-#include "FormSupport.h"
-#include "FormTables.h"
-#include "FormTexts.h"
-#include "MainWindow.h"
-#include "PreviewWindow.h"
-#include "Texmend_PreviewForm.h"
+#include "conversion/ContainerRun.h"
+#include "app/FormSupport.h"
+#include "forms/FormTables.h"
+#include "forms/FormTexts.h"
+#include "app/MainWindow.h"
+#include "app/PreviewWindow.h"
+#include "forms/Texmend_PreviewForm.h"
 
 using namespace texmend;
 using namespace texmend::app;

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "MainWindow.h"
-#include "Settings.h"
+#include "app/MainWindow.h"
+#include "app/Settings.h"
 
 using namespace texmend;
 using namespace texmend::app;

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "Settings.h"
+#include "app/Settings.h"
 
 int main(int argc, char* argv[])
 {

@@ -22,10 +22,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "HelpWindow.h"
-#include "MainWindow.h"
-#include "PreviewWindow.h"
-#include "WindowProgram.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "app/PreviewWindow.h"
+#include "app/WindowProgram.h"
 
 namespace texmend::app {
 

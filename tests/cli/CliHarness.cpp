@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "ByteSource.h"
+#include "formats/ByteSource.h"
 #include "ContainerBuilder.h"
-#include "LEC_GOB.h"
+#include "formats/LEC_GOB.h"
 #include "SampleArt.h"
 #include "SampleEntries.h"
 

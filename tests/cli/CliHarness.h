@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ContainerBuilder.h"
-#include "Game.h"
+#include "conversion/Game.h"
 #include "RunProgram.h"
 #include "ScratchFolder.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "CliHarness.h"
-#include "Preview.h"
+#include "conversion/Preview.h"
 #include "SampleEntries.h"
 
 #define STB_IMAGE_IMPLEMENTATION

@@ -1,7 +1,7 @@
 // The progress line's layout at different widths.
 #include <gtest/gtest.h>
 
-#include "ProgressBar.h"
+#include "cli/ProgressBar.h"
 
 namespace texmend::cli {
 namespace {

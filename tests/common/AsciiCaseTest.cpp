@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AsciiCase.h"
+#include "common/AsciiCase.h"
 
 namespace texmend {
 namespace {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <set>
 
-#include "ByteIO.h"
+#include "formats/ByteIO.h"
 #include "ConversionTestUtil.h"
 #include "ContainerBuilder.h"
-#include "Errors.h"
-#include "LEC_GOB.h"
-#include "LEC_MAT.h"
-#include "LevelPalettes.h"
-#include "MatEntry.h"
+#include "common/Errors.h"
+#include "formats/LEC_GOB.h"
+#include "formats/LEC_MAT.h"
+#include "conversion/LevelPalettes.h"
+#include "conversion/MatEntry.h"
 #include "SampleEntries.h"
 
 using namespace texmend;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "BackupRestore.h"
-#include "ByteSource.h"
-#include "ContainerRun.h"
+#include "conversion/BackupRestore.h"
+#include "formats/ByteSource.h"
+#include "conversion/ContainerRun.h"
 #include "ScratchFolder.h"
 
 namespace texmend::test {

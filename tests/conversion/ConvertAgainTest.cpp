@@ -5,9 +5,9 @@
 
 #include "ConversionTestUtil.h"
 #include "ContainerBuilder.h"
-#include "Errors.h"
-#include "FileLock.h"
-#include "PlatformError.h"
+#include "common/Errors.h"
+#include "platform/FileLock.h"
+#include "platform/PlatformError.h"
 #include "SampleArt.h"
 #include "SampleEntries.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ContainerRun.h"
-#include "Errors.h"
-#include "MatEntry.h"
+#include "conversion/ContainerRun.h"
+#include "common/Errors.h"
+#include "conversion/MatEntry.h"
 #include "SampleEntries.h"
 
 using namespace texmend;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ContainerBuilder.h"
-#include "Errors.h"
-#include "MatEntry.h"
-#include "MaterialPipeline.h"
+#include "common/Errors.h"
+#include "conversion/MatEntry.h"
+#include "conversion/MaterialPipeline.h"
 #include "SampleEntries.h"
 
 using namespace texmend;

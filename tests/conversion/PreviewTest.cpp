@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <set>
 
-#include "ByteIO.h"
+#include "formats/ByteIO.h"
 #include "ContainerBuilder.h"
 #include "ConversionTestUtil.h"
-#include "Errors.h"
-#include "ExclusiveFile.h"
-#include "LEC_GOB.h"
-#include "LEC_MAT.h"
-#include "Preview.h"
+#include "common/Errors.h"
+#include "platform/ExclusiveFile.h"
+#include "formats/LEC_GOB.h"
+#include "formats/LEC_MAT.h"
+#include "conversion/Preview.h"
 #include "SampleArt.h"
 #include "SampleContainer.h"
 #include "SampleEntries.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "BackupRestore.h"
+#include "conversion/BackupRestore.h"
 #include "ConversionTestUtil.h"
-#include "SkipList.h"
+#include "conversion/SkipList.h"
 
 using namespace texmend;
 using namespace texmend::test;

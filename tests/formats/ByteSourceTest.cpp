@@ -2,8 +2,8 @@
 
 #include <numeric>
 
-#include "ByteSource.h"
-#include "Errors.h"
+#include "formats/ByteSource.h"
+#include "common/Errors.h"
 
 using namespace texmend;
 

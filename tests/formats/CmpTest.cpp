@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ByteSource.h"
+#include "formats/ByteSource.h"
 #include "FormatsTestUtil.h"
-#include "LEC_CMP.h"
+#include "formats/LEC_CMP.h"
 
 using namespace texmend;
 using namespace texmend::test;

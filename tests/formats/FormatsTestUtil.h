@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ByteIO.h"
+#include "formats/ByteIO.h"
 
 namespace texmend::test {
 

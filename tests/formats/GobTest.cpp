@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FormatsTestUtil.h"
-#include "LEC_GOB.h"
+#include "formats/LEC_GOB.h"
 
 using namespace texmend;
 using namespace texmend::test;

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "ByteSource.h"
+#include "formats/ByteSource.h"
 #include "FormatsTestUtil.h"
-#include "LEC_MAT.h"
+#include "formats/LEC_MAT.h"
 
 using namespace texmend;
 using namespace texmend::test;

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "FormTables.h"
-#include "FormTexts.h"
+#include "forms/FormTables.h"
+#include "forms/FormTexts.h"
 
 using namespace texmend::forms;
 

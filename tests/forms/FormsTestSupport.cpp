@@ -8,11 +8,11 @@
 #include <tuple>
 #include <utility>
 
-#include "ByteSource.h"
+#include "formats/ByteSource.h"
 #include "ContainerBuilder.h"
-#include "FormTables.h"
-#include "FormTexts.h"
-#include "LEC_GOB.h"
+#include "forms/FormTables.h"
+#include "forms/FormTexts.h"
+#include "formats/LEC_GOB.h"
 #include "SampleArt.h"
 #include "SampleEntries.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "ContainerRun.h"
-#include "FormView.h"
-#include "SettingsStore.h"
-#include "Texmend_MainForm.h"
-#include "Texmend_PreviewForm.h"
+#include "conversion/ContainerRun.h"
+#include "forms/FormView.h"
+#include "forms/SettingsStore.h"
+#include "forms/Texmend_MainForm.h"
+#include "forms/Texmend_PreviewForm.h"
 
 namespace texmend::formstest {
 

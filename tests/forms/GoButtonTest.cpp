@@ -2,7 +2,7 @@
 // containers are, the game boxes, then (for each game) the blur radius.
 #include <gtest/gtest.h>
 
-#include "FormTexts.h"
+#include "forms/FormTexts.h"
 #include "FormsTestSupport.h"
 
 using namespace texmend;

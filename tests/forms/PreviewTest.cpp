@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "FormTexts.h"
+#include "forms/FormTexts.h"
 #include "FormsTestSupport.h"
-#include "Preview.h"
+#include "conversion/Preview.h"
 #include "SampleContainer.h"
 
 using namespace texmend;

@@ -2,7 +2,7 @@
 // for each checked game in turn, Jedi Knight first.
 #include <gtest/gtest.h>
 
-#include "FormTexts.h"
+#include "forms/FormTexts.h"
 #include "FormsTestSupport.h"
 
 using namespace texmend;

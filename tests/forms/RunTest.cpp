@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "FormTexts.h"
+#include "forms/FormTexts.h"
 #include "FormsTestSupport.h"
 
 using namespace texmend;

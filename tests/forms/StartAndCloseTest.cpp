@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "ByteSource.h"
-#include "FormTexts.h"
+#include "formats/ByteSource.h"
+#include "forms/FormTexts.h"
 #include "FormsTestSupport.h"
 
 using namespace texmend;

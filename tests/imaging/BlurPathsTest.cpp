@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
+#include "common/Errors.h"
 #include "ImagingTestUtil.h"
-#include "Texmend_GaussianBlur.h"
+#include "imaging/Texmend_GaussianBlur.h"
 
 using namespace texmend;
 using namespace texmend::test;

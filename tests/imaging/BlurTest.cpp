@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Errors.h"
+#include "common/Errors.h"
 #include "ImagingTestUtil.h"
-#include "Texmend_GaussianBlur.h"
+#include "imaging/Texmend_GaussianBlur.h"
 
 using namespace texmend;
 using namespace texmend::test;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Image24.h"
+#include "imaging/Image24.h"
 
 namespace texmend::test {
 

@@ -2,10 +2,10 @@
 
 #include <random>
 
-#include "Errors.h"
+#include "common/Errors.h"
 #include "ImagingTestUtil.h"
-#include "Texmend_GaussianBlur.h"
-#include "TextureConversion.h"
+#include "imaging/Texmend_GaussianBlur.h"
+#include "imaging/TextureConversion.h"
 
 using namespace texmend;
 using namespace texmend::test;

@@ -1,6 +1,6 @@
 // The run's output buffer: where each byte lands, and what reaches the file.
-#include "BufferedWriter.h"
-#include "ExclusiveFile.h"
+#include "platform/BufferedWriter.h"
+#include "platform/ExclusiveFile.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

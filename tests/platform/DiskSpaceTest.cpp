@@ -1,5 +1,5 @@
 // Free space on the volume that holds a path, on both systems.
-#include "DiskSpace.h"
+#include "platform/DiskSpace.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Free space on POSIX: the root, and /proc as a volume of its own.
-#include "DiskSpace.h"
+#include "platform/DiskSpace.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Free space through GetDiskFreeSpaceExW, on the volume that holds a path.
-#include "DiskSpace.h"
+#include "platform/DiskSpace.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

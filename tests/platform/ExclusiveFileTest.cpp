@@ -1,8 +1,8 @@
 // The run's handles as both systems give them: held against every other
 // opener, positioned reads and writes, and refusals that name the file.
-#include "ExclusiveFile.h"
-#include "FileLock.h"
-#include "PlatformError.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileLock.h"
+#include "platform/PlatformError.h"
 #include "PlatformTestSupport.h"
 #include "ScratchFolder.h"
 

@@ -1,8 +1,8 @@
 // The run's handles on POSIX: FIFOs, links, permission bits and resource
 // limits.
-#include "ExclusiveFile.h"
-#include "FileLock.h"
-#include "PlatformError.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileLock.h"
+#include "platform/PlatformError.h"
 #include "PlatformTestSupport.h"
 #include "ScratchFolder.h"
 

@@ -1,12 +1,12 @@
 // The run's handles on Windows: opened without sharing, so that nothing else
 // (another copy of the program, the game, an editor) can open the container
 // or the temporary file while the run holds them.
-#include "ExclusiveFile.h"
-#include "FileLock.h"
-#include "PlatformError.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileLock.h"
+#include "platform/PlatformError.h"
 #include "PlatformTestSupport.h"
 #include "ScratchFolder.h"
-#include "TextEncoding.h"
+#include "platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>

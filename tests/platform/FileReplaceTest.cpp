@@ -1,7 +1,7 @@
-#include "ExclusiveFile.h"
-#include "FileReplace.h"
-#include "FileStatus.h"
-#include "PlatformError.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileReplace.h"
+#include "platform/FileStatus.h"
+#include "platform/PlatformError.h"
 #include "SystemErrorText_detail.h"
 #include "ScratchFolder.h"
 

@@ -1,11 +1,11 @@
 // Replacing the container through MoveFileExW: onto files other programs
 // hold, onto read-only files, and under names outside any code page.
-#include "ExclusiveFile.h"
-#include "FileReplace.h"
-#include "FileStatus.h"
-#include "PlatformError.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/FileReplace.h"
+#include "platform/FileStatus.h"
+#include "platform/PlatformError.h"
 #include "ScratchFolder.h"
-#include "TextEncoding.h"
+#include "platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 // What is at a path, asked on both systems, with names outside ASCII.
-#include "FileStatus.h"
+#include "platform/FileStatus.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

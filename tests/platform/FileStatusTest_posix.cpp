@@ -1,6 +1,6 @@
 // Symbolic links (which need a privilege on Windows): followed to what they
 // name.
-#include "FileStatus.h"
+#include "platform/FileStatus.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

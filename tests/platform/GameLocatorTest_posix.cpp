@@ -1,8 +1,8 @@
-#include "GameLocator.h"
-#include "SteamLibraries.h"
+#include "platform/GameLocator.h"
+#include "platform/SteamLibraries.h"
 #include "ScratchFolder.h"
-#include "WinePrefixes.h"
-#include "WineRegistry.h"
+#include "platform/WinePrefixes.h"
+#include "platform/WineRegistry.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>

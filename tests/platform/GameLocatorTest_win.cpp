@@ -2,7 +2,7 @@
 // are written beforehand with reg.exe (scripts/test-windows does it in a
 // throwaway Wine prefix and sets TEXMEND_TEST_REGISTRY=1); elsewhere these
 // tests skip rather than depend on what is installed.
-#include "GameLocator.h"
+#include "platform/GameLocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the platform layer's tests share on both systems.
-#include "ExclusiveFile.h"
-#include "PlatformError.h"
+#include "platform/ExclusiveFile.h"
+#include "platform/PlatformError.h"
 
 #include <cstdint>
 #include <string>

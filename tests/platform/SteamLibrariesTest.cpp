@@ -1,5 +1,5 @@
 // Steam's library list and app manifests, read the same on both systems.
-#include "SteamLibraries.h"
+#include "platform/SteamLibraries.h"
 
 #include <gtest/gtest.h>
 

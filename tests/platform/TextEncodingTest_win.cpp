@@ -1,6 +1,6 @@
 // UTF-8 paths become UTF-16 at the Windows API and come back unchanged.
-#include "PlatformError.h"
-#include "TextEncoding.h"
+#include "platform/PlatformError.h"
+#include "platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
 

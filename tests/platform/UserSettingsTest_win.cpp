@@ -2,7 +2,7 @@
 // a key of its own and removes it; they run only in the throwaway Wine prefix
 // of scripts/test-windows (TEXMEND_TEST_REGISTRY=1), never in a real user's
 // registry.
-#include "UserSettings.h"
+#include "platform/UserSettings.h"
 
 #include <windows.h>
 

@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "CliRunner.h"
-#include "ByteSource.h"
-#include "LEC_GOB.h"
-#include "LEC_MAT.h"
+#include "formats/ByteSource.h"
+#include "formats/LEC_GOB.h"
+#include "formats/LEC_MAT.h"
 #include "SampleEntries.h"
 #include "TestContainers.h"
 

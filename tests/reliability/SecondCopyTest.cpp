@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 
 #include "CliRunner.h"
-#include "FileLock.h"
+#include "platform/FileLock.h"
 #include "TestContainers.h"
 
 namespace texmend::reliability {

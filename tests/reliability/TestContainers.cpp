@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ByteIO.h"
-#include "LevelPalettes.h"
+#include "formats/ByteIO.h"
+#include "conversion/LevelPalettes.h"
 #include "SampleArt.h"
 #include "SampleContainer.h"
 #include "SampleEntries.h"

@@ -6,9 +6,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "ByteIO.h"
-#include "ByteSource.h"
-#include "Errors.h"
+#include "formats/ByteIO.h"
+#include "formats/ByteSource.h"
+#include "common/Errors.h"
 #include "TestFiles.h"
 
 namespace texmend::samplegen {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ByteSource.h"
+#include "formats/ByteSource.h"
 #include "SampleContainer.h"
 #include "TestFiles.h"
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "ByteSource.h"
-#include "Errors.h"
+#include "formats/ByteSource.h"
+#include "common/Errors.h"
 #include "TestFiles.h"
 
 namespace texmend::samplegen {

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "Errors.h"
+#include "common/Errors.h"
 #include "SampleArt.h"
 
 namespace texmend::samplegen {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "BoxAnswerer.h"
-#include "FormTexts.h"
-#include "Win32Support.h"
+#include "forms/FormTexts.h"
+#include "win32/Win32Support.h"
 #include "WindowFixture.h"
 
 namespace texmend::win32::test {

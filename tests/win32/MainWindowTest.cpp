@@ -10,11 +10,11 @@
 #include <functional>
 
 #include "BoxAnswerer.h"
-#include "ContainerRun.h"
-#include "FormTexts.h"
-#include "MessagePump.h"
+#include "conversion/ContainerRun.h"
+#include "forms/FormTexts.h"
+#include "win32/MessagePump.h"
 #include "SampleContainer.h"
-#include "Win32Support.h"
+#include "win32/Win32Support.h"
 #include "WindowFixture.h"
 
 namespace texmend::win32::test {

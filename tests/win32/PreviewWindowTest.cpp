@@ -10,12 +10,12 @@
 #include <string>
 
 #include "BoxAnswerer.h"
-#include "ContainerRun.h"
-#include "FormTexts.h"
-#include "MessagePump.h"
-#include "PreviewWindow.h"
-#include "Texmend_PreviewForm.h"
-#include "Win32Support.h"
+#include "conversion/ContainerRun.h"
+#include "forms/FormTexts.h"
+#include "win32/MessagePump.h"
+#include "win32/PreviewWindow.h"
+#include "forms/Texmend_PreviewForm.h"
+#include "win32/Win32Support.h"
 #include "WindowFixture.h"
 
 namespace texmend::win32::test {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BoxAnswerer.h"
-#include "MessageBoxes.h"
+#include "win32/MessageBoxes.h"
 
 namespace texmend::win32::test {
 namespace {

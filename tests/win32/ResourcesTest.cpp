@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ResourceIds.h"
+#include "win32/ResourceIds.h"
 
 namespace texmend::win32::test {
 namespace {

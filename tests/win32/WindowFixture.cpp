@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "MessagePump.h"
+#include "win32/MessagePump.h"
 #include "SampleContainer.h"
-#include "Win32Support.h"
+#include "win32/Win32Support.h"
 
 namespace texmend::win32::test {
 

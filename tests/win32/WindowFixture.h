@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MainWindow.h"
-#include "RegistrySettingsStore.h"
+#include "win32/MainWindow.h"
+#include "win32/RegistrySettingsStore.h"
 
 namespace texmend::win32::test {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "MainWindow.h"
-#include "MessageBoxes.h"
-#include "MessagePump.h"
-#include "PreviewWindow.h"
-#include "RegistrySettingsStore.h"
+#include "win32/MainWindow.h"
+#include "win32/MessageBoxes.h"
+#include "win32/MessagePump.h"
+#include "win32/PreviewWindow.h"
+#include "win32/RegistrySettingsStore.h"
 #include "SampleContainer.h"
-#include "Win32Support.h"
+#include "win32/Win32Support.h"
 
 namespace {
 
