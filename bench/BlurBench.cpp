@@ -37,14 +37,17 @@ constexpr double kRadii[] = {0.5, 1, 2, 5, 10, 50};
 constexpr BlurPath kPaths[] = {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512};
 const char* const kOpenCv = "opencv";
 
-std::vector<uint8_t> RandomPixels(int side) {
+std::vector<uint8_t> RandomPixels(int side)
+{
     std::mt19937 rng{unsigned(side)};
     std::vector<uint8_t> px(3 * size_t(side) * size_t(side));
-    for (auto& b : px) b = uint8_t(rng());
+    for (auto& b : px)
+        b = uint8_t(rng());
     return px;
 }
 
-void CountPixels(benchmark::State& state, int side) {
+void CountPixels(benchmark::State& state, int side)
+{
     const double pixels = double(side) * side * double(state.iterations());
     state.SetItemsProcessed(int64_t(pixels));
     state.counters["MP/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
@@ -52,7 +55,8 @@ void CountPixels(benchmark::State& state, int side) {
 
 // The image is blurred again and again in place: every engine's time
 // depends on the sizes only, not on the pixel values.
-void BlurBench(benchmark::State& state, BlurPath path, int side, double radius) {
+void BlurBench(benchmark::State& state, BlurPath path, int side, double radius)
+{
     std::vector<uint8_t> px = RandomPixels(side);
     const TGaussKernel kernel = BuildGaussKernel(radius, 255, 1);
     for (auto _ : state) {
@@ -66,11 +70,13 @@ void BlurBench(benchmark::State& state, BlurPath path, int side, double radius) 
 // A whole texture as a run converts it (expand, blur, pack, mipmaps), on the
 // best path: what a run spends per texture pixel around the blur shows at
 // small radii.
-void TextureBench(benchmark::State& state, int side, double radius, bool transparent) {
+void TextureBench(benchmark::State& state, int side, double radius, bool transparent)
+{
     std::vector<uint8_t> indices = RandomPixels(side);
     indices.resize(size_t(side) * size_t(side));
     TPalette palette{};
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i * 7 % 251);
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = uint8_t(i * 7 % 251);
     TMATTexture texture;
     texture.Header.Width = texture.Header.Height = side;
     texture.Header.Transparent = transparent ? 1 : 0;
@@ -85,7 +91,8 @@ void TextureBench(benchmark::State& state, int side, double radius, bool transpa
 }
 
 #if defined(TEXMEND_BENCH_OPENCV)
-void OpenCvBench(benchmark::State& state, int side, double radius) {
+void OpenCvBench(benchmark::State& state, int side, double radius)
+{
     const int size = BuildGaussKernel(radius, 255, 1).Size;
     std::vector<uint8_t> px = RandomPixels(side);
     const cv::Mat src(side, side, CV_8UC3, px.data());
@@ -99,7 +106,8 @@ void OpenCvBench(benchmark::State& state, int side, double radius) {
 }
 #endif
 
-std::string Name(const std::string& impl, int side, double radius) {
+std::string Name(const std::string& impl, int side, double radius)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "blur/%s/%dx%d/r%g", impl.c_str(), side, side, radius);
     return buf;
@@ -108,26 +116,32 @@ std::string Name(const std::string& impl, int side, double radius) {
 // The console output, plus every figure kept for the closing table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            if (r.error_occurred || r.run_type != Run::RT_Iteration)
+                continue;
             // With --benchmark_repetitions the best run counts: on a shared
             // machine the others measure the neighbours as well.
             const auto it = r.counters.find("MP/s");
-            if (it == r.counters.end()) continue;
+            if (it == r.counters.end())
+                continue;
             double& best = figures_[r.run_name.function_name];
             best = std::max(best, it->second.value);
         }
     }
 
-    void PrintTable(const std::vector<std::string>& impls) const {
+    void PrintTable(const std::vector<std::string>& impls) const
+    {
         const std::string best = BlurPathName(BestBlurPath());
         std::printf("\nMegapixels per second, one thread; ratios are the %s path's\n\n", best.c_str());
         std::printf("| image | radius | half-width |");
-        for (const auto& i : impls) std::printf(" %s |", i.c_str());
+        for (const auto& i : impls)
+            std::printf(" %s |", i.c_str());
         std::printf(" %s / plain | %s / opencv |\n|---|---|---|", best.c_str(), best.c_str());
-        for (size_t i = 0; i < impls.size() + 2; ++i) std::printf("---|");
+        for (size_t i = 0; i < impls.size() + 2; ++i)
+            std::printf("---|");
         std::printf("\n");
         for (int side : kSides) {
             for (double radius : kRadii) {
@@ -148,11 +162,13 @@ public:
     }
 
 private:
-    double Figure(const std::string& impl, int side, double radius) const {
+    double Figure(const std::string& impl, int side, double radius) const
+    {
         const auto it = figures_.find(Name(impl, side, radius));
         return it == figures_.end() ? 0.0 : it->second;
     }
-    static void PrintRatio(double a, double b) {
+    static void PrintRatio(double a, double b)
+    {
         if (a > 0 && b > 0) {
             std::printf(" %.1fx |", a / b);
         } else {
@@ -165,12 +181,14 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Every implementation of one size and radius one after the other, so
     // that they meet the same load on a shared machine.
     std::vector<std::string> impls;
     for (BlurPath path : kPaths) {
-        if (BlurPathSupported(path)) impls.emplace_back(BlurPathName(path));
+        if (BlurPathSupported(path))
+            impls.emplace_back(BlurPathName(path));
     }
 #if defined(TEXMEND_BENCH_OPENCV)
     cv::setNumThreads(1);
@@ -179,7 +197,8 @@ int main(int argc, char** argv) {
     for (int side : kSides) {
         for (double radius : kRadii) {
             for (BlurPath path : kPaths) {
-                if (!BlurPathSupported(path)) continue;
+                if (!BlurPathSupported(path))
+                    continue;
                 benchmark::RegisterBenchmark(Name(BlurPathName(path), side, radius).c_str(), BlurBench, path, side,
                                              radius);
             }
@@ -196,7 +215,8 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintTable(impls);

@@ -40,7 +40,7 @@ std::string UnrelatedRegistry(int seed)
         state ^= state << 5;
         return state;
     };
-    const char* vendors[] = {"Microsoft", "Valve", "Electronic Arts", "Epic Games", "Entertainment Software",
+    const char* vendors[] = {"Microsoft",         "Valve", "Electronic Arts", "Epic Games", "Entertainment Software",
                              "Company of Heroes", "Wine"};
     char line[256];
     for (int i = 0; text.size() < kRegistryBytes; ++i) {
@@ -68,8 +68,7 @@ void LayOutHome(const fs::path& home)
         return;
     const fs::path steam = home / ".local/share/Steam";
     for (int i = 0; i < kPrefixes; ++i)
-        Write(steam / "steamapps/compatdata" / std::to_string(1'000'000 + i) / "pfx/system.reg",
-              UnrelatedRegistry(i));
+        Write(steam / "steamapps/compatdata" / std::to_string(1'000'000 + i) / "pfx/system.reg", UnrelatedRegistry(i));
     Write(steam / "steamapps/appmanifest_32380.acf",
           "\"AppState\"\n{\n\t\"appid\"\t\t\"32380\"\n\t\"name\"\t\t\"STAR WARS Jedi Knight: Dark Forces II\"\n"
           "\t\"installdir\"\t\t\"Star Wars Jedi Knight\"\n}\n");

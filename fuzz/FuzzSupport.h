@@ -14,16 +14,18 @@
 
 namespace texmend::fuzz {
 
-[[noreturn]] inline void Fail(const char* condition, const char* file, int line, const std::string& detail) {
+[[noreturn]] inline void Fail(const char* condition, const char* file, int line, const std::string& detail)
+{
     std::fprintf(stderr, "%s:%d: check failed: %s %s\n", file, line, condition, detail.c_str());
     std::fflush(stderr);
     std::abort();
 }
 
 // FUZZ_CHECK(condition) or FUZZ_CHECK(condition, "what was seen").
-#define FUZZ_CHECK(condition, ...)                                                                  \
-    do {                                                                                            \
-        if (!(condition)) ::texmend::fuzz::Fail(#condition, __FILE__, __LINE__, std::string(__VA_ARGS__)); \
+#define FUZZ_CHECK(condition, ...)                                                           \
+    do {                                                                                     \
+        if (!(condition))                                                                    \
+            ::texmend::fuzz::Fail(#condition, __FILE__, __LINE__, std::string(__VA_ARGS__)); \
     } while (0)
 
 // Top-level pixels one input may ask the blur for; a 512 x 512 texture, or
@@ -32,7 +34,8 @@ inline constexpr uint64_t kPixelBudget = 512 * 512;
 
 // Palettes that differ per slot and keep index 0 black, so the transparency
 // mask has holes to cut.
-inline const TPaletteSet& FixedPalettes() {
+inline const TPaletteSet& FixedPalettes()
+{
     static const TPaletteSet palettes = [] {
         TPaletteSet set{};
         for (size_t slot = 0; slot < set.size(); ++slot) {
@@ -49,16 +52,20 @@ inline const TPaletteSet& FixedPalettes() {
 
 // Top-level pixels the conversion would blur for this material entry: 0 for
 // anything it passes through or cannot read (which it refuses cheaply).
-inline uint64_t PixelsToBlur(std::span<const uint8_t> entry) {
-    if (entry.size() < kMatHeaderSize) return 0;
-    if (LoadI32LE(entry.data() + 8) != kMatTypeTexture || LoadI32LE(entry.data() + 24) == 16) return 0;
+inline uint64_t PixelsToBlur(std::span<const uint8_t> entry)
+{
+    if (entry.size() < kMatHeaderSize)
+        return 0;
+    if (LoadI32LE(entry.data() + 8) != kMatTypeTexture || LoadI32LE(entry.data() + 24) == 16)
+        return 0;
     // Only the headers are needed: walk them the way the reader does,
     // without copying pixels.
     ByteReader reader(entry);
     try {
         reader.Take(kMatHeaderSize, "header");
         const int32_t count = LoadI32LE(entry.data() + 12);
-        if (count < 0) return 0;
+        if (count < 0)
+            return 0;
         reader.Take(size_t(count) * 40, "records");
         uint64_t total = 0;
         for (int32_t i = 0; i < count; ++i) {
@@ -68,7 +75,8 @@ inline uint64_t PixelsToBlur(std::span<const uint8_t> entry) {
             const int32_t mips = reader.ReadI32();
             const uint64_t size = MipPixelCount(width, height, mips);
             reader.Take(size, "pixels");
-            if (mips > 0) total += uint64_t(width) * uint64_t(height);
+            if (mips > 0)
+                total += uint64_t(width) * uint64_t(height);
         }
         return total;
     } catch (const Error&) {

@@ -18,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Replay(const fs::path& file) {
+void Replay(const fs::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::fprintf(stderr, "replay %s (%zu bytes)\n", file.string().c_str(), bytes.size());
@@ -29,7 +30,8 @@ void Replay(const fs::path& file) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         const fs::path path = argv[i];
@@ -37,10 +39,12 @@ int main(int argc, char** argv) {
         if (fs::is_directory(path, ec)) {
             std::vector<fs::path> files;
             for (const auto& e : fs::recursive_directory_iterator(path)) {
-                if (e.is_regular_file()) files.push_back(e.path());
+                if (e.is_regular_file())
+                    files.push_back(e.path());
             }
             std::sort(files.begin(), files.end());
-            for (const auto& f : files) Replay(f), ++count;
+            for (const auto& f : files)
+                Replay(f), ++count;
         } else if (fs::is_regular_file(path, ec)) {
             Replay(path);
             ++count;

@@ -22,29 +22,35 @@ namespace fs = std::filesystem;
 using namespace texmend;
 using namespace texmend::samplegen;
 
-void Write(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+void Write(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes)
+{
     fs::create_directories(folder);
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + (folder / name).string());
+    if (!out)
+        throw std::runtime_error("cannot write " + (folder / name).string());
 }
 
-std::vector<uint8_t> Noise(size_t n, unsigned seed) {
+std::vector<uint8_t> Noise(size_t n, unsigned seed)
+{
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = uint8_t((i * 2654435761u + seed * 40503u) >> 11);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t((i * 2654435761u + seed * 40503u) >> 11);
     return v;
 }
 
 // Small materials of every kind the conversion meets.
-std::vector<std::pair<std::string, std::vector<uint8_t>>> Materials() {
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Materials()
+{
     std::vector<std::pair<std::string, std::vector<uint8_t>>> m;
     m.push_back({"texture-8x8", MakeTextureMat({TextureSpec{8, 8, 0, 1, Noise(64, 1)}})});
     m.push_back({"texture-16x8-4mips", MakeTextureMat({TextureSpec{16, 8, 0, 4, Noise(128, 2)}})});
     std::vector<uint8_t> holes = Noise(64, 3);
-    for (size_t i = 0; i < holes.size(); i += 3) holes[i] = 0;
+    for (size_t i = 0; i < holes.size(); i += 3)
+        holes[i] = 0;
     m.push_back({"transparent-8x8-3mips", MakeTextureMat({TextureSpec{8, 8, 1, 3, holes}})});
-    m.push_back({"two-textures", MakeTextureMat({TextureSpec{4, 4, 0, 2, Noise(16, 4)},
-                                                 TextureSpec{5, 3, 0, 3, Noise(15, 5)}})});
+    m.push_back({"two-textures",
+                 MakeTextureMat({TextureSpec{4, 4, 0, 2, Noise(16, 4)}, TextureSpec{5, 3, 0, 3, Noise(15, 5)}})});
     m.push_back({"no-mipmaps", MakeTextureMat({TextureSpec{4, 4, 0, 0, {}}})});
     m.push_back({"color", MakeColorMat({1, 2, 3})});
     TMAT sixteen = TextureMaterial({TextureSpec{4, 4, 0, 1, Noise(16, 6)}});
@@ -61,7 +67,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Materials() {
 }
 
 // The first 832 bytes of a colormap: all a run reads of one.
-std::vector<uint8_t> ShortColormap(const std::string& name) {
+std::vector<uint8_t> ShortColormap(const std::string& name)
+{
     std::vector<uint8_t> cmp = MakeCmpEntry(MakeLevelPalette(name, kDefaultSeed), false);
     cmp.resize(kCmpReadSize);
     return cmp;
@@ -71,15 +78,18 @@ std::vector<uint8_t> ShortColormap(const std::string& name) {
 // other entries. Mysteries of the Sith's table names five colormaps, so its
 // containers stay small; the preamble's first byte tells the run target which
 // game to convert for (even: Mysteries of the Sith).
-ContainerBuilder RunnableContainer(TGame game) {
+ContainerBuilder RunnableContainer(TGame game)
+{
     ContainerBuilder b;
     std::array<uint8_t, 12> preamble = GobPreamble();
-    if (game == TGame::MysteriesOfTheSith) preamble[0] = 'F';
+    if (game == TGame::MysteriesOfTheSith)
+        preamble[0] = 'F';
     b.SetPreamble(preamble);
     std::vector<std::string> added;
     auto addColormaps = [&](const auto& table) {
         for (const char* name : table) {
-            if (name == nullptr || std::find(added.begin(), added.end(), name) != added.end()) continue;
+            if (name == nullptr || std::find(added.begin(), added.end(), name) != added.end())
+                continue;
             added.push_back(name);
             b.Add(std::string("misc\\cmp\\") + name + ".cmp", ShortColormap(name));
         }
@@ -94,7 +104,8 @@ ContainerBuilder RunnableContainer(TGame game) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seed_writer OUTDIR\n");
         return 2;

@@ -31,15 +31,20 @@ using namespace texmend;
 
 // One folder per process, emptied after every input. A memory file system
 // keeps the run's syncs cheap when there is one.
-const fs::path& WorkFolder() {
+const fs::path& WorkFolder()
+{
     static const fs::path folder = [] {
         fs::path base = fs::temp_directory_path();
         std::error_code ec;
-        if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+        if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0)
+            base = "/dev/shm";
         std::string pattern = (base / "texmend-fuzz-XXXXXX").string();
         FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, pattern);
         const fs::path made = pattern;
-        std::atexit([] { std::error_code ignored; fs::remove_all(WorkFolder(), ignored); });
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(WorkFolder(), ignored);
+        });
         return made;
     }();
     return folder;
@@ -52,10 +57,14 @@ public:
     bool KeepBackup() override { return true; }
 };
 
-std::vector<uint8_t> FileBytes(const fs::path& path) { return ReadWholeFile(path.string()); }
+std::vector<uint8_t> FileBytes(const fs::path& path)
+{
+    return ReadWholeFile(path.string());
+}
 
 // Pixels every 8-bit texture material of the container would have blurred.
-uint64_t PixelsToBlur(std::span<const uint8_t> input) {
+uint64_t PixelsToBlur(std::span<const uint8_t> input)
+{
     MemorySource source(input, "input");
     TGOB gob;
     try {
@@ -72,7 +81,8 @@ uint64_t PixelsToBlur(std::span<const uint8_t> input) {
     return total;
 }
 
-void CheckNewContainer(std::span<const uint8_t> oldBytes, const std::vector<uint8_t>& newBytes, int32_t matCount) {
+void CheckNewContainer(std::span<const uint8_t> oldBytes, const std::vector<uint8_t>& newBytes, int32_t matCount)
+{
     MemorySource oldSource(oldBytes, "old"), newSource(newBytes, "new");
     TGOB before, after;
     before.LoadDirectory(oldSource);
@@ -115,9 +125,11 @@ void CheckNewContainer(std::span<const uint8_t> oldBytes, const std::vector<uint
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::span<const uint8_t> input(data, size);
-    if (PixelsToBlur(input) > fuzz::kPixelBudget) return 0;
+    if (PixelsToBlur(input) > fuzz::kPixelBudget)
+        return 0;
 
     const fs::path& folder = WorkFolder();
     const fs::path container = folder / "Res2.gob";
@@ -148,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> others;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name != "Res2.gob" && name != "Res2.gob.bak") others.push_back(name);
+        if (name != "Res2.gob" && name != "Res2.gob.bak")
+            others.push_back(name);
     }
     FUZZ_CHECK(others.empty(), "left in the folder: " + others.front());
 

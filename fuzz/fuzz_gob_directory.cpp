@@ -12,7 +12,8 @@
 #include "FuzzSupport.h"
 #include "formats/LEC_GOB.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     using namespace texmend;
     const std::span<const uint8_t> input(data, size);
     MemorySource source(input, "fuzz.gob");
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(found >= 0 && size_t(found) <= i);
         std::string upper = name;
         for (char& c : upper) {
-            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
         }
         FUZZ_CHECK(gob.FindEntry(upper) == found);
     }

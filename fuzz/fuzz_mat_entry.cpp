@@ -26,10 +26,12 @@ constexpr std::array<const char*, 4> kNames = {"mat\\00wall.mat", "mat\\13wrust2
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     using namespace texmend;
     const std::span<const uint8_t> input(data, size);
-    if (fuzz::PixelsToBlur(input) > fuzz::kPixelBudget) return 0;
+    if (fuzz::PixelsToBlur(input) > fuzz::kPixelBudget)
+        return 0;
 
     const std::string name = kNames[size % kNames.size()];
     const TGame game = (size / kNames.size()) % 2 == 0 ? TGame::JediKnight : TGame::MysteriesOfTheSith;

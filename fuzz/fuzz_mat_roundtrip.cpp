@@ -14,7 +14,8 @@
 
 namespace {
 
-bool SameMaterial(const texmend::TMAT& a, const texmend::TMAT& b) {
+bool SameMaterial(const texmend::TMAT& a, const texmend::TMAT& b)
+{
     if (!(a.Header == b.Header) || a.Records != b.Records || a.Textures.size() != b.Textures.size()) {
         return false;
     }
@@ -28,7 +29,8 @@ bool SameMaterial(const texmend::TMAT& a, const texmend::TMAT& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     using namespace texmend;
     const std::span<const uint8_t> input(data, size);
     ByteReader reader(input, "fuzz.mat");

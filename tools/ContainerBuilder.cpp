@@ -9,7 +9,8 @@
 
 namespace texmend::samplegen {
 
-std::array<uint8_t, 12> GobPreamble() {
+std::array<uint8_t, 12> GobPreamble()
+{
     std::array<uint8_t, 12> p{};
     p[0] = 'G';
     p[1] = 'O';
@@ -20,12 +21,12 @@ std::array<uint8_t, 12> GobPreamble() {
     return p;
 }
 
-TGOB LayOutDirectory(const std::array<uint8_t, 12>& preamble,
-                     const std::vector<std::string>& names,
-                     const std::vector<uint64_t>& lengths, DataOrder order) {
+TGOB LayOutDirectory(const std::array<uint8_t, 12>& preamble, const std::vector<std::string>& names,
+                     const std::vector<uint64_t>& lengths, DataOrder order)
+{
     if (names.size() != lengths.size()) {
-        throw std::invalid_argument("LayOutDirectory: " + std::to_string(names.size()) +
-                                    " names but " + std::to_string(lengths.size()) + " lengths");
+        throw std::invalid_argument("LayOutDirectory: " + std::to_string(names.size()) + " names but " +
+                                    std::to_string(lengths.size()) + " lengths");
     }
     if (names.size() > size_t(std::numeric_limits<int32_t>::max())) {
         throw Error("a container cannot hold " + std::to_string(names.size()) + " entries");
@@ -47,8 +48,7 @@ TGOB LayOutDirectory(const std::array<uint8_t, 12>& preamble,
         // The offset field is a signed 32-bit integer; the last byte of the
         // container must stay addressable too.
         if (position > kMaxOffset || lengths[i] > kMaxOffset - position) {
-            throw Error("entry \"" + names[i] + "\" would end at byte " +
-                        std::to_string(position + lengths[i]) +
+            throw Error("entry \"" + names[i] + "\" would end at byte " + std::to_string(position + lengths[i]) +
                         ", past the 32-bit offsets of a GOB container");
         }
         auto& e = gob.Entries[i];
@@ -60,12 +60,14 @@ TGOB LayOutDirectory(const std::array<uint8_t, 12>& preamble,
     return gob;
 }
 
-ContainerBuilder& ContainerBuilder::SetPreamble(const std::array<uint8_t, 12>& preamble) {
+ContainerBuilder& ContainerBuilder::SetPreamble(const std::array<uint8_t, 12>& preamble)
+{
     preamble_ = preamble;
     return *this;
 }
 
-ContainerBuilder& ContainerBuilder::Add(std::string name, std::vector<uint8_t> data) {
+ContainerBuilder& ContainerBuilder::Add(std::string name, std::vector<uint8_t> data)
+{
     if (name.size() > kGobNameSize) {
         throw std::invalid_argument("entry name of " + std::to_string(name.size()) +
                                     " bytes is longer than 128: " + name);
@@ -74,9 +76,13 @@ ContainerBuilder& ContainerBuilder::Add(std::string name, std::vector<uint8_t> d
     return *this;
 }
 
-ContainerBuilder& ContainerBuilder::AddEmpty(std::string name) { return Add(std::move(name), {}); }
+ContainerBuilder& ContainerBuilder::AddEmpty(std::string name)
+{
+    return Add(std::move(name), {});
+}
 
-TGOB ContainerBuilder::Directory(DataOrder order) const {
+TGOB ContainerBuilder::Directory(DataOrder order) const
+{
     std::vector<std::string> names;
     std::vector<uint64_t> lengths;
     names.reserve(entries_.size());
@@ -88,7 +94,8 @@ TGOB ContainerBuilder::Directory(DataOrder order) const {
     return LayOutDirectory(preamble_, names, lengths, order);
 }
 
-std::vector<uint8_t> ContainerBuilder::Build(DataOrder order) const {
+std::vector<uint8_t> ContainerBuilder::Build(DataOrder order) const
+{
     const TGOB gob = Directory(order);
     std::vector<uint8_t> out = gob.SerializeDirectory();
     const size_t n = entries_.size();
@@ -99,13 +106,16 @@ std::vector<uint8_t> ContainerBuilder::Build(DataOrder order) const {
     return out;
 }
 
-void ContainerBuilder::WriteFile(const std::string& path, DataOrder order) const {
+void ContainerBuilder::WriteFile(const std::string& path, DataOrder order) const
+{
     const std::vector<uint8_t> bytes = Build(order);
     std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
-    if (!out) throw IoError(path + ": cannot open for writing");
+    if (!out)
+        throw IoError(path + ": cannot open for writing");
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw IoError(path + ": write failed");
+    if (!out)
+        throw IoError(path + ": write failed");
 }
 
 }  // namespace texmend::samplegen

@@ -33,8 +33,7 @@ enum class DataOrder {
 // entry of length 0 gets the offset where its data would have begun. Throws
 // texmend::Error when an offset leaves the 32-bit range, std::invalid_argument
 // when a name is longer than 128 bytes or the two lists differ in length.
-TGOB LayOutDirectory(const std::array<uint8_t, 12>& preamble,
-                     const std::vector<std::string>& names,
+TGOB LayOutDirectory(const std::array<uint8_t, 12>& preamble, const std::vector<std::string>& names,
                      const std::vector<uint64_t>& lengths, DataOrder order = DataOrder::Directory);
 
 class ContainerBuilder {

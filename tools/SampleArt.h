@@ -32,15 +32,29 @@ std::string ColormapEntryName(std::string_view colormap);
 std::vector<std::string_view> DistinctColormaps(std::span<const std::string_view> table);
 
 enum class Ramp : uint8_t {
-    Grey, Stone, Brick, Wood, Sand, Rust, Steel, Moss,
-    Olive, Panel, Hazard, Teal, Purple, DarkMetal, Glow,
+    Grey,
+    Stone,
+    Brick,
+    Wood,
+    Sand,
+    Rust,
+    Steel,
+    Moss,
+    Olive,
+    Panel,
+    Hazard,
+    Teal,
+    Purple,
+    DarkMetal,
+    Glow,
 };
 inline constexpr int kRampCount = 15;
 inline constexpr int kFirstRampIndex = 16;
 
 // Palette index of shade 0 (darkest) to 15 (lightest) of a ramp; the shade is
 // clamped into that range.
-inline uint8_t ShadeIndex(Ramp ramp, int shade) {
+inline uint8_t ShadeIndex(Ramp ramp, int shade)
+{
     shade = shade < 0 ? 0 : (shade > 15 ? 15 : shade);
     return uint8_t(kFirstRampIndex + int(ramp) * 16 + shade);
 }
@@ -52,9 +66,20 @@ TPalette MakeLevelPalette(std::string_view colormap, uint64_t seed);
 
 enum class Pattern : uint8_t {
     // opaque
-    Brick, Tile, Rock, Panel, Wood, Tread, Light, Hazard, Screen,
+    Brick,
+    Tile,
+    Rock,
+    Panel,
+    Wood,
+    Tread,
+    Light,
+    Hazard,
+    Screen,
     // transparent: holes are index 0
-    Grate, Railing, Mesh, Perforated,
+    Grate,
+    Railing,
+    Mesh,
+    Perforated,
 };
 inline constexpr int kPatternCount = 13;
 
@@ -66,7 +91,6 @@ std::string_view PatternName(Pattern pattern);
 // top. Patterns tile seamlessly when width and height are powers of two.
 // `seed` varies colours and detail; `frame` steps animated patterns (Screen,
 // Light) and is otherwise a second seed. width and height at least 1.
-std::vector<uint8_t> DrawTexture(Pattern pattern, int width, int height, uint64_t seed,
-                                 int frame = 0);
+std::vector<uint8_t> DrawTexture(Pattern pattern, int width, int height, uint64_t seed, int frame = 0);
 
 }  // namespace texmend::samplegen

@@ -83,8 +83,7 @@ private:
 
 // Writes the container to `path`: first to `path` + ".part", which is renamed
 // to `path` once complete and removed on failure. Throws texmend::IoError.
-ContainerSummary WriteContainer(const std::string& path, Shape shape, int scale = 1,
-                                uint64_t seed = kDefaultSeed);
+ContainerSummary WriteContainer(const std::string& path, Shape shape, int scale = 1, uint64_t seed = kDefaultSeed);
 
 // The demo container in memory.
 std::vector<uint8_t> MakeSampleContainer(uint64_t seed = kDefaultSeed);

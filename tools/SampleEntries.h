@@ -30,8 +30,8 @@ struct TextureSpec {
 
 // Every mipmap level of a texture from its top level: level n takes the pixel
 // at (x << n, y << n) of the top level. `top` holds width x height bytes.
-std::vector<uint8_t> PointSampledMipmaps(const std::vector<uint8_t>& top, int32_t width,
-                                         int32_t height, int32_t mipCount);
+std::vector<uint8_t> PointSampledMipmaps(const std::vector<uint8_t>& top, int32_t width, int32_t height,
+                                         int32_t mipCount);
 
 // A texture material as the games store one: "MAT " version 0x32, MatType 2,
 // 8 bits per pixel (ColorMode 0), one 40-byte record per texture (type 8, a

@@ -11,7 +11,8 @@ class SplitMix64 {
 public:
     explicit SplitMix64(uint64_t seed) : state_(seed) {}
 
-    uint64_t Next() {
+    uint64_t Next()
+    {
         uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -29,10 +30,13 @@ public:
 
     // Spread evenly over the doublings between lo and hi (lo >= 1): as many
     // values between 1 KB and 2 KB as between 100 KB and 200 KB.
-    uint64_t LogUniform(uint64_t lo, uint64_t hi) {
+    uint64_t LogUniform(uint64_t lo, uint64_t hi)
+    {
         uint32_t bins = 0;
-        for (uint64_t v = lo; v < hi; v *= 2) ++bins;
-        if (bins == 0) return lo;
+        for (uint64_t v = lo; v < hi; v *= 2)
+            ++bins;
+        if (bins == 0)
+            return lo;
         const uint32_t bin = Below(bins);
         const uint64_t from = lo << bin;
         const uint64_t to = (from * 2 < hi) ? from * 2 : hi;
@@ -45,7 +49,8 @@ private:
 
 // A 64-bit mix of a seed and a text (FNV-1a, then one SplitMix64 step), so
 // that each entry's content depends only on the seed and the entry's name.
-inline uint64_t MixSeed(uint64_t seed, std::string_view text) {
+inline uint64_t MixSeed(uint64_t seed, std::string_view text)
+{
     uint64_t h = 0xCBF29CE484222325ull;
     for (char c : text) {
         h ^= uint8_t(c);

@@ -41,7 +41,8 @@ struct UsageError {
 };
 
 template <typename T>
-T ParseNumber(std::string_view option, std::string_view text) {
+T ParseNumber(std::string_view option, std::string_view text)
+{
     int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2);
@@ -55,7 +56,8 @@ T ParseNumber(std::string_view option, std::string_view text) {
     return value;
 }
 
-Options ParseArguments(int argc, char** argv) {
+Options ParseArguments(int argc, char** argv)
+{
     Options o;
     bool haveOutput = false;
     for (int i = 1; i < argc; ++i) {
@@ -76,35 +78,39 @@ Options ParseArguments(int argc, char** argv) {
                 throw UsageError{"unknown option " + std::string(name)};
             }
             if (!inlineValue) {
-                if (i + 1 >= argc) throw UsageError{std::string(name) + " needs a value"};
+                if (i + 1 >= argc)
+                    throw UsageError{std::string(name) + " needs a value"};
                 value = argv[++i];
             }
             if (name == "--shape") {
                 const auto shape = ParseShape(value);
                 if (!shape) {
-                    throw UsageError{"unknown shape \"" + std::string(value) +
-                                     "\" (sample, jk or mots)"};
+                    throw UsageError{"unknown shape \"" + std::string(value) + "\" (sample, jk or mots)"};
                 }
                 o.shape = *shape;
             } else if (name == "--scale") {
                 o.scale = ParseNumber<int>(name, value);
-                if (o.scale < 1) throw UsageError{"--scale must be at least 1"};
+                if (o.scale < 1)
+                    throw UsageError{"--scale must be at least 1"};
             } else {
                 o.seed = ParseNumber<uint64_t>(name, value);
             }
             continue;
         }
-        if (haveOutput) throw UsageError{"more than one output file given"};
+        if (haveOutput)
+            throw UsageError{"more than one output file given"};
         o.output = std::string(arg);
         haveOutput = true;
     }
-    if (!haveOutput) throw UsageError{"no output file given"};
+    if (!haveOutput)
+        throw UsageError{"no output file given"};
     return o;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Options options;
     try {
         options = ParseArguments(argc, argv);
@@ -117,13 +123,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        const ContainerSummary s =
-            WriteContainer(options.output, options.shape, options.scale, options.seed);
-        std::printf("%s: %llu entries, %llu materials, %llu texture pixels, %llu bytes\n",
-                    options.output.c_str(), static_cast<unsigned long long>(s.Entries),
-                    static_cast<unsigned long long>(s.Materials),
-                    static_cast<unsigned long long>(s.TexturePixels),
-                    static_cast<unsigned long long>(s.Bytes));
+        const ContainerSummary s = WriteContainer(options.output, options.shape, options.scale, options.seed);
+        std::printf("%s: %llu entries, %llu materials, %llu texture pixels, %llu bytes\n", options.output.c_str(),
+                    static_cast<unsigned long long>(s.Entries), static_cast<unsigned long long>(s.Materials),
+                    static_cast<unsigned long long>(s.TexturePixels), static_cast<unsigned long long>(s.Bytes));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "texmend-mksample: %s\n", e.what());

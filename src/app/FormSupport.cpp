@@ -32,10 +32,10 @@ const QString& FormFamily()
         const QString name = QStringLiteral("MS Sans Serif");
         // Faces close in width to the one the forms were laid out with, in
         // order of likeness; the platform's own default comes after them.
-        QFont::insertSubstitutions(name, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
-                                          QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                          QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                                          QStringLiteral("DejaVu Sans Condensed")});
+        QFont::insertSubstitutions(
+            name, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                   QStringLiteral("DejaVu Sans Condensed")});
         return name;
     }();
     return family;
@@ -92,8 +92,8 @@ QWidget* MakeControl(const TControlSpec& spec, QWidget* parent)
         return new QLineEdit(caption, parent);
     case TControlKind::Label:
     case TControlKind::LinkLabel: {
-        QLabel* label = spec.Kind == TControlKind::LinkLabel ? new TLinkLabel(caption, parent)
-                                                              : new QLabel(caption, parent);
+        QLabel* label =
+            spec.Kind == TControlKind::LinkLabel ? new TLinkLabel(caption, parent) : new QLabel(caption, parent);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
@@ -111,9 +111,8 @@ QWidget* MakeControl(const TControlSpec& spec, QWidget* parent)
     return nullptr;
 }
 
-QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const char* title,
-                                    const QString& text, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton,
+QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const char* title, const QString& text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
                                     QMessageBox::StandardButton escapeButton)
 {
     QMessageBox box(icon, QString::fromLatin1(title), text, buttons, parent);
@@ -149,8 +148,7 @@ void TLinkLabel::mousePressEvent(QMouseEvent* event)
 
 void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click =
-        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     QLabel::mouseReleaseEvent(event);
     if (click)
@@ -261,15 +259,13 @@ void WarningBox(QWidget* parent, const QString& text)
 
 void ErrorBox(QWidget* parent, const QString& text)
 {
-    ShowBox(parent, QMessageBox::Critical, forms::kErrorTitle, text, QMessageBox::Ok, QMessageBox::Ok,
-            QMessageBox::Ok);
+    ShowBox(parent, QMessageBox::Critical, forms::kErrorTitle, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool AskYesNo(QWidget* parent, const QString& text)
 {
-    return ShowBox(parent, QMessageBox::Warning, forms::kWarningTitle, text,
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
-                   QMessageBox::No) == QMessageBox::Yes;
+    return ShowBox(parent, QMessageBox::Warning, forms::kWarningTitle, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes, QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace texmend::app

@@ -115,8 +115,7 @@ void TPreviewWindow::Redraw()
     const forms::TPreviewPicture picture = Form.Render(RadiusEdit->text().toStdString(), DecimalSeparator);
     if (picture.Sheet) {
         const RgbImage& sheet = *picture.Sheet;
-        const QImage image(sheet.Pixels.data(), sheet.Width, sheet.Height, 3 * sheet.Width,
-                           QImage::Format_RGB888);
+        const QImage image(sheet.Pixels.data(), sheet.Width, sheet.Height, 3 * sheet.Width, QImage::Format_RGB888);
         Picture->setPixmap(QPixmap::fromImage(image));
         MessageLabel->clear();
         MessageLabel->hide();

@@ -77,8 +77,7 @@ forms::TStoredOptions ReadStoredOptions(QSettings& settings)
     return options;
 }
 
-void WriteStoredOptions(QSettings& settings, const QString& blurRadius, bool saveBackup,
-                        bool useSkipList)
+void WriteStoredOptions(QSettings& settings, const QString& blurRadius, bool saveBackup, bool useSkipList)
 {
     settings.setValue(QString::fromLatin1(forms::kRadiusValue), blurRadius);
     settings.setValue(QString::fromLatin1(forms::kSaveBackupValue), saveBackup ? 1 : 0);

@@ -60,7 +60,6 @@ constexpr std::string_view kHelp =
 
 constexpr std::string_view kTryHelp = "Try 'texmend-cli --help' for more information.\n";
 
-
 std::string_view BaseName(std::string_view path)
 {
 #ifdef _WIN32
@@ -78,29 +77,35 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kConvertOptions[] = {
-    {"--game", true},       {"--radius", true},       {"--no-backup", false}, {"--skip-list", true},
-    {"--no-skip-list", false}, {"--yes", false}, {"--quiet", false},
+    {"--game", true},          {"--radius", true}, {"--no-backup", false}, {"--skip-list", true},
+    {"--no-skip-list", false}, {"--yes", false},   {"--quiet", false},
 };
 constexpr OptionSpec kRestoreOptions[] = {{"--yes", false}};
 constexpr OptionSpec kPreviewOptions[] = {
-    {"--game", true}, {"--radius", true}, {"--material", true}, {"--count", true}, {"--scale", true},
-    {"--output", true},
+    {"--game", true},  {"--radius", true}, {"--material", true},
+    {"--count", true}, {"--scale", true},  {"--output", true},
 };
 
 std::span<const OptionSpec> OptionsOf(Command command)
 {
     switch (command) {
-    case Command::Convert: return kConvertOptions;
-    case Command::Restore: return kRestoreOptions;
-    case Command::Preview: return kPreviewOptions;
-    default: return {};
+    case Command::Convert:
+        return kConvertOptions;
+    case Command::Restore:
+        return kRestoreOptions;
+    case Command::Preview:
+        return kPreviewOptions;
+    default:
+        return {};
     }
 }
 
 TGame ParseGame(std::string_view value, Command command)
 {
-    if (value == "jk") return TGame::JediKnight;
-    if (value == "mots") return TGame::MysteriesOfTheSith;
+    if (value == "jk")
+        return TGame::JediKnight;
+    if (value == "mots")
+        return TGame::MysteriesOfTheSith;
     throw UsageError("unknown game \"" + std::string(value) + "\" (jk or mots)", command);
 }
 
@@ -162,8 +167,10 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
 std::optional<TGame> GameFromFileName(std::string_view path)
 {
     const std::string_view name = BaseName(path);
-    if (AsciiIEquals(name, "Res2.gob")) return TGame::JediKnight;
-    if (AsciiIEquals(name, "JKMRES.GOO")) return TGame::MysteriesOfTheSith;
+    if (AsciiIEquals(name, "Res2.gob"))
+        return TGame::JediKnight;
+    if (AsciiIEquals(name, "JKMRES.GOO"))
+        return TGame::MysteriesOfTheSith;
     return std::nullopt;
 }
 
@@ -172,7 +179,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
     // --help and --version win wherever they stand before "--".
     for (const Command asked : {Command::Help, Command::Version}) {
         for (const std::string& a : arguments) {
-            if (a == "--") break;
+            if (a == "--")
+                break;
             if (asked == Command::Help ? (a == "--help" || a == "-h") : a == "--version") {
                 CliOptions o;
                 o.command = asked;
@@ -181,7 +189,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
         }
     }
 
-    if (arguments.empty()) throw UsageError("no command given", std::nullopt);
+    if (arguments.empty())
+        throw UsageError("no command given", std::nullopt);
     CliOptions o;
     const std::string& first = arguments.front();
     if (first == "convert") {
@@ -223,9 +232,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
         }
         const OptionSpec* spec = nullptr;
         for (const OptionSpec& s : specs) {
-            if (s.name == name) spec = &s;
+            if (s.name == name)
+                spec = &s;
         }
-        if (spec == nullptr) throw UsageError("unknown option " + std::string(name), o.command);
+        if (spec == nullptr)
+            throw UsageError("unknown option " + std::string(name), o.command);
         if (spec->takesValue && !value) {
             if (i + 1 >= arguments.size())
                 throw UsageError(std::string(name) + " needs a value", o.command);
@@ -237,16 +248,19 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
     }
 
     if (o.command == Command::Detect) {
-        if (!operands.empty()) throw UsageError("detect takes no CONTAINER", o.command);
+        if (!operands.empty())
+            throw UsageError("detect takes no CONTAINER", o.command);
         return o;
     }
-    if (operands.empty()) throw UsageError("no CONTAINER given", o.command);
+    if (operands.empty())
+        throw UsageError("no CONTAINER given", o.command);
     if (operands.size() > 1)
         throw UsageError("more than one CONTAINER given (\"" + operands[1] + "\")", o.command);
     o.container = operands.front();
 
     if (o.command == Command::Preview) {
-        if (o.output.empty()) throw UsageError("no --output FILE.png given", o.command);
+        if (o.output.empty())
+            throw UsageError("no --output FILE.png given", o.command);
         if (!o.materials.empty() && o.count != 0)
             throw UsageError("--material and --count exclude each other", o.command);
     }
@@ -264,23 +278,40 @@ UsageError UnknownGame(const std::string& container, Command command)
                       command);
 }
 
-std::string_view HelpText() { return kHelp; }
+std::string_view HelpText()
+{
+    return kHelp;
+}
 
-std::string VersionText() { return std::string("texmend-cli ") + TEXMEND_VERSION + "\n"; }
+std::string VersionText()
+{
+    return std::string("texmend-cli ") + TEXMEND_VERSION + "\n";
+}
 
 std::string UsageHint(std::optional<Command> command)
 {
     std::string synopsis;
     switch (command.value_or(Command::Help)) {
-    case Command::Convert: synopsis = "texmend-cli convert [options] CONTAINER"; break;
-    case Command::Restore: synopsis = "texmend-cli restore [--yes] CONTAINER"; break;
-    case Command::Info: synopsis = "texmend-cli info CONTAINER"; break;
-    case Command::Detect: synopsis = "texmend-cli detect"; break;
-    case Command::Preview:
-        synopsis = "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]... [--count N] "
-                   "[--scale K] --output FILE.png CONTAINER";
+    case Command::Convert:
+        synopsis = "texmend-cli convert [options] CONTAINER";
         break;
-    default: synopsis = "texmend-cli convert|restore|info|detect|preview ... | --help | --version"; break;
+    case Command::Restore:
+        synopsis = "texmend-cli restore [--yes] CONTAINER";
+        break;
+    case Command::Info:
+        synopsis = "texmend-cli info CONTAINER";
+        break;
+    case Command::Detect:
+        synopsis = "texmend-cli detect";
+        break;
+    case Command::Preview:
+        synopsis =
+            "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]... [--count N] "
+            "[--scale K] --output FILE.png CONTAINER";
+        break;
+    default:
+        synopsis = "texmend-cli convert|restore|info|detect|preview ... | --help | --version";
+        break;
     }
     return "Usage: " + synopsis + "\n" + std::string(kTryHelp);
 }

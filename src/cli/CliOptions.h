@@ -17,8 +17,7 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as shells report it
 
-enum class Command { Help, Version, Convert, Restore, Info, Detect,
-                     Preview };
+enum class Command { Help, Version, Convert, Restore, Info, Detect, Preview };
 
 enum class SkipListChoice {
     Default,  // SkipList.txt in the working directory when there is such a file
@@ -51,7 +50,9 @@ public:
     // `command`: the command whose synopsis the hint shows; none for the
     // general synopsis.
     UsageError(const std::string& message, std::optional<Command> command)
-        : std::runtime_error(message), command_(command) {}
+        : std::runtime_error(message), command_(command)
+    {
+    }
     std::optional<Command> CommandShown() const { return command_; }
 
 private:

@@ -10,7 +10,8 @@ std::optional<TGame> ContainerGame(const CliOptions& options, Command command)
         PrintError(options.container + ": no such file");
         return std::nullopt;
     }
-    if (!options.game) throw UnknownGame(options.container, command);
+    if (!options.game)
+        throw UnknownGame(options.container, command);
     return options.game;
 }
 

@@ -12,7 +12,8 @@ namespace {
 std::string Normalized(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos)
+        return {};
     const size_t last = text.find_last_not_of(" \t\r\n");
     return AsciiLowerCopy(std::string_view(text).substr(first, last - first + 1));
 }
@@ -30,8 +31,10 @@ bool AskYesNo(const std::string& question)
             return false;
         }
         const std::string answer = Normalized(line);
-        if (answer == "y" || answer == "yes") return true;
-        if (answer == "n" || answer == "no") return false;
+        if (answer == "y" || answer == "yes")
+            return true;
+        if (answer == "n" || answer == "no")
+            return false;
     }
 }
 

@@ -14,8 +14,10 @@ namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
-extern "C" void OnInterrupt(int) { gInterrupted = 1; }
-
+extern "C" void OnInterrupt(int)
+{
+    gInterrupted = 1;
+}
 
 enum class LineRead { Line, End };
 
@@ -28,23 +30,33 @@ LineRead ReadLine(std::string& line)
     for (;;) {
         char c = 0;
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR && !gInterrupted) continue;
-        if (n <= 0) return line.empty() ? LineRead::End : LineRead::Line;
-        if (c == '\n') return LineRead::Line;
+        if (n < 0 && errno == EINTR && !gInterrupted)
+            continue;
+        if (n <= 0)
+            return line.empty() ? LineRead::End : LineRead::Line;
+        if (c == '\n')
+            return LineRead::Line;
         line.push_back(c);
     }
 }
 
 }  // namespace
 
-bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool StdinIsTerminal()
+{
+    return ::isatty(STDIN_FILENO) == 1;
+}
 
-bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool StderrIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
 
 int StderrColumns()
 {
     winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
     return 80;
 }
 
@@ -59,15 +71,20 @@ void CatchInterrupts()
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a pending question read ends at once
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
 }
 
-bool Interrupted() { return gInterrupted != 0; }
+bool Interrupted()
+{
+    return gInterrupted != 0;
+}
 
 std::vector<std::string> ProgramArguments(int argc, char** argv)
 {
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
     return arguments;
 }
 

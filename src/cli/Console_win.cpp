@@ -30,9 +30,15 @@ BOOL WINAPI OnConsoleControl(DWORD type)
 
 }  // namespace
 
-bool StdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+bool StdinIsTerminal()
+{
+    return _isatty(_fileno(stdin)) != 0;
+}
 
-bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool StderrIsTerminal()
+{
+    return _isatty(_fileno(stderr)) != 0;
+}
 
 int StderrColumns()
 {
@@ -45,14 +51,21 @@ int StderrColumns()
 bool ReadAnswer(std::string& line)
 {
     char buffer[64];
-    if (gInterrupted || std::fgets(buffer, sizeof buffer, stdin) == nullptr || gInterrupted) return false;
+    if (gInterrupted || std::fgets(buffer, sizeof buffer, stdin) == nullptr || gInterrupted)
+        return false;
     line = buffer;
     return true;
 }
 
-void CatchInterrupts() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+void CatchInterrupts()
+{
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
 
-bool Interrupted() { return gInterrupted != 0; }
+bool Interrupted()
+{
+    return gInterrupted != 0;
+}
 
 std::vector<std::string> ProgramArguments(int, char**)
 {
@@ -60,8 +73,10 @@ std::vector<std::string> ProgramArguments(int, char**)
     std::vector<std::string> arguments;
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) return arguments;
-    for (int i = 1; i < count; ++i) arguments.push_back(texmend::WideToUtf8(wide[i]));
+    if (wide == nullptr)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(texmend::WideToUtf8(wide[i]));
     LocalFree(wide);
     return arguments;
 }

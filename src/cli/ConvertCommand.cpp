@@ -31,12 +31,14 @@ std::optional<TSkipList> LoadSkipList(const CliOptions& options)
     case SkipListChoice::None:
         return std::nullopt;
     case SkipListChoice::File:
-        if (!IsFile(options.skipListFile)) throw IoError(options.skipListFile + ": no such skip-list file");
+        if (!IsFile(options.skipListFile))
+            throw IoError(options.skipListFile + ": no such skip-list file");
         return TSkipList::FromFile(options.skipListFile);
     case SkipListChoice::Default:
         break;
     }
-    if (!IsFile(kDefaultSkipList)) return std::nullopt;
+    if (!IsFile(kDefaultSkipList))
+        return std::nullopt;
     return TSkipList::FromFile(kDefaultSkipList);
 }
 
@@ -49,7 +51,8 @@ std::string SkipListFile(const CliOptions& options)
 int NamesIn(const TSkipList& list)
 {
     int names = 0;
-    for (const std::string& line : list.Lines) names += line.empty() ? 0 : 1;
+    for (const std::string& line : list.Lines)
+        names += line.empty() ? 0 : 1;
     return names;
 }
 
@@ -61,16 +64,15 @@ std::string Counted(int n, const char* one, const char* many)
 class CliRunHost final : public RunHost {
 public:
     CliRunHost(const CliOptions& options, bool useSkipList)
-        : options_(options),
-          useSkipList_(useSkipList),
-          progress_(!options.quiet && StderrIsTerminal(), StderrColumns())
+        : options_(options), useSkipList_(useSkipList), progress_(!options.quiet && StderrIsTerminal(), StderrColumns())
     {
         progress_.Start();
     }
 
     bool ConfirmOverwriteBackup(TGame, const std::string& question) override
     {
-        if (options_.yes) return true;
+        if (options_.yes)
+            return true;
         if (!StdinIsTerminal()) {
             refusedWithoutTerminal_ = true;
             return false;
@@ -79,7 +81,8 @@ public:
     }
     void ConvertingBackup(TGame, const std::string& notice) override
     {
-        if (!options_.quiet) std::printf("%s\n", notice.c_str());
+        if (!options_.quiet)
+            std::printf("%s\n", notice.c_str());
     }
     std::optional<float> Radius() override { return ParseRadiusText(options_.radiusText, '.'); }
     void RunStarted(int32_t) override { progress_.Start(); }
@@ -113,7 +116,8 @@ int RunConvert(const CliOptions& options)
     const std::string& container = options.container;
     const std::string backup = container + ".bak";
     const std::optional<TGame> containerGame = ContainerGame(options, Command::Convert);
-    if (!containerGame) return kExitFailure;
+    if (!containerGame)
+        return kExitFailure;
     const TGame game = *containerGame;
 
     const std::optional<TSkipList> skipList = LoadSkipList(options);
@@ -162,16 +166,14 @@ int RunConvert(const CliOptions& options)
         break;
     }
     const RunFigures& f = result.figures;
-    const std::string figures = Counted(f.converted, "texture", "textures") + " converted, " +
-                                Counted(f.copied, "material", "materials") +
-                                " copied unchanged (already 16-bit or not a texture), " +
-                                std::to_string(f.skipped) + " skipped";
+    const std::string figures =
+        Counted(f.converted, "texture", "textures") + " converted, " + Counted(f.copied, "material", "materials") +
+        " copied unchanged (already 16-bit or not a texture), " + std::to_string(f.skipped) + " skipped";
     if (outcome == RunOutcome::FinishedFromBackup) {
-        std::printf("Converted %s again from %s: %s; the backup is kept as it was\n", container.c_str(),
-                    backup.c_str(), figures.c_str());
+        std::printf("Converted %s again from %s: %s; the backup is kept as it was\n", container.c_str(), backup.c_str(),
+                    figures.c_str());
     } else if (options.keepBackup) {
-        std::printf("Converted %s: %s; the old container is %s\n", container.c_str(), figures.c_str(),
-                    backup.c_str());
+        std::printf("Converted %s: %s; the old container is %s\n", container.c_str(), figures.c_str(), backup.c_str());
     } else {
         std::printf("Converted %s: %s; the old container was not kept\n", container.c_str(), figures.c_str());
     }

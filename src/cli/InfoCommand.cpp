@@ -41,8 +41,9 @@ void AddMaterial(MaterialSummary& summary, ByteSource& source, const TGOBEntry& 
             for (const TMATTexture& t : mat.Textures)
                 pixels += MipPixelCount(t.Header.Width, t.Header.Height, t.Header.MipCount);
             ++summary.textureMaterials;
-            ++(mat.Header.BitsPerPixel == 8 ? summary.eightBit
-                                            : (mat.Header.BitsPerPixel == 16 ? summary.sixteenBit : summary.otherDepth));
+            ++(mat.Header.BitsPerPixel == 8
+                   ? summary.eightBit
+                   : (mat.Header.BitsPerPixel == 16 ? summary.sixteenBit : summary.otherDepth));
             summary.textures += mat.Textures.size();
             summary.pixels += pixels;
         } else if (mat.Header.MatType == kMatTypeColor) {
@@ -71,15 +72,18 @@ int RunInfo(const CliOptions& options)
         const TGOBEntry& entry = directory.Entries[i];
         const std::string name = entry.NameString();
         std::printf("%6zu %10d %10d  %s\n", i, entry.Offset, entry.Length, PrintableName(name).c_str());
-        if (entry.Length > 0 && IsMatEntryName(name)) AddMaterial(summary, source, entry, i);
+        if (entry.Length > 0 && IsMatEntryName(name))
+            AddMaterial(summary, source, entry, i);
     }
-    for (const std::string& problem : summary.problems) std::printf("%s\n", problem.c_str());
+    for (const std::string& problem : summary.problems)
+        std::printf("%s\n", problem.c_str());
 
     std::printf("Materials: %d (%d texture, %d colour, %d other, %d malformed)\n", summary.materials,
                 summary.textureMaterials, summary.colorMaterials, summary.otherMaterials, summary.malformed);
     std::printf("Texture materials: %d at 8 bits per pixel, %d at 16 bits per pixel", summary.eightBit,
                 summary.sixteenBit);
-    if (summary.otherDepth > 0) std::printf(", %d at other depths", summary.otherDepth);
+    if (summary.otherDepth > 0)
+        std::printf(", %d at other depths", summary.otherDepth);
     std::printf("\nTextures: %llu, %llu pixels in all mipmap levels\n",
                 static_cast<unsigned long long>(summary.textures), static_cast<unsigned long long>(summary.pixels));
     // A malformed material would end a conversion run: scripts must hear of it.

@@ -33,7 +33,8 @@ std::vector<float> ParseRadii(const std::string& list, std::string& refusal)
             return {};
         }
         radii.push_back(*value);
-        if (comma == std::string::npos) return radii;
+        if (comma == std::string::npos)
+            return radii;
         start = comma + 1;
     }
 }
@@ -53,7 +54,8 @@ std::string Describe(const PreviewCandidate& m)
 {
     std::string text = PrintableName(m.Name) + ", level " + std::to_string(m.Level) + " (colormap " + m.Colormap +
                        "), " + std::to_string(m.Width) + " x " + std::to_string(m.Height);
-    if (m.Transparent) text += ", transparent";
+    if (m.Transparent)
+        text += ", transparent";
     return text;
 }
 
@@ -70,7 +72,8 @@ int RunPreview(const CliOptions& options)
     }
 
     const std::optional<TGame> game = ContainerGame(options, Command::Preview);
-    if (!game) return kExitFailure;
+    if (!game)
+        return kExitFailure;
     TexturePreviewer previewer(container, *game);
     if (SameFile(options.output, container) || SameFile(options.output, container + ".bak")) {
         PrintError(options.output + ": is the container or its backup; write the sheet to another file");
@@ -79,7 +82,8 @@ int RunPreview(const CliOptions& options)
 
     std::vector<size_t> entries;
     if (!options.materials.empty()) {
-        for (const std::string& name : options.materials) entries.push_back(previewer.FindMaterial(name));
+        for (const std::string& name : options.materials)
+            entries.push_back(previewer.FindMaterial(name));
     } else {
         const std::vector<PreviewCandidate> candidates = previewer.Candidates();
         for (const PreviewCandidate& c :
@@ -88,22 +92,26 @@ int RunPreview(const CliOptions& options)
         }
         if (entries.empty()) {
             std::string message = container + ": holds no 8-bit texture material to preview";
-            if (PathExists(container + ".bak")) message += " (" + container + ".bak may hold the originals)";
+            if (PathExists(container + ".bak"))
+                message += " (" + container + ".bak may hold the originals)";
             throw Error(message);
         }
     }
 
     std::vector<MaterialPreview> rows;
-    for (const size_t entry : entries) rows.push_back(previewer.Preview(entry, radii));
+    for (const size_t entry : entries)
+        rows.push_back(previewer.Preview(entry, radii));
     const RgbImage sheet = ComposePreviewSheet(rows, options.scale);
     WritePngFile(options.output, sheet);
 
-    std::printf("Wrote %s: %d x %d pixels, %s, %s, each texture pixel %d x %d\n", options.output.c_str(),
-                sheet.Width, sheet.Height, Count(rows.size(), "row").c_str(), Count(radii.size() + 1, "column").c_str(),
+    std::printf("Wrote %s: %d x %d pixels, %s, %s, each texture pixel %d x %d\n", options.output.c_str(), sheet.Width,
+                sheet.Height, Count(rows.size(), "row").c_str(), Count(radii.size() + 1, "column").c_str(),
                 options.scale, options.scale);
     std::printf("Column 1: as it is now\n");
-    for (size_t i = 0; i < radii.size(); ++i) std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));
-    for (size_t i = 0; i < rows.size(); ++i) std::printf("Row %zu: %s\n", i + 1, Describe(rows[i].Material).c_str());
+    for (size_t i = 0; i < radii.size(); ++i)
+        std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));
+    for (size_t i = 0; i < rows.size(); ++i)
+        std::printf("Row %zu: %s\n", i + 1, Describe(rows[i].Material).c_str());
     return kExitSuccess;
 }
 

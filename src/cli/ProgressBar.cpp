@@ -22,7 +22,8 @@ std::string PrintableName(std::string_view name)
     std::string out(name);
     for (char& c : out) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
+        if (byte < 0x20 || byte == 0x7F)
+            c = '?';
     }
     return out;
 }
@@ -31,12 +32,13 @@ std::string FormatElapsed(std::chrono::seconds elapsed)
 {
     const long long total = elapsed.count() < 0 ? 0 : elapsed.count();
     const long long hours = total / 3600, minutes = (total / 60) % 60, seconds = total % 60;
-    if (hours > 0) return std::to_string(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds);
+    if (hours > 0)
+        return std::to_string(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds);
     return std::to_string(minutes) + ":" + TwoDigits(seconds);
 }
 
-std::string FormatProgressLine(int32_t number, int32_t count, std::string_view entryName,
-                               std::chrono::seconds elapsed, int columns)
+std::string FormatProgressLine(int32_t number, int32_t count, std::string_view entryName, std::chrono::seconds elapsed,
+                               int columns)
 {
     // The last column is left free: writing into it makes some terminals wrap.
     const size_t width = columns > 1 ? size_t(columns - 1) : 0;
@@ -63,18 +65,26 @@ std::string FormatProgressLine(int32_t number, int32_t count, std::string_view e
         left = FormatElapsed(std::chrono::seconds(elapsed.count() * (int64_t(count) - done) / done));
     line += (percent < 10 ? "  " : (percent < 100 ? " " : "")) + std::to_string(percent) + "% " + numberText + "/" +
             countText + " " + FormatElapsed(elapsed) + ", " + left + " left";
-    if (line.size() >= width) return line.substr(0, width);
+    if (line.size() >= width)
+        return line.substr(0, width);
 
     const std::string name = PrintableName(entryName);
     const size_t room = width - line.size() - 1;  // one blank before the name
-    if (name.size() <= room) return line + " " + name;
-    if (room > 3) return line + " ..." + name.substr(name.size() - (room - 3));
+    if (name.size() <= room)
+        return line + " " + name;
+    if (room > 3)
+        return line + " ..." + name.substr(name.size() - (room - 3));
     return line;
 }
 
-ProgressBar::ProgressBar(bool enabled, int columns) : enabled_(enabled), columns_(columns) {}
+ProgressBar::ProgressBar(bool enabled, int columns) : enabled_(enabled), columns_(columns)
+{
+}
 
-ProgressBar::~ProgressBar() { Clear(); }
+ProgressBar::~ProgressBar()
+{
+    Clear();
+}
 
 void ProgressBar::Start()
 {
@@ -88,17 +98,20 @@ void ProgressBar::Entry(int32_t index, int32_t count, std::string_view entryName
     count_ = count;
     name_ = std::string(entryName);
     // The first and the last entry are always shown.
-    if (index == 0 || number_ == count || Clock::now() - lastDraw_ >= kRedrawInterval) Draw();
+    if (index == 0 || number_ == count || Clock::now() - lastDraw_ >= kRedrawInterval)
+        Draw();
 }
 
 void ProgressBar::Tick()
 {
-    if (number_ > 0 && Elapsed() != drawnElapsed_) Draw();
+    if (number_ > 0 && Elapsed() != drawnElapsed_)
+        Draw();
 }
 
 void ProgressBar::Clear()
 {
-    if (!enabled_ || drawnWidth_ == 0) return;
+    if (!enabled_ || drawnWidth_ == 0)
+        return;
     std::fprintf(stderr, "\r%s\r", std::string(drawnWidth_, ' ').c_str());
     std::fflush(stderr);
     drawnWidth_ = 0;
@@ -111,13 +124,15 @@ std::chrono::seconds ProgressBar::Elapsed() const
 
 void ProgressBar::Draw()
 {
-    if (!enabled_) return;
+    if (!enabled_)
+        return;
     lastDraw_ = Clock::now();
     drawnElapsed_ = Elapsed();
     std::string line = FormatProgressLine(number_, count_, name_, drawnElapsed_, columns_);
     const size_t width = line.size();
     // Blanks over what is left of a longer previous line.
-    if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');
+    if (width < drawnWidth_)
+        line.append(drawnWidth_ - width, ' ');
     std::fprintf(stderr, "\r%s", line.c_str());
     std::fflush(stderr);
     drawnWidth_ = line.size();

@@ -21,8 +21,8 @@ std::string FormatElapsed(std::chrono::seconds elapsed);
 // terminals), the share of entries done, `number` of `count` (number is
 // 1-based), the elapsed time and the time left at the pace so far, and the
 // entry's name (its end kept, behind "...", when it does not fit).
-std::string FormatProgressLine(int32_t number, int32_t count, std::string_view entryName,
-                               std::chrono::seconds elapsed, int columns);
+std::string FormatProgressLine(int32_t number, int32_t count, std::string_view entryName, std::chrono::seconds elapsed,
+                               int columns);
 
 // Redraws the line in place (carriage return, no escape sequences) and wipes
 // it when the run ends, so that what follows starts on a clean line. Does

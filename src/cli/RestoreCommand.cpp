@@ -15,7 +15,8 @@ public:
 
     bool ConfirmRestore(TGame, const std::string& question) override
     {
-        if (options_.yes) return true;
+        if (options_.yes)
+            return true;
         if (!StdinIsTerminal()) {
             refusedWithoutTerminal_ = true;
             return false;

@@ -20,11 +20,16 @@ int Run(const CliOptions& options)
     case Command::Version:
         std::fputs(VersionText().c_str(), stdout);
         return kExitSuccess;
-    case Command::Convert: return RunConvert(options);
-    case Command::Restore: return RunRestore(options);
-    case Command::Info: return RunInfo(options);
-    case Command::Detect: return RunDetect(options);
-    case Command::Preview: return RunPreview(options);
+    case Command::Convert:
+        return RunConvert(options);
+    case Command::Restore:
+        return RunRestore(options);
+    case Command::Info:
+        return RunInfo(options);
+    case Command::Detect:
+        return RunDetect(options);
+    case Command::Preview:
+        return RunPreview(options);
     }
     return kExitFailure;
 }

@@ -8,28 +8,38 @@
 
 namespace texmend {
 
-constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+constexpr char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
-inline std::string AsciiLowerCopy(std::string_view text) {
+inline std::string AsciiLowerCopy(std::string_view text)
+{
     std::string out(text);
-    for (char& c : out) c = AsciiLower(c);
+    for (char& c : out)
+        c = AsciiLower(c);
     return out;
 }
 
-constexpr bool AsciiIEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+constexpr bool AsciiIEquals(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
     }
     return true;
 }
 
-constexpr bool AsciiIStartsWith(std::string_view text, std::string_view prefix) {
+constexpr bool AsciiIStartsWith(std::string_view text, std::string_view prefix)
+{
     return text.size() >= prefix.size() && AsciiIEquals(text.substr(0, prefix.size()), prefix);
 }
 
 // Whether `text` holds `part` anywhere, ignoring ASCII case.
-constexpr bool AsciiIContains(std::string_view text, std::string_view part) {
+constexpr bool AsciiIContains(std::string_view text, std::string_view part)
+{
     const auto same = [](char a, char b) { return AsciiLower(a) == AsciiLower(b); };
     return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }

@@ -7,20 +7,24 @@
 
 namespace texmend {
 
-std::string RestoreQuestion(TGame game) {
+std::string RestoreQuestion(TGame game)
+{
     return std::string("Restore ") + GameName(game) + " backup file?";
 }
 
-std::string BackupMissingMessage(TGame game) {
+std::string BackupMissingMessage(TGame game)
+{
     return std::string("Cannot find ") + GameName(game) + " backup file.";
 }
 
-RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, RestoreHost& host) {
+RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, RestoreHost& host)
+{
     if (!IsRegularFile(containerPath + ".bak")) {
         host.BackupMissing(game, BackupMissingMessage(game));
         return RestoreOutcome::NoBackup;
     }
-    if (!host.ConfirmRestore(game, RestoreQuestion(game))) return RestoreOutcome::Declined;
+    if (!host.ConfirmRestore(game, RestoreQuestion(game)))
+        return RestoreOutcome::Declined;
     try {
         RestoreBackupFile(containerPath);
     } catch (const PlatformError& e) {

@@ -49,22 +49,26 @@ private:
     uint64_t size_;
 };
 
-int32_t CheckedOffset(uint64_t position, const std::string& temporary) {
+int32_t CheckedOffset(uint64_t position, const std::string& temporary)
+{
     if (position > uint64_t(std::numeric_limits<int32_t>::max())) {
-        throw FormatError(temporary + ": the new container would grow past the 2 GiB that its "
-                                      "32-bit offsets can address");
+        throw FormatError(temporary +
+                          ": the new container would grow past the 2 GiB that its "
+                          "32-bit offsets can address");
     }
     return int32_t(position);
 }
 
-std::string EntryContext(const std::string& container, const std::string& entryName) {
+std::string EntryContext(const std::string& container, const std::string& entryName)
+{
     return container + ": entry \"" + entryName + "\": ";
 }
 
 // The container is replaced by a new file at the end. Through a symbolic link
 // that would cut the link and leave the file it points to unconverted; a
 // read-only file is one the player asked to keep as it is.
-void RefuseLinkOrReadOnly(const std::string& container) {
+void RefuseLinkOrReadOnly(const std::string& container)
+{
     namespace fs = std::filesystem;
     const fs::path path = PathFromUtf8(container);
     std::error_code ec;
@@ -83,68 +87,87 @@ void RefuseLinkOrReadOnly(const std::string& container) {
 // A regular file at `backup` that is not the container itself under a second
 // name (which a run stopped between making the backup and replacing the
 // container leaves behind).
-bool IsBackupOf(const std::string& backup, const std::string& container) {
-    if (!IsRegularFile(backup)) return false;
+bool IsBackupOf(const std::string& backup, const std::string& container)
+{
+    if (!IsRegularFile(backup))
+        return false;
     std::error_code ec;
     const bool same = std::filesystem::equivalent(PathFromUtf8(backup), PathFromUtf8(container), ec);
     return !ec && !same;
 }
 
-std::string FileName(const std::string& path) { return PathToUtf8(PathFromUtf8(path).filename()); }
+std::string FileName(const std::string& path)
+{
+    return PathToUtf8(PathFromUtf8(path).filename());
+}
 
 }  // namespace
 
-std::string FinishedCaption(int32_t matCount) {
+std::string FinishedCaption(int32_t matCount)
+{
     return "Finished converting " + std::to_string(matCount) + " MAT textures";
 }
 
-std::string ProgressCaption(TGame game, int32_t index1, int32_t count) {
+std::string ProgressCaption(TGame game, int32_t index1, int32_t count)
+{
     return std::string(GameName(game)) + " - processing file " + std::to_string(index1) + " of " +
            std::to_string(count);
 }
 
-std::string OverwriteBackupQuestion(TGame game) {
+std::string OverwriteBackupQuestion(TGame game)
+{
     return std::string(GameName(game)) + " backup file exists. Overwrite?";
 }
 
-std::string ConvertingBackupNotice(const std::string& containerPath) {
+std::string ConvertingBackupNotice(const std::string& containerPath)
+{
     const std::string name = FileName(containerPath);
     return name + " is already converted; converting its backup " + name + ".bak again";
 }
 
-std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped) {
-    return FileName(containerPath) + (allSkipped ? ": every 8-bit texture in it is on the skip list"
-                                                 : " is already converted") +
+std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped)
+{
+    return FileName(containerPath) +
+           (allSkipped ? ": every 8-bit texture in it is on the skip list" : " is already converted") +
            "; nothing is left to convert";
 }
 
-std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator) {
+std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator)
+{
     // Blanks around the number are allowed, as the platform's conversion does.
     size_t begin = 0, end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
     std::string s;
     size_t i = begin;
     auto digits = [&] {
         const size_t start = i;
-        while (i < end && text[i] >= '0' && text[i] <= '9') s += text[i++];
+        while (i < end && text[i] >= '0' && text[i] <= '9')
+            s += text[i++];
         return i - start;
     };
-    if (i < end && (text[i] == '+' || text[i] == '-')) s += text[i++];
+    if (i < end && (text[i] == '+' || text[i] == '-'))
+        s += text[i++];
     size_t mantissaDigits = digits();
     if (i < end && text[i] == decimalSeparator) {
         s += '.';
         ++i;
         mantissaDigits += digits();
     }
-    if (mantissaDigits == 0) return std::nullopt;
+    if (mantissaDigits == 0)
+        return std::nullopt;
     if (i < end && (text[i] == 'e' || text[i] == 'E')) {
         s += 'e';
         ++i;
-        if (i < end && (text[i] == '+' || text[i] == '-')) s += text[i++];
-        if (digits() == 0) return std::nullopt;
+        if (i < end && (text[i] == '+' || text[i] == '-'))
+            s += text[i++];
+        if (digits() == 0)
+            return std::nullopt;
     }
-    if (i != end) return std::nullopt;
+    if (i != end)
+        return std::nullopt;
 
     // strtod on text of our own making: digits, '.', sign and exponent only.
     const double value = std::strtod(s.c_str(), nullptr);
@@ -154,9 +177,12 @@ std::optional<float> ParseRadiusText(const std::string& text, char decimalSepara
     return float(value);
 }
 
-const char* RadiusRefusal(const std::optional<float>& radius) {
-    if (!radius) return kRadiusNotANumber;
-    if (*radius == 0.0f) return kRadiusZero;
+const char* RadiusRefusal(const std::optional<float>& radius)
+{
+    if (!radius)
+        return kRadiusNotANumber;
+    if (*radius == 0.0f)
+        return kRadiusZero;
     return nullptr;
 }
 
@@ -165,7 +191,8 @@ namespace {
 // Rethrows the error being handled as the same kind of the core's error
 // family, its message prefixed by `place`: the file, and the entry when there
 // is one. The platform layer's errors are file system refusals.
-[[noreturn]] void RethrowNamed(const std::function<std::string(const std::string&)>& place) {
+[[noreturn]] void RethrowNamed(const std::function<std::string(const std::string&)>& place)
+{
     try {
         throw;
     } catch (const FormatError& e) {
@@ -188,10 +215,13 @@ public:
     explicit BusyScope(RunHost& host) : host_(host) {}
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
-    ~BusyScope() {
-        if (busy_) host_.SetBusy(false);
+    ~BusyScope()
+    {
+        if (busy_)
+            host_.SetBusy(false);
     }
-    void Start() {
+    void Start()
+    {
         host_.SetBusy(true);
         busy_ = true;
     }
@@ -206,16 +236,28 @@ private:
 class ContainerRunner {
 public:
     ContainerRunner(const std::string& container, TGame game, RunHost& host, RunContext context)
-        : P_(container), backup_(container + ".bak"), temporary_(container + ".tmp"), game_(game),
-          host_(host), context_(context), busy_(host), readFrom_(container) {}
+        : P_(container),
+          backup_(container + ".bak"),
+          temporary_(container + ".tmp"),
+          game_(game),
+          host_(host),
+          context_(context),
+          busy_(host),
+          readFrom_(container)
+    {
+    }
 
-    RunResult Run() {
-        if (!PathExists(P_)) return {RunOutcome::NoContainer, {}, {}};
+    RunResult Run()
+    {
+        if (!PathExists(P_))
+            return {RunOutcome::NoContainer, {}, {}};
         try {
-            if (std::optional<RunResult> refused = OpenAndCheck()) return std::move(*refused);
+            if (std::optional<RunResult> refused = OpenAndCheck())
+                return std::move(*refused);
             Start();
             for (size_t i = 0; i < entryCount_; ++i) {
-                if (!EntryStarted(i)) return Cancel();
+                if (!EntryStarted(i))
+                    return Cancel();
                 CopyOrConvert(i);
             }
             return Commit();
@@ -229,7 +271,8 @@ private:
     // Takes hold of the container, decides whether the entries come from it
     // or from the backup it was made from, and asks what must be asked. A
     // result means the run ends here with nothing touched.
-    std::optional<RunResult> OpenAndCheck() {
+    std::optional<RunResult> OpenAndCheck()
+    {
         // Held from here to the end, whichever file the entries come from.
         held_.emplace(ExclusiveFile::OpenForReading(P_));
         heldBytes_.emplace(*held_);
@@ -266,14 +309,17 @@ private:
             }
         }
         radius_ = host_.Radius();
-        if (const char* refusal = RadiusRefusal(radius_)) return RunResult{RunOutcome::RadiusRefused, refusal, {}};
-        if (fromBackup_) host_.ConvertingBackup(game_, ConvertingBackupNotice(P_));
+        if (const char* refusal = RadiusRefusal(radius_))
+            return RunResult{RunOutcome::RadiusRefused, refusal, {}};
+        if (fromBackup_)
+            host_.ConvertingBackup(game_, ConvertingBackupNotice(P_));
         return std::nullopt;
     }
 
     // From here on files are written: the temporary file is made, the source
     // directory reserving the new directory's place until the end.
-    void Start() {
+    void Start()
+    {
         busy_.Start();
         RefuseLinkOrReadOnly(P_);
         source_ = fromBackup_ ? &*original_ : &*held_;
@@ -296,7 +342,8 @@ private:
     }
 
     // Tells the host entry `i` is next and lets it react; false when it asks to cancel.
-    bool EntryStarted(size_t i) {
+    bool EntryStarted(size_t i)
+    {
         currentEntry_ = directory_->Entries[i].NameString();
         const int32_t count = int32_t(entryCount_);
         host_.EntryStarted(int32_t(i), count, ProgressCaption(game_, int32_t(i) + 1, count), currentEntry_);
@@ -304,13 +351,15 @@ private:
         return !host_.CancelRequested();
     }
 
-    void CopyOrConvert(size_t i) {
+    void CopyOrConvert(size_t i)
+    {
         materials_->ReadAhead(i);
         const TGOBEntry& entry = directory_->Entries[i];
         TGOBEntry& out = newDirectory_.Entries[i];
         out.Offset = CheckedOffset(writer_->Position(), temporary_);
         out.Name = entry.Name;
-        if (entry.Length == 0) return;
+        if (entry.Length == 0)
+            return;
 
         if (!IsMatEntryName(currentEntry_)) {
             CopyEntry(entry);
@@ -329,7 +378,8 @@ private:
 
     // Copies the entry as it is, by the system, a piece at a time so that the
     // host is still kept alive during a large one.
-    void CopyEntry(const TGOBEntry& entry) {
+    void CopyEntry(const TGOBEntry& entry)
+    {
         uint64_t offset = uint64_t(entry.Offset);
         uint64_t length = uint64_t(entry.Length);
         while (length > 0) {
@@ -337,18 +387,22 @@ private:
             writer_->Copy(*source_, offset, n);
             offset += n;
             length -= n;
-            if (Clock::now() - lastEvents_ > kEventInterval) KeepAlive();
+            if (Clock::now() - lastEvents_ > kEventInterval)
+                KeepAlive();
         }
     }
 
-    void ConvertMaterial(size_t i) {
+    void ConvertMaterial(size_t i)
+    {
         bool rewritten = false;
-        writer_->Write(materials_->Take(i, [this] { KeepAlive(); }, &rewritten));
+        writer_->Write(materials_->Take(
+            i, [this] { KeepAlive(); }, &rewritten));
         ++(rewritten ? figures_.converted : figures_.copied);
     }
 
     // The container stays as it was; the temporary file goes.
-    RunResult Cancel() {
+    RunResult Cancel()
+    {
         materials_->Stop();
         output_->Close();
         source_->Close();
@@ -358,7 +412,8 @@ private:
     }
 
     // Completes the new container, syncs it and puts it in the container's place.
-    RunResult Commit() {
+    RunResult Commit()
+    {
         currentEntry_.clear();
         KeepAlive();  // from here on the run always completes
 
@@ -376,18 +431,21 @@ private:
         } catch (const PlatformError&) {
             // The old container is back at its path: the new one is not needed.
             // If it is not, the new one stays where the message says it is.
-            if (PathExists(P_)) RemoveFileNoThrow(temporary_);
+            if (PathExists(P_))
+                RemoveFileNoThrow(temporary_);
             output_.reset();
             throw;
         }
         output_.reset();
-        return {fromBackup_ ? RunOutcome::FinishedFromBackup : RunOutcome::Finished,
-                FinishedCaption(context_.matCount), figures_};
+        return {fromBackup_ ? RunOutcome::FinishedFromBackup : RunOutcome::Finished, FinishedCaption(context_.matCount),
+                figures_};
     }
 
     // A failed run: workers joined, files closed, the temporary file removed.
-    void Discard() noexcept {
-        if (materials_) materials_->Stop();
+    void Discard() noexcept
+    {
+        if (materials_)
+            materials_->Stop();
         writer_.reset();
         if (output_) {
             output_.reset();
@@ -396,7 +454,8 @@ private:
     }
 
     // The error's message with the file and the entry it happened at.
-    std::string Named(const std::string& message) const {
+    std::string Named(const std::string& message) const
+    {
         if (!currentEntry_.empty()) {
             // Errors of a material already name their entry.
             const std::string entry = "entry \"" + currentEntry_ + "\": ";
@@ -406,7 +465,8 @@ private:
         return message.rfind(P_, 0) == 0 ? message : P_ + ": " + message;
     }
 
-    void KeepAlive() {
+    void KeepAlive()
+    {
         host_.ProcessEvents();
         lastEvents_ = Clock::now();
     }
@@ -444,7 +504,8 @@ private:
 
 }  // namespace
 
-RunResult ConvertContainer(const std::string& containerPath, TGame game, RunHost& host, RunContext context) {
+RunResult ConvertContainer(const std::string& containerPath, TGame game, RunHost& host, RunContext context)
+{
     return ContainerRunner(containerPath, game, host, context).Run();
 }
 

@@ -72,7 +72,9 @@ public:
     virtual void RunStarted(int32_t /*count*/) {}
     // Entry `index` (0-based) of `count` is next; `caption` is the game's progress text.
     virtual void EntryStarted(int32_t /*index*/, int32_t /*count*/, const std::string& /*caption*/,
-                              const std::string& /*entryName*/) {}
+                              const std::string& /*entryName*/)
+    {
+    }
     // Let the user interface react: called once per entry, once after the
     // last one, and at least every 50 ms while a large entry is converted.
     virtual void ProcessEvents() {}
@@ -87,11 +89,11 @@ public:
 };
 
 enum class RunOutcome {
-    NoContainer,      // no file at the path: nothing done
-    BackupDeclined,   // the user kept the existing backup: nothing done
-    RadiusRefused,    // nothing done
-    Cancelled,        // container unchanged, temporary file removed
-    Finished,         // the new container is in place
+    NoContainer,         // no file at the path: nothing done
+    BackupDeclined,      // the user kept the existing backup: nothing done
+    RadiusRefused,       // nothing done
+    Cancelled,           // container unchanged, temporary file removed
+    Finished,            // the new container is in place
     FinishedFromBackup,  // converted again from CONTAINER.bak, which is unchanged
     NothingToConvert,    // already converted and no backup to start from: nothing done
 };
@@ -108,8 +110,8 @@ struct RunResult {
 };
 
 struct RunContext {
-    TPaletteSet& palettes;             // written by the level palettes of this run
-    int32_t& matCount;                 // material entries met, added to
+    TPaletteSet& palettes;                // written by the level palettes of this run
+    int32_t& matCount;                    // material entries met, added to
     const TSkipList* skipList = nullptr;  // consulted when the host says it is in use
 };
 
@@ -121,7 +123,6 @@ struct RunContext {
 // backup) and the entry; the container and any backup are then as they were
 // and no temporary file is left. The container is held against other copies
 // of the program from the first read to the end of the run.
-RunResult ConvertContainer(const std::string& containerPath, TGame game, RunHost& host,
-                            RunContext context);
+RunResult ConvertContainer(const std::string& containerPath, TGame game, RunHost& host, RunContext context);
 
 }  // namespace texmend

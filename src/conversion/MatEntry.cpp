@@ -11,24 +11,32 @@ namespace texmend {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-size_t FileNameStart(const std::string& name) {
+size_t FileNameStart(const std::string& name)
+{
     const size_t sep = name.find_last_of("\\:");
     return sep == std::string::npos ? 0 : sep + 1;
 }
 
 }  // namespace
 
-std::optional<int32_t> ParseLevelInteger(std::string_view text) {
+std::optional<int32_t> ParseLevelInteger(std::string_view text)
+{
     size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i == text.size()) return std::nullopt;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
 
     int base = 10;
     bool negative = false;
@@ -42,56 +50,67 @@ std::optional<int32_t> ParseLevelInteger(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
-    if (i == text.size()) return std::nullopt;  // a prefix or sign needs digits after it
+    if (i == text.size())
+        return std::nullopt;  // a prefix or sign needs digits after it
 
     int64_t value = 0;
     for (; i < text.size(); ++i) {
         const int d = HexDigit(text[i]);
-        if (d < 0 || d >= base) return std::nullopt;
+        if (d < 0 || d >= base)
+            return std::nullopt;
         value = value * base + d;
-        if (value > (int64_t(1) << 32)) return std::nullopt;
+        if (value > (int64_t(1) << 32))
+            return std::nullopt;
     }
-    if (negative) value = -value;
-    if (base == 10 && (value < INT32_MIN || value > INT32_MAX)) return std::nullopt;
+    if (negative)
+        value = -value;
+    if (base == 10 && (value < INT32_MIN || value > INT32_MAX))
+        return std::nullopt;
     return static_cast<int32_t>(static_cast<uint32_t>(value));  // hex may fill all 32 bits
 }
 
-int32_t LevelNumber(const std::string& entryName) {
+int32_t LevelNumber(const std::string& entryName)
+{
     const std::string name = entryName.substr(0, entryName.find('\0'));
     const std::string file = name.substr(FileNameStart(name));
     return ParseLevelInteger(std::string_view(file).substr(0, 2)).value_or(0);
 }
 
-int PaletteSlot(TGame game, int32_t level) {
+int PaletteSlot(TGame game, int32_t level)
+{
     if (game == TGame::JediKnight) {
-        const bool inTable = level >= 0 && level < int32_t(JKPaletteNames.size()) &&
-                             JKPaletteNames[size_t(level)] != nullptr;
+        const bool inTable =
+            level >= 0 && level < int32_t(JKPaletteNames.size()) && JKPaletteNames[size_t(level)] != nullptr;
         return inTable ? level : 0;
     }
     const bool inTable = level >= 0 && level < int32_t(MotSPaletteNames.size());
     return kMotsFirstSlot + (inTable ? level : 0);
 }
 
-const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes) {
+const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes)
+{
     return palettes[size_t(PaletteSlot(game, LevelNumber(entryName)))];
 }
 
-bool IsMatEntryName(const std::string& entryName) {
+bool IsMatEntryName(const std::string& entryName)
+{
     const size_t start = FileNameStart(entryName);
     const size_t dot = entryName.rfind('.');
-    if (dot == std::string::npos || dot < start) return false;
+    if (dot == std::string::npos || dot < start)
+        return false;
     return AsciiIEquals(std::string_view(entryName).substr(dot), ".mat");
 }
 
-std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
-                                     TGame game, const TPaletteSet& palettes, float radius) {
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                                     const TPaletteSet& palettes, float radius)
+{
     TextureScratch scratch;
     return ConvertMatEntry(entry, entryName, game, palettes, radius, scratch);
 }
 
-std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
-                                     TGame game, const TPaletteSet& palettes, float radius,
-                                     TextureScratch& scratch) {
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                                     const TPaletteSet& palettes, float radius, TextureScratch& scratch)
+{
     ByteReader header(entry, "entry \"" + entryName + "\"");
     header.Require(kMatHeaderSize, "material header (76 bytes)");
     const int32_t matType = LoadI32LE(entry.data() + 8);
@@ -105,7 +124,8 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
     mat.ReadFromStream(reader);
     mat.SetColorFormat565();
     const TPalette& palette = MaterialPalette(entryName, game, palettes);
-    for (auto& texture : mat.Textures) ConvertTexture(texture, palette, double(radius), scratch);
+    for (auto& texture : mat.Textures)
+        ConvertTexture(texture, palette, double(radius), scratch);
 
     std::vector<uint8_t> out;
     out.reserve(entry.size() * 2);

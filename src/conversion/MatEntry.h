@@ -37,7 +37,8 @@ bool IsMatEntryName(const std::string& entryName);
 
 // Only texture materials that are not at 16 bits per pixel yet are rewritten:
 // anything else passes through whole, so nothing is converted twice.
-inline bool IsMaterialToConvert(int32_t matType, int32_t bitsPerPixel) {
+inline bool IsMaterialToConvert(int32_t matType, int32_t bitsPerPixel)
+{
     return matType == kMatTypeTexture && bitsPerPixel != 16;
 }
 
@@ -45,11 +46,10 @@ inline bool IsMaterialToConvert(int32_t matType, int32_t bitsPerPixel) {
 // 16-bit header and every texture converted with its level's palette; every
 // other material (already 16-bit, colour or other types) is returned as it
 // was. Throws FormatError (naming the entry) for a malformed material.
-std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
-                                     TGame game, const TPaletteSet& palettes, float radius);
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                                     const TPaletteSet& palettes, float radius);
 // The same with images kept by the caller from one material to the next.
-std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
-                                     TGame game, const TPaletteSet& palettes, float radius,
-                                     TextureScratch& scratch);
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                                     const TPaletteSet& palettes, float radius, TextureScratch& scratch);
 
 }  // namespace texmend

@@ -15,7 +15,8 @@ constexpr auto kIdleInterval = std::chrono::milliseconds(50);
 
 }  // namespace
 
-size_t MaterialWorkerCount() {
+size_t MaterialWorkerCount()
+{
     // Asked once: the standard library may read the system's CPU list each time.
     static const size_t count = [] {
         const unsigned cores = std::thread::hardware_concurrency();
@@ -24,36 +25,46 @@ size_t MaterialWorkerCount() {
     return count;
 }
 
-MaterialPipeline::MaterialPipeline(ByteSource& source, const TGOB& directory, TGame game,
-                                   const TPaletteSet& palettes, float radius, const TSkipList* skipList,
-                                   Limits limits)
-    : source_(source), directory_(directory), game_(game), palettes_(palettes), radius_(radius),
-      skipList_(skipList), limits_(limits) {
+MaterialPipeline::MaterialPipeline(ByteSource& source, const TGOB& directory, TGame game, const TPaletteSet& palettes,
+                                   float radius, const TSkipList* skipList, Limits limits)
+    : source_(source),
+      directory_(directory),
+      game_(game),
+      palettes_(palettes),
+      radius_(radius),
+      skipList_(skipList),
+      limits_(limits)
+{
     KeepFreedMemoryForReuse();
 }
 
-void MaterialPipeline::Stop() {
+void MaterialPipeline::Stop()
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
         queue_.clear();
     }
     work_.notify_all();
-    for (auto& worker : workers_) worker.join();
+    for (auto& worker : workers_)
+        worker.join();
     workers_.clear();
 }
 
-std::vector<uint8_t> MaterialPipeline::Take(size_t index, const std::function<void()>& idle, bool* rewritten) {
+std::vector<uint8_t> MaterialPipeline::Take(size_t index, const std::function<void()>& idle, bool* rewritten)
+{
     // Entries passed over (copied after all) are dropped; a worker still on
     // one keeps it alive until it is done.
-    while (!ahead_.empty() && ahead_.front()->index < index) Pop();
+    while (!ahead_.empty() && ahead_.front()->index < index)
+        Pop();
     FillAhead(index);
     if (ahead_.empty() || ahead_.front()->index != index) {
         // Not read ahead (skip-listed, but the skip list is not in use now):
         // it goes before everything queued.
         ahead_.push_front(Read(index));
         bytesAhead_ += ahead_.front()->readSize;
-        if (!ahead_.front()->done) Submit(ahead_.front(), true);
+        if (!ahead_.front()->done)
+            Submit(ahead_.front(), true);
     }
     const std::shared_ptr<Job> job = ahead_.front();
     {
@@ -65,32 +76,41 @@ std::vector<uint8_t> MaterialPipeline::Take(size_t index, const std::function<vo
         }
     }
     Pop();
-    if (job->error) std::rethrow_exception(job->error);
-    if (rewritten) *rewritten = job->rewrites;
+    if (job->error)
+        std::rethrow_exception(job->error);
+    if (rewritten)
+        *rewritten = job->rewrites;
     FillAhead(index + 1);
     return std::move(job->bytes);
 }
 
-void MaterialPipeline::Pop() {
+void MaterialPipeline::Pop()
+{
     bytesAhead_ -= ahead_.front()->readSize;
     ahead_.pop_front();
 }
 
-void MaterialPipeline::FillAhead(size_t from) {
-    if (next_ < from) next_ = from;
+void MaterialPipeline::FillAhead(size_t from)
+{
+    if (next_ < from)
+        next_ = from;
     while (next_ < directory_.Entries.size() && ahead_.size() < limits_.entriesAhead &&
            (ahead_.empty() || bytesAhead_ < limits_.bytesAhead)) {
         const size_t i = next_++;
         const TGOBEntry& e = directory_.Entries[i];
-        if (e.Length == 0 || !IsMatEntryName(e.NameString())) continue;
-        if (skipList_ && skipList_->InSkipList(e.NameString())) continue;
+        if (e.Length == 0 || !IsMatEntryName(e.NameString()))
+            continue;
+        if (skipList_ && skipList_->InSkipList(e.NameString()))
+            continue;
         ahead_.push_back(Read(i));
         bytesAhead_ += ahead_.back()->readSize;
-        if (!ahead_.back()->done) Submit(ahead_.back(), false);
+        if (!ahead_.back()->done)
+            Submit(ahead_.back(), false);
     }
 }
 
-std::shared_ptr<MaterialPipeline::Job> MaterialPipeline::Read(size_t index) {
+std::shared_ptr<MaterialPipeline::Job> MaterialPipeline::Read(size_t index)
+{
     auto job = std::make_shared<Job>();
     job->index = index;
     const TGOBEntry& entry = directory_.Entries[index];
@@ -110,7 +130,8 @@ std::shared_ptr<MaterialPipeline::Job> MaterialPipeline::Read(size_t index) {
     return job;
 }
 
-void MaterialPipeline::Submit(const std::shared_ptr<Job>& job, bool first) {
+void MaterialPipeline::Submit(const std::shared_ptr<Job>& job, bool first)
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (first) {
@@ -121,18 +142,21 @@ void MaterialPipeline::Submit(const std::shared_ptr<Job>& job, bool first) {
         if (workers_.empty()) {
             const size_t n = MaterialWorkerCount();
             workers_.reserve(n);
-            for (size_t k = 0; k < n; ++k) workers_.emplace_back([this] { Work(); });
+            for (size_t k = 0; k < n; ++k)
+                workers_.emplace_back([this] { Work(); });
         }
     }
     work_.notify_one();
 }
 
-void MaterialPipeline::Work() {
+void MaterialPipeline::Work()
+{
     TextureScratch scratch;  // this worker's images, reused for every material
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
+        if (stopping_)
+            return;
         const std::shared_ptr<Job> job = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();

@@ -32,8 +32,8 @@ public:
     // Reads materials from `source` (on the caller's thread, in directory
     // order). Entries on `skipList` are not converted ahead: they are most
     // likely copied, and converted only when asked for.
-    MaterialPipeline(ByteSource& source, const TGOB& directory, TGame game, const TPaletteSet& palettes,
-                     float radius, const TSkipList* skipList, Limits limits = kDefaultLimits);
+    MaterialPipeline(ByteSource& source, const TGOB& directory, TGame game, const TPaletteSet& palettes, float radius,
+                     const TSkipList* skipList, Limits limits = kDefaultLimits);
     ~MaterialPipeline() { Stop(); }
     MaterialPipeline(const MaterialPipeline&) = delete;
     MaterialPipeline& operator=(const MaterialPipeline&) = delete;
@@ -56,11 +56,11 @@ public:
 private:
     struct Job {
         size_t index = 0;
-        size_t readSize = 0;          // the entry's length, counted against bytesAhead
-        std::vector<uint8_t> bytes;   // the entry as read, then its new bytes
+        size_t readSize = 0;         // the entry's length, counted against bytesAhead
+        std::vector<uint8_t> bytes;  // the entry as read, then its new bytes
         std::exception_ptr error;
-        bool rewrites = true;         // from the entry's header, as read
-        bool done = false;            // guarded by mutex_
+        bool rewrites = true;  // from the entry's header, as read
+        bool done = false;     // guarded by mutex_
     };
 
     void FillAhead(size_t from);

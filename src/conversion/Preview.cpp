@@ -26,26 +26,34 @@ namespace {
 // Sheets beyond this are not worth holding in memory (192 MB of RGB).
 constexpr uint64_t kMaxSheetPixels = uint64_t(1) << 26;
 
-const char* ColormapOfSlot(int slot) {
+const char* ColormapOfSlot(int slot)
+{
     return slot < kMotsFirstSlot ? JKPaletteNames[size_t(slot)] : MotSPaletteNames[size_t(slot - kMotsFirstSlot)];
 }
 
-std::string FileName(const std::string& entryName) {
+std::string FileName(const std::string& entryName)
+{
     const size_t sep = entryName.find_last_of('\\');
     return sep == std::string::npos ? entryName : entryName.substr(sep + 1);
 }
 
-std::string Quoted(const std::string& name) { return "entry \"" + name + "\""; }
+std::string Quoted(const std::string& name)
+{
+    return "entry \"" + name + "\"";
+}
 
 // `path`, once it is known to be a file that can be opened without waiting
 // (a FIFO or a device could block or never end).
-const std::string& RegularFile(const std::string& path) {
-    if (!IsRegularFile(path)) throw IoError(path + (PathExists(path) ? ": is not a regular file" : ": no such file"));
+const std::string& RegularFile(const std::string& path)
+{
+    if (!IsRegularFile(path))
+        throw IoError(path + (PathExists(path) ? ": is not a regular file" : ": no such file"));
     return path;
 }
 
 // The material of an entry, as the run reads it; errors name the entry.
-TMAT ReadMaterial(ByteSource& source, const TGOBEntry& entry) {
+TMAT ReadMaterial(ByteSource& source, const TGOBEntry& entry)
+{
     const std::string name = entry.NameString();
     std::vector<uint8_t> bytes(size_t(entry.Length));
     source.ReadAt(uint64_t(entry.Offset), bytes);
@@ -56,12 +64,15 @@ TMAT ReadMaterial(ByteSource& source, const TGOBEntry& entry) {
 }
 
 // Why a run would not convert the first texture of `mat`, or empty.
-std::string WhyNotPreviewable(const TMAT& mat) {
-    if (mat.Header.MatType != kMatTypeTexture) return "is not a texture material; a run copies it unchanged";
+std::string WhyNotPreviewable(const TMAT& mat)
+{
+    if (mat.Header.MatType != kMatTypeTexture)
+        return "is not a texture material; a run copies it unchanged";
     if (!IsMaterialToConvert(mat.Header.MatType, mat.Header.BitsPerPixel)) {
         return "is already at 16 bits per pixel; a run copies it unchanged";
     }
-    if (mat.Textures.empty()) return "holds no texture";
+    if (mat.Textures.empty())
+        return "holds no texture";
     const TMATTexture& t = mat.Textures.front();
     if (t.Header.MipCount <= 0 || t.Data.size() < uint64_t(t.Header.Width) * uint64_t(t.Header.Height)) {
         return "has a first texture that holds no pixels";
@@ -69,7 +80,8 @@ std::string WhyNotPreviewable(const TMAT& mat) {
     return {};
 }
 
-PreviewCandidate Describe(const TGOBEntry& entry, size_t index, const TMAT& mat, TGame game) {
+PreviewCandidate Describe(const TGOBEntry& entry, size_t index, const TMAT& mat, TGame game)
+{
     PreviewCandidate c;
     c.Name = entry.NameString();
     c.EntryIndex = index;
@@ -82,7 +94,8 @@ PreviewCandidate Describe(const TGOBEntry& entry, size_t index, const TMAT& mat,
     return c;
 }
 
-PreviewPicture PictureOf(const TImage24& image, bool transparent) {
+PreviewPicture PictureOf(const TImage24& image, bool transparent)
+{
     PreviewPicture p{image.Width(), image.Height(), {}};
     p.Pixels.reserve(size_t(p.Width) * size_t(p.Height));
     for (int y = 0; y < p.Height; ++y) {
@@ -95,7 +108,8 @@ PreviewPicture PictureOf(const TImage24& image, bool transparent) {
 }
 
 // The top level of a texture the run has converted, as a display shows it.
-PreviewPicture PictureOf(const TMATTexture& converted) {
+PreviewPicture PictureOf(const TMATTexture& converted)
+{
     const bool transparent = converted.Header.Transparent == 1;
     PreviewPicture p{converted.Header.Width, converted.Header.Height, {}};
     const size_t n = size_t(p.Width) * size_t(p.Height);
@@ -111,22 +125,23 @@ PreviewPicture PictureOf(const TMATTexture& converted) {
 }  // namespace
 
 TexturePreviewer::TexturePreviewer(const std::string& containerPath, TGame game)
-    : path_(containerPath),
-      game_(game),
-      source_(RegularFile(containerPath)),
-      palettes_(std::make_unique<TPaletteSet>()) {
+    : path_(containerPath), game_(game), source_(RegularFile(containerPath)), palettes_(std::make_unique<TPaletteSet>())
+{
     directory_.LoadDirectory(source_);
     LoadPalettes(game_, directory_, source_, *palettes_);
 }
 
-std::vector<PreviewCandidate> TexturePreviewer::Candidates() {
+std::vector<PreviewCandidate> TexturePreviewer::Candidates()
+{
     std::vector<PreviewCandidate> found;
     for (size_t i = 0; i < directory_.Entries.size(); ++i) {
         const TGOBEntry& entry = directory_.Entries[i];
-        if (entry.Length == 0 || !IsMatEntryName(entry.NameString())) continue;
+        if (entry.Length == 0 || !IsMatEntryName(entry.NameString()))
+            continue;
         try {
             const TMAT mat = ReadMaterial(source_, entry);
-            if (WhyNotPreviewable(mat).empty()) found.push_back(Describe(entry, i, mat, game_));
+            if (WhyNotPreviewable(mat).empty())
+                found.push_back(Describe(entry, i, mat, game_));
         } catch (const FormatError&) {
             // A malformed material is left out of the choice; naming it shows why.
         }
@@ -134,28 +149,37 @@ std::vector<PreviewCandidate> TexturePreviewer::Candidates() {
     return found;
 }
 
-size_t TexturePreviewer::FindMaterial(const std::string& name) const {
+size_t TexturePreviewer::FindMaterial(const std::string& name) const
+{
     const int32_t exact = directory_.FindEntry(name);
-    if (exact >= 0) return size_t(exact);
+    if (exact >= 0)
+        return size_t(exact);
     std::vector<size_t> matches;
     for (size_t i = 0; i < directory_.Entries.size(); ++i) {
-        if (AsciiIEquals(FileName(directory_.Entries[i].NameString()), name)) matches.push_back(i);
+        if (AsciiIEquals(FileName(directory_.Entries[i].NameString()), name))
+            matches.push_back(i);
     }
-    if (matches.size() == 1) return matches.front();
-    if (matches.empty()) throw Error(path_ + ": no entry named \"" + name + "\"");
-    throw Error(path_ + ": \"" + name + "\" could be " + Quoted(directory_.Entries[matches[0]].NameString()) +
-                " or " + Quoted(directory_.Entries[matches[1]].NameString()) + "; give the whole name");
+    if (matches.size() == 1)
+        return matches.front();
+    if (matches.empty())
+        throw Error(path_ + ": no entry named \"" + name + "\"");
+    throw Error(path_ + ": \"" + name + "\" could be " + Quoted(directory_.Entries[matches[0]].NameString()) + " or " +
+                Quoted(directory_.Entries[matches[1]].NameString()) + "; give the whole name");
 }
 
-MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> radii) {
+MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> radii)
+{
     for (const float radius : radii) {
-        if (const char* refusal = RadiusRefusal(radius)) throw Error(refusal);
+        if (const char* refusal = RadiusRefusal(radius))
+            throw Error(refusal);
     }
     const TGOBEntry& entry = directory_.Entries.at(index);
     const std::string name = entry.NameString();
     const std::string context = path_ + ": " + Quoted(name);
-    if (!IsMatEntryName(name)) throw Error(context + " is not a material");
-    if (entry.Length == 0) throw Error(context + " is empty");
+    if (!IsMatEntryName(name))
+        throw Error(context + " is not a material");
+    if (entry.Length == 0)
+        throw Error(context + " is empty");
 
     TMAT mat;
     try {
@@ -164,7 +188,8 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
         const std::string message = e.what();
         throw FormatError(message.rfind(path_, 0) == 0 ? message : path_ + ": " + message);
     }
-    if (const std::string why = WhyNotPreviewable(mat); !why.empty()) throw Error(context + " " + why);
+    if (const std::string why = WhyNotPreviewable(mat); !why.empty())
+        throw Error(context + " " + why);
 
     MaterialPreview preview;
     preview.Material = Describe(entry, index, mat, game_);
@@ -183,9 +208,11 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
     return preview;
 }
 
-std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCandidate> candidates, int count) {
+std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCandidate> candidates, int count)
+{
     const size_t n = candidates.size();
-    if (count <= 0 || n == 0) return {};
+    if (count <= 0 || n == 0)
+        return {};
     const size_t want = std::min(n, size_t(count));
 
     std::vector<bool> taken(n, false);
@@ -203,9 +230,11 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
     // transparent one, if there is any.
     std::vector<size_t> transparent;
     for (size_t i = 0; i < n; ++i) {
-        if (candidates[i].Transparent) transparent.push_back(i);
+        if (candidates[i].Transparent)
+            transparent.push_back(i);
     }
-    if (!transparent.empty()) take(transparent[transparent.size() / 2]);
+    if (!transparent.empty())
+        take(transparent[transparent.size() / 2]);
 
     // Then one from each of `want` equal stretches of the directory (those
     // the transparent one stands for aside): the one adding most new levels
@@ -237,14 +266,18 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
 
     std::vector<PreviewCandidate> chosen;
     for (size_t i = 0; i < n; ++i) {
-        if (taken[i]) chosen.push_back(candidates[i]);
+        if (taken[i])
+            chosen.push_back(candidates[i]);
     }
     return chosen;
 }
 
-RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale) {
-    if (scale < 1) throw Error("the preview scale must be 1 or more");
-    if (rows.empty()) throw Error("there is nothing to preview");
+RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale)
+{
+    if (scale < 1)
+        throw Error("the preview scale must be 1 or more");
+    if (rows.empty())
+        throw Error("there is nothing to preview");
     const uint64_t s = uint64_t(scale);
     uint64_t width = 0, height = 0;
     for (const MaterialPreview& row : rows) {
@@ -252,7 +285,8 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale) {
         const uint64_t cellHeight = uint64_t(std::max(row.Before.Height, 0)) * s;
         width = std::max(width, std::min(cellWidth, kMaxSheetPixels + 1) * (1 + row.After.size()));
         height += std::min(cellHeight, kMaxSheetPixels + 1);
-        if (width > kMaxSheetPixels || height > kMaxSheetPixels) break;
+        if (width > kMaxSheetPixels || height > kMaxSheetPixels)
+            break;
     }
     if (width == 0 || height == 0 || width * height > kMaxSheetPixels) {
         throw Error("a preview sheet of " + std::to_string(width) + " x " + std::to_string(height) +
@@ -263,7 +297,8 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale) {
     int top = 0;
     for (const MaterialPreview& row : rows) {
         std::vector<const PreviewPicture*> cells{&row.Before};
-        for (const PreviewPicture& p : row.After) cells.push_back(&p);
+        for (const PreviewPicture& p : row.After)
+            cells.push_back(&p);
         int left = 0;
         for (const PreviewPicture* cell : cells) {
             for (int y = 0; y < cell->Height * scale; ++y) {
@@ -280,7 +315,8 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale) {
     return sheet;
 }
 
-void WritePngFile(const std::string& path, const RgbImage& image) {
+void WritePngFile(const std::string& path, const RgbImage& image)
+{
     const std::vector<uint8_t> bytes = EncodePng(image);
     const std::string temporary = path + ".tmp";
     try {

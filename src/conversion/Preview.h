@@ -47,10 +47,10 @@ struct PreviewPicture {
 struct PreviewCandidate {
     std::string Name;  // the entry's name as the container spells it
     size_t EntryIndex = 0;
-    int32_t Level = 0;          // from the name
-    std::string Colormap;       // whose palette colours it ("dflt", "01narsh"...)
+    int32_t Level = 0;              // from the name
+    std::string Colormap;           // whose palette colours it ("dflt", "01narsh"...)
     int32_t Width = 0, Height = 0;  // of its first texture
-    bool Transparent = false;   // the first texture's Transparent is 1
+    bool Transparent = false;       // the first texture's Transparent is 1
 };
 
 struct MaterialPreview {

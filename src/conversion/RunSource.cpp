@@ -20,19 +20,22 @@ struct MaterialKind {
 
 // The type and depth of a non-empty material entry; nothing for an entry that
 // is no material or too short for a material's header.
-std::optional<MaterialKind> KindOf(const TGOBEntry& entry, ByteSource& source) {
-    if (entry.Length == 0 || !IsMatEntryName(entry.NameString())) return std::nullopt;
-    if (uint64_t(entry.Length) < kMatHeaderSize) return std::nullopt;
+std::optional<MaterialKind> KindOf(const TGOBEntry& entry, ByteSource& source)
+{
+    if (entry.Length == 0 || !IsMatEntryName(entry.NameString()))
+        return std::nullopt;
+    if (uint64_t(entry.Length) < kMatHeaderSize)
+        return std::nullopt;
     std::array<uint8_t, 28> head{};  // up to BitsPerPixel
     source.ReadAt(uint64_t(entry.Offset), head);
     return MaterialKind{LoadI32LE(head.data() + 8), LoadI32LE(head.data() + 24)};
 }
 
-
 }  // namespace
 
 bool MadeFromBackup(const TGOB& containerDirectory, ByteSource& container, const TGOB& backupDirectory,
-                    ByteSource& backup) {
+                    ByteSource& backup)
+{
     // Names as the directory lookup compares them; the first entry of a name wins.
     std::unordered_map<std::string, size_t> byName;
     for (size_t i = 0; i < containerDirectory.Entries.size(); ++i)
@@ -40,22 +43,28 @@ bool MadeFromBackup(const TGOB& containerDirectory, ByteSource& container, const
 
     for (const TGOBEntry& original : backupDirectory.Entries) {
         const std::optional<MaterialKind> before = KindOf(original, backup);
-        if (!before || !IsMaterialToConvert(before->matType, before->bitsPerPixel)) continue;
+        if (!before || !IsMaterialToConvert(before->matType, before->bitsPerPixel))
+            continue;
         const auto found = byName.find(AsciiLowerCopy(original.NameString()));
-        if (found == byName.end()) continue;
+        if (found == byName.end())
+            continue;
         const std::optional<MaterialKind> now = KindOf(containerDirectory.Entries[found->second], container);
-        if (now && now->matType == kMatTypeTexture && now->bitsPerPixel == 16) return true;
+        if (now && now->matType == kMatTypeTexture && now->bitsPerPixel == 16)
+            return true;
     }
     return false;
 }
 
 bool HasMaterialToConvert(const TGOB& directory, ByteSource& container,
-                          const std::function<bool(const std::string&)>& skipped) {
+                          const std::function<bool(const std::string&)>& skipped)
+{
     for (const TGOBEntry& entry : directory.Entries) {
-        if (entry.Length == 0 || !IsMatEntryName(entry.NameString())) continue;
+        if (entry.Length == 0 || !IsMatEntryName(entry.NameString()))
+            continue;
         const std::optional<MaterialKind> kind = KindOf(entry, container);
         const bool toConvert = !kind || IsMaterialToConvert(kind->matType, kind->bitsPerPixel);
-        if (toConvert && !(skipped && skipped(entry.NameString()))) return true;
+        if (toConvert && !(skipped && skipped(entry.NameString())))
+            return true;
     }
     return false;
 }

@@ -13,13 +13,14 @@
 
 namespace texmend {
 
-inline int32_t LoadI32LE(const uint8_t* p) {
-    const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                       (uint32_t(p[3]) << 24);
+inline int32_t LoadI32LE(const uint8_t* p)
+{
+    const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
     return static_cast<int32_t>(v);
 }
 
-inline void StoreI32LE(uint8_t* p, int32_t value) {
+inline void StoreI32LE(uint8_t* p, int32_t value)
+{
     const auto v = static_cast<uint32_t>(value);
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -31,8 +32,9 @@ inline void StoreI32LE(uint8_t* p, int32_t value) {
 // throws a FormatError naming the structure and the data (`what`).
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const uint8_t> data, std::string what = "data")
-        : data_(data), what_(std::move(what)) {}
+    explicit ByteReader(std::span<const uint8_t> data, std::string what = "data") : data_(data), what_(std::move(what))
+    {
+    }
 
     size_t Size() const { return data_.size(); }
     size_t Position() const { return pos_; }
@@ -40,31 +42,36 @@ public:
     const std::string& What() const { return what_; }
 
     // Throws unless `n` more bytes are there for `structure`.
-    void Require(uint64_t n, std::string_view structure) const {
+    void Require(uint64_t n, std::string_view structure) const
+    {
         if (n > Remaining()) {
-            throw FormatError(what_ + ": " + std::string(structure) + " runs past the end (needs " +
-                              std::to_string(n) + " bytes at offset " + std::to_string(pos_) +
-                              ", " + std::to_string(Remaining()) + " left)");
+            throw FormatError(what_ + ": " + std::string(structure) + " runs past the end (needs " + std::to_string(n) +
+                              " bytes at offset " + std::to_string(pos_) + ", " + std::to_string(Remaining()) +
+                              " left)");
         }
     }
 
-    int32_t ReadI32(std::string_view structure = "field") {
+    int32_t ReadI32(std::string_view structure = "field")
+    {
         Require(4, structure);
         const int32_t v = LoadI32LE(data_.data() + pos_);
         pos_ += 4;
         return v;
     }
 
-    std::span<const uint8_t> Take(size_t n, std::string_view structure) {
+    std::span<const uint8_t> Take(size_t n, std::string_view structure)
+    {
         Require(n, structure);
         auto s = data_.subspan(pos_, n);
         pos_ += n;
         return s;
     }
 
-    void Read(std::span<uint8_t> dst, std::string_view structure) {
+    void Read(std::span<uint8_t> dst, std::string_view structure)
+    {
         auto s = Take(dst.size(), structure);
-        if (!s.empty()) std::memcpy(dst.data(), s.data(), s.size());
+        if (!s.empty())
+            std::memcpy(dst.data(), s.data(), s.size());
     }
 
 private:
@@ -78,7 +85,8 @@ class ByteWriter {
 public:
     explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
 
-    void WriteI32(int32_t v) {
+    void WriteI32(int32_t v)
+    {
         uint8_t b[4];
         StoreI32LE(b, v);
         out_.insert(out_.end(), b, b + 4);

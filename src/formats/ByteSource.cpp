@@ -8,16 +8,19 @@
 
 namespace texmend {
 
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
+std::filesystem::path PathFromUtf8(const std::string& utf8)
+{
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-std::string PathToUtf8(const std::filesystem::path& path) {
+std::string PathToUtf8(const std::filesystem::path& path)
+{
     const std::u8string s = path.u8string();
     return std::string(s.begin(), s.end());
 }
 
-void ByteSource::ReadAt(uint64_t offset, std::span<uint8_t> dst) {
+void ByteSource::ReadAt(uint64_t offset, std::span<uint8_t> dst)
+{
     const uint64_t size = Size();
     if (offset > size || dst.size() > size - offset) {
         throw FormatError(Name() + ": read of " + std::to_string(dst.size()) + " bytes at offset " +
@@ -27,14 +30,19 @@ void ByteSource::ReadAt(uint64_t offset, std::span<uint8_t> dst) {
     ReadWithin(offset, dst);
 }
 
-void MemorySource::ReadWithin(uint64_t offset, std::span<uint8_t> dst) {
-    if (!dst.empty()) std::memcpy(dst.data(), data_.data() + offset, dst.size());
+void MemorySource::ReadWithin(uint64_t offset, std::span<uint8_t> dst)
+{
+    if (!dst.empty())
+        std::memcpy(dst.data(), data_.data() + offset, dst.size());
 }
 
 BufferedSource::BufferedSource(ByteSource& inner, size_t windowSize)
-    : inner_(inner), window_(windowSize == 0 ? 1 : windowSize) {}
+    : inner_(inner), window_(windowSize == 0 ? 1 : windowSize)
+{
+}
 
-std::span<const uint8_t> BufferedSource::View(uint64_t offset, size_t size) {
+std::span<const uint8_t> BufferedSource::View(uint64_t offset, size_t size)
+{
     if (size > window_.size()) {
         throw Error(Name() + ": a view of " + std::to_string(size) + " bytes exceeds the read window");
     }
@@ -54,29 +62,37 @@ std::span<const uint8_t> BufferedSource::View(uint64_t offset, size_t size) {
     return std::span<const uint8_t>(window_.data() + (offset - start_), size);
 }
 
-void BufferedSource::ReadWithin(uint64_t offset, std::span<uint8_t> dst) {
+void BufferedSource::ReadWithin(uint64_t offset, std::span<uint8_t> dst)
+{
     if (dst.size() > window_.size()) {
         inner_.ReadAt(offset, dst);
         return;
     }
     const std::span<const uint8_t> bytes = View(offset, dst.size());
-    if (!bytes.empty()) std::memcpy(dst.data(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(dst.data(), bytes.data(), bytes.size());
 }
 
-FileSource::FileSource(const std::string& path) : name_(path) {
+FileSource::FileSource(const std::string& path) : name_(path)
+{
     const auto p = PathFromUtf8(path);
     std::error_code ec;
-    if (std::filesystem::is_directory(p, ec)) throw IoError(path + ": is a folder, not a file");
+    if (std::filesystem::is_directory(p, ec))
+        throw IoError(path + ": is a folder, not a file");
     in_.open(p, std::ios::binary);
-    if (!in_) throw IoError(path + ": cannot open for reading");
+    if (!in_)
+        throw IoError(path + ": cannot open for reading");
     in_.seekg(0, std::ios::end);
     const auto end = in_.tellg();
-    if (end < 0) throw IoError(path + ": cannot determine the file's size");
+    if (end < 0)
+        throw IoError(path + ": cannot determine the file's size");
     size_ = static_cast<uint64_t>(end);
 }
 
-void FileSource::ReadWithin(uint64_t offset, std::span<uint8_t> dst) {
-    if (dst.empty()) return;
+void FileSource::ReadWithin(uint64_t offset, std::span<uint8_t> dst)
+{
+    if (dst.empty())
+        return;
     in_.clear();
     in_.seekg(static_cast<std::streamoff>(offset));
     in_.read(reinterpret_cast<char*>(dst.data()), static_cast<std::streamsize>(dst.size()));
@@ -85,7 +101,8 @@ void FileSource::ReadWithin(uint64_t offset, std::span<uint8_t> dst) {
     }
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+std::vector<uint8_t> ReadWholeFile(const std::string& path)
+{
     FileSource src(path);
     std::vector<uint8_t> data(static_cast<size_t>(src.Size()));
     src.ReadAt(0, data);

@@ -31,8 +31,7 @@ protected:
 
 class MemorySource : public ByteSource {
 public:
-    MemorySource(std::span<const uint8_t> data, std::string name)
-        : data_(data), name_(std::move(name)) {}
+    MemorySource(std::span<const uint8_t> data, std::string name) : data_(data), name_(std::move(name)) {}
     uint64_t Size() const override { return data_.size(); }
     const std::string& Name() const override { return name_; }
 

@@ -8,22 +8,26 @@
 
 namespace texmend {
 
-std::string TGOBEntry::NameString() const {
+std::string TGOBEntry::NameString() const
+{
     const auto end = std::find(Name.begin(), Name.end(), uint8_t{0});
     return std::string(Name.begin(), end);
 }
 
-void TGOBEntry::SetName(std::string_view name) {
+void TGOBEntry::SetName(std::string_view name)
+{
     Name.fill(0);
     std::memcpy(Name.data(), name.data(), std::min(name.size(), Name.size()));
 }
 
-void TGOB::LoadDirectory(const std::string& fileName) {
+void TGOB::LoadDirectory(const std::string& fileName)
+{
     FileSource source(fileName);
     LoadDirectory(source);
 }
 
-void TGOB::LoadDirectory(ByteSource& source) {
+void TGOB::LoadDirectory(ByteSource& source)
+{
     const std::string& file = source.Name();
     const uint64_t fileSize = source.Size();
     if (fileSize < kGobHeaderSize) {
@@ -34,8 +38,7 @@ void TGOB::LoadDirectory(ByteSource& source) {
     source.ReadAt(0, header);
     const int32_t count = LoadI32LE(header.data() + 12);
     if (count < 0) {
-        throw FormatError(file + ": not a GOB container: negative entry count " +
-                          std::to_string(count));
+        throw FormatError(file + ": not a GOB container: negative entry count " + std::to_string(count));
     }
     const uint64_t directoryEnd = kGobHeaderSize + uint64_t(kGobEntrySize) * uint64_t(count);
     if (directoryEnd > fileSize) {
@@ -53,7 +56,8 @@ void TGOB::LoadDirectory(ByteSource& source) {
         e.Offset = reader.ReadI32("directory entry");
         e.Length = reader.ReadI32("directory entry");
         reader.Read(e.Name, "directory entry");
-        if (e.Length == 0) continue;  // never read, wherever it points
+        if (e.Length == 0)
+            continue;  // never read, wherever it points
         const std::string entryText = file + ": entry \"" + e.NameString() + "\": ";
         if (e.Length < 0) {
             throw FormatError(entryText + "negative length " + std::to_string(e.Length));
@@ -72,19 +76,23 @@ void TGOB::LoadDirectory(ByteSource& source) {
     Entries = std::move(entries);
 }
 
-int32_t TGOB::FindEntry(std::string_view name) const {
+int32_t TGOB::FindEntry(std::string_view name) const
+{
     for (size_t i = 0; i < Entries.size(); ++i) {
-        if (AsciiIEquals(Entries[i].NameString(), name)) return static_cast<int32_t>(i);
+        if (AsciiIEquals(Entries[i].NameString(), name))
+            return static_cast<int32_t>(i);
     }
     return -1;
 }
 
-void TGOB::InitFrom(const TGOB& source) {
+void TGOB::InitFrom(const TGOB& source)
+{
     Header = source.Header;
     Entries.assign(source.Entries.size(), TGOBEntry{});
 }
 
-std::vector<uint8_t> TGOB::SerializeDirectory() const {
+std::vector<uint8_t> TGOB::SerializeDirectory() const
+{
     std::vector<uint8_t> out(static_cast<size_t>(DataStart()));
     std::memcpy(out.data(), Header.data(), Header.size());
     uint8_t* p = out.data() + kGobHeaderSize;

@@ -10,17 +10,18 @@ constexpr size_t kColorRecordSize = 24;
 constexpr size_t kTextureRecordSize = 40;
 
 template <typename F>
-void ForEachHeaderWord(TMATHeader& h, F&& f) {
-    for (int32_t* p : {&h.Word0, &h.Word1, &h.MatType, &h.RecordCount, &h.Word4, &h.ColorMode,
-                       &h.BitsPerPixel, &h.RedBits, &h.GreenBits, &h.BlueBits, &h.RedShift,
-                       &h.GreenShift, &h.BlueShift, &h.RedLoss, &h.GreenLoss, &h.BlueLoss,
-                       &h.Word16, &h.Word17, &h.Word18}) {
+void ForEachHeaderWord(TMATHeader& h, F&& f)
+{
+    for (int32_t* p : {&h.Word0, &h.Word1, &h.MatType, &h.RecordCount, &h.Word4, &h.ColorMode, &h.BitsPerPixel,
+                       &h.RedBits, &h.GreenBits, &h.BlueBits, &h.RedShift, &h.GreenShift, &h.BlueShift, &h.RedLoss,
+                       &h.GreenLoss, &h.BlueLoss, &h.Word16, &h.Word17, &h.Word18}) {
         f(*p);
     }
 }
 
 template <typename F>
-void ForEachTextureWord(TMATTextureHeader& t, F&& f) {
+void ForEachTextureWord(TMATTextureHeader& t, F&& f)
+{
     for (int32_t* p : {&t.Width, &t.Height, &t.Transparent, &t.Word3, &t.Word4, &t.MipCount}) {
         f(*p);
     }
@@ -28,36 +29,43 @@ void ForEachTextureWord(TMATTextureHeader& t, F&& f) {
 
 }  // namespace
 
-uint64_t MipPixelCount(int32_t width, int32_t height, int32_t mipCount) {
-    if (mipCount <= 0) return 0;
+uint64_t MipPixelCount(int32_t width, int32_t height, int32_t mipCount)
+{
+    if (mipCount <= 0)
+        return 0;
     if (width <= 0 || height <= 0) {
-        throw FormatError("texture of " + std::to_string(width) + " x " + std::to_string(height) +
-                          " pixels with " + std::to_string(mipCount) +
-                          " mipmap levels: width and height must be at least 1");
+        throw FormatError("texture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels with " +
+                          std::to_string(mipCount) + " mipmap levels: width and height must be at least 1");
     }
     uint64_t w = uint64_t(width), h = uint64_t(height);
     uint64_t total = w * h;  // below 2^62: no overflow
     for (int32_t level = 1; level < mipCount; ++level) {
         w /= 2;
         h /= 2;
-        if (w == 0 || h == 0) break;  // every further level is empty too
+        if (w == 0 || h == 0)
+            break;  // every further level is empty too
         total += w * h;
     }
     return total;
 }
 
-size_t TMAT::RecordSize() const {
-    if (Header.MatType == kMatTypeColor) return kColorRecordSize;
-    if (Header.MatType == kMatTypeTexture) return kTextureRecordSize;
+size_t TMAT::RecordSize() const
+{
+    if (Header.MatType == kMatTypeColor)
+        return kColorRecordSize;
+    if (Header.MatType == kMatTypeTexture)
+        return kTextureRecordSize;
     return 0;
 }
 
-uint64_t TMAT::TextureDataSize(const TMATTextureHeader& t) const {
+uint64_t TMAT::TextureDataSize(const TMATTextureHeader& t) const
+{
     const uint64_t bytesPerPixel = Header.BitsPerPixel == 16 ? 2 : 1;
     return MipPixelCount(t.Width, t.Height, t.MipCount) * bytesPerPixel;
 }
 
-void TMAT::ReadFromStream(ByteReader& reader) {
+void TMAT::ReadFromStream(ByteReader& reader)
+{
     TMAT m;
     reader.Require(kMatHeaderSize, "material header (76 bytes)");
     ForEachHeaderWord(m.Header, [&](int32_t& v) { v = reader.ReadI32("material header"); });
@@ -65,8 +73,7 @@ void TMAT::ReadFromStream(ByteReader& reader) {
     const size_t recordSize = m.RecordSize();
     if (recordSize != 0) {
         if (m.Header.RecordCount < 0) {
-            throw FormatError(reader.What() + ": negative record count " +
-                              std::to_string(m.Header.RecordCount));
+            throw FormatError(reader.What() + ": negative record count " + std::to_string(m.Header.RecordCount));
         }
         const uint64_t recordBytes = uint64_t(m.Header.RecordCount) * recordSize;
         const auto records = reader.Take(static_cast<size_t>(std::min<uint64_t>(recordBytes, SIZE_MAX)),
@@ -98,24 +105,28 @@ void TMAT::ReadFromStream(ByteReader& reader) {
     *this = std::move(m);
 }
 
-void TMAT::WriteToStream(ByteWriter& writer) const {
+void TMAT::WriteToStream(ByteWriter& writer) const
+{
     TMATHeader h = Header;
     ForEachHeaderWord(h, [&](int32_t& v) { writer.WriteI32(v); });
-    if (RecordSize() != 0) writer.Write(Records);
-    if (Header.MatType != kMatTypeTexture) return;
+    if (RecordSize() != 0)
+        writer.Write(Records);
+    if (Header.MatType != kMatTypeTexture)
+        return;
     for (const auto& t : Textures) {
         TMATTextureHeader th = t.Header;
         ForEachTextureWord(th, [&](int32_t& v) { writer.WriteI32(v); });
         const uint64_t size = TextureDataSize(t.Header);
         if (size != t.Data.size()) {
-            throw FormatError("texture data holds " + std::to_string(t.Data.size()) +
-                              " bytes where its header needs " + std::to_string(size));
+            throw FormatError("texture data holds " + std::to_string(t.Data.size()) + " bytes where its header needs " +
+                              std::to_string(size));
         }
         writer.Write(t.Data);
     }
 }
 
-void TMAT::SetColorFormat565() {
+void TMAT::SetColorFormat565()
+{
     Header.ColorMode = 1;
     Header.BitsPerPixel = 16;
     Header.RedBits = 5;

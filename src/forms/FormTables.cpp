@@ -23,8 +23,8 @@ constexpr TControlSpec Control(TControlKind kind, const char* name, int parent, 
     spec.Width = width;
     spec.Height = height;
     spec.Caption = caption;
-    spec.TabStop = kind == TControlKind::Button || kind == TControlKind::CheckBox ||
-                   kind == TControlKind::Edit || kind == TControlKind::ListBox;
+    spec.TabStop = kind == TControlKind::Button || kind == TControlKind::CheckBox || kind == TControlKind::Edit ||
+                   kind == TControlKind::ListBox;
     spec.Enabled = true;
     spec.Checked = false;
     spec.DefaultButton = false;

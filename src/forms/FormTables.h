@@ -16,7 +16,7 @@
 namespace texmend::forms {
 
 enum class TControlKind {
-    Button,       // a push button with a small picture beside its caption
+    Button,  // a push button with a small picture beside its caption
     CheckBox,
     GroupBox,
     Edit,         // a one-line edit
@@ -72,19 +72,19 @@ enum class TButtonPicture {
 
 struct TControlSpec {
     TControlKind Kind;
-    const char* Name;       // as on the form: "GOButton"
-    int Parent;             // index of the group box in the same table; -1 for the window
-    int Left, Top;          // pixels at 96 dpi, relative to the parent
+    const char* Name;  // as on the form: "GOButton"
+    int Parent;        // index of the group box in the same table; -1 for the window
+    int Left, Top;     // pixels at 96 dpi, relative to the parent
     int Width, Height;
-    const char* Caption;    // "&" marks the accelerator; "" for none
-    bool TabStop;           // takes the focus by Tab (in table order)
-    bool Enabled;           // initial states
+    const char* Caption;  // "&" marks the accelerator; "" for none
+    bool TabStop;         // takes the focus by Tab (in table order)
+    bool Enabled;         // initial states
     bool Checked;
-    bool DefaultButton;     // pressed by Enter
-    bool CancelButton;      // pressed by Esc
-    int FontPixels;         // a label's own font, "MS Sans Serif" at this pixel height; 0: the form's
+    bool DefaultButton;  // pressed by Enter
+    bool CancelButton;   // pressed by Esc
+    int FontPixels;      // a label's own font, "MS Sans Serif" at this pixel height; 0: the form's
     TButtonPicture Picture;
-    const char* ToolTip;    // "" for none
+    const char* ToolTip;  // "" for none
     // A line of text centred on the window's middle: the tabled rectangle is
     // where the form's own font puts it; a wider or narrower font keeps the
     // text centred instead of its left edge.

@@ -97,8 +97,7 @@ private:
     std::optional<float> Radius() override;
     void SetBusy(bool busy) override;
     void RunStarted(int32_t count) override;
-    void EntryStarted(int32_t index, int32_t count, const std::string& caption,
-                      const std::string& entryName) override;
+    void EntryStarted(int32_t index, int32_t count, const std::string& caption, const std::string& entryName) override;
     void ProcessEvents() override;
     bool CancelRequested() override;
     bool UseSkipList() override;

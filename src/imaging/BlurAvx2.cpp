@@ -20,7 +20,8 @@ using IsaHalf = IsaSse2;  // for the last vector of a row, when it is at most ha
 
 }  // namespace
 
-void BlurImageAvx2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf) {
+void BlurImageAvx2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf)
+{
     BlurImageWith(pixels, width, height, plan, buf);
 }
 
@@ -28,28 +29,34 @@ namespace {
 
 // 8 pixels as 32-bit words blue | green << 8 | red << 16: pixels 0-3 from
 // the 12 bytes at p, 4-7 from the 12 at p + 12.
-__m256i LoadPixelWords(const uint8_t* p) {
-    const __m256i bytes = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+__m256i LoadPixelWords(const uint8_t* p)
+{
+    const __m256i bytes =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     return _mm256_shuffle_epi8(bytes, spread);
 }
 
 // The packed word of each pixel word v, in its 32-bit lane.
-__m256i PackWords(__m256i v, bool opacity) {
+__m256i PackWords(__m256i v, bool opacity)
+{
     const auto field = [&](int right, int mask) {
         return _mm256_and_si256(_mm256_srli_epi32(v, right), _mm256_set1_epi32(mask));
     };
-    if (!opacity) return _mm256_or_si256(_mm256_or_si256(field(8, 0xF800), field(5, 0x07E0)), field(3, 0x001F));
-    const __m256i opaque = _mm256_andnot_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(0x8000));
-    return _mm256_or_si256(_mm256_or_si256(opaque, field(9, 0x7C00)), _mm256_or_si256(field(6, 0x03E0), field(3, 0x001F)));
+    if (!opacity)
+        return _mm256_or_si256(_mm256_or_si256(field(8, 0xF800), field(5, 0x07E0)), field(3, 0x001F));
+    const __m256i opaque =
+        _mm256_andnot_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(0x8000));
+    return _mm256_or_si256(_mm256_or_si256(opaque, field(9, 0x7C00)),
+                           _mm256_or_si256(field(6, 0x03E0), field(3, 0x001F)));
 }
 
 }  // namespace
 
-size_t PackWordsAvx2(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out) {
+size_t PackWordsAvx2(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out)
+{
     size_t i = 0;
     for (; i + 18 <= n; i += 16) {
         const uint8_t* p = bgr + 3 * i;
@@ -62,7 +69,8 @@ size_t PackWordsAvx2(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out) {
     return i;
 }
 
-size_t ExpandIndicesAvx2(const uint8_t* index, size_t n, const uint8_t (*colours)[4], uint8_t* out) {
+size_t ExpandIndicesAvx2(const uint8_t* index, size_t n, const uint8_t (*colours)[4], uint8_t* out)
+{
     // The 3 colour bytes of each 4-byte entry to the front of each 128-bit half.
     const __m256i compact = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                              0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);

@@ -25,7 +25,8 @@ using IsaHalf = IsaAvx2;  // for the last vector of a row, when it is at most ha
 
 }  // namespace
 
-void BlurImageAvx512(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf) {
+void BlurImageAvx512(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf)
+{
     BlurImageWith(pixels, width, height, plan, buf);
 }
 

@@ -24,7 +24,8 @@ static_assert(blur::kMaxSize == kMaxKernelSize);
 
 constexpr BlurPath kAllPaths[] = {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512};
 
-bool ProcessorRuns(BlurPath path) {
+bool ProcessorRuns(BlurPath path)
+{
     switch (path) {
     case BlurPath::Plain:
         return true;
@@ -48,7 +49,6 @@ bool ProcessorRuns(BlurPath path) {
     return false;
 }
 
-
 #if defined(TEXMEND_BLUR_X86)
 
 using blur::BlurBuffers;
@@ -57,9 +57,10 @@ using blur::BlurPlan;
 // ---- Kernel preparation ----------------------------------------------------
 
 // The smallest L for which w * 2^L is an integer (w finite and non-zero).
-int FractionBits(float w) {
+int FractionBits(float w)
+{
     int e = 0;
-    const double m = std::frexp(double(w), &e);  // |m| in [0.5, 1)
+    const double m = std::frexp(double(w), &e);         // |m| in [0.5, 1)
     auto mant = int64_t(std::ldexp(std::fabs(m), 24));  // exact: a float has 24 significant bits
     int bits = 24 - e;
     while ((mant & 1) == 0) {
@@ -71,13 +72,15 @@ int FractionBits(float w) {
 
 // Splits `v` into `limbs` signed 16-bit digits, lowest first. False when the
 // top digit does not fit.
-bool SplitDigits(int64_t v, int limbs, int32_t* digits) {
+bool SplitDigits(int64_t v, int limbs, int32_t* digits)
+{
     for (int l = 0; l + 1 < limbs; ++l) {
         const int64_t d = ((v + 32768) & 0xFFFF) - 32768;
         digits[l] = int32_t(d);
         v = (v - d) / 65536;
     }
-    if (v < -32768 || v > 32767) return false;
+    if (v < -32768 || v > 32767)
+        return false;
     digits[limbs - 1] = int32_t(v);
     return true;
 }
@@ -87,13 +90,15 @@ bool SplitDigits(int64_t v, int limbs, int32_t* digits) {
 // sums could leave 32 bits. Digit t of T_j is taken as 64 q + r with 0 <= r <
 // 64 and packed (q low, r high): the engine's pair is (64 e, e). So the top
 // digit may reach 2^21, far past the 16 bits of the weights' own digits.
-void PrepareTails(const int64_t* scaled, int up, const int32_t (*digits)[blur::kMaxLimbs], BlurPlan& plan) {
+void PrepareTails(const int64_t* scaled, int up, const int32_t (*digits)[blur::kMaxLimbs], BlurPlan& plan)
+{
     const int limbs = plan.limbs;
-    constexpr int64_t kMaxPair = 2 * 255;                 // a folded value
+    constexpr int64_t kMaxPair = 2 * 255;               // a folded value
     constexpr int64_t kLimit = (int64_t(1) << 31) - 1;  // what a 32-bit lane holds
-    int64_t pairSums[blur::kMaxLimbs] = {};  // sum of |digit| over all taps of the full kernel
+    int64_t pairSums[blur::kMaxLimbs] = {};             // sum of |digit| over all taps of the full kernel
     for (int j = 0; j < 2 * plan.pairs; ++j) {
-        for (int l = 0; l < limbs; ++l) pairSums[l] += std::abs(int64_t(digits[j][l]));
+        for (int l = 0; l < limbs; ++l)
+            pairSums[l] += std::abs(int64_t(digits[j][l]));
     }
     int64_t tail = 0;
     for (int p = plan.pairs - 1; p >= 1; --p) {
@@ -106,10 +111,13 @@ void PrepareTails(const int64_t* scaled, int up, const int32_t (*digits)[blur::k
                 v = (v - t) / 65536;
             }
             const int64_t q = t >> 6, r = t - 64 * q;  // floor division
-            if (q < -32768 || q > 32767) return;
-            if (kMaxPair * (pairSums[l] + 64 * std::abs(q) + r) > kLimit) return;
+            if (q < -32768 || q > 32767)
+                return;
+            if (kMaxPair * (pairSums[l] + 64 * std::abs(q) + r) > kLimit)
+                return;
             const auto packed = int32_t(uint32_t(uint16_t(q)) | (uint32_t(r) << 16));
-            for (int lane = 0; lane < blur::kMaxLanes; ++lane) plan.tailWeights[p][l][lane] = packed;
+            for (int lane = 0; lane < blur::kMaxLanes; ++lane)
+                plan.tailWeights[p][l][lane] = packed;
         }
     }
     plan.tails = true;
@@ -118,33 +126,42 @@ void PrepareTails(const int64_t* scaled, int up, const int32_t (*digits)[blur::k
 // Fills the integer engine's part of `plan` when the kernel allows it (see
 // BlurPlan): symmetric, no negative weight, every sum of the plain form
 // exact in doubles and below 256.
-bool PrepareExact(const TGaussKernel& k, BlurPlan& plan) {
+bool PrepareExact(const TGaussKernel& k, BlurPlan& plan)
+{
     const int S = k.Size;
     for (int j = 1; j <= S; ++j) {
-        if (!(k.Weight(-j) == k.Weight(j))) return false;
+        if (!(k.Weight(-j) == k.Weight(j)))
+            return false;
     }
     int L = 0;
     for (int j = -S; j <= S; ++j) {
         const float w = k.Weight(j);
-        if (!std::isfinite(w)) return false;
-        if (w != 0.0f) L = std::max(L, FractionBits(w));
+        if (!std::isfinite(w))
+            return false;
+        if (w != 0.0f)
+            L = std::max(L, FractionBits(w));
     }
-    if (L > 53) return false;
+    if (L > 53)
+        return false;
     // Every product and partial sum is a multiple of 2^-L no larger than
     // 255 * sum |w|; all of them are exact doubles when that is below 2^(53-L).
     int64_t scaled[blur::kMaxSize + 2] = {};
     int64_t sum = 0;
     for (int j = -S; j <= S; ++j) {
         const double s = std::ldexp(double(k.Weight(j)), L);
-        if (s < 0 || s >= std::ldexp(1.0, 45)) return false;
+        if (s < 0 || s >= std::ldexp(1.0, 45))
+            return false;
         const auto v = int64_t(s);
         sum += v;
-        if (j >= 0) scaled[j] = v;
+        if (j >= 0)
+            scaled[j] = v;
     }
-    if (255 * sum >= (int64_t(1) << 53)) return false;
+    if (255 * sum >= (int64_t(1) << 53))
+        return false;
     // The engines also rely on every result lying in 0 .. 255 before it is
     // stored: no negative weight, and 255 * sum w below 256.
-    if (255 * sum >= (int64_t(256) << L)) return false;
+    if (255 * sum >= (int64_t(256) << L))
+        return false;
 
     // Joining the limbs floors by 2^(scale - 16 (limbs - 1)), so the scale is
     // at least 16 (limbs - 1); pick the fewest limbs that hold every weight.
@@ -156,7 +173,8 @@ bool PrepareExact(const TGaussKernel& k, BlurPlan& plan) {
             const int up = scale - L;
             fits = scaled[j] < (int64_t(1) << (62 - up)) && SplitDigits(scaled[j] << up, limbs, digits[j]);
         }
-        if (!fits) continue;
+        if (!fits)
+            continue;
         plan.exact = true;
         plan.limbs = limbs;
         plan.shift = scale - 16 * (limbs - 1);
@@ -165,7 +183,8 @@ bool PrepareExact(const TGaussKernel& k, BlurPlan& plan) {
                 const uint32_t lo = uint16_t(digits[2 * p][l]);
                 const uint32_t hi = uint16_t(digits[2 * p + 1][l]);
                 const auto packed = int32_t(lo | (hi << 16));
-                for (int lane = 0; lane < blur::kMaxLanes; ++lane) plan.pairWeights[p][l][lane] = packed;
+                for (int lane = 0; lane < blur::kMaxLanes; ++lane)
+                    plan.pairWeights[p][l][lane] = packed;
             }
         }
         PrepareTails(scaled, scale - L, digits, plan);
@@ -174,11 +193,13 @@ bool PrepareExact(const TGaussKernel& k, BlurPlan& plan) {
     return false;
 }
 
-void Prepare(const TGaussKernel& k, BlurPlan& plan) {
+void Prepare(const TGaussKernel& k, BlurPlan& plan)
+{
     plan = BlurPlan{};
     plan.size = k.Size;
     plan.pairs = (k.Size + 2) / 2;
-    for (int j = -k.Size; j <= k.Size; ++j) plan.weights[j + blur::kMaxSize] = double(k.Weight(j));
+    for (int j = -k.Size; j <= k.Size; ++j)
+        plan.weights[j + blur::kMaxSize] = double(k.Weight(j));
     PrepareExact(k, plan);
 }
 
@@ -198,16 +219,20 @@ struct Workspace {
 // with a destructor before that destructor runs (GCC bug 80816).
 class WorkspacePool {
 public:
-    std::unique_ptr<Workspace> Take() {
+    std::unique_ptr<Workspace> Take()
+    {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (free_.empty()) return std::make_unique<Workspace>();
+        if (free_.empty())
+            return std::make_unique<Workspace>();
         std::unique_ptr<Workspace> w = std::move(free_.back());
         free_.pop_back();
         return w;
     }
-    void Give(std::unique_ptr<Workspace> w) {
+    void Give(std::unique_ptr<Workspace> w)
+    {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (free_.size() < kKept) free_.push_back(std::move(w));
+        if (free_.size() < kKept)
+            free_.push_back(std::move(w));
     }
 
 private:
@@ -216,7 +241,8 @@ private:
     std::vector<std::unique_ptr<Workspace>> free_;
 };
 
-WorkspacePool& Pool() {
+WorkspacePool& Pool()
+{
     static WorkspacePool pool;
     return pool;
 }
@@ -233,7 +259,8 @@ private:
     std::unique_ptr<Workspace> workspace_;
 };
 
-const BlurPlan& PlanFor(const TGaussKernel& k, Workspace& cache) {
+const BlurPlan& PlanFor(const TGaussKernel& k, Workspace& cache)
+{
     const size_t first = size_t(kMaxKernelSize - k.Size);
     const size_t count = 2 * size_t(k.Size) + 1;
     if (!cache.valid || cache.kernel.Size != k.Size ||
@@ -248,11 +275,21 @@ const BlurPlan& PlanFor(const TGaussKernel& k, Workspace& cache) {
 
 // ---- Scratch -----------------------------------------------------------------
 
-size_t Round64(size_t n) { return (n + 63) / 64 * 64; }
-size_t RingStride(int w) { return Round64(3 * size_t(w)) + 64; }
-bool Direct(const BlurPlan& plan) { return plan.exact && plan.pairs <= blur::kDirectPairs; }
+size_t Round64(size_t n)
+{
+    return (n + 63) / 64 * 64;
+}
+size_t RingStride(int w)
+{
+    return Round64(3 * size_t(w)) + 64;
+}
+bool Direct(const BlurPlan& plan)
+{
+    return plan.exact && plan.pairs <= blur::kDirectPairs;
+}
 
-BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena) {
+BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena)
+{
     const size_t margin = size_t(blur::kLineSlack) + 3 * (size_t(plan.size) + 2);
     const size_t lineElems = 3 * size_t(w) + 2 * margin;
     const size_t stripElems = (size_t(h) + 2 * size_t(plan.size) + 4) * blur::kStripCols;
@@ -260,20 +297,21 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena) {
     // ring, larger ones the pair tables, the others the doubles.
     const bool direct = Direct(plan), tables = plan.exact && !direct, ordered = !plan.exact;
     const size_t sizes[] = {
-        lineElems,                                                     // line
-        direct ? lineElems : 0,                                        // line2
-        tables ? lineElems * 4 : 0,                                    // pairs
-        tables ? lineElems * 4 : 0,                                    // pairsNext
-        ordered ? lineElems * 8 : 0,                                   // values
-        tables ? stripElems * 4 : 0,                                   // stripPairs
-        tables ? stripElems * 4 : 0,                                   // stripPairsNext
-        ordered ? stripElems * 8 : 0,                                  // stripValues
-        direct ? 0 : size_t(h) * blur::kStripCols,                     // stripBytes
+        lineElems,                                                                // line
+        direct ? lineElems : 0,                                                   // line2
+        tables ? lineElems * 4 : 0,                                               // pairs
+        tables ? lineElems * 4 : 0,                                               // pairsNext
+        ordered ? lineElems * 8 : 0,                                              // values
+        tables ? stripElems * 4 : 0,                                              // stripPairs
+        tables ? stripElems * 4 : 0,                                              // stripPairsNext
+        ordered ? stripElems * 8 : 0,                                             // stripValues
+        direct ? 0 : size_t(h) * blur::kStripCols,                                // stripBytes
         ordered ? (3 * size_t(w) + blur::kStripCols + blur::kLineSlack) * 4 : 0,  // results
-        direct ? RingStride(w) * (2 * size_t(plan.size) + 1) * 2 : 0,  // ring16
+        direct ? RingStride(w) * (2 * size_t(plan.size) + 1) * 2 : 0,             // ring16
     };
     size_t total = 64;
-    for (size_t s : sizes) total += Round64(s);
+    for (size_t s : sizes)
+        total += Round64(s);
     if (arena.size < total) {
         arena.memory = std::make_unique<unsigned char[]>(total);
         arena.size = total;
@@ -306,32 +344,43 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena) {
 
 }  // namespace
 
-const char* BlurPathName(BlurPath path) {
+const char* BlurPathName(BlurPath path)
+{
     switch (path) {
-    case BlurPath::Plain: return "plain";
-    case BlurPath::Sse2: return "sse2";
-    case BlurPath::Avx2: return "avx2";
-    case BlurPath::Avx512: return "avx512";
+    case BlurPath::Plain:
+        return "plain";
+    case BlurPath::Sse2:
+        return "sse2";
+    case BlurPath::Avx2:
+        return "avx2";
+    case BlurPath::Avx512:
+        return "avx512";
     }
     return "unknown";
 }
 
-bool BlurPathSupported(BlurPath path) {
+bool BlurPathSupported(BlurPath path)
+{
     return ProcessorRuns(path);
 }
 
-BlurPath BestBlurPath() {
+BlurPath BestBlurPath()
+{
     for (BlurPath p : {BlurPath::Avx512, BlurPath::Avx2, BlurPath::Sse2}) {
-        if (BlurPathSupported(p)) return p;
+        if (BlurPathSupported(p))
+            return p;
     }
     return BlurPath::Plain;
 }
 
-BlurPath SelectedBlurPath() {
+BlurPath SelectedBlurPath()
+{
     const char* value = std::getenv("TEXMEND_BLUR");
-    if (value == nullptr || *value == '\0') return BestBlurPath();
+    if (value == nullptr || *value == '\0')
+        return BestBlurPath();
     for (BlurPath p : kAllPaths) {
-        if (!AsciiIEquals(value, BlurPathName(p))) continue;
+        if (!AsciiIEquals(value, BlurPathName(p)))
+            continue;
         if (!BlurPathSupported(p)) {
             throw Error(std::string("TEXMEND_BLUR asks for the ") + BlurPathName(p) +
                         " blur, which this processor cannot run.");
@@ -342,7 +391,8 @@ BlurPath SelectedBlurPath() {
                 "\", which is not a blur path; use plain, sse2, avx2 or avx512.");
 }
 
-void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kernel, BlurPath path) {
+void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kernel, BlurPath path)
+{
     if (kernel.Size > kMaxKernelSize) {
         throw Error("blur kernel half-width " + std::to_string(kernel.Size) + " is above " +
                     std::to_string(kMaxKernelSize));
@@ -350,7 +400,8 @@ void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kerne
     if (!BlurPathSupported(path)) {
         throw Error(std::string("the ") + BlurPathName(path) + " blur cannot run on this processor");
     }
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0)
+        return;
     if (path == BlurPath::Plain) {
         BlurImagePlain(pixels, width, height, kernel);
         return;
@@ -360,10 +411,17 @@ void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kerne
     const BlurPlan& plan = PlanFor(kernel, *workspace);
     const BlurBuffers buffers = BuffersFor(width, height, plan, *workspace);
     switch (path) {
-    case BlurPath::Sse2: blur::BlurImageSse2(pixels, width, height, plan, buffers); break;
-    case BlurPath::Avx2: blur::BlurImageAvx2(pixels, width, height, plan, buffers); break;
-    case BlurPath::Avx512: blur::BlurImageAvx512(pixels, width, height, plan, buffers); break;
-    case BlurPath::Plain: break;
+    case BlurPath::Sse2:
+        blur::BlurImageSse2(pixels, width, height, plan, buffers);
+        break;
+    case BlurPath::Avx2:
+        blur::BlurImageAvx2(pixels, width, height, plan, buffers);
+        break;
+    case BlurPath::Avx512:
+        blur::BlurImageAvx512(pixels, width, height, plan, buffers);
+        break;
+    case BlurPath::Plain:
+        break;
     }
 #endif
 }

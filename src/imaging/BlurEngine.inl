@@ -31,18 +31,26 @@ constexpr int kL = Isa::kLanes;
 constexpr int kDL = Isa::kDLanes;
 constexpr int kU = Isa::kUnroll;
 
-int ClampRow(int r, int h) { return r < 0 ? 0 : (r >= h ? h - 1 : r); }
-int RoundUp(int n, int m) { return (n + m - 1) / m * m; }
+int ClampRow(int r, int h)
+{
+    return r < 0 ? 0 : (r >= h ? h - 1 : r);
+}
+int RoundUp(int n, int m)
+{
+    return (n + m - 1) / m * m;
+}
 
 // Writes the kLanes results of `v` at `dst`, of which only `n` bytes belong to the image.
-void StoreTail(uint8_t* dst, I v, int n) {
+void StoreTail(uint8_t* dst, I v, int n)
+{
     alignas(64) uint8_t tmp[64];
     Isa::StoreBytes(tmp, v);
     std::memcpy(dst, tmp, size_t(n));
 }
 
 // Writes the first `width` (at most kLanes) results of `v` at `dst`.
-TEXMEND_BLUR_INLINE void StoreColumn(uint8_t* dst, I v, int width) {
+TEXMEND_BLUR_INLINE void StoreColumn(uint8_t* dst, I v, int width)
+{
     if (width == kL) {
         Isa::StoreBytes(dst, v);
     } else {
@@ -53,11 +61,14 @@ TEXMEND_BLUR_INLINE void StoreColumn(uint8_t* dst, I v, int width) {
 // Repeats the 3 bytes at `from` over `count` bytes (a multiple of 3) at
 // `to`, and may write up to 5 bytes past them: short runs in 8-byte stores
 // of the pattern every 6 bytes, long ones in doubling runs.
-void RepeatPixel(uint8_t* to, const uint8_t* from, int count) {
+void RepeatPixel(uint8_t* to, const uint8_t* from, int count)
+{
     if (count <= 48) {
         uint8_t pattern[8];
-        for (int b = 0; b < 8; ++b) pattern[b] = from[b % 3];
-        for (int m = 0; m < count; m += 6) std::memcpy(to + m, pattern, 8);
+        for (int b = 0; b < 8; ++b)
+            pattern[b] = from[b % 3];
+        for (int m = 0; m < count; m += 6)
+            std::memcpy(to + m, pattern, 8);
         return;
     }
     std::memcpy(to, from, 3);
@@ -71,7 +82,8 @@ void RepeatPixel(uint8_t* to, const uint8_t* from, int count) {
 // The line `row` of w pixels into `line` with at least `before` bytes of its
 // first pixel repeated in front and at least `after` bytes of its last pixel
 // behind (the room past them must take 5 more bytes).
-void PadLine(const uint8_t* row, int w, int before, int after, uint8_t* line) {
+void PadLine(const uint8_t* row, int w, int before, int after, uint8_t* line)
+{
     const int n = 3 * w;
     const int left = RoundUp(before, 3);
     RepeatPixel(line - left, row, left);  // may spill into the row's place, written next
@@ -82,12 +94,14 @@ void PadLine(const uint8_t* row, int w, int before, int after, uint8_t* line) {
 // ---- Integer engine ------------------------------------------------------
 
 template <int N, typename V = Isa>
-TEXMEND_BLUR_INLINE typename V::I Join(const typename V::I* acc, C shift) {
+TEXMEND_BLUR_INLINE typename V::I Join(const typename V::I* acc, C shift)
+{
     // The numerator is sum acc[l] * 2^(16 l); carry each limb's part above
     // 16 bits upward (arithmetic shifts floor, as the digits are signed),
     // then floor-divide the top by what remains of 2^scale.
     typename V::I top = V::Add(acc[1], V::Sar16(acc[0]));
-    if constexpr (N == 3) top = V::Add(acc[2], V::Sar16(top));
+    if constexpr (N == 3)
+        top = V::Add(acc[2], V::Sar16(top));
     return V::Sar(top, shift);
 }
 
@@ -99,21 +113,25 @@ TEXMEND_BLUR_INLINE typename V::I Join(const typename V::I* acc, C shift) {
 // summed as one: that value times the sum of their weights (BlurPlan).
 template <int U, int N>
 TEXMEND_BLUR_INLINE void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_t step, ptrdiff_t uStride, int tail,
-                                    const BlurPlan& plan, C shift, I* out) {
+                                    const BlurPlan& plan, C shift, I* out)
+{
     const I hiMask = Isa::Set1(-65536);
     I acc[U][N];
     for (int u = 0; u < U; ++u) {
         const I p = Isa::Add(Isa::Load(a + u * uStride), Isa::And(Isa::Load(b + u * uStride), hiMask));
-        for (int l = 0; l < N; ++l) acc[u][l] = Isa::Madd(p, Isa::Load(plan.pairWeights[0][l]));
+        for (int l = 0; l < N; ++l)
+            acc[u][l] = Isa::Madd(p, Isa::Load(plan.pairWeights[0][l]));
     }
     for (int j = 1; j < tail; ++j) {
         a -= step;
         b += step;
         I wt[N];
-        for (int l = 0; l < N; ++l) wt[l] = Isa::Load(plan.pairWeights[j][l]);
+        for (int l = 0; l < N; ++l)
+            wt[l] = Isa::Load(plan.pairWeights[j][l]);
         for (int u = 0; u < U; ++u) {
             const I p = Isa::Add(Isa::Load(a + u * uStride), Isa::Load(b + u * uStride));
-            for (int l = 0; l < N; ++l) acc[u][l] = Isa::Add(acc[u][l], Isa::Madd(p, wt[l]));
+            for (int l = 0; l < N; ++l)
+                acc[u][l] = Isa::Add(acc[u][l], Isa::Madd(p, wt[l]));
         }
     }
     if (tail < plan.pairs) {
@@ -122,31 +140,39 @@ TEXMEND_BLUR_INLINE void ExactBlock(const int32_t* a, const int32_t* b, ptrdiff_
         b += step;
         const I loMask = Isa::Set1(0xFFFF);
         I wt[N];
-        for (int l = 0; l < N; ++l) wt[l] = Isa::Load(plan.tailWeights[tail][l]);
+        for (int l = 0; l < N; ++l)
+            wt[l] = Isa::Load(plan.tailWeights[tail][l]);
         for (int u = 0; u < U; ++u) {
             const I e2 = Isa::Add(Isa::Load(a + u * uStride), Isa::Load(b + u * uStride));
             const I p = Isa::Or(Isa::And(e2, hiMask), Isa::Shl6(Isa::And(e2, loMask)));
-            for (int l = 0; l < N; ++l) acc[u][l] = Isa::Add(acc[u][l], Isa::Madd(p, wt[l]));
+            for (int l = 0; l < N; ++l)
+                acc[u][l] = Isa::Add(acc[u][l], Isa::Madd(p, wt[l]));
         }
     }
-    for (int u = 0; u < U; ++u) out[u] = Join<N>(acc[u], shift);
+    for (int u = 0; u < U; ++u)
+        out[u] = Join<N>(acc[u], shift);
 }
 
 // The first pair from which every pair of outputs first .. last (positions
 // along a line of `length` values, pair j reading 2j and 2j + 1 positions
 // away on either side) reads end values only: ExactBlock's `tail`.
-int TailPair(int first, int last, int length, const BlurPlan& plan) {
-    if (!plan.tails) return plan.pairs;
+int TailPair(int first, int last, int length, const BlurPlan& plan)
+{
+    if (!plan.tails)
+        return plan.pairs;
     int tail = (last + 1) / 2;
     const int far = (length - first) / 2;  // ceil((length - 1 - first) / 2)
-    if (far > tail) tail = far;
-    if (tail < 1) tail = 1;
+    if (far > tail)
+        tail = far;
+    if (tail < 1)
+        tail = 1;
     return tail < plan.pairs ? tail : plan.pairs;
 }
 
 // The farthest pair any output of a line of `length` values reads (in
 // full or as the tail's first pair): how far past its ends the line is needed.
-int ReachPairs(int length, const BlurPlan& plan) {
+int ReachPairs(int length, const BlurPlan& plan)
+{
     const int tail = TailPair(0, length - 1, length, plan);
     return tail < plan.pairs - 1 ? tail : plan.pairs - 1;
 }
@@ -154,8 +180,8 @@ int ReachPairs(int length, const BlurPlan& plan) {
 // Results for the 3 * w byte positions of one output row: vector v reads
 // a + v * kL and b + v * kL and is written to dst + v * kL.
 template <int N>
-void ExactRow(const int32_t* a, const int32_t* b, ptrdiff_t step, int w, const BlurPlan& plan, C shift,
-              uint8_t* dst) {
+void ExactRow(const int32_t* a, const int32_t* b, ptrdiff_t step, int w, const BlurPlan& plan, C shift, uint8_t* dst)
+{
     const int count = 3 * w;
     const int vecs = (count + kL - 1) / kL;
     // The pixels that vectors v .. v + k - 1 hold.
@@ -167,7 +193,8 @@ void ExactRow(const int32_t* a, const int32_t* b, ptrdiff_t step, int w, const B
     I out[kU];
     for (; v + kU <= vecs && (v + kU) * kL <= count; v += kU) {
         ExactBlock<kU, N>(a + v * kL, b + v * kL, step, kL, tail(v, kU), plan, shift, out);
-        for (int u = 0; u < kU; ++u) Isa::StoreBytes(dst + (v + u) * kL, out[u]);
+        for (int u = 0; u < kU; ++u)
+            Isa::StoreBytes(dst + (v + u) * kL, out[u]);
     }
     for (; v < vecs; ++v) {
         ExactBlock<1, N>(a + v * kL, b + v * kL, step, kL, tail(v, 1), plan, shift, out);
@@ -181,7 +208,8 @@ void ExactRow(const int32_t* a, const int32_t* b, ptrdiff_t step, int w, const B
 }
 
 template <int N>
-void ExactHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+void ExactHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf)
+{
     const int n = 3 * w;
     const int outEnd = RoundUp(n, kL);
     const int reach = 6 * ReachPairs(w, plan);  // farthest pair, in elements
@@ -210,12 +238,14 @@ struct StripSource {
     size_t rowBytes;
     int c0;
     const uint8_t* copy;  // null when reading the image directly
-    const uint8_t* Row(int r) const {
+    const uint8_t* Row(int r) const
+    {
         return copy ? copy + size_t(r) * kStripCols : pixels + size_t(r) * rowBytes + size_t(c0);
     }
 };
 
-StripSource MakeStripSource(uint8_t* pixels, int n, int h, int c0, int cols, int lanes, const BlurBuffers& buf) {
+StripSource MakeStripSource(uint8_t* pixels, int n, int h, int c0, int cols, int lanes, const BlurBuffers& buf)
+{
     StripSource s{pixels, size_t(n), c0, nullptr};
     if (c0 + RoundUp(cols, lanes) > n) {
         for (int r = 0; r < h; ++r) {
@@ -229,7 +259,8 @@ StripSource MakeStripSource(uint8_t* pixels, int n, int h, int c0, int cols, int
 }
 
 template <int N>
-void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf)
+{
     const int n = 3 * w;
     const int S = plan.size;
     const int reach = 2 * ReachPairs(h, plan);  // farthest pair, in rows
@@ -264,7 +295,8 @@ void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
             for (; y + kU <= h; y += kU) {
                 const size_t at = size_t(y) * kStripCols;
                 ExactBlock<kU, N>(a + at, b + at, step, kStripCols, TailPair(y, y + kU - 1, h, plan), plan, shift, out);
-                for (int u = 0; u < kU; ++u) StoreColumn(dst + size_t(y + u) * size_t(n), out[u], width);
+                for (int u = 0; u < kU; ++u)
+                    StoreColumn(dst + size_t(y + u) * size_t(n), out[u], width);
             }
             for (; y < h; ++y) {
                 const size_t at = size_t(y) * kStripCols;
@@ -291,21 +323,28 @@ constexpr int kDirectTaps = 12;  // room for the 2 * S + 1 taps of a direct kern
 static_assert(4 * kDirectPairs <= kDirectTaps);
 
 template <typename V>
-TEXMEND_BLUR_INLINE typename V::I LoadTap(const int16_t* p) { return V::Load16(p); }
+TEXMEND_BLUR_INLINE typename V::I LoadTap(const int16_t* p)
+{
+    return V::Load16(p);
+}
 template <typename V>
-TEXMEND_BLUR_INLINE typename V::I LoadTap(const uint8_t* p) { return V::LoadBytes16(p); }
+TEXMEND_BLUR_INLINE typename V::I LoadTap(const uint8_t* p)
+{
+    return V::LoadBytes16(p);
+}
 
 // 2 * V::kLanes results, as 16-bit lanes, at offset `at` of the taps:
 // tap[d + S] is where the value at distance d (-S .. S) from the output is
 // read, as bytes or as 16-bit values.
 template <typename V, int P, int N, typename T>
-TEXMEND_BLUR_INLINE typename V::I DirectBlock(const T* const* tap, int S, size_t at, const BlurPlan& plan, C shift) {
+TEXMEND_BLUR_INLINE typename V::I DirectBlock(const T* const* tap, int S, size_t at, const BlurPlan& plan, C shift)
+{
     using VI = typename V::I;
     VI accLo[N], accHi[N];
     for (int j = 0; j < P; ++j) {
         const int k0 = 2 * j, k1 = 2 * j + 1;
-        const VI a = j == 0 ? LoadTap<V>(tap[S] + at)
-                            : V::Add16(LoadTap<V>(tap[S - k0] + at), LoadTap<V>(tap[S + k0] + at));
+        const VI a =
+            j == 0 ? LoadTap<V>(tap[S] + at) : V::Add16(LoadTap<V>(tap[S - k0] + at), LoadTap<V>(tap[S + k0] + at));
         const VI b = k1 <= S ? V::Add16(LoadTap<V>(tap[S - k1] + at), LoadTap<V>(tap[S + k1] + at)) : V::Zero();
         const VI lo = V::UnpackLo16(a, b), hi = V::UnpackHi16(a, b);
         for (int l = 0; l < N; ++l) {
@@ -319,10 +358,14 @@ TEXMEND_BLUR_INLINE typename V::I DirectBlock(const T* const* tap, int S, size_t
 
 // Whether the last vector of a row of n values is done on IsaHalf.
 constexpr int kHalf16 = IsaHalf::kLanes * 2;
-bool HalfTail(int n) { return kHalf16 < kL16 && n % kL16 != 0 && n % kL16 <= kHalf16; }
+bool HalfTail(int n)
+{
+    return kHalf16 < kL16 && n % kL16 != 0 && n % kL16 <= kHalf16;
+}
 
 template <int P, int N>
-void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf)
+{
     const int n = 3 * w;
     const int S = plan.size;
     const int slots = 2 * S + 1;
@@ -339,7 +382,8 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
     const int after = RoundUp(n, kL16) - n + 3 * S + 3;
     const bool anyPadded = inner > 0 || innerEnd < RoundUp(n, kL16);
     const bool halfTail = HalfTail(n);
-    if (anyPadded) PadLine(pixels, w, 3 * S + 3, after, lines[0]);
+    if (anyPadded)
+        PadLine(pixels, w, 3 * S + 3, after, lines[0]);
 
     int done = 0, nextSlot = 0;
     int16_t* last = nullptr;
@@ -351,14 +395,15 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
             rowTap[d + S] = src + 3 * d;
             padTap[d + S] = line + 3 * d;
         }
-        if (anyPadded && done + 1 < h) PadLine(src + n, w, 3 * S + 3, after, lines[(done + 1) & 1]);
+        if (anyPadded && done + 1 < h)
+            PadLine(src + n, w, 3 * S + 3, after, lines[(done + 1) & 1]);
         int16_t* out = buf.ring16 + size_t(nextSlot) * buf.ringStride;
         // Whole vectors (the ring has room past the row's end), but the last
         // on IsaHalf when that holds the rest.
         const int whole = halfTail ? n / kL16 * kL16 : n;
         for (int i = 0; i < whole; i += kL16) {
             const I r = i >= inner && i + kL16 <= innerEnd ? DirectBlock<Isa, P, N>(rowTap, S, size_t(i), plan, shift)
-                                                            : DirectBlock<Isa, P, N>(padTap, S, size_t(i), plan, shift);
+                                                           : DirectBlock<Isa, P, N>(padTap, S, size_t(i), plan, shift);
             Isa::Store16(out + i, r);
         }
         if (halfTail) {
@@ -379,8 +424,10 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
     // are overwritten, and its slot is reused only once it left the window.
     const int16_t* window[kDirectTaps];
     window[S] = produce();
-    for (int d = -S; d < 0; ++d) window[d + S] = window[S];
-    for (int d = 1; d <= S; ++d) window[d + S] = done < h ? produce() : last;
+    for (int d = -S; d < 0; ++d)
+        window[d + S] = window[S];
+    for (int d = 1; d <= S; ++d)
+        window[d + S] = done < h ? produce() : last;
     for (int y = 0; y < h; ++y) {
         uint8_t* row = pixels + size_t(y) * size_t(n);
         int i = 0;
@@ -397,7 +444,8 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
         } else if (i < n) {
             Isa::StoreBytes16Part(row + i, DirectBlock<Isa, P, N>(window, S, size_t(i), plan, shift), n - i);
         }
-        for (int k = 0; k < 2 * S; ++k) window[k] = window[k + 1];
+        for (int k = 0; k < 2 * S; ++k)
+            window[k] = window[k + 1];
         window[2 * S] = done < h ? produce() : last;
     }
 }
@@ -408,31 +456,41 @@ void DirectBlur(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
 // increasing order from 0.0, exactly as the plain form does; the value of
 // tap k is read at p - k * step.
 template <int U>
-TEXMEND_BLUR_INLINE void OrderedBlock(const double* p, ptrdiff_t step, const BlurPlan& plan, int32_t* out) {
+TEXMEND_BLUR_INLINE void OrderedBlock(const double* p, ptrdiff_t step, const BlurPlan& plan, int32_t* out)
+{
     const int S = plan.size;
     D acc[U];
-    for (int u = 0; u < U; ++u) acc[u] = Isa::ZeroD();
+    for (int u = 0; u < U; ++u)
+        acc[u] = Isa::ZeroD();
     const double* at = p + S * step;
     for (int k = -S; k <= S; ++k, at -= step) {
         const D wk = Isa::Set1D(plan.weights[k + kMaxSize]);
-        for (int u = 0; u < U; ++u) acc[u] = Isa::AddD(acc[u], Isa::MulD(wk, Isa::LoadD(at + u * kDL)));
+        for (int u = 0; u < U; ++u)
+            acc[u] = Isa::AddD(acc[u], Isa::MulD(wk, Isa::LoadD(at + u * kDL)));
     }
-    for (int u = 0; u < U; ++u) Isa::StoreTrunc(out + u * kDL, acc[u]);
+    for (int u = 0; u < U; ++u)
+        Isa::StoreTrunc(out + u * kDL, acc[u]);
 }
 
 // `count` results of one row into out (rounded up to whole vectors).
-void OrderedRow(const double* p, ptrdiff_t step, int count, const BlurPlan& plan, int32_t* out) {
+void OrderedRow(const double* p, ptrdiff_t step, int count, const BlurPlan& plan, int32_t* out)
+{
     const int vecs = (count + kDL - 1) / kDL;
     int v = 0;
-    for (; v + kU <= vecs; v += kU) OrderedBlock<kU>(p + v * kDL, step, plan, out + v * kDL);
-    for (; v < vecs; ++v) OrderedBlock<1>(p + v * kDL, step, plan, out + v * kDL);
+    for (; v + kU <= vecs; v += kU)
+        OrderedBlock<kU>(p + v * kDL, step, plan, out + v * kDL);
+    for (; v < vecs; ++v)
+        OrderedBlock<1>(p + v * kDL, step, plan, out + v * kDL);
 }
 
-void ResultsToBytes(const int32_t* results, int count, uint8_t* dst) {
-    for (int i = 0; i < count; ++i) dst[i] = uint8_t(results[i]);
+void ResultsToBytes(const int32_t* results, int count, uint8_t* dst)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = uint8_t(results[i]);
 }
 
-void OrderedHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+void OrderedHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf)
+{
     const int n = 3 * w;
     const int S = plan.size;
     const int lo = -3 * S;
@@ -440,13 +498,15 @@ void OrderedHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, cons
     for (int y = 0; y < h; ++y) {
         uint8_t* row = pixels + size_t(y) * size_t(n);
         PadLine(row, w, 3 * S + 3, hi - n + kDL + 3, buf.line);
-        for (int m = lo; m < hi; m += kDL) Isa::StoreD(buf.values + m, Isa::LoadBytesD(buf.line + m));
+        for (int m = lo; m < hi; m += kDL)
+            Isa::StoreD(buf.values + m, Isa::LoadBytesD(buf.line + m));
         OrderedRow(buf.values, 3, n, plan, buf.results);
         ResultsToBytes(buf.results, n, row);
     }
 }
 
-void OrderedVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
+void OrderedVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf)
+{
     const int n = 3 * w;
     const int S = plan.size;
     for (int c0 = 0; c0 < n; c0 += kStripCols) {
@@ -456,7 +516,8 @@ void OrderedVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const 
         for (int r = -S; r < h + S; ++r) {
             const uint8_t* from = src.Row(ClampRow(r, h));
             double* to = buf.stripValues + size_t(r + S + 1) * kStripCols;
-            for (int c = 0; c < colsUp; c += kDL) Isa::StoreD(to + c, Isa::LoadBytesD(from + c));
+            for (int c = 0; c < colsUp; c += kDL)
+                Isa::StoreD(to + c, Isa::LoadBytesD(from + c));
         }
         for (int y = 0; y < h; ++y) {
             OrderedRow(buf.stripValues + size_t(y + S + 1) * kStripCols, kStripCols, cols, plan, buf.results);
@@ -467,8 +528,10 @@ void OrderedVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const 
 
 // ---- Entry ---------------------------------------------------------------
 
-void BlurImageWith(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf) {
-    if (w <= 0 || h <= 0) return;
+void BlurImageWith(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf)
+{
+    if (w <= 0 || h <= 0)
+        return;
     if (!plan.exact) {
         OrderedHorizontal(pixels, w, h, plan, buf);
         OrderedVertical(pixels, w, h, plan, buf);
@@ -476,9 +539,15 @@ void BlurImageWith(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
         static_assert(kDirectPairs <= 3, "one branch per number of direct pairs");
         const bool two = plan.limbs == 2;
         switch (plan.pairs) {
-        case 1: two ? DirectBlur<1, 2>(pixels, w, h, plan, buf) : DirectBlur<1, 3>(pixels, w, h, plan, buf); break;
-        case 2: two ? DirectBlur<2, 2>(pixels, w, h, plan, buf) : DirectBlur<2, 3>(pixels, w, h, plan, buf); break;
-        default: two ? DirectBlur<3, 2>(pixels, w, h, plan, buf) : DirectBlur<3, 3>(pixels, w, h, plan, buf); break;
+        case 1:
+            two ? DirectBlur<1, 2>(pixels, w, h, plan, buf) : DirectBlur<1, 3>(pixels, w, h, plan, buf);
+            break;
+        case 2:
+            two ? DirectBlur<2, 2>(pixels, w, h, plan, buf) : DirectBlur<2, 3>(pixels, w, h, plan, buf);
+            break;
+        default:
+            two ? DirectBlur<3, 2>(pixels, w, h, plan, buf) : DirectBlur<3, 3>(pixels, w, h, plan, buf);
+            break;
         }
     } else if (plan.limbs == 2) {
         ExactHorizontal<2>(pixels, w, h, plan, buf);

@@ -22,15 +22,18 @@ struct IsaAvx512 {
     static I Shl6(I a) { return _mm512_slli_epi32(a, 6); }
     static C Count(int n) { return _mm_cvtsi32_si128(n); }
     static I Sar(I a, C n) { return _mm512_sra_epi32(a, n); }
-    static I LoadBytes(const uint8_t* p) {
+    static I LoadBytes(const uint8_t* p)
+    {
         return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
-    static void StoreBytes(uint8_t* p, I v) {
+    static void StoreBytes(uint8_t* p, I v)
+    {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtepi32_epi8(v));
     }
 
     static I Zero() { return _mm512_setzero_si512(); }
-    static I LoadBytes16(const uint8_t* p) {
+    static I LoadBytes16(const uint8_t* p)
+    {
         return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
     }
     static I Load16(const int16_t* p) { return _mm512_loadu_si512(p); }
@@ -39,10 +42,12 @@ struct IsaAvx512 {
     static I UnpackLo16(I a, I b) { return _mm512_unpacklo_epi16(a, b); }
     static I UnpackHi16(I a, I b) { return _mm512_unpackhi_epi16(a, b); }
     static I Packs32(I a, I b) { return _mm512_packs_epi32(a, b); }
-    static void StoreBytes16(uint8_t* p, I v) {
+    static void StoreBytes16(uint8_t* p, I v)
+    {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtepi16_epi8(v));
     }
-    static void StoreBytes16Part(uint8_t* p, I v, int n) {
+    static void StoreBytes16Part(uint8_t* p, I v, int n)
+    {
         const __m512i b = _mm512_castsi256_si512(_mm512_cvtepi16_epi8(v));
         _mm512_mask_storeu_epi8(p, __mmask64((uint64_t(1) << n) - 1), b);
     }
@@ -53,10 +58,12 @@ struct IsaAvx512 {
     static D Set1D(double v) { return _mm512_set1_pd(v); }
     static D AddD(D a, D b) { return _mm512_add_pd(a, b); }
     static D MulD(D a, D b) { return _mm512_mul_pd(a, b); }
-    static D LoadBytesD(const uint8_t* p) {
+    static D LoadBytesD(const uint8_t* p)
+    {
         return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
     }
-    static void StoreTrunc(int32_t* p, D v) {
+    static void StoreTrunc(int32_t* p, D v)
+    {
         v = _mm512_max_pd(_mm512_min_pd(v, _mm512_set1_pd(255.0)), _mm512_setzero_pd());
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvttpd_epi32(v));
     }

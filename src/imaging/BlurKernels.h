@@ -12,9 +12,9 @@ namespace texmend::blur {
 inline constexpr int kMaxSize = 100;                // largest half-width a kernel may have
 inline constexpr int kMaxPairs = kMaxSize / 2 + 1;  // pairs of folded taps, see BlurPlan
 inline constexpr int kMaxLimbs = 3;
-inline constexpr int kMaxLanes = 16;      // 32-bit lanes of the widest vector
-inline constexpr int kStripCols = 128;    // byte columns the vertical pass handles at once
-inline constexpr int kLineSlack = 512;    // bytes (and elements) of room past each end of a line
+inline constexpr int kMaxLanes = 16;    // 32-bit lanes of the widest vector
+inline constexpr int kStripCols = 128;  // byte columns the vertical pass handles at once
+inline constexpr int kLineSlack = 512;  // bytes (and elements) of room past each end of a line
 
 // A kernel prepared for the vector paths.
 //
@@ -34,11 +34,11 @@ inline constexpr int kLineSlack = 512;    // bytes (and elements) of room past e
 // engine, which repeats the plain form's double-precision operations lane by
 // lane.
 struct BlurPlan {
-    int size = 0;       // half-width S
-    bool exact = false; // the integer engines apply
-    int limbs = 0;      // 2 or 3 when exact
-    int shift = 0;      // final arithmetic shift after the limbs are joined
-    int pairs = 0;      // ceil((S + 1) / 2)
+    int size = 0;        // half-width S
+    bool exact = false;  // the integer engines apply
+    int limbs = 0;       // 2 or 3 when exact
+    int shift = 0;       // final arithmetic shift after the limbs are joined
+    int pairs = 0;       // ceil((S + 1) / 2)
     // Per pair j and limb l, kMaxLanes copies of the packed 32-bit pair of
     // 16-bit digits (digit of W[2j] low, digit of W[2j+1] high).
     alignas(64) int32_t pairWeights[kMaxPairs][kMaxLimbs][kMaxLanes];

@@ -17,7 +17,8 @@ using IsaHalf = IsaSse2;  // nothing narrower: last vectors are whole ones
 
 }  // namespace
 
-void BlurImageSse2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf) {
+void BlurImageSse2(uint8_t* pixels, int width, int height, const BlurPlan& plan, const BlurBuffers& buf)
+{
     BlurImageWith(pixels, width, height, plan, buf);
 }
 

@@ -33,11 +33,13 @@ public:
     uint8_t* Bits() { return pixels_.data(); }
     const uint8_t* Bits() const { return pixels_.data(); }
 
-    TColor GetPixel(int x, int y) const {
+    TColor GetPixel(int x, int y) const
+    {
         const uint8_t* p = ScanLine(y) + 3 * std::size_t(x);
         return TColor{p[2], p[1], p[0]};
     }
-    void SetPixel(int x, int y, TColor c) {
+    void SetPixel(int x, int y, TColor c)
+    {
         uint8_t* p = ScanLine(y) + 3 * std::size_t(x);
         p[0] = c.B;
         p[1] = c.G;

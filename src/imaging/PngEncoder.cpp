@@ -16,7 +16,8 @@ namespace texmend {
 
 namespace {
 
-void Append(void* context, void* data, int size) {
+void Append(void* context, void* data, int size)
+{
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     const auto* bytes = static_cast<const uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
@@ -24,16 +25,17 @@ void Append(void* context, void* data, int size) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const RgbImage& image) {
+std::vector<uint8_t> EncodePng(const RgbImage& image)
+{
     const std::string size = std::to_string(image.Width) + " x " + std::to_string(image.Height);
-    if (image.Width <= 0 || image.Height <= 0) throw Error("cannot write an image of " + size + " pixels");
+    if (image.Width <= 0 || image.Height <= 0)
+        throw Error("cannot write an image of " + size + " pixels");
     // The encoder counts bytes in int, filtered rows included.
     if (uint64_t(image.Width) * 3 + 1 > uint64_t(INT_MAX) / uint64_t(image.Height)) {
         throw Error("an image of " + size + " pixels is too large for a PNG file");
     }
     std::vector<uint8_t> out;
-    if (stbi_write_png_to_func(Append, &out, image.Width, image.Height, 3, image.Pixels.data(),
-                               image.Width * 3) == 0) {
+    if (stbi_write_png_to_func(Append, &out, image.Width, image.Height, 3, image.Pixels.data(), image.Width * 3) == 0) {
         throw Error("cannot encode an image of " + size + " pixels as PNG (out of memory)");
     }
     return out;

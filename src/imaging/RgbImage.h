@@ -18,7 +18,8 @@ struct RgbImage {
     RgbImage() = default;
     // Filled with `fill`; the caller has checked that the size is reasonable.
     RgbImage(int width, int height, TColor fill = {})
-        : Width(width), Height(height), Pixels(3 * std::size_t(width) * std::size_t(height)) {
+        : Width(width), Height(height), Pixels(3 * std::size_t(width) * std::size_t(height))
+    {
         for (std::size_t i = 0; i < Pixels.size(); i += 3) {
             Pixels[i] = fill.R;
             Pixels[i + 1] = fill.G;
@@ -26,11 +27,13 @@ struct RgbImage {
         }
     }
 
-    TColor At(int x, int y) const {
+    TColor At(int x, int y) const
+    {
         const uint8_t* p = Pixels.data() + Offset(x, y);
         return TColor{p[0], p[1], p[2]};
     }
-    void Set(int x, int y, TColor c) {
+    void Set(int x, int y, TColor c)
+    {
         uint8_t* p = Pixels.data() + Offset(x, y);
         p[0] = c.R;
         p[1] = c.G;

@@ -8,9 +8,12 @@
 
 namespace texmend {
 
-TGaussKernel BuildGaussKernel(double radius, int maxData, int granularity) {
-    if (!std::isfinite(radius)) throw Error("Gaussian blur radius is not a real number.");
-    if (radius == 0.0) throw Error("Gaussian blur radius must not be zero.");
+TGaussKernel BuildGaussKernel(double radius, int maxData, int granularity)
+{
+    if (!std::isfinite(radius))
+        throw Error("Gaussian blur radius is not a real number.");
+    if (radius == 0.0)
+        throw Error("Gaussian blur radius must not be zero.");
 
     TGaussKernel k;
     for (int j = -kMaxKernelSize; j <= kMaxKernelSize; ++j) {
@@ -18,8 +21,10 @@ TGaussKernel BuildGaussKernel(double radius, int maxData, int granularity) {
         k.Weight(j) = float(std::exp(-t * t / 2.0));
     }
     double sum = 0.0;
-    for (int j = -kMaxKernelSize; j <= kMaxKernelSize; ++j) sum += double(k.Weight(j));
-    for (int j = -kMaxKernelSize; j <= kMaxKernelSize; ++j) k.Weight(j) = float(double(k.Weight(j)) / sum);
+    for (int j = -kMaxKernelSize; j <= kMaxKernelSize; ++j)
+        sum += double(k.Weight(j));
+    for (int j = -kMaxKernelSize; j <= kMaxKernelSize; ++j)
+        k.Weight(j) = float(double(k.Weight(j)) / sum);
 
     // Narrow the kernel to the largest half-width whose left-out weight still
     // reaches half a step of the data, but never below 1.
@@ -33,13 +38,17 @@ TGaussKernel BuildGaussKernel(double radius, int maxData, int granularity) {
     k.Size = uint8_t(size);
 
     sum = 0.0;
-    for (int j = -size; j <= size; ++j) sum += double(k.Weight(j));
-    for (int j = -size; j <= size; ++j) k.Weight(j) = float(double(k.Weight(j)) / sum);
+    for (int j = -size; j <= size; ++j)
+        sum += double(k.Weight(j));
+    for (int j = -size; j <= size; ++j)
+        k.Weight(j) = float(double(k.Weight(j)) / sum);
     return k;
 }
 
-void BlurLine(uint8_t* line, int hi, TGaussKernel kernel, uint8_t* scratch) {
-    if (hi < 0) return;
+void BlurLine(uint8_t* line, int hi, TGaussKernel kernel, uint8_t* scratch)
+{
+    if (hi < 0)
+        return;
     const int size = kernel.Size;
     for (int j = 0; j <= hi; ++j) {
         double b = 0.0, g = 0.0, r = 0.0;
@@ -54,14 +63,18 @@ void BlurLine(uint8_t* line, int hi, TGaussKernel kernel, uint8_t* scratch) {
         scratch[3 * j + 1] = ClampChannel(0, 255, g);
         scratch[3 * j + 2] = ClampChannel(0, 255, r);
     }
-    for (int i = 0; i < 3 * (hi + 1); ++i) line[i] = scratch[i];
+    for (int i = 0; i < 3 * (hi + 1); ++i)
+        line[i] = scratch[i];
 }
 
-void BlurImagePlain(uint8_t* pixels, int width, int height, const TGaussKernel& kernel) {
-    if (width <= 0 || height <= 0) return;
+void BlurImagePlain(uint8_t* pixels, int width, int height, const TGaussKernel& kernel)
+{
+    if (width <= 0 || height <= 0)
+        return;
     const size_t rowBytes = 3 * size_t(width);
     std::vector<uint8_t> scratch(3 * size_t(width > height ? width : height), 0);
-    for (int y = 0; y < height; ++y) BlurLine(pixels + size_t(y) * rowBytes, width - 1, kernel, scratch.data());
+    for (int y = 0; y < height; ++y)
+        BlurLine(pixels + size_t(y) * rowBytes, width - 1, kernel, scratch.data());
 
     std::vector<uint8_t> column(3 * size_t(height));
     for (int x = 0; x < width; ++x) {
@@ -85,7 +98,8 @@ namespace {
 
 // The kernel of the last radius used on this thread: a run blurs every
 // texture with the same radius, and building a kernel costs 201 exponentials.
-const TGaussKernel& KernelFor(double radius) {
+const TGaussKernel& KernelFor(double radius)
+{
     struct Cache {
         bool valid = false;
         double radius = 0.0;
@@ -103,8 +117,10 @@ const TGaussKernel& KernelFor(double radius) {
 
 }  // namespace
 
-void GBlur(TImage24& image, double radius) {
-    if (!image.IsDib24()) throw Error("GBlur only works for 24-bit bitmaps");
+void GBlur(TImage24& image, double radius)
+{
+    if (!image.IsDib24())
+        throw Error("GBlur only works for 24-bit bitmaps");
     const TGaussKernel& kernel = KernelFor(radius);
     BlurImage(image.Bits(), image.Width(), image.Height(), kernel, SelectedBlurPath());
 }

@@ -13,7 +13,7 @@ namespace texmend {
 inline constexpr int kMaxKernelSize = 100;
 
 struct TGaussKernel {
-    uint8_t Size = 0;                              // half-width, 1..99 after BuildGaussKernel
+    uint8_t Size = 0;                                     // half-width, 1..99 after BuildGaussKernel
     std::array<float, 2 * kMaxKernelSize + 1> Weights{};  // index j + 100 holds tap j
 
     float Weight(int j) const { return Weights[std::size_t(j + kMaxKernelSize)]; }
@@ -23,11 +23,17 @@ struct TGaussKernel {
 // Throws texmend::Error for a radius that is 0 or not finite.
 TGaussKernel BuildGaussKernel(double radius, int maxData, int granularity);
 
-inline int ClampIndex(int lo, int hi, int v) { return v > hi ? hi : (v >= lo ? v : lo); }
+inline int ClampIndex(int lo, int hi, int v)
+{
+    return v > hi ? hi : (v >= lo ? v : lo);
+}
 
-inline uint8_t ClampChannel(int lo, int hi, double x) {
-    if (x >= hi) return uint8_t(hi);
-    if (x < lo) return uint8_t(lo);
+inline uint8_t ClampChannel(int lo, int hi, double x)
+{
+    if (x >= hi)
+        return uint8_t(hi);
+    if (x < lo)
+        return uint8_t(lo);
     return uint8_t(int(x));  // truncation toward zero
 }
 

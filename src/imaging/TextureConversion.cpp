@@ -12,15 +12,20 @@ namespace texmend {
 
 namespace {
 
-uint16_t LoadU16LE(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-void StoreU16LE(uint8_t* p, uint16_t v) {
+uint16_t LoadU16LE(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+void StoreU16LE(uint8_t* p, uint16_t v)
+{
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
 
 // Whether the 256-bit helpers run: where the blur uses AVX2 or AVX-512, so
 // that TEXMEND_BLUR=plain or sse2 takes the pixels one by one.
-bool VectorPath() {
+bool VectorPath()
+{
 #if defined(TEXMEND_BLUR_X86)
     const BlurPath path = SelectedBlurPath();
     return path == BlurPath::Avx2 || path == BlurPath::Avx512;
@@ -31,11 +36,12 @@ bool VectorPath() {
 
 }  // namespace
 
-void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette) {
+void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette)
+{
     const int w = texture.Header.Width, h = texture.Header.Height;
     if (w <= 0 || h <= 0 || texture.Data.size() < uint64_t(w) * uint64_t(h)) {
-        throw FormatError("texture of " + std::to_string(w) + " x " + std::to_string(h) +
-                          " pixels holds only " + std::to_string(texture.Data.size()) + " bytes");
+        throw FormatError("texture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels holds only " +
+                          std::to_string(texture.Data.size()) + " bytes");
     }
     // Every pixel is written below: the image need not be cleared first.
     image.SetSizeUninitialized(w, h);
@@ -54,12 +60,15 @@ void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette&
     uint8_t* out = image.Bits();  // rows have no padding
     const size_t last = size_t(w) * size_t(h) - 1;
     size_t i = 0;
-    if (VectorPath()) i = blur::ExpandIndicesAvx2(src, last + 1, bgr, out);
-    for (; i < last; ++i) std::memcpy(out + 3 * i, bgr[src[i]], 4);
+    if (VectorPath())
+        i = blur::ExpandIndicesAvx2(src, last + 1, bgr, out);
+    for (; i < last; ++i)
+        std::memcpy(out + 3 * i, bgr[src[i]], 4);
     std::memcpy(out + 3 * last, bgr[src[last]], 3);
 }
 
-void BuildMask(const TImage24& image, TImage24& mask) {
+void BuildMask(const TImage24& image, TImage24& mask)
+{
     mask.SetSizeUninitialized(image.Width(), image.Height());
     mask.SetPixelFormat24();
     const uint8_t* p = image.Bits();
@@ -75,13 +84,15 @@ void BuildMask(const TImage24& image, TImage24& mask) {
     }
 }
 
-void ApplyMask(TImage24& image, const TImage24& mask) {
+void ApplyMask(TImage24& image, const TImage24& mask)
+{
     const int w = image.Width();
     for (int y = 0; y < image.Height(); ++y) {
         uint8_t* p = image.ScanLine(y);
         const uint8_t* m = mask.ScanLine(y);
         for (int x = 0; x < w; ++x) {
-            if ((m[0] | m[1] | m[2]) == 0) p[0] = p[1] = p[2] = 0;
+            if ((m[0] | m[1] | m[2]) == 0)
+                p[0] = p[1] = p[2] = 0;
             p += 3;
             m += 3;
         }
@@ -91,19 +102,28 @@ void ApplyMask(TImage24& image, const TImage24& mask) {
 namespace {
 
 // The pixel at `p` as blue | green << 8 | red << 16.
-uint32_t LoadBgr(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
+uint32_t LoadBgr(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
 
 // Pack565 and Pack1555 on LoadBgr's word, in plain bit operations.
-uint16_t PackWord565(uint32_t v) { return uint16_t((v >> 8 & 0xF800) | (v >> 5 & 0x07E0) | (v >> 3 & 0x001F)); }
-uint16_t PackWord1555(uint32_t v) {
+uint16_t PackWord565(uint32_t v)
+{
+    return uint16_t((v >> 8 & 0xF800) | (v >> 5 & 0x07E0) | (v >> 3 & 0x001F));
+}
+uint16_t PackWord1555(uint32_t v)
+{
     return uint16_t((v != 0 ? 0x8000 : 0) | (v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
 }
 
 // Pack1555 (with `opacity`) or Pack565 of the n pixels of `bgr`, as
 // little-endian words at `out`.
-void PackPixels(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out) {
+void PackPixels(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out)
+{
     size_t i = 0;
-    if (VectorPath()) i = blur::PackWordsAvx2(bgr, n, opacity, out);
+    if (VectorPath())
+        i = blur::PackWordsAvx2(bgr, n, opacity, out);
     for (; i < n; ++i) {
         const uint32_t v = LoadBgr(bgr + 3 * i);
         StoreU16LE(out + 2 * i, opacity ? PackWord1555(v) : PackWord565(v));
@@ -112,7 +132,8 @@ void PackPixels(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out) {
 
 }  // namespace
 
-void ImageToTexture(TMATTexture& texture, const TImage24& image) {
+void ImageToTexture(TMATTexture& texture, const TImage24& image)
+{
     const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
     texture.Data.assign(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
@@ -123,12 +144,14 @@ void ImageToTexture(TMATTexture& texture, const TImage24& image) {
     }
 }
 
-void BuildMipmaps(TMATTexture& texture) {
+void BuildMipmaps(TMATTexture& texture)
+{
     size_t w = size_t(texture.Header.Width), h = size_t(texture.Header.Height);
     uint8_t* level = texture.Data.data();
     for (int k = 1; k < texture.Header.MipCount; ++k) {
         const size_t nw = w / 2, nh = h / 2;
-        if (nw == 0 || nh == 0) break;  // this and every further level is empty
+        if (nw == 0 || nh == 0)
+            break;  // this and every further level is empty
         uint8_t* next = level + 2 * w * h;
         for (size_t y = 0; y < nh; ++y) {
             for (size_t x = 0; x < nw; ++x) {
@@ -141,13 +164,16 @@ void BuildMipmaps(TMATTexture& texture) {
     }
 }
 
-void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius) {
+void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius)
+{
     TextureScratch scratch;
     ConvertTopLevel(texture, palette, radius, scratch);
 }
 
-void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch) {
-    if (texture.Header.MipCount <= 0) return;
+void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch)
+{
+    if (texture.Header.MipCount <= 0)
+        return;
     TImage24& image = scratch.image;
     TextureToImage(texture, image, palette);
     GBlur(image, radius);
@@ -174,13 +200,16 @@ void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radiu
     texture.Data = std::move(data);
 }
 
-void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius) {
+void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius)
+{
     TextureScratch scratch;
     ConvertTexture(texture, palette, radius, scratch);
 }
 
-void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch) {
-    if (texture.Header.MipCount <= 0) return;
+void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch)
+{
+    if (texture.Header.MipCount <= 0)
+        return;
     ConvertTopLevel(texture, palette, radius, scratch);
     BuildMipmaps(texture);
 }

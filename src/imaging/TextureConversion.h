@@ -10,23 +10,27 @@
 namespace texmend {
 
 // Bit 15 opacity (set unless the colour is pure black), then 5 bits each of red, green, blue.
-inline uint16_t Pack1555(TColor c) {
+inline uint16_t Pack1555(TColor c)
+{
     const uint16_t opaque = (c.R | c.G | c.B) != 0 ? 0x8000 : 0;
     return uint16_t(opaque | ((c.R >> 3) << 10) | ((c.G >> 3) << 5) | (c.B >> 3));
 }
 // 5 bits red, 6 bits green, 5 bits blue.
-inline uint16_t Pack565(TColor c) {
+inline uint16_t Pack565(TColor c)
+{
     return uint16_t(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
 }
 
 // The packed words widened back to 8 bits a channel by bit replication, as
 // a display shows them: 5 bits v become v << 3 | v >> 2, 6 bits v << 2 | v >> 4.
-inline TColor Unpack565(uint16_t w) {
+inline TColor Unpack565(uint16_t w)
+{
     const int r = (w >> 11) & 31, g = (w >> 5) & 63, b = w & 31;
     return TColor{uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2)};
 }
 // The opacity bit (bit 15) is not part of the colour.
-inline TColor Unpack1555(uint16_t w) {
+inline TColor Unpack1555(uint16_t w)
+{
     const int r = (w >> 10) & 31, g = (w >> 5) & 31, b = w & 31;
     return TColor{uint8_t(r << 3 | r >> 2), uint8_t(g << 3 | g >> 2), uint8_t(b << 3 | b >> 2)};
 }

@@ -8,7 +8,9 @@
 
 namespace texmend {
 
-ExclusiveFile::ExclusiveFile(std::string path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+ExclusiveFile::ExclusiveFile(std::string path, std::intptr_t handle) : path_(std::move(path)), handle_(handle)
+{
+}
 
 ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept
     : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1))

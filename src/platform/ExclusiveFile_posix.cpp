@@ -113,8 +113,8 @@ void ExclusiveFile::ReadAt(uint64_t offset, std::span<uint8_t> buffer) const
         }
         if (got == 0)
             throw PlatformError(path_ + ": unexpected end of file: " + std::to_string(buffer.size()) +
-                                " bytes wanted at offset " + std::to_string(offset) + ", only " +
-                                std::to_string(done) + " there");
+                                " bytes wanted at offset " + std::to_string(offset) + ", only " + std::to_string(done) +
+                                " there");
         done += static_cast<size_t>(got);
     }
 }
@@ -193,8 +193,7 @@ void ExclusiveFile::StartWriteback(uint64_t offset, uint64_t length) noexcept
         length > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
         return;
     // A failure here shows again, and is reported, at Sync.
-    (void)sync_file_range(Fd(handle_), static_cast<off_t>(offset), static_cast<off_t>(length),
-                          SYNC_FILE_RANGE_WRITE);
+    (void)sync_file_range(Fd(handle_), static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
 void ExclusiveFile::Close()

@@ -52,8 +52,8 @@ ExclusiveFile ExclusiveFile::OpenForReading(const std::string& path)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw PlatformError(path + ": is a folder, not a file");
     // No sharing: while the run holds the container, nobody else may open it.
-    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(widePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         ThrowOpenError(path, "cannot be read");
     ExclusiveFile file(path, reinterpret_cast<std::intptr_t>(handle));
@@ -97,8 +97,8 @@ void ExclusiveFile::ReadAt(uint64_t offset, std::span<uint8_t> buffer) const
             throw PlatformError(path_ + ": read failed: " + detail::LastErrorText());
         if (got == 0)
             throw PlatformError(path_ + ": unexpected end of file: " + std::to_string(buffer.size()) +
-                                " bytes wanted at offset " + std::to_string(offset) + ", only " +
-                                std::to_string(done) + " there");
+                                " bytes wanted at offset " + std::to_string(offset) + ", only " + std::to_string(done) +
+                                " there");
         done += got;
     }
 }
@@ -177,6 +177,8 @@ void ExclusiveFile::CloseNoThrow() noexcept
         CloseHandle(Handle(std::exchange(handle_, -1)));
 }
 
-void IgnoreFileSizeSignal() {}
+void IgnoreFileSizeSignal()
+{
+}
 
 }  // namespace texmend

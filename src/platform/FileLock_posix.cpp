@@ -49,7 +49,9 @@ FileLock FileLock::Acquire(const std::string& path)
     return lock;
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1))
+{
+}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
@@ -70,7 +72,9 @@ bool FileLock::Held() const
     return fd_ >= 0;
 }
 
-void FileLock::AllowReplace() {}
+void FileLock::AllowReplace()
+{
+}
 
 void FileLock::Release()
 {

@@ -35,7 +35,9 @@ FileLock FileLock::Acquire(const std::string& path)
     return lock;
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, nullptr))
+{
+}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {

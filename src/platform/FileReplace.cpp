@@ -17,8 +17,8 @@ std::string Quoted(const std::string& path)
 
 std::string Unchanged(const std::string& container, const std::string& temporary)
 {
-    return ". The old container is unchanged at " + Quoted(container) + "; the new one is at " +
-           Quoted(temporary) + ".";
+    return ". The old container is unchanged at " + Quoted(container) + "; the new one is at " + Quoted(temporary) +
+           ".";
 }
 
 }  // namespace

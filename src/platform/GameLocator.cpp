@@ -84,8 +84,7 @@ void SearchSteamLibraries(const std::vector<GameKey>& games, const LocatorEnviro
             if (manifest.installDir.empty())
                 continue;
             for (size_t i = 0; i < games.size(); ++i) {
-                if (games[i].steamName.empty() ||
-                    !AsciiIContains(manifest.name, games[i].steamName))
+                if (games[i].steamName.empty() || !AsciiIContains(manifest.name, games[i].steamName))
                     continue;
                 std::vector<std::string> components = detail::PathComponents(manifest.installDir);
                 const std::vector<std::string> inside = ContainerComponents(games[i]);
@@ -134,7 +133,8 @@ LocatorEnvironment LocatorEnvironment::FromProcess()
 {
     LocatorEnvironment environment;
     environment.winePrefix = detail::ProcessVariable("WINEPREFIX");
-    for (const char* variable : {kJediKnightKey.engineVariable.c_str(), kMysteriesOfTheSithKey.engineVariable.c_str()}) {
+    for (const char* variable :
+         {kJediKnightKey.engineVariable.c_str(), kMysteriesOfTheSithKey.engineVariable.c_str()}) {
         const std::string value = detail::ProcessVariable(variable);
         if (!value.empty())
             environment.engineRoots[variable] = value;

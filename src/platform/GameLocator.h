@@ -23,11 +23,18 @@ struct GameKey {
 };
 
 inline const GameKey kJediKnightKey{R"(\Software\LucasArts Entertainment Company\JediKnight\v1.0)",
-                                    R"(\Resource\Res2.gob)", "Jedi Knight: Dark Forces II", "32380",
-                                    "OPENJKDF2_ROOT", "OpenJKDF2/openjkdf2"};
+                                    R"(\Resource\Res2.gob)",
+                                    "Jedi Knight: Dark Forces II",
+                                    "32380",
+                                    "OPENJKDF2_ROOT",
+                                    "OpenJKDF2/openjkdf2"};
 inline const GameKey kMysteriesOfTheSithKey{
-    R"(\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0)", R"(\Resource\JKMRES.GOO)",
-    "Mysteries of the Sith", "32390", "OPENJKMOTS_ROOT", "OpenJKDF2/openjkmots"};
+    R"(\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0)",
+    R"(\Resource\JKMRES.GOO)",
+    "Mysteries of the Sith",
+    "32390",
+    "OPENJKMOTS_ROOT",
+    "OpenJKDF2/openjkmots"};
 inline constexpr const char* kInstallPathValue = "Install Path";
 
 struct GameLocation {
@@ -53,10 +60,10 @@ struct GameSearch {
 // Windows: "SteamPath" under HKEY_CURRENT_USER\Software\Valve\Steam).
 struct LocatorEnvironment {
     std::string home;
-    std::string winePrefix;               // empty: not set
-    std::vector<std::string> steamRoots;  // each root's libraries are searched
-    std::string dataHome;                 // per-user data: ~/.local/share, or %APPDATA% on Windows
-    std::string configHome;               // per-user settings (~/.config), where Linux launchers keep theirs
+    std::string winePrefix;                          // empty: not set
+    std::vector<std::string> steamRoots;             // each root's libraries are searched
+    std::string dataHome;                            // per-user data: ~/.local/share, or %APPDATA% on Windows
+    std::string configHome;                          // per-user settings (~/.config), where Linux launchers keep theirs
     std::map<std::string, std::string> engineRoots;  // engine data folder by variable name, when set
 
     static LocatorEnvironment FromProcess();

@@ -30,7 +30,7 @@ private:
 // A registry to read: Windows' own (path empty), or a Wine prefix's system.reg.
 struct RegistryPlace {
     std::string path;
-    std::string kind;  // "Wine prefix", "Proton prefix", "Lutris prefix", ...
+    std::string kind;               // "Wine prefix", "Proton prefix", "Lutris prefix", ...
     bool afterOtherPlaces = false;  // a launcher's prefix, read after the Steam libraries and data folders
 };
 

@@ -29,8 +29,8 @@ std::vector<RegistryView> Views(const std::string& gameKey)
     std::vector<RegistryView> views;
     const std::string software = "software\\";
     if (AsciiIStartsWith(key, software))
-        views.push_back({key.substr(0, software.size()) + "Wow6432Node\\" + key.substr(software.size()),
-                         "32-bit registry view"});
+        views.push_back(
+            {key.substr(0, software.size()) + "Wow6432Node\\" + key.substr(software.size()), "32-bit registry view"});
     views.push_back({key, "native registry view"});
     return views;
 }

@@ -8,7 +8,8 @@
 
 namespace texmend {
 
-void KeepFreedMemoryForReuse() {
+void KeepFreedMemoryForReuse()
+{
 #if defined(__GLIBC__)
     static std::once_flag once;
     std::call_once(once, [] {

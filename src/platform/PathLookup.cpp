@@ -76,9 +76,8 @@ std::string ResolveIgnoringCase(std::string path, const std::vector<std::string>
     for (const std::string& component : components) {
         if (resolving && !Exists(JoinPath(path, component))) {
             const std::vector<std::string> names = FolderEntries(path);
-            const auto match = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
-                return AsciiIEquals(name, component);
-            });
+            const auto match = std::find_if(names.begin(), names.end(),
+                                            [&](const std::string& name) { return AsciiIEquals(name, component); });
             if (match != names.end()) {
                 path = JoinPath(path, *match);
                 continue;
@@ -96,7 +95,8 @@ std::vector<std::string> PathComponents(std::string_view path)
     size_t start = 0;
     while (start <= path.size()) {
         const size_t end = path.find_first_of("\\/", start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view part =
+            path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!part.empty())
             components.emplace_back(part);
         if (end == std::string_view::npos)

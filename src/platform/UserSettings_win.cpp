@@ -76,8 +76,8 @@ StoredUserSettings ReadUserSettings(const std::string& key)
     StoredUserSettings stored;
     KeyHandle opened;
     try {
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, Utf8ToWide(key).c_str(), 0, KEY_QUERY_VALUE,
-                          &opened.handle) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, Utf8ToWide(key).c_str(), 0, KEY_QUERY_VALUE, &opened.handle) !=
+            ERROR_SUCCESS)
             return stored;
         if (auto radius = ReadString(opened.handle, Utf8ToWide(kBlurRadiusValueName).c_str()))
             stored.blurRadius = WideToUtf8(*radius);

@@ -190,9 +190,8 @@ std::vector<WinePrefix> FindWinePrefixes(const LocatorEnvironment& environment,
     for (const std::string& folder : SubFolders(under(home, "Games")))
         add(folder, "Lutris prefix", true);
 
-    for (const std::string& folder :
-         among({under(environment.configHome, "heroic/GamesConfig"),
-                under(flatpak, "com.heroicgameslauncher.hgl/config/heroic/GamesConfig")}))
+    for (const std::string& folder : among({under(environment.configHome, "heroic/GamesConfig"),
+                                            under(flatpak, "com.heroicgameslauncher.hgl/config/heroic/GamesConfig")}))
         for (const std::string& file : FilesEndingIn(folder, ".json"))
             for (const std::string& prefix : HeroicPrefixes(detail::ReadWholeFile(file)))
                 add(ExpandHome(prefix, home), "Heroic prefix", true);
@@ -202,7 +201,7 @@ std::vector<WinePrefix> FindWinePrefixes(const LocatorEnvironment& environment,
         add(folder, "Heroic prefix", true);
 
     for (const std::string& folder : among({under(environment.dataHome, "bottles/bottles"),
-                                           under(flatpak, "com.usebottles.bottles/data/bottles/bottles")}))
+                                            under(flatpak, "com.usebottles.bottles/data/bottles/bottles")}))
         for (const std::string& bottle : SubFolders(folder))
             add(bottle, "Bottles prefix", true);
     return prefixes;
@@ -212,9 +211,9 @@ std::string WineToUnixPath(const std::string& prefix, const std::string& windows
 {
     std::string base = "/";
     std::string rest = windowsPath;
-    const bool hasDrive = windowsPath.size() >= 2 && windowsPath[1] == ':' &&
-                          ((windowsPath[0] >= 'a' && windowsPath[0] <= 'z') ||
-                           (windowsPath[0] >= 'A' && windowsPath[0] <= 'Z'));
+    const bool hasDrive =
+        windowsPath.size() >= 2 && windowsPath[1] == ':' &&
+        ((windowsPath[0] >= 'a' && windowsPath[0] <= 'z') || (windowsPath[0] >= 'A' && windowsPath[0] <= 'Z'));
     if (hasDrive) {
         const char letter = AsciiLower(windowsPath[0]);
         base = DriveRoot(prefix, letter);

@@ -110,14 +110,38 @@ std::optional<size_t> ParseEscaped(std::string_view text, size_t at, char end, s
             return std::nullopt;
         const char c = text[at];
         switch (c) {
-        case 'a': out += u'\a'; ++at; break;
-        case 'b': out += u'\b'; ++at; break;
-        case 'e': out += u'\x1b'; ++at; break;
-        case 'f': out += u'\f'; ++at; break;
-        case 'n': out += u'\n'; ++at; break;
-        case 'r': out += u'\r'; ++at; break;
-        case 't': out += u'\t'; ++at; break;
-        case 'v': out += u'\v'; ++at; break;
+        case 'a':
+            out += u'\a';
+            ++at;
+            break;
+        case 'b':
+            out += u'\b';
+            ++at;
+            break;
+        case 'e':
+            out += u'\x1b';
+            ++at;
+            break;
+        case 'f':
+            out += u'\f';
+            ++at;
+            break;
+        case 'n':
+            out += u'\n';
+            ++at;
+            break;
+        case 'r':
+            out += u'\r';
+            ++at;
+            break;
+        case 't':
+            out += u'\t';
+            ++at;
+            break;
+        case 'v':
+            out += u'\v';
+            ++at;
+            break;
         case 'x': {
             ++at;
             if (at == text.size() || !IsHexDigit(text[at])) {
@@ -233,9 +257,7 @@ bool ContainsFolded(std::string_view text, std::string_view part)
     // Setting bit 5 folds letters to lower case; other bytes compare as they are.
     const unsigned char firstFold = IsAsciiLetter(first) ? 0x20 : 0;
     const unsigned char lastFold = IsAsciiLetter(last) ? 0x20 : 0;
-    const auto matchesAt = [&](size_t at) {
-        return AsciiIEquals(text.substr(at + 1, length - 1), part.substr(1));
-    };
+    const auto matchesAt = [&](size_t at) { return AsciiIEquals(text.substr(at + 1, length - 1), part.substr(1)); };
 
     typedef unsigned char Bytes __attribute__((vector_size(16)));
     size_t at = 0;

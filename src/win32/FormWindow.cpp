@@ -61,8 +61,7 @@ ClassAndStyle NativeControl(const TControlSpec& spec)
     case TControlKind::ProgressBar:
         return {PROGRESS_CLASSW, common, 0};
     case TControlKind::ListBox:
-        return {WC_LISTBOXW, common | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
-                WS_EX_CLIENTEDGE};
+        return {WC_LISTBOXW, common | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, WS_EX_CLIENTEDGE};
     }
     return {WC_STATICW, common, 0};
 }
@@ -142,17 +141,17 @@ void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<con
     Pictures.assign(controls.size(), nullptr);
     HINSTANCE instance = GetModuleHandleW(nullptr);
 
-    ToolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                               instance, nullptr);
+    ToolTips =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
     // Creation order is the table's, which is the Tab order.
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const TControlSpec& spec = controls[i];
         const ClassAndStyle native = NativeControl(spec);
         const std::wstring caption = Wide(spec.Caption);
-        HWND control = CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(), native.Style, 0, 0, 0, 0,
-                                       window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(i))),
-                                       instance, nullptr);
+        HWND control =
+            CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(), native.Style, 0, 0, 0, 0, window,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(i))), instance, nullptr);
         Controls[i] = control;
         if (spec.Kind == TControlKind::CheckBox)
             SendMessageW(control, BM_SETCHECK, spec.Checked ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -17,7 +17,9 @@ constexpr const wchar_t* kHelpClass = L"TexmendHelpForm";
 
 }  // namespace
 
-THelpWindow::THelpWindow() : Logic(*this) {}
+THelpWindow::THelpWindow() : Logic(*this)
+{
+}
 
 THelpWindow::~THelpWindow()
 {
@@ -49,8 +51,8 @@ void THelpWindow::Create(HWND owner)
     const SIZE size = TFormWindow::WindowSize(spec, style, exStyle, dpi);
     const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
-    Window = CreateWindowExW(exStyle, kHelpClass, Wide(spec.Caption).c_str(), style, left, top, size.cx, size.cy,
-                             owner, nullptr, instance, this);
+    Window = CreateWindowExW(exStyle, kHelpClass, Wide(spec.Caption).c_str(), style, left, top, size.cx, size.cy, owner,
+                             nullptr, instance, this);
     Icons[0] = LoadPicture(IDI_HELPFORM, 16, dpi);
     Icons[1] = LoadPicture(IDI_HELPFORM, 32, dpi);
     SendMessageW(Window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icons[0]));

@@ -84,8 +84,8 @@ void TPreviewWindow::Create(HWND owner)
     const int height = rect.bottom - rect.top;
     const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
     const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    CreateWindowExW(exStyle, kPreviewClass, Wide(forms::kPreviewFormCaption).c_str(), style, left, top, width,
-                    height, owner, nullptr, GetModuleHandleW(nullptr), this);
+    CreateWindowExW(exStyle, kPreviewClass, Wide(forms::kPreviewFormCaption).c_str(), style, left, top, width, height,
+                    owner, nullptr, GetModuleHandleW(nullptr), this);
 
     Font = CreatePointFont("MS Sans Serif", 8, dpi);
     RadiusLabel = Child(Window, WC_STATICW, Wide(forms::kPreviewRadiusCaption), SS_LEFT | SS_CENTERIMAGE, 0, -1);
@@ -94,9 +94,9 @@ void TPreviewWindow::Create(HWND owner)
     List = Child(Window, WC_LISTBOXW, L"",
                  WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT,
                  WS_EX_CLIENTEDGE, kMaterialListId);
-    PictureWindow = CreateWindowExW(WS_EX_CLIENTEDGE, kPictureClass, L"",
-                                    WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 0, 0, Window, nullptr,
-                                    GetModuleHandleW(nullptr), this);
+    PictureWindow =
+        CreateWindowExW(WS_EX_CLIENTEDGE, kPictureClass, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 0,
+                        0, Window, nullptr, GetModuleHandleW(nullptr), this);
     Message = Child(Window, WC_STATICW, L"", SS_CENTER, 0, -1);
     Legend = Child(Window, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, -1);
     Close = Child(Window, WC_BUTTONW, L"&Close", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
@@ -234,15 +234,30 @@ void TPreviewWindow::Scroll(int bar, WPARAM wParam)
     int position = info.nPos;
     const int line = 16;
     switch (LOWORD(wParam)) {
-    case SB_LINEUP: position -= line; break;
-    case SB_LINEDOWN: position += line; break;
-    case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
-    case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+    case SB_LINEUP:
+        position -= line;
+        break;
+    case SB_LINEDOWN:
+        position += line;
+        break;
+    case SB_PAGEUP:
+        position -= static_cast<int>(info.nPage);
+        break;
+    case SB_PAGEDOWN:
+        position += static_cast<int>(info.nPage);
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: position = info.nTrackPos; break;
-    case SB_TOP: position = 0; break;
-    case SB_BOTTOM: position = info.nMax; break;
-    default: break;
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = info.nMax;
+        break;
+    default:
+        break;
     }
     (bar == SB_HORZ ? ScrollX : ScrollY) = position;
     UpdateScrollBars();

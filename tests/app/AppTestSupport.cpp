@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
@@ -46,8 +45,7 @@ int StartUnexpectedBoxGuard()
                 return;
             ++unexpected;
             std::fprintf(stderr, "FAIL! unexpected message box in %s: \"%s\"\n",
-                         QTest::currentTestFunction() ? QTest::currentTestFunction() : "?",
-                         qPrintable(box->text()));
+                         QTest::currentTestFunction() ? QTest::currentTestFunction() : "?", qPrintable(box->text()));
             QTest::keyClick(box, Qt::Key_Escape);
         });
         guard.start(50);
@@ -97,12 +95,24 @@ void BoxAnswerer::Poll()
             box->close();
     };
     switch (answer) {
-    case Answer::Yes: click(QMessageBox::Yes); break;
-    case Answer::No: click(QMessageBox::No); break;
-    case Answer::Ok: click(QMessageBox::Ok); break;
-    case Answer::Esc: QTest::keyClick(box, Qt::Key_Escape); break;
-    case Answer::Enter: QTest::keyClick(box, Qt::Key_Return); break;
-    case Answer::TitleBarClose: box->close(); break;
+    case Answer::Yes:
+        click(QMessageBox::Yes);
+        break;
+    case Answer::No:
+        click(QMessageBox::No);
+        break;
+    case Answer::Ok:
+        click(QMessageBox::Ok);
+        break;
+    case Answer::Esc:
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+    case Answer::Enter:
+        QTest::keyClick(box, Qt::Key_Return);
+        break;
+    case Answer::TitleBarClose:
+        box->close();
+        break;
     }
     if (afterEach_)
         afterEach_(seen);

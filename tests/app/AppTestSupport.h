@@ -81,11 +81,11 @@ int StartUnexpectedBoxGuard();
 
 // --- games on disk ---------------------------------------------------------
 
+using formstest::EntryCount;
 using formstest::Exists;
 using formstest::MakeGameContainer;
 using formstest::ReadBytes;
 using formstest::WriteBytes;
-using formstest::EntryCount;
 
 // The form tests' folder of games (the working folder of its services), with
 // the stored settings cleared when it is made.

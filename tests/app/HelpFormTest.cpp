@@ -170,8 +170,8 @@ private slots:
         QTest::mouseClick(form.EmailLabel, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(scheme);
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl(QStringLiteral(TEXMEND_WEBSITE)),
-                                              QUrl(QStringLiteral("mailto:" TEXMEND_EMAIL))}));
+        QCOMPARE(catcher.opened,
+                 (QList<QUrl>{QUrl(QStringLiteral(TEXMEND_WEBSITE)), QUrl(QStringLiteral("mailto:" TEXMEND_EMAIL))}));
     }
 };
 

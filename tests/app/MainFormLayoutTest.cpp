@@ -27,14 +27,22 @@ namespace {
 const char* QtClass(TControlKind kind)
 {
     switch (kind) {
-    case TControlKind::Button: return "QPushButton";
-    case TControlKind::CheckBox: return "QCheckBox";
-    case TControlKind::GroupBox: return "QGroupBox";
-    case TControlKind::Edit: return "QLineEdit";
-    case TControlKind::Label: return "QLabel";
-    case TControlKind::LinkLabel: return "texmend::app::TLinkLabel";
-    case TControlKind::ProgressBar: return "QProgressBar";
-    case TControlKind::ListBox: return "QListWidget";
+    case TControlKind::Button:
+        return "QPushButton";
+    case TControlKind::CheckBox:
+        return "QCheckBox";
+    case TControlKind::GroupBox:
+        return "QGroupBox";
+    case TControlKind::Edit:
+        return "QLineEdit";
+    case TControlKind::Label:
+        return "QLabel";
+    case TControlKind::LinkLabel:
+        return "texmend::app::TLinkLabel";
+    case TControlKind::ProgressBar:
+        return "QProgressBar";
+    case TControlKind::ListBox:
+        return "QListWidget";
     }
     return "";
 }
@@ -55,8 +63,8 @@ private slots:
             auto* control = form.findChild<QWidget*>(QString::fromLatin1(spec.Name));
             QVERIFY2(control != nullptr, name);
             QCOMPARE(QString::fromLatin1(control->metaObject()->className()), QString::fromLatin1(QtClass(spec.Kind)));
-            const QString parent = spec.Parent < 0 ? QStringLiteral("MainForm")
-                                                   : QString::fromLatin1(table[size_t(spec.Parent)].Name);
+            const QString parent =
+                spec.Parent < 0 ? QStringLiteral("MainForm") : QString::fromLatin1(table[size_t(spec.Parent)].Name);
             QCOMPARE(control->parentWidget()->objectName(), parent);
             QCOMPARE(control->isEnabled(), spec.Enabled);
             QCOMPARE(control->x(), spec.Left);

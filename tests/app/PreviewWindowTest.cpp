@@ -139,8 +139,8 @@ private slots:
         main.show();
         WithPreview(main, [&](TPreviewWindow& preview) {
             preview.MaterialList->clearSelection();
-            QTRY_COMPARE_WITH_TIMEOUT(preview.MessageLabel->text(),
-                                      QString::fromLatin1(forms::kPreviewNothingPicked), 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(preview.MessageLabel->text(), QString::fromLatin1(forms::kPreviewNothingPicked),
+                                      2000);
             preview.MaterialList->item(2)->setSelected(true);
             QTRY_VERIFY_WITH_TIMEOUT(!Shown(preview).isNull(), 2000);
             QCOMPARE(Shown(preview).height(), 8 * forms::kPreviewScale);

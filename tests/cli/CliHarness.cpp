@@ -23,7 +23,8 @@ ProgramRun RunCli(const fs::path& folder, const std::vector<std::string>& argume
 {
     RunSettings options = settings;
     options.workingFolder = folder;
-    if (!options.timeout) options.timeout = kRunTimeout;
+    if (!options.timeout)
+        options.timeout = kRunTimeout;
     return ::texmend::test::RunProgram(TEXMEND_CLI, arguments, options);
 }
 
@@ -41,7 +42,8 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) ADD_FAILURE() << "cannot write " << path;
+    if (!out)
+        ADD_FAILURE() << "cannot write " << path;
 }
 
 void WriteText(const std::string& path, const std::string& text)

@@ -30,8 +30,7 @@ using TerminalRun = ::texmend::test::TerminalResult;
 
 // Runs texmend-cli with `arguments` in `folder`, standard input at /dev/null
 // (so never a terminal), standard output and error captured apart.
-ProgramRun RunCli(const fs::path& folder, const std::vector<std::string>& arguments,
-                  const RunSettings& settings = {});
+ProgramRun RunCli(const fs::path& folder, const std::vector<std::string>& arguments, const RunSettings& settings = {});
 
 // Runs texmend-cli on a pseudo-terminal of `columns` columns (standard input,
 // output and error all on it) and types `input` to it.

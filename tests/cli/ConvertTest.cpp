@@ -30,7 +30,10 @@ std::string Converted(const std::string& container, bool keepBackup, const std::
            "Finished converting " + std::to_string(matCount) + " MAT textures\n";
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 // A failure says one line on standard error and nothing on standard output.
 void ExpectOneErrorLine(const ProgramRun& r, const std::string& context)
@@ -82,7 +85,8 @@ TEST(CliConvert, ConvertsWithAndWithoutBackup)
         EXPECT_EQ(files.size(), c.keepsBackup ? 2u : 1u) << shown;  // no Res2.gob.tmp
         EXPECT_NE(result, original) << shown;
         // Options that do not touch the conversion give the same bytes.
-        if (!firstResult) firstResult = result;
+        if (!firstResult)
+            firstResult = result;
         EXPECT_EQ(result, *firstResult) << shown;
     }
     // The texture materials were rewritten, everything else kept.
@@ -137,8 +141,8 @@ TEST(CliConvert, ABadRadiusIsAUsageErrorThatSaysWhatIsAccepted)
     const FolderSnapshot before = Snapshot(folder.Path());
     const std::string accepted = ": give a number other than 0, such as 0.5 or 2\n";
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "zero"},           {"0.0", "zero"},         {"-0", "zero"},          {"1e-50", "zero"},
-        {"abc", "not a number"}, {"", "not a number"},    {"1,5", "not a number"}, {"nan", "not a number"},
+        {"0", "zero"},           {"0.0", "zero"},          {"-0", "zero"},           {"1e-50", "zero"},
+        {"abc", "not a number"}, {"", "not a number"},     {"1,5", "not a number"},  {"nan", "not a number"},
         {"inf", "not a number"}, {"1e39", "not a number"}, {"2 px", "not a number"},
     };
     for (const auto& [radius, what] : cases) {
@@ -220,7 +224,8 @@ std::vector<uint8_t> SourceEntry(const std::string& name)
 {
     const samplegen::ContainerBuilder b = SmallContainerBuilder(TGame::JediKnight);
     for (size_t i = 0; i < b.EntryCount(); ++i) {
-        if (b.Name(i) == name) return b.Data(i);
+        if (b.Name(i) == name)
+            return b.Data(i);
     }
     ADD_FAILURE() << "no entry " << name;
     return {};
@@ -239,7 +244,11 @@ TEST(CliConvert, SkipListChoice)
     ScratchFolder folder;
     const std::vector<uint8_t> original = SmallJediKnightContainer();
     const SkipCase cases[] = {
-        {"default file", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {}, true, false,
+        {"default file",
+         {{"SkipList.txt", "mat\\01wall.mat\r\n"}},
+         {},
+         true,
+         false,
          "using skip list SkipList.txt: 1 name\n"},
         {"no skip list", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {"--no-skip-list"}, false, false, ""},
         {"named file instead of the default",
@@ -248,8 +257,12 @@ TEST(CliConvert, SkipListChoice)
          false,
          true,
          "using skip list other.txt: 2 names\n"},
-        {"file in a folder", {{"lists/", ""}, {"lists/x.txt", "mat\\01wall.mat\nmat\\10grate.mat"}},
-         {"--skip-list=lists/x.txt"}, true, true, "using skip list lists/x.txt: 2 names\n"},
+        {"file in a folder",
+         {{"lists/", ""}, {"lists/x.txt", "mat\\01wall.mat\nmat\\10grate.mat"}},
+         {"--skip-list=lists/x.txt"},
+         true,
+         true,
+         "using skip list lists/x.txt: 2 names\n"},
         {"a folder named SkipList.txt counts as none", {{"SkipList.txt/", ""}}, {}, false, false, ""},
         {"no file at all", {}, {}, false, false, ""},
         {"quiet", {{"SkipList.txt", "mat\\01wall.mat\r\n"}}, {"--quiet"}, true, false, ""},
@@ -325,7 +338,8 @@ std::vector<uint8_t> WithoutEntry(const std::string& name)
     const samplegen::ContainerBuilder full = SmallContainerBuilder(TGame::JediKnight);
     samplegen::ContainerBuilder b;
     for (size_t i = 0; i < full.EntryCount(); ++i) {
-        if (full.Name(i) != name) b.Add(full.Name(i), full.Data(i));
+        if (full.Name(i) != name)
+            b.Add(full.Name(i), full.Data(i));
     }
     return b.Build();
 }
@@ -337,7 +351,8 @@ TEST(CliConvert, FailuresLeaveTheFolderAsItWas)
     std::vector<uint8_t> truncated(good.begin(), good.begin() + 3000);
     std::vector<uint8_t> malformed = [] {
         samplegen::ContainerBuilder b = SmallContainerBuilder(TGame::JediKnight);
-        std::vector<uint8_t> mat = samplegen::MakeTextureMat({samplegen::TextureSpec{8, 8, 0, 1, std::vector<uint8_t>(64, 20)}});
+        std::vector<uint8_t> mat =
+            samplegen::MakeTextureMat({samplegen::TextureSpec{8, 8, 0, 1, std::vector<uint8_t>(64, 20)}});
         mat.resize(mat.size() - 10);  // the texture runs past the entry
         b.Add("mat\\05broken.mat", mat);
         return b.Build();
@@ -376,11 +391,13 @@ TEST(CliConvert, AnInterruptCancelsTheRunAndRemovesTheTemporaryFile)
     // to arrive well before the last entry.
     samplegen::ContainerBuilder b;
     std::vector<uint8_t> pixels(1024 * 1024);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(16 + i % 200);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(16 + i % 200);
     for (const char* name : {"mat\\00big1.mat", "mat\\00big2.mat", "mat\\00big3.mat"})
         b.Add(name, samplegen::MakeTextureMat({samplegen::TextureSpec{1024, 1024, 0, 1, pixels}}));
     const samplegen::ContainerBuilder small = SmallContainerBuilder(TGame::JediKnight);
-    for (size_t i = 0; i < small.EntryCount(); ++i) b.Add(small.Name(i), small.Data(i));
+    for (size_t i = 0; i < small.EntryCount(); ++i)
+        b.Add(small.Name(i), small.Data(i));
     WriteFile(folder.File("Res2.gob"), b.Build());
     const FolderSnapshot before = Snapshot(folder.Path());
 

@@ -10,9 +10,9 @@ namespace {
 RunSettings HomeOnly(const fs::path& home)
 {
     RunSettings settings;
-    settings.environment = {{"HOME", home.string()},           {"WINEPREFIX", std::nullopt},
-                            {"XDG_DATA_HOME", std::nullopt},   {"XDG_CONFIG_HOME", std::nullopt},
-                            {"OPENJKDF2_ROOT", std::nullopt},  {"OPENJKMOTS_ROOT", std::nullopt}};
+    settings.environment = {{"HOME", home.string()},          {"WINEPREFIX", std::nullopt},
+                            {"XDG_DATA_HOME", std::nullopt},  {"XDG_CONFIG_HOME", std::nullopt},
+                            {"OPENJKDF2_ROOT", std::nullopt}, {"OPENJKMOTS_ROOT", std::nullopt}};
     return settings;
 }
 
@@ -93,8 +93,8 @@ TEST(CliDetect, ListsEveryFindFirstTheOneUsed)
     // Jedi Knight in a Steam library that no registry names.
     const fs::path steam = home / ".local/share/Steam";
     WriteTextAt(steam / "steamapps/appmanifest_32380.acf",
-              "\"AppState\"\n{\n\t\"appid\"\t\"32380\"\n\t\"name\"\t\"STAR WARS Jedi Knight: Dark Forces II\"\n"
-              "\t\"installdir\"\t\"Star Wars Jedi Knight\"\n}\n");
+                "\"AppState\"\n{\n\t\"appid\"\t\"32380\"\n\t\"name\"\t\"STAR WARS Jedi Knight: Dark Forces II\"\n"
+                "\t\"installdir\"\t\"Star Wars Jedi Knight\"\n}\n");
     WriteTextAt(steam / "steamapps/common/Star Wars Jedi Knight/Resource/Res2.gob", "GOB ");
     // Mysteries of the Sith in the engine's data folder, in lower case.
     const fs::path mots = home / ".local/share/OpenJKDF2/openjkmots";
@@ -104,11 +104,13 @@ TEST(CliDetect, ListsEveryFindFirstTheOneUsed)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "Jedi Knight: " + (steam / "steamapps/common/Star Wars Jedi Knight/Resource/Res2.gob").string() +
-                         " (Steam library " + steam.string() + ", app 32380)\n"
-                         "  also found, not used: " + (prefix / "drive_c/Gone/Resource/Res2.gob").string() +
-                         " (Wine prefix " + prefix.string() + ", 32-bit registry view) - no such file\n"
-                         "Mysteries of the Sith: " + (mots / "resource/jkmres.goo").string() +
-                         " (OpenJKDF2 data folder " + mots.string() + ")\n");
+                         " (Steam library " + steam.string() +
+                         ", app 32380)\n"
+                         "  also found, not used: " +
+                         (prefix / "drive_c/Gone/Resource/Res2.gob").string() + " (Wine prefix " + prefix.string() +
+                         ", 32-bit registry view) - no such file\n"
+                         "Mysteries of the Sith: " +
+                         (mots / "resource/jkmres.goo").string() + " (OpenJKDF2 data folder " + mots.string() + ")\n");
 }
 
 TEST(CliDetect, NamesEveryPlaceItLookedWhenItFindsNothing)
@@ -122,15 +124,14 @@ TEST(CliDetect, NamesEveryPlaceItLookedWhenItFindsNothing)
     fs::create_directories(library);
     const fs::path steam = home / ".steam/steam";
     WriteTextAt(steam / "steamapps/libraryfolders.vdf",
-              "\"libraryfolders\" { \"1\" { \"path\" \"" + library.string() + "\" } }");
+                "\"libraryfolders\" { \"1\" { \"path\" \"" + library.string() + "\" } }");
     fs::create_directories(home / ".local/share/OpenJKDF2/openjkdf2");
 
     const ProgramRun r = RunCli(folder.Path(), {"detect"}, HomeOnly(home));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    const std::string shared = "  looked in Wine prefix " + prefix.string() + "\n" +
-                               "  looked in Steam library " + steam.string() + "\n" +
-                               "  looked in Steam library " + library.string() + "\n";
+    const std::string shared = "  looked in Wine prefix " + prefix.string() + "\n" + "  looked in Steam library " +
+                               steam.string() + "\n" + "  looked in Steam library " + library.string() + "\n";
     EXPECT_EQ(r.out, "Jedi Knight: not found\n" + shared + "  looked in OpenJKDF2 data folder " +
                          (home / ".local/share/OpenJKDF2/openjkdf2").string() + "\n" +
                          "Mysteries of the Sith: not found\n" + shared);

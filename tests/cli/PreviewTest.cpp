@@ -28,7 +28,8 @@ RgbImage ExpectedSheet(const std::string& container, TGame game, const std::vect
 {
     TexturePreviewer previewer(container, game);
     std::vector<MaterialPreview> rows;
-    for (const std::string& name : names) rows.push_back(previewer.Preview(previewer.FindMaterial(name), radii));
+    for (const std::string& name : names)
+        rows.push_back(previewer.Preview(previewer.FindMaterial(name), radii));
     return ComposePreviewSheet(rows, scale);
 }
 
@@ -63,9 +64,8 @@ TEST(CliPreview, DefaultsShowTheChosenMaterialsAtThreeRadii)
               "Column 4: radius 2\n"
               "Row 1: mat\\01wall.mat, level 1 (colormap 01narsh), 16 x 16\n"
               "Row 2: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n");
-    ExpectPng(folder.File("sheet.png"),
-              ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight, {"mat\\01wall.mat", "mat\\10grate.mat"},
-                            {0.5f, 1.0f, 2.0f}, 2));
+    ExpectPng(folder.File("sheet.png"), ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight,
+                                                      {"mat\\01wall.mat", "mat\\10grate.mat"}, {0.5f, 1.0f, 2.0f}, 2));
     // Only the sheet is new: the container is as it was, and nothing else is left.
     expectedFiles["sheet.png"] = ReadFile(folder.File("sheet.png"));
     EXPECT_EQ(Snapshot(folder.Path()), expectedFiles);
@@ -76,9 +76,9 @@ TEST(CliPreview, NamedMaterialsRadiiAndScale)
     ScratchFolder folder;
     WriteFile(folder.File("mots.goo"), SmallMotsContainer());
     WriteText(folder.File("sheet.png"), "an older sheet");
-    const ProgramRun r = RunCli(folder.Path(), {"preview", "--game=mots", "--material", "10GRATE.MAT", "--radius",
-                                                "1,2.5", "--scale", "1", "--material=mat\\01wall.mat",
-                                                "--output=sheet.png", "mots.goo"});
+    const ProgramRun r =
+        RunCli(folder.Path(), {"preview", "--game=mots", "--material", "10GRATE.MAT", "--radius", "1,2.5", "--scale",
+                               "1", "--material=mat\\01wall.mat", "--output=sheet.png", "mots.goo"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     // One row a material in the order named; each row (1 + radii) times as wide as its texture.
@@ -168,8 +168,8 @@ TEST(CliPreview, OneMaterialAtScaleOneIsItsCellsSideBySide)
 {
     ScratchFolder folder;
     WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
-    const ProgramRun r = RunCli(folder.Path(), {"preview", "--material", "mat\\10grate.mat", "--radius", "3",
-                                                "--scale", "1", "--output", "one.png", "Res2.gob"});
+    const ProgramRun r = RunCli(folder.Path(), {"preview", "--material", "mat\\10grate.mat", "--radius", "3", "--scale",
+                                                "1", "--output", "one.png", "Res2.gob"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out,
               "Wrote one.png: 16 x 8 pixels, 1 row, 2 columns, each texture pixel 1 x 1\n"
@@ -200,8 +200,10 @@ TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
         {{"--output", "s.png", "--count", "0", "Res2.gob"}, "--count must be a whole number from 1 to 100 (not \"0\")"},
         {{"--output", "s.png", "--count=101", "Res2.gob"},
          "--count must be a whole number from 1 to 100 (not \"101\")"},
-        {{"--output", "s.png", "--scale", "2x", "Res2.gob"}, "--scale must be a whole number from 1 to 16 (not \"2x\")"},
-        {{"--output", "s.png", "--scale", "17", "Res2.gob"}, "--scale must be a whole number from 1 to 16 (not \"17\")"},
+        {{"--output", "s.png", "--scale", "2x", "Res2.gob"},
+         "--scale must be a whole number from 1 to 16 (not \"2x\")"},
+        {{"--output", "s.png", "--scale", "17", "Res2.gob"},
+         "--scale must be a whole number from 1 to 16 (not \"17\")"},
         {{"--output", "s.png", "--game", "quake", "Res2.gob"}, "unknown game \"quake\" (jk or mots)"},
         {{"--output", "s.png", "--yes", "Res2.gob"}, "unknown option --yes"},
         {{"--output", "s.png", "custom.gob"},

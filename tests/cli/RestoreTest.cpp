@@ -6,7 +6,10 @@
 namespace texmend::cli::test {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 TEST(CliRestore, PutsTheBackupBackWithOrWithoutAContainer)
 {
@@ -14,7 +17,8 @@ TEST(CliRestore, PutsTheBackupBackWithOrWithoutAContainer)
     for (const bool containerPresent : {true, false}) {
         const fs::path dir = folder.Path() / (containerPresent ? "with" : "without");
         fs::create_directory(dir);
-        if (containerPresent) WriteText((dir / "Res2.gob").string(), "converted");
+        if (containerPresent)
+            WriteText((dir / "Res2.gob").string(), "converted");
         WriteText((dir / "Res2.gob.bak").string(), "original");
         const ProgramRun r = RunCli(dir, {"restore", "--yes", "Res2.gob"});
         EXPECT_EQ(r.exitCode, 0) << r.err;

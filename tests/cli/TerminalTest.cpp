@@ -17,7 +17,8 @@ const std::string kFigures =
 // What the program printed, with the terminal's CR LF line ends back to LF.
 std::string Lines(std::string text)
 {
-    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;)
+        text.erase(at, 1);
     return text;
 }
 
@@ -85,9 +86,9 @@ TEST(CliTerminal, CtrlCAtTheQuestionCancelsAndExits130)
     WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
     WriteText(folder.File("Res2.gob.bak"), "old backup");
     const FolderSnapshot before = Snapshot(folder.Path());
-    const TerminalRun r = RunCliOnTerminal(folder.Path(), {"convert", "Res2.gob"}, "", 100, [](const std::string& shown) {
-        return shown.find("Overwrite? [y/n] ") != std::string::npos;
-    });
+    const TerminalRun r =
+        RunCliOnTerminal(folder.Path(), {"convert", "Res2.gob"}, "", 100,
+                         [](const std::string& shown) { return shown.find("Overwrite? [y/n] ") != std::string::npos; });
     EXPECT_EQ(r.exitCode, 130) << r.output;
     EXPECT_THAT(Lines(r.output), EndsWith("texmend-cli: Res2.gob: Conversion canceled\n"));
     EXPECT_EQ(Snapshot(folder.Path()), before);

@@ -47,9 +47,11 @@ constexpr const char* kInterface =
 TEST(CliUsage, HelpShowsTheWholeInterface)
 {
     ScratchFolder folder;
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, {"-h"}, {"convert", "--help"}, {"restore", "x", "-h"},
-          {"convert", "--radius", "abc", "-h"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                      {"-h"},
+                                                      {"convert", "--help"},
+                                                      {"restore", "x", "-h"},
+                                                      {"convert", "--radius", "abc", "-h"}}) {
         const ProgramRun r = RunCli(folder.Path(), arguments);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");
@@ -58,7 +60,8 @@ TEST(CliUsage, HelpShowsTheWholeInterface)
         for (std::string line; std::getline(lines, line);) {
             const size_t at = r.out.find(line + "\n", from);
             EXPECT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << r.out;
-            if (at != std::string::npos) from = at + line.size();
+            if (at != std::string::npos)
+                from = at + line.size();
         }
         EXPECT_NE(r.out.find("Exit status: 0 success, 1 failure, 2 usage error, 130 interrupted.\n"),
                   std::string::npos);
@@ -87,7 +90,8 @@ TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
     WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
     WriteText(folder.File("JKMRES.GOO"), "not converted either");
     // Files whose names tell no game: the game is asked for once the file is known to be there.
-    for (const char* name : {"custom.gob", "Res2.gob.bak", "--yes"}) WriteText(folder.File(name), "a file");
+    for (const char* name : {"custom.gob", "Res2.gob.bak", "--yes"})
+        WriteText(folder.File(name), "a file");
     const FolderSnapshot before = Snapshot(folder.Path());
 
     const UsageCase cases[] = {
@@ -107,9 +111,11 @@ TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
         {{"convert", "--game", "quake", "Res2.gob"}, "unknown game \"quake\" (jk or mots)", kConvertHint},
         {{"convert", "--game=JK", "Res2.gob"}, "unknown game \"JK\" (jk or mots)", kConvertHint},
         {{"convert", "--skip-list", "s.txt", "--no-skip-list", "Res2.gob"},
-         "--skip-list and --no-skip-list exclude each other", kConvertHint},
+         "--skip-list and --no-skip-list exclude each other",
+         kConvertHint},
         {{"convert", "--no-skip-list", "--skip-list=s.txt", "Res2.gob"},
-         "--skip-list and --no-skip-list exclude each other", kConvertHint},
+         "--skip-list and --no-skip-list exclude each other",
+         kConvertHint},
         {{"convert", "custom.gob"},
          "cannot tell the game from the name \"custom.gob\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
          kConvertHint},
@@ -131,7 +137,8 @@ TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
     };
     for (const UsageCase& c : cases) {
         std::string shown;
-        for (const std::string& a : c.arguments) shown += " [" + a + "]";
+        for (const std::string& a : c.arguments)
+            shown += " [" + a + "]";
         const ProgramRun r = RunCli(folder.Path(), c.arguments);
         EXPECT_EQ(r.exitCode, 2) << shown;
         EXPECT_EQ(r.out, "") << shown;

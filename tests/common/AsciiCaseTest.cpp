@@ -7,7 +7,8 @@ namespace {
 
 // Only A-Z fold: the bytes one bit away from a letter ('@', '[', '`', '{')
 // and every byte of UTF-8 or a code page stay as they are.
-TEST(AsciiCase, FoldsOnlyTheAsciiLetters) {
+TEST(AsciiCase, FoldsOnlyTheAsciiLetters)
+{
     struct Case {
         std::string_view a, b;
         bool equal;
@@ -21,7 +22,7 @@ TEST(AsciiCase, FoldsOnlyTheAsciiLetters) {
         {"@", "`", false},
         {"[", "{", false},
         {"Z", "z", true},
-        {"\xC9", "\xE9", false},          // É and é in Windows-1252
+        {"\xC9", "\xE9", false},                            // É and é in Windows-1252
         {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\xA9", false},  // "Été" and "éTé" in UTF-8
     };
     for (const Case& c : cases) {
@@ -31,7 +32,8 @@ TEST(AsciiCase, FoldsOnlyTheAsciiLetters) {
     EXPECT_EQ(AsciiLowerCopy("AbZ@[\xC9"), "abz@[\xC9");
 }
 
-TEST(AsciiCase, PrefixAndContains) {
+TEST(AsciiCase, PrefixAndContains)
+{
     EXPECT_TRUE(AsciiIStartsWith("SOFTWARE\\LucasArts", "software\\"));
     EXPECT_FALSE(AsciiIStartsWith("soft", "software\\"));
     EXPECT_TRUE(AsciiIContains("Star Wars Jedi Knight: Dark Forces II", "JEDI KNIGHT"));

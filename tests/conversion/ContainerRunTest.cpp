@@ -21,25 +21,31 @@ namespace {
 
 // Each colormap gets its own red value, so the red of a converted pixel tells
 // which colormap coloured it: index i is (10 * id + 5, i, 200).
-std::vector<std::string> Colormaps(TGame game) {
+std::vector<std::string> Colormaps(TGame game)
+{
     std::vector<std::string> names;
     auto add = [&](const char* n) {
-        if (n && std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+        if (n && std::find(names.begin(), names.end(), n) == names.end())
+            names.push_back(n);
     };
     if (game == TGame::JediKnight) {
-        for (const char* n : JKPaletteNames) add(n);
+        for (const char* n : JKPaletteNames)
+            add(n);
     } else {
-        for (const char* n : MotSPaletteNames) add(n);
+        for (const char* n : MotSPaletteNames)
+            add(n);
     }
     return names;
 }
 
-int ColormapId(TGame game, const std::string& name) {
+int ColormapId(TGame game, const std::string& name)
+{
     const auto names = Colormaps(game);
     return int(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
-TPalette TaggedPalette(int id) {
+TPalette TaggedPalette(int id)
+{
     TPalette p{};
     for (int i = 0; i < 256; ++i) {
         p[size_t(3 * i)] = uint8_t(10 * id + 5);
@@ -49,28 +55,34 @@ TPalette TaggedPalette(int id) {
     return p;
 }
 
-void AddColormaps(ContainerBuilder& b, TGame game, const std::string& omit = "") {
+void AddColormaps(ContainerBuilder& b, TGame game, const std::string& omit = "")
+{
     const auto names = Colormaps(game);
     for (size_t id = 0; id < names.size(); ++id) {
-        if (names[id] == omit) continue;
+        if (names[id] == omit)
+            continue;
         b.Add("misc\\cmp\\" + names[id] + ".cmp", MakeCmpEntry(TaggedPalette(int(id)), false));
     }
 }
 
-std::vector<uint8_t> UniformTextureMat(int w, int h, int mips, uint8_t index) {
+std::vector<uint8_t> UniformTextureMat(int w, int h, int mips, uint8_t index)
+{
     return MakeTextureMat({TextureSpec{w, h, 0, mips, std::vector<uint8_t>(size_t(w * h), index)}});
 }
 
-std::vector<uint8_t> SixteenBitMat() {
+std::vector<uint8_t> SixteenBitMat()
+{
     TMAT m = TextureMaterial({TextureSpec{4, 4, 0, 1, std::vector<uint8_t>(16, 9)}});
     m.SetColorFormat565();
     m.Textures[0].Data.assign(32, 0x5A);
     return SerializeMat(m);
 }
 
-std::vector<uint8_t> BigBlob(size_t n) {
+std::vector<uint8_t> BigBlob(size_t n)
+{
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = uint8_t((i * 2654435761u) >> 13);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t((i * 2654435761u) >> 13);
     return v;
 }
 
@@ -87,10 +99,12 @@ const MatCase kJediKnightMats[] = {
     {"MAT\\14UP.MAT", "15Maw"},     {"mat\\5x.mat", "dflt"},
 };
 
-ContainerBuilder JediKnightContainer() {
+ContainerBuilder JediKnightContainer()
+{
     ContainerBuilder b;
     b.Add("3do\\crate.3do", {'3', 'd', 'o'});
-    for (const auto& m : kJediKnightMats) b.Add(m.name, UniformTextureMat(8, 4, 2, 7));
+    for (const auto& m : kJediKnightMats)
+        b.Add(m.name, UniformTextureMat(8, 4, 2, 7));
     b.AddEmpty("mat\\empty.mat");
     auto colour = MakeColorMat({1, 2, 3});
     colour.insert(colour.end(), {0xDE, 0xAD});  // trailing bytes survive: it is not rewritten
@@ -113,19 +127,22 @@ struct RunFixture {
     TSkipList skipList;
     ScriptedHost host;
 
-    RunOutcome Run(TGame game = TGame::JediKnight) {
+    RunOutcome Run(TGame game = TGame::JediKnight)
+    {
         return host.Convert(container, game, RunContext{palettes, matCount, &skipList});
     }
 };
 
-uint16_t FirstWord(const std::vector<uint8_t>& matBytes) {
+uint16_t FirstWord(const std::vector<uint8_t>& matBytes)
+{
     ByteReader r(matBytes, "converted");
     TMAT m;
     m.ReadFromStream(r);
     return uint16_t(m.Textures.at(0).Data.at(0) | (m.Textures[0].Data[1] << 8));
 }
 
-TEST(ContainerRun, WritesTheNewContainerInDirectoryOrder) {
+TEST(ContainerRun, WritesTheNewContainerInDirectoryOrder)
+{
     RunFixture f;
     const ContainerBuilder b = JediKnightContainer();
     const auto original = b.Build(DataOrder::Reversed);
@@ -174,7 +191,8 @@ TEST(ContainerRun, WritesTheNewContainerInDirectoryOrder) {
     EXPECT_EQ(expectedOffset, written.size());
 }
 
-TEST(ContainerRun, EntriesLargerThanTheBuffersAndThousandsOfSmallOnes) {
+TEST(ContainerRun, EntriesLargerThanTheBuffersAndThousandsOfSmallOnes)
+{
     // The run reads and writes through buffers of a megabyte: entries that
     // span several of them, and many that share one, must each land whole at
     // the offset the new directory gives them.
@@ -182,8 +200,9 @@ TEST(ContainerRun, EntriesLargerThanTheBuffersAndThousandsOfSmallOnes) {
     b.Add("sound\\huge.wav", BigBlob(2500000));
     for (int i = 0; i < 3000; ++i) {
         b.Add("misc\\s" + std::to_string(i) + ".txt", BigBlob(size_t(1 + i % 700)));
-        if (i % 50 == 0) b.Add("mat\\" + std::to_string(i % 20) + "t" + std::to_string(i) + ".mat",
-                               UniformTextureMat(16 + i % 64, 8, 3, uint8_t(i)));
+        if (i % 50 == 0)
+            b.Add("mat\\" + std::to_string(i % 20) + "t" + std::to_string(i) + ".mat",
+                  UniformTextureMat(16 + i % 64, 8, 3, uint8_t(i)));
     }
     b.Add("mat\\big.mat", UniformTextureMat(1024, 512, 1, 9));
     b.Add("3do\\last.3do", BigBlob(1048576));
@@ -213,7 +232,8 @@ TEST(ContainerRun, EntriesLargerThanTheBuffersAndThousandsOfSmallOnes) {
     }
 }
 
-TEST(ContainerRun, MysteriesOfTheSithUsesItsOwnSlots) {
+TEST(ContainerRun, MysteriesOfTheSithUsesItsOwnSlots)
+{
     RunFixture f;
     f.container = f.folder.File("JKMRES.GOO");
     ContainerBuilder b;
@@ -225,8 +245,8 @@ TEST(ContainerRun, MysteriesOfTheSithUsesItsOwnSlots) {
     f.host.radius = 0.1f;
 
     ASSERT_EQ(f.Run(TGame::MysteriesOfTheSith), RunOutcome::Finished);
-    EXPECT_EQ(f.host.captions.back(), "Mysteries of the Sith - processing file " +
-                                          std::to_string(b.EntryCount()) + " of " + std::to_string(b.EntryCount()));
+    EXPECT_EQ(f.host.captions.back(), "Mysteries of the Sith - processing file " + std::to_string(b.EntryCount()) +
+                                          " of " + std::to_string(b.EntryCount()));
     EXPECT_EQ(f.palettes[32], TaggedPalette(ColormapId(TGame::MysteriesOfTheSith, "10Cargo")));
     EXPECT_EQ(f.palettes[35], TaggedPalette(ColormapId(TGame::MysteriesOfTheSith, "54sith")));
     EXPECT_EQ(f.palettes[5][0], 0x33) << "a Mysteries of the Sith run left Jedi Knight's slots alone";
@@ -238,7 +258,8 @@ TEST(ContainerRun, MysteriesOfTheSithUsesItsOwnSlots) {
     EXPECT_EQ(FirstWord(door) >> 11, (10 * ColormapId(TGame::MysteriesOfTheSith, "10Cargo") + 5) >> 3);
 }
 
-TEST(ContainerRun, JediKnightLeavesLevelsWithoutColormapUnloaded) {
+TEST(ContainerRun, JediKnightLeavesLevelsWithoutColormapUnloaded)
+{
     RunFixture f;
     JediKnightContainer().WriteFile(f.container);
     f.palettes[5].fill(0x11);
@@ -250,7 +271,8 @@ TEST(ContainerRun, JediKnightLeavesLevelsWithoutColormapUnloaded) {
     EXPECT_EQ(f.palettes[1], f.palettes[7]);
 }
 
-TEST(ContainerRun, SkipListedMaterialsPassThroughAndStillCount) {
+TEST(ContainerRun, SkipListedMaterialsPassThroughAndStillCount)
+{
     for (bool use : {true, false}) {
         SCOPED_TRACE(use ? "skip list in use" : "skip list not in use");
         RunFixture f;
@@ -273,7 +295,8 @@ TEST(ContainerRun, SkipListedMaterialsPassThroughAndStillCount) {
     }
 }
 
-TEST(ContainerRun, BackupChoices) {
+TEST(ContainerRun, BackupChoices)
+{
     struct Case {
         const char* what;
         bool oldBackup, overwrite, keep;
@@ -294,7 +317,8 @@ TEST(ContainerRun, BackupChoices) {
         const auto original = JediKnightContainer().Build();
         WriteBytes(f.container, original);
         const std::vector<uint8_t> oldBackup = {'o', 'l', 'd'};
-        if (c.oldBackup) WriteBytes(f.container + ".bak", oldBackup);
+        if (c.oldBackup)
+            WriteBytes(f.container + ".bak", oldBackup);
         f.host.overwriteBackup = c.overwrite;
         f.host.keepBackup = c.keep;
 
@@ -318,7 +342,8 @@ TEST(ContainerRun, BackupChoices) {
     }
 }
 
-TEST(ContainerRun, CancelLeavesEverythingAsItWas) {
+TEST(ContainerRun, CancelLeavesEverythingAsItWas)
+{
     const auto original = JediKnightContainer().Build();
     const int32_t count = int32_t(JediKnightContainer().EntryCount());
     for (int at : {0, count / 2, count - 1}) {
@@ -338,14 +363,16 @@ TEST(ContainerRun, CancelLeavesEverythingAsItWas) {
     }
 }
 
-TEST(ContainerRun, MissingContainerDoesNothing) {
+TEST(ContainerRun, MissingContainerDoesNothing)
+{
     RunFixture f;
     EXPECT_EQ(f.Run(), RunOutcome::NoContainer);
     EXPECT_TRUE(f.host.busy.empty());
     EXPECT_TRUE(fs::is_empty(f.folder.Path()));
 }
 
-TEST(ContainerRun, RadiusRefusals) {
+TEST(ContainerRun, RadiusRefusals)
+{
     const std::pair<std::optional<float>, const char*> cases[] = {
         {std::nullopt, "Gaussian blur radius is not a real number."},
         {0.0f, "Gaussian blur radius must not be zero."},
@@ -363,7 +390,8 @@ TEST(ContainerRun, RadiusRefusals) {
     }
 }
 
-TEST(ContainerRun, FailuresChangeNothing) {
+TEST(ContainerRun, FailuresChangeNothing)
+{
     struct Case {
         const char* what;
         std::function<void(RunFixture&)> prepare;
@@ -379,8 +407,7 @@ TEST(ContainerRun, FailuresChangeNothing) {
     };
     const std::vector<Case> cases = {
         {"truncated container", withBytes([](auto& v) { v.resize(16 + 136 * 3); }), "not a GOB container", "format"},
-        {"entry data outside the file",
-         withBytes([](auto& v) { StoreI32LE(v.data() + 16 + 4, 1 << 30); }),
+        {"entry data outside the file", withBytes([](auto& v) { StoreI32LE(v.data() + 16 + 4, 1 << 30); }),
          "entry \"3do\\crate.3do\": data (1073741824 bytes", "format"},
         {"malformed material",
          [](RunFixture& f) {
@@ -430,8 +457,8 @@ TEST(ContainerRun, FailuresChangeNothing) {
             EXPECT_NE(m.find(c.message), std::string::npos) << m;
             EXPECT_EQ(m.rfind(f.container, 0), 0u) << "names the container first: " << m;
             const char* kind = dynamic_cast<const FormatError*>(&e) ? "format"
-                               : dynamic_cast<const IoError*>(&e) ? "io"
-                                                                  : "plain";
+                               : dynamic_cast<const IoError*>(&e)   ? "io"
+                                                                    : "plain";
             EXPECT_STREQ(kind, c.kind) << m;
         }
         // A container whose directory cannot be read fails before the run starts.
@@ -440,25 +467,32 @@ TEST(ContainerRun, FailuresChangeNothing) {
     }
 }
 
-TEST(ContainerRunRealData, RealMaterialsConvertAndOtherEntriesStayByteForByte) {
+TEST(ContainerRunRealData, RealMaterialsConvertAndOtherEntriesStayByteForByte)
+{
     const fs::path real = TEXMEND_REALDATA_DIR;
-    if (!fs::is_directory(real)) GTEST_SKIP() << "real game files not found at " << real;
+    if (!fs::is_directory(real))
+        GTEST_SKIP() << "real game files not found at " << real;
     RunFixture f;
     ContainerBuilder b;
     std::set<std::string> materials;
     for (const auto& e : fs::recursive_directory_iterator(real / "mat")) {
-        if (e.path().extension() != ".mat") continue;
+        if (e.path().extension() != ".mat")
+            continue;
         const std::string name = "mat\\" + e.path().filename().string();
-        if (!materials.insert(name).second) continue;
+        if (!materials.insert(name).second)
+            continue;
         b.Add(name, ReadWholeFile(e.path().string()));
     }
     b.Add("misc\\readme.txt", ReadWholeFile((real / "SOURCES.txt").string()));
     const auto grey = ReadWholeFile((real / "cmp" / "synthetic_greyramp.cmp").string());
     for (const auto& name : Colormaps(TGame::JediKnight)) {
         std::vector<uint8_t> cmp = grey;
-        if (name == "dflt") cmp = ReadWholeFile((real / "cmp" / "tdir_dflt.cmp").string());
-        if (name == "15Maw") cmp = ReadWholeFile((real / "cmp" / "15maw.cmp").string());
-        if (name == "17Sarris") cmp = ReadWholeFile((real / "cmp" / "17sarris.cmp").string());
+        if (name == "dflt")
+            cmp = ReadWholeFile((real / "cmp" / "tdir_dflt.cmp").string());
+        if (name == "15Maw")
+            cmp = ReadWholeFile((real / "cmp" / "15maw.cmp").string());
+        if (name == "17Sarris")
+            cmp = ReadWholeFile((real / "cmp" / "17sarris.cmp").string());
         b.Add("misc\\cmp\\" + name + ".cmp", cmp);
     }
     b.WriteFile(f.container);

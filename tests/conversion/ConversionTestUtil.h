@@ -17,7 +17,8 @@ namespace texmend::test {
 
 namespace fs = std::filesystem;
 
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -39,47 +40,59 @@ struct ScriptedHost : RunHost, RestoreHost {
     RunFigures figures{-1, -1, -1};
     bool cancelled = false;
 
-    bool ConfirmOverwriteBackup(TGame, const std::string& q) override {
+    bool ConfirmOverwriteBackup(TGame, const std::string& q) override
+    {
         questions.push_back(q);
         return overwriteBackup;
     }
     std::optional<float> Radius() override { return radius; }
     void SetBusy(bool b) override { busy.push_back(b); }
     void RunStarted(int32_t count) override { started = count; }
-    void EntryStarted(int32_t i, int32_t, const std::string& caption, const std::string&) override {
+    void EntryStarted(int32_t i, int32_t, const std::string& caption, const std::string&) override
+    {
         lastEntry = i;
         captions.push_back(caption);
-        if (onEntry) onEntry(i);
+        if (onEntry)
+            onEntry(i);
     }
     void ProcessEvents() override { ++processEvents; }
     bool CancelRequested() override { return cancelAtEntry >= 0 && lastEntry >= cancelAtEntry; }
-    bool UseSkipList() override {
+    bool UseSkipList() override
+    {
         ++skipQuestions;
         return useSkipList;
     }
     bool KeepBackup() override { return keepBackup; }
-    bool ConfirmRestore(TGame, const std::string& q) override {
+    bool ConfirmRestore(TGame, const std::string& q) override
+    {
         questions.push_back(q);
         return confirmRestore;
     }
     void BackupMissing(TGame, const std::string& m) override { refusals.push_back(m); }
 
     // Converts with this host and records how the run ended.
-    RunOutcome Convert(const std::string& container, TGame game, RunContext context) {
+    RunOutcome Convert(const std::string& container, TGame game, RunContext context)
+    {
         const RunResult result = ConvertContainer(container, game, *this, context);
         Record(result);
         return result.outcome;
     }
-    virtual void Record(const RunResult& result) {
+    virtual void Record(const RunResult& result)
+    {
         switch (result.outcome) {
-        case RunOutcome::RadiusRefused: refusals.push_back(result.message); break;
-        case RunOutcome::Cancelled: cancelled = true; break;
+        case RunOutcome::RadiusRefused:
+            refusals.push_back(result.message);
+            break;
+        case RunOutcome::Cancelled:
+            cancelled = true;
+            break;
         case RunOutcome::Finished:
         case RunOutcome::FinishedFromBackup:
             figures = result.figures;
             finished = result.message;
             break;
-        default: break;
+        default:
+            break;
         }
     }
 };

@@ -17,19 +17,25 @@ using namespace texmend::samplegen;
 
 namespace {
 
-std::vector<uint8_t> Ramp(int w, int h) {
+std::vector<uint8_t> Ramp(int w, int h)
+{
     std::vector<uint8_t> pixels;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) pixels.push_back(uint8_t(16 + (x * 37 + y * 11) % 200));
+        for (int x = 0; x < w; ++x)
+            pixels.push_back(uint8_t(16 + (x * 37 + y * 11) % 200));
     }
     return pixels;
 }
 
-std::vector<uint8_t> EightBit(int w, int h) { return MakeTextureMat({TextureSpec{w, h, 0, 1, Ramp(w, h)}}); }
+std::vector<uint8_t> EightBit(int w, int h)
+{
+    return MakeTextureMat({TextureSpec{w, h, 0, 1, Ramp(w, h)}});
+}
 
 // A Jedi Knight container whose two 8-bit textures change with the radius,
 // with a material that the game already ships at 16 bits and other entries.
-ContainerBuilder Original(const std::vector<uint8_t>& wall = EightBit(16, 16)) {
+ContainerBuilder Original(const std::vector<uint8_t>& wall = EightBit(16, 16))
+{
     ContainerBuilder b;
     for (std::string_view cmp : DistinctColormaps(kJediKnightColormaps))
         b.Add(ColormapEntryName(cmp), MakeCmpEntry(MakeLevelPalette(cmp, 3), false));
@@ -52,14 +58,13 @@ struct RunSetup {
     ScriptedHost host;
 
     explicit RunSetup(std::string path, float radius = 1.0f) : container(std::move(path)) { host.radius = radius; }
-    RunOutcome Go() {
-        return host.Convert(container, TGame::JediKnight, RunContext{palettes, matCount, &skipList});
-    }
+    RunOutcome Go() { return host.Convert(container, TGame::JediKnight, RunContext{palettes, matCount, &skipList}); }
 };
 
 // The original converted directly, in a folder of its own.
 std::vector<uint8_t> ConvertedDirectly(const ScratchFolder& folder, const std::vector<uint8_t>& original, float radius,
-                                       const std::string& skip = "") {
+                                       const std::string& skip = "")
+{
     const std::string path = folder.File("direct-" + std::to_string(radius) + (skip.empty() ? "" : "-skip") + ".gob");
     WriteBytes(path, original);
     RunSetup r(path, radius);
@@ -72,7 +77,8 @@ std::vector<uint8_t> ConvertedDirectly(const ScratchFolder& folder, const std::v
 const char* kNotice = "Res2.gob is already converted; converting its backup Res2.gob.bak again";
 const char* kNothingLeft = "Res2.gob is already converted; nothing is left to convert";
 
-TEST(ConvertAgain, StartsFromTheBackupWhicheverOptionsTheSecondRunHas) {
+TEST(ConvertAgain, StartsFromTheBackupWhicheverOptionsTheSecondRunHas)
+{
     struct Case {
         const char* what;
         float radius;
@@ -123,13 +129,17 @@ struct NoticeHost : ScriptedHost {
     std::vector<std::string> events;
     void ConvertingBackup(TGame, const std::string& notice) override { events.push_back("again: " + notice); }
     void SetBusy(bool b) override { events.push_back(b ? "busy" : "idle"); }
-    void Record(const RunResult& result) override {
-        if (result.outcome == RunOutcome::NothingToConvert) events.push_back("nothing: " + result.message);
-        if (result.outcome == RunOutcome::RadiusRefused) events.push_back("refused: " + result.message);
+    void Record(const RunResult& result) override
+    {
+        if (result.outcome == RunOutcome::NothingToConvert)
+            events.push_back("nothing: " + result.message);
+        if (result.outcome == RunOutcome::RadiusRefused)
+            events.push_back("refused: " + result.message);
     }
 };
 
-TEST(ConvertAgain, TellsTheHostOnceBeforeTheRun) {
+TEST(ConvertAgain, TellsTheHostOnceBeforeTheRun)
+{
     ScratchFolder folder;
     const std::string container = folder.File("Res2.gob");
     WriteBytes(container, Original().Build());
@@ -153,7 +163,8 @@ TEST(ConvertAgain, TellsTheHostOnceBeforeTheRun) {
     EXPECT_EQ(host.events, (std::vector<std::string>{std::string("again: ") + kNotice, "busy", "idle"}));
 }
 
-TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas) {
+TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas)
+{
     struct Case {
         const char* what;
         std::function<void(const ScratchFolder&, const std::string& container)> prepare;
@@ -188,8 +199,8 @@ TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas) {
         {"the 8-bit textures left are skipped",
          [&](const ScratchFolder&, const std::string& c) { WriteBytes(c, Original().Build()); },
          "mat\\01wall.mat\nMAT\\02DOOR.MAT"},
-        {"a container of no entries", [&](const ScratchFolder&, const std::string& c) { ContainerBuilder().WriteFile(c); },
-         ""},
+        {"a container of no entries",
+         [&](const ScratchFolder&, const std::string& c) { ContainerBuilder().WriteFile(c); }, ""},
         {"a container of no texture to convert",
          [&](const ScratchFolder&, const std::string& c) {
              ContainerBuilder b;
@@ -214,7 +225,8 @@ TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas) {
     }
 }
 
-TEST(ConvertAgain, NothingLeftIsToldInTheHostsWords) {
+TEST(ConvertAgain, NothingLeftIsToldInTheHostsWords)
+{
     ScratchFolder folder;
     ContainerBuilder b;
     b.Add("mat\\red.mat", MakeColorMat({1}));
@@ -227,7 +239,8 @@ TEST(ConvertAgain, NothingLeftIsToldInTheHostsWords) {
     EXPECT_EQ(host.events, std::vector<std::string>{std::string("nothing: ") + kNothingLeft});
 }
 
-TEST(ConvertAgain, ABackupItWasNotMadeFromIsOnlyReplacedWhenTheHostAgrees) {
+TEST(ConvertAgain, ABackupItWasNotMadeFromIsOnlyReplacedWhenTheHostAgrees)
+{
     const std::vector<uint8_t> original = Original().Build();
     struct Case {
         const char* what;
@@ -235,14 +248,18 @@ TEST(ConvertAgain, ABackupItWasNotMadeFromIsOnlyReplacedWhenTheHostAgrees) {
     };
     const Case cases[] = {
         {"an unconverted copy", [&](const std::string& c) { WriteBytes(c + ".bak", original); }},
-        {"not a container", [&](const std::string& c) { WriteBytes(c + ".bak", {'o', 'l', 'd'}); }},
+        {"not a container",
+         [&](const std::string& c) {
+             WriteBytes(c + ".bak", {'o', 'l', 'd'});
+         }},
         // What a run stopped between making the backup and replacing the
         // container leaves: the container under a second name.
         {"the container itself",
          [&](const std::string& c) {
              std::error_code ec;
              fs::create_hard_link(c, c + ".bak", ec);
-             if (ec) WriteBytes(c + ".bak", original);
+             if (ec)
+                 WriteBytes(c + ".bak", original);
          }},
     };
     for (const Case& c : cases) {
@@ -263,7 +280,8 @@ TEST(ConvertAgain, ABackupItWasNotMadeFromIsOnlyReplacedWhenTheHostAgrees) {
     }
 }
 
-TEST(ConvertAgain, ADamagedBackupFailsNamingItAndNothingChanges) {
+TEST(ConvertAgain, ADamagedBackupFailsNamingItAndNothingChanges)
+{
     // The wall texture of the backup runs past its entry; the door still
     // shows that the container was made from it.
     std::vector<uint8_t> wall = EightBit(16, 16);
@@ -288,7 +306,8 @@ TEST(ConvertAgain, ADamagedBackupFailsNamingItAndNothingChanges) {
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
-TEST(ConvertAgain, CancelAndTheContainersHoldDuringTheRun) {
+TEST(ConvertAgain, CancelAndTheContainersHoldDuringTheRun)
+{
     ScratchFolder folder;
     const std::string container = folder.File("Res2.gob");
     WriteBytes(container, Original().Build());

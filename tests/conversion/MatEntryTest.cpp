@@ -9,21 +9,27 @@ using namespace texmend;
 
 namespace {
 
-TEST(LevelNumber, IntegerRulesOfTheFirstTwoCharacters) {
+TEST(LevelNumber, IntegerRulesOfTheFirstTwoCharacters)
+{
     const std::pair<std::string, int32_t> cases[] = {
-        {"mat\\01wall.mat", 1},  {"mat\\10door.mat", 10}, {"mat\\dflt.mat", 0},
-        {"mat\\x.mat", 0},       {"mat\\1a.mat", 0},      {"mat\\ 7x.mat", 7},
-        {"mat\\xa.mat", 10},     {"mat\\xbar.mat", 11},   {"mat\\Xf.mat", 15},
-        {"mat\\$c.mat", 12},     {"mat\\5x.mat", 0},      {"mat\\5.mat", 0},
-        {"5.mat", 0},            {"mat\\-3.mat", -3},     {"mat\\+4.mat", 4},
-        {"mat\\-x.mat", 0},      {"mat\\0x.mat", 0},      {"mat\\  .mat", 0},
-        {"mat\\7", 7},           {"a:b\\c:21q.mat", 21},  {"mat/09fuel.mat", 0},
-        {std::string("mat\\12\0xx", 9), 12},
+        {"mat\\01wall.mat", 1}, {"mat\\10door.mat", 10},
+        {"mat\\dflt.mat", 0},   {"mat\\x.mat", 0},
+        {"mat\\1a.mat", 0},     {"mat\\ 7x.mat", 7},
+        {"mat\\xa.mat", 10},    {"mat\\xbar.mat", 11},
+        {"mat\\Xf.mat", 15},    {"mat\\$c.mat", 12},
+        {"mat\\5x.mat", 0},     {"mat\\5.mat", 0},
+        {"5.mat", 0},           {"mat\\-3.mat", -3},
+        {"mat\\+4.mat", 4},     {"mat\\-x.mat", 0},
+        {"mat\\0x.mat", 0},     {"mat\\  .mat", 0},
+        {"mat\\7", 7},          {"a:b\\c:21q.mat", 21},
+        {"mat/09fuel.mat", 0},  {std::string("mat\\12\0xx", 9), 12},
     };
-    for (const auto& [name, level] : cases) EXPECT_EQ(LevelNumber(name), level) << name;
+    for (const auto& [name, level] : cases)
+        EXPECT_EQ(LevelNumber(name), level) << name;
 }
 
-TEST(LevelNumber, IntegerParserWholeText) {
+TEST(LevelNumber, IntegerParserWholeText)
+{
     EXPECT_EQ(ParseLevelInteger("0x1F"), 31);
     EXPECT_EQ(ParseLevelInteger("  42"), 42);
     EXPECT_EQ(ParseLevelInteger("42 "), std::nullopt);
@@ -35,34 +41,35 @@ TEST(LevelNumber, IntegerParserWholeText) {
     EXPECT_EQ(ParseLevelInteger("\t1"), std::nullopt);
 }
 
-TEST(PaletteSlot, LevelsMapToTheirGamesSlots) {
+TEST(PaletteSlot, LevelsMapToTheirGamesSlots)
+{
     struct Case {
         TGame game;
         int32_t level;
         int slot;
     };
     const Case cases[] = {
-        {TGame::JediKnight, 1, 1},           {TGame::JediKnight, 21, 21},
-        {TGame::JediKnight, 5, 0},           {TGame::JediKnight, 13, 0},
-        {TGame::JediKnight, 22, 0},          {TGame::JediKnight, -1, 0},
-        {TGame::MysteriesOfTheSith, 10, 32}, {TGame::MysteriesOfTheSith, 0, 22},
-        {TGame::MysteriesOfTheSith, 14, 36}, {TGame::MysteriesOfTheSith, 15, 22},
-        {TGame::MysteriesOfTheSith, -2, 22},
+        {TGame::JediKnight, 1, 1},           {TGame::JediKnight, 21, 21},         {TGame::JediKnight, 5, 0},
+        {TGame::JediKnight, 13, 0},          {TGame::JediKnight, 22, 0},          {TGame::JediKnight, -1, 0},
+        {TGame::MysteriesOfTheSith, 10, 32}, {TGame::MysteriesOfTheSith, 0, 22},  {TGame::MysteriesOfTheSith, 14, 36},
+        {TGame::MysteriesOfTheSith, 15, 22}, {TGame::MysteriesOfTheSith, -2, 22},
     };
-    for (const auto& c : cases) EXPECT_EQ(PaletteSlot(c.game, c.level), c.slot) << c.level;
+    for (const auto& c : cases)
+        EXPECT_EQ(PaletteSlot(c.game, c.level), c.slot) << c.level;
 }
 
-TEST(MatEntryName, ExtensionAfterTheLastSeparator) {
+TEST(MatEntryName, ExtensionAfterTheLastSeparator)
+{
     const std::pair<const char*, bool> cases[] = {
-        {"mat\\x.mat", true},  {"mat\\x.MAT", true},      {"x.Mat", true},
-        {"mat\\x.mat.bak", false}, {"mat\\x", false},     {"mat.d\\x", false},
-        {"a.mat\\x", false},   {"c:x.mat", true},         {"mat\\x.mats", false},
-        {".mat", true},
+        {"mat\\x.mat", true}, {"mat\\x.MAT", true}, {"x.Mat", true},   {"mat\\x.mat.bak", false}, {"mat\\x", false},
+        {"mat.d\\x", false},  {"a.mat\\x", false},  {"c:x.mat", true}, {"mat\\x.mats", false},    {".mat", true},
     };
-    for (const auto& [name, mat] : cases) EXPECT_EQ(IsMatEntryName(name), mat) << name;
+    for (const auto& [name, mat] : cases)
+        EXPECT_EQ(IsMatEntryName(name), mat) << name;
 }
 
-TEST(ConvertMatEntry, OnlyEightBitTextureMaterialsAreRewritten) {
+TEST(ConvertMatEntry, OnlyEightBitTextureMaterialsAreRewritten)
+{
     TPaletteSet palettes{};
     const auto texture = samplegen::MakeTextureMat({{4, 4, 0, 1, std::vector<uint8_t>(16, 1)}});
     auto converted = ConvertMatEntry(texture, "mat\\01a.mat", TGame::JediKnight, palettes, 1.0f);
@@ -78,7 +85,8 @@ TEST(ConvertMatEntry, OnlyEightBitTextureMaterialsAreRewritten) {
     EXPECT_EQ(ConvertMatEntry(otherType, "mat\\o.mat", TGame::JediKnight, palettes, 1.0f), otherType);
 }
 
-TEST(ConvertMatEntry, DropsBytesAfterTheLastTextureOfARewrittenMaterial) {
+TEST(ConvertMatEntry, DropsBytesAfterTheLastTextureOfARewrittenMaterial)
+{
     TPaletteSet palettes{};
     auto texture = samplegen::MakeTextureMat({{2, 2, 0, 1, std::vector<uint8_t>(4, 1)}});
     const size_t size = texture.size();
@@ -86,7 +94,8 @@ TEST(ConvertMatEntry, DropsBytesAfterTheLastTextureOfARewrittenMaterial) {
     EXPECT_EQ(ConvertMatEntry(texture, "mat\\a.mat", TGame::JediKnight, palettes, 1.0f).size(), size + 4);
 }
 
-TEST(ConvertMatEntry, TooShortForAHeaderIsAnError) {
+TEST(ConvertMatEntry, TooShortForAHeaderIsAnError)
+{
     TPaletteSet palettes{};
     const std::vector<uint8_t> bytes(40, 0);
     try {
@@ -98,22 +107,39 @@ TEST(ConvertMatEntry, TooShortForAHeaderIsAnError) {
     }
 }
 
-TEST(RadiusText, ParsesAsThePlatformDoes) {
+TEST(RadiusText, ParsesAsThePlatformDoes)
+{
     struct Case {
         const char* text;
         char separator;
         std::optional<float> value;
     };
     const Case cases[] = {
-        {"1", '.', 1.0f},      {"2.5", '.', 2.5f},     {"2,5", ',', 2.5f},   {"2,5", '.', std::nullopt},
-        {" 3 ", '.', 3.0f},    {"-4", '.', -4.0f},     {"+.5", '.', 0.5f},   {"1.", '.', 1.0f},
-        {"1e1", '.', 10.0f},   {"1E-2", '.', 0.01f},   {"0", '.', 0.0f},     {"1e-50", '.', 0.0f},
-        {"abc", '.', std::nullopt}, {"", '.', std::nullopt}, {"nan", '.', std::nullopt},
-        {"inf", '.', std::nullopt}, {"1e39", '.', std::nullopt}, {"1e", '.', std::nullopt},
-        {"0x10", '.', std::nullopt}, {"1 2", '.', std::nullopt}, {".", '.', std::nullopt},
+        {"1", '.', 1.0f},
+        {"2.5", '.', 2.5f},
+        {"2,5", ',', 2.5f},
+        {"2,5", '.', std::nullopt},
+        {" 3 ", '.', 3.0f},
+        {"-4", '.', -4.0f},
+        {"+.5", '.', 0.5f},
+        {"1.", '.', 1.0f},
+        {"1e1", '.', 10.0f},
+        {"1E-2", '.', 0.01f},
+        {"0", '.', 0.0f},
+        {"1e-50", '.', 0.0f},
+        {"abc", '.', std::nullopt},
+        {"", '.', std::nullopt},
+        {"nan", '.', std::nullopt},
+        {"inf", '.', std::nullopt},
+        {"1e39", '.', std::nullopt},
+        {"1e", '.', std::nullopt},
+        {"0x10", '.', std::nullopt},
+        {"1 2", '.', std::nullopt},
+        {".", '.', std::nullopt},
         {"3.4e38", '.', 3.4e38f},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseRadiusText(c.text, c.separator), c.value) << "\"" << c.text << "\"";
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseRadiusText(c.text, c.separator), c.value) << "\"" << c.text << "\"";
 }
 
 }  // namespace

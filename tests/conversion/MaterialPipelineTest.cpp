@@ -14,30 +14,37 @@ using namespace texmend::samplegen;
 
 namespace {
 
-std::vector<uint8_t> Texture(int w, int h, int mips, int seed) {
+std::vector<uint8_t> Texture(int w, int h, int mips, int seed)
+{
     std::vector<uint8_t> pixels(size_t(w * h));
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 31 + size_t(seed) * 17);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 31 + size_t(seed) * 17);
     return MakeTextureMat({TextureSpec{w, h, seed % 2, mips, pixels}});
 }
 
-TPaletteSet DistinctPalettes() {
+TPaletteSet DistinctPalettes()
+{
     TPaletteSet set{};
     for (size_t slot = 0; slot < set.size(); ++slot) {
-        for (size_t i = 0; i < set[slot].size(); ++i) set[slot][i] = uint8_t(slot * 5 + i);
+        for (size_t i = 0; i < set[slot].size(); ++i)
+            set[slot][i] = uint8_t(slot * 5 + i);
     }
     return set;
 }
 
 // Materials of many sizes and levels among other entries; sizes vary so that
 // workers finish out of order.
-ContainerBuilder MixedContainer() {
+ContainerBuilder MixedContainer()
+{
     ContainerBuilder b;
     for (int i = 0; i < 40; ++i) {
         const int side = 4 << (i % 5);
         b.Add("mat\\" + std::to_string(10 + i % 12) + "m" + std::to_string(i) + ".mat",
               Texture(side, side / 2 + 1, 1 + i % 3, i));
-        if (i % 4 == 0) b.Add("cog\\c" + std::to_string(i) + ".cog", {'c', uint8_t(i)});
-        if (i % 9 == 0) b.AddEmpty("mat\\empty" + std::to_string(i) + ".mat");
+        if (i % 4 == 0)
+            b.Add("cog\\c" + std::to_string(i) + ".cog", {'c', uint8_t(i)});
+        if (i % 9 == 0)
+            b.AddEmpty("mat\\empty" + std::to_string(i) + ".mat");
     }
     b.Add("mat\\col.mat", MakeColorMat({1, 2, 3}));
     return b;
@@ -50,17 +57,20 @@ struct Fixture {
     TPaletteSet palettes = DistinctPalettes();
     float radius = 1.5f;
 
-    Fixture() {
+    Fixture()
+    {
         MemorySource source(bytes, "test.gob");
         directory.LoadDirectory(source);
     }
-    std::vector<uint8_t> Alone(size_t i) const {
+    std::vector<uint8_t> Alone(size_t i) const
+    {
         return ConvertMatEntry(builder.Data(i), builder.Name(i), TGame::JediKnight, palettes, radius);
     }
     bool IsMaterial(size_t i) const { return !builder.Data(i).empty() && IsMatEntryName(builder.Name(i)); }
 };
 
-TEST(MaterialPipeline, HandsBackEachMaterialAsConvertingItAloneDoes) {
+TEST(MaterialPipeline, HandsBackEachMaterialAsConvertingItAloneDoes)
+{
     const std::pair<const char*, MaterialPipeline::Limits> cases[] = {
         {"one at a time", {1, 1}},
         {"a few small ones ahead", {3, 600}},
@@ -71,12 +81,12 @@ TEST(MaterialPipeline, HandsBackEachMaterialAsConvertingItAloneDoes) {
     for (const auto& [what, limits] : cases) {
         SCOPED_TRACE(what);
         MemorySource source(f.bytes, "test.gob");
-        MaterialPipeline pipeline(source, f.directory, TGame::JediKnight, f.palettes, f.radius, &skipList,
-                                  limits);
+        MaterialPipeline pipeline(source, f.directory, TGame::JediKnight, f.palettes, f.radius, &skipList, limits);
         int taken = 0;
         for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
             pipeline.ReadAhead(i);
-            if (!f.IsMaterial(i)) continue;
+            if (!f.IsMaterial(i))
+                continue;
             // Skip-listed entries are not read ahead, but converted when asked for.
             ASSERT_EQ(pipeline.Take(i, [] {}), f.Alone(i)) << f.builder.Name(i);
             ++taken;
@@ -85,7 +95,8 @@ TEST(MaterialPipeline, HandsBackEachMaterialAsConvertingItAloneDoes) {
     }
 }
 
-TEST(MaterialPipeline, FailuresComeWithTheirOwnEntry) {
+TEST(MaterialPipeline, FailuresComeWithTheirOwnEntry)
+{
     Fixture f;
     ContainerBuilder b = MixedContainer();
     auto bad = Texture(8, 8, 1, 0);
@@ -119,7 +130,8 @@ TEST(MaterialPipeline, FailuresComeWithTheirOwnEntry) {
     EXPECT_THROW(pipeline.Take(badIndex + 2, [] {}), FormatError);
 }
 
-TEST(MaterialPipeline, StopsWithWorkStillQueued) {
+TEST(MaterialPipeline, StopsWithWorkStillQueued)
+{
     Fixture f;
     f.radius = 40.0f;
     MemorySource source(f.bytes, "test.gob");

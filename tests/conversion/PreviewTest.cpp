@@ -30,10 +30,14 @@ namespace {
 
 constexpr uint64_t kPaletteSeed = 11;
 
-TPalette PaletteOf(const std::string& colormap) { return MakeLevelPalette(colormap, kPaletteSeed); }
+TPalette PaletteOf(const std::string& colormap)
+{
+    return MakeLevelPalette(colormap, kPaletteSeed);
+}
 
 // Width x height indices from the palettes' ramps; with `holes`, a few index-0 pixels.
-std::vector<uint8_t> Indices(int w, int h, bool holes) {
+std::vector<uint8_t> Indices(int w, int h, bool holes)
+{
     std::vector<uint8_t> v;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -60,47 +64,54 @@ struct GameCase {
 const GameCase kGames[] = {
     {TGame::JediKnight,
      {
-         {"mat\\01wall.mat", "01narsh", 16, 16, 2, false},          // 5-6-5
-         {"mat\\10grate.mat", "10Cargo", 16, 8, 1, true},           // 1-5-5-5 with holes
-         {"mat\\03odd.mat", "03house", 7, 5, 3, false},             // odd sizes
+         {"mat\\01wall.mat", "01narsh", 16, 16, 2, false},  // 5-6-5
+         {"mat\\10grate.mat", "10Cargo", 16, 8, 1, true},   // 1-5-5-5 with holes
+         {"mat\\03odd.mat", "03house", 7, 5, 3, false},     // odd sizes
          {"mat\\04thin.mat", "04farm", 1, 9, 1, true},
-         {"mat\\13rust.mat", "dflt", 8, 8, 1, false},               // level without a colormap
+         {"mat\\13rust.mat", "dflt", 8, 8, 1, false},  // level without a colormap
          {"mat\\06anim.mat", "06Baron", 4, 6, 1, false, true},
      }},
     {TGame::MysteriesOfTheSith,
      {
          {"mat\\10door.mat", "10Cargo", 9, 4, 2, false},
          {"mat\\13sith.mat", "54sith", 5, 7, 1, true},
-         {"mat\\20far.mat", "dflt", 3, 3, 1, false},                // beyond the game's table
+         {"mat\\20far.mat", "dflt", 3, 3, 1, false},  // beyond the game's table
      }},
 };
 
-std::vector<uint8_t> MaterialBytes(const MaterialCase& m) {
+std::vector<uint8_t> MaterialBytes(const MaterialCase& m)
+{
     std::vector<TextureSpec> textures{
         TextureSpec{m.width, m.height, m.transparent ? 1 : 0, m.mipCount, Indices(m.width, m.height, m.transparent)}};
-    if (m.secondTexture) textures.push_back(TextureSpec{2, 2, 0, 1, std::vector<uint8_t>(4, 40)});
+    if (m.secondTexture)
+        textures.push_back(TextureSpec{2, 2, 0, 1, std::vector<uint8_t>(4, 40)});
     return MakeTextureMat(textures);
 }
 
-void AddColormaps(ContainerBuilder& b, TGame game, std::string_view omit = {}) {
+void AddColormaps(ContainerBuilder& b, TGame game, std::string_view omit = {})
+{
     const std::span<const std::string_view> table =
         game == TGame::JediKnight ? std::span<const std::string_view>(kJediKnightColormaps) : kMotsColormaps;
     for (std::string_view cmp : DistinctColormaps(table)) {
-        if (cmp != omit) b.Add(ColormapEntryName(cmp), MakeCmpEntry(PaletteOf(std::string(cmp)), false));
+        if (cmp != omit)
+            b.Add(ColormapEntryName(cmp), MakeCmpEntry(PaletteOf(std::string(cmp)), false));
     }
 }
 
-ContainerBuilder Container(const GameCase& g) {
+ContainerBuilder Container(const GameCase& g)
+{
     ContainerBuilder b;
     b.Add("misc\\readme.txt", {'h', 'i'});
-    for (const MaterialCase& m : g.materials) b.Add(m.name, MaterialBytes(m));
+    for (const MaterialCase& m : g.materials)
+        b.Add(m.name, MaterialBytes(m));
     AddColormaps(b, g.game);
     return b;
 }
 
 // The top level of the first texture of a material the run wrote, widened
 // as a display does: 5 bits v to v << 3 | v >> 2, 6 bits v to v << 2 | v >> 4.
-std::vector<PreviewPixel> RunPixels(const std::vector<uint8_t>& matBytes) {
+std::vector<PreviewPixel> RunPixels(const std::vector<uint8_t>& matBytes)
+{
     ByteReader reader(matBytes, "converted");
     TMAT mat;
     mat.ReadFromStream(reader);
@@ -119,7 +130,8 @@ std::vector<PreviewPixel> RunPixels(const std::vector<uint8_t>& matBytes) {
     return pixels;
 }
 
-std::vector<uint8_t> EntryOf(const std::string& container, const std::string& name) {
+std::vector<uint8_t> EntryOf(const std::string& container, const std::string& name)
+{
     const std::vector<uint8_t> bytes = ReadWholeFile(container);
     MemorySource source(bytes, container);
     TGOB directory;
@@ -128,7 +140,8 @@ std::vector<uint8_t> EntryOf(const std::string& container, const std::string& na
     return std::vector<uint8_t>(bytes.begin() + e.Offset, bytes.begin() + e.Offset + e.Length);
 }
 
-TEST(Preview, AfterPicturesAreThePixelsARealRunWrites) {
+TEST(Preview, AfterPicturesAreThePixelsARealRunWrites)
+{
     const std::vector<float> radii = {1.0f, 2.5f};
     for (const GameCase& g : kGames) {
         ScratchFolder folder;
@@ -137,7 +150,8 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites) {
 
         TexturePreviewer previewer(original, g.game);
         std::vector<MaterialPreview> previews;
-        for (const MaterialCase& m : g.materials) previews.push_back(previewer.Preview(previewer.FindMaterial(m.name), radii));
+        for (const MaterialCase& m : g.materials)
+            previews.push_back(previewer.Preview(previewer.FindMaterial(m.name), radii));
 
         for (size_t r = 0; r < radii.size(); ++r) {
             const std::string converted = folder.File("converted" + std::to_string(r) + ".gob");
@@ -175,7 +189,8 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites) {
             ASSERT_EQ(p.Before.Pixels.size(), indices.size());
             for (size_t k = 0; k < indices.size(); ++k) {
                 const uint8_t* c = palette.data() + 3 * indices[k];
-                EXPECT_EQ(p.Before.Pixels[k], (PreviewPixel{TColor{c[0], c[1], c[2]}, m.transparent && indices[k] == 0}))
+                EXPECT_EQ(p.Before.Pixels[k],
+                          (PreviewPixel{TColor{c[0], c[1], c[2]}, m.transparent && indices[k] == 0}))
                     << "pixel " << k;
             }
             // The blur shows, and holes stay holes.
@@ -189,7 +204,8 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites) {
     }
 }
 
-TEST(Preview, ReadsWithoutChangingOrLockingTheContainer) {
+TEST(Preview, ReadsWithoutChangingOrLockingTheContainer)
+{
     ScratchFolder folder;
     const std::string path = folder.File("Res2.gob");
     Container(kGames[0]).WriteFile(path);
@@ -204,12 +220,14 @@ TEST(Preview, ReadsWithoutChangingOrLockingTheContainer) {
         const auto candidates = previewer.Candidates();
         EXPECT_EQ(candidates.size(), kGames[0].materials.size());
         const std::vector<float> radii = {1.0f};
-        for (const PreviewCandidate& c : candidates) previewer.Preview(c.EntryIndex, radii);
+        for (const PreviewCandidate& c : candidates)
+            previewer.Preview(c.EntryIndex, radii);
     }
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
-TEST(Preview, CandidatesAreTheMaterialsARunConverts) {
+TEST(Preview, CandidatesAreTheMaterialsARunConverts)
+{
     ScratchFolder folder;
     const std::string path = folder.File("Res2.gob");
     ContainerBuilder b;
@@ -242,7 +260,8 @@ TEST(Preview, CandidatesAreTheMaterialsARunConverts) {
     EXPECT_TRUE(candidates[1].Transparent);
 }
 
-TEST(Preview, Errors) {
+TEST(Preview, Errors)
+{
     ScratchFolder folder;
     const std::string path = folder.File("Res2.gob");
     ContainerBuilder b;
@@ -276,14 +295,15 @@ TEST(Preview, Errors) {
     const std::pair<std::string, std::string> cases[] = {
         {"mat\\nothing.mat", path + ": no entry named \"mat\\nothing.mat\""},
         {"01A.MAT", path + ": \"01A.MAT\" could be entry \"mat\\01a.mat\" or entry \"3do\\mat\\01a.mat\"; give the "
-                    "whole name"},
+                           "whole name"},
         {"mat\\col.mat", path + ": entry \"mat\\col.mat\" is not a texture material; a run copies it unchanged"},
         {"done.mat", path + ": entry \"mat\\done.mat\" is already at 16 bits per pixel; a run copies it unchanged"},
         {"mat\\empty.mat", path + ": entry \"mat\\empty.mat\" is empty"},
         {"mat\\nopix.mat", path + ": entry \"mat\\nopix.mat\" has a first texture that holds no pixels"},
         {"misc\\note.txt", path + ": entry \"misc\\note.txt\" is not a material"},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(message(name), expected) << name;
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(message(name), expected) << name;
     EXPECT_EQ(message("mat\\cut.mat").rfind(path + ": entry \"mat\\cut.mat\": ", 0), 0u) << message("mat\\cut.mat");
     // Whole names find their entry in any letter case.
     EXPECT_EQ(previewer.FindMaterial("3DO\\MAT\\01A.MAT"), 1u);
@@ -302,15 +322,18 @@ TEST(Preview, Errors) {
     };
     EXPECT_EQ(opening(folder.File("missing.gob"), TGame::JediKnight), folder.File("missing.gob") + ": no such file");
     fs::create_directory(folder.File("folder.gob"));
-    EXPECT_EQ(opening(folder.File("folder.gob"), TGame::JediKnight), folder.File("folder.gob") + ": is not a regular file");
+    EXPECT_EQ(opening(folder.File("folder.gob"), TGame::JediKnight),
+              folder.File("folder.gob") + ": is not a regular file");
     // The colormaps are Jedi Knight's: Mysteries of the Sith misses its own, as a run would.
-    EXPECT_NE(opening(path, TGame::MysteriesOfTheSith).find("colormap \"misc\\cmp\\54sith.cmp\" of level 13 is missing"),
-              std::string::npos);
+    EXPECT_NE(
+        opening(path, TGame::MysteriesOfTheSith).find("colormap \"misc\\cmp\\54sith.cmp\" of level 13 is missing"),
+        std::string::npos);
     fs::remove(folder.File("folder.gob"));
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
-PreviewCandidate Candidate(size_t index, int32_t level, int32_t size, bool transparent = false) {
+PreviewCandidate Candidate(size_t index, int32_t level, int32_t size, bool transparent = false)
+{
     PreviewCandidate c;
     c.Name = "mat\\" + std::to_string(index) + ".mat";
     c.EntryIndex = index;
@@ -320,16 +343,20 @@ PreviewCandidate Candidate(size_t index, int32_t level, int32_t size, bool trans
     return c;
 }
 
-std::vector<size_t> Indexes(const std::vector<PreviewCandidate>& chosen) {
+std::vector<size_t> Indexes(const std::vector<PreviewCandidate>& chosen)
+{
     std::vector<size_t> v;
-    for (const auto& c : chosen) v.push_back(c.EntryIndex);
+    for (const auto& c : chosen)
+        v.push_back(c.EntryIndex);
     return v;
 }
 
-TEST(ChoosePreviewMaterials, SpreadOverTheContainerWithDifferentLevelsAndSizes) {
+TEST(ChoosePreviewMaterials, SpreadOverTheContainerWithDifferentLevelsAndSizes)
+{
     // 30 materials in runs of five of one level and size, one transparent.
     std::vector<PreviewCandidate> all;
-    for (size_t i = 0; i < 30; ++i) all.push_back(Candidate(i, int32_t(i / 5), int32_t(8 << (i / 10)), i == 22));
+    for (size_t i = 0; i < 30; ++i)
+        all.push_back(Candidate(i, int32_t(i / 5), int32_t(8 << (i / 10)), i == 22));
     const auto chosen = ChoosePreviewMaterials(all, 6);
     // One from each fifth of the directory, the transparent one standing for its own.
     EXPECT_EQ(Indexes(chosen), (std::vector<size_t>{2, 7, 12, 17, 22, 27}));
@@ -337,14 +364,16 @@ TEST(ChoosePreviewMaterials, SpreadOverTheContainerWithDifferentLevelsAndSizes) 
 
     // Within its stretch, a pick goes to a level and a size not shown yet.
     std::vector<PreviewCandidate> same;
-    for (size_t i = 0; i < 12; ++i) same.push_back(Candidate(i, 1, 16));
+    for (size_t i = 0; i < 12; ++i)
+        same.push_back(Candidate(i, 1, 16));
     same[10].Level = 4;
     same[4].Width = 32;
     EXPECT_EQ(Indexes(ChoosePreviewMaterials(same, 3)), (std::vector<size_t>{1, 4, 10}));
 
     // After the transparent one, an opaque one.
     std::vector<PreviewCandidate> holes;
-    for (size_t i = 0; i < 8; ++i) holes.push_back(Candidate(i, int32_t(i), 16, i != 7));
+    for (size_t i = 0; i < 8; ++i)
+        holes.push_back(Candidate(i, int32_t(i), 16, i != 7));
     EXPECT_EQ(Indexes(ChoosePreviewMaterials(holes, 2)), (std::vector<size_t>{3, 7}));
 
     EXPECT_EQ(ChoosePreviewMaterials(all, 40).size(), all.size());
@@ -352,7 +381,8 @@ TEST(ChoosePreviewMaterials, SpreadOverTheContainerWithDifferentLevelsAndSizes) 
     EXPECT_TRUE(ChoosePreviewMaterials({}, 6).empty());
 }
 
-TEST(ChoosePreviewMaterials, OnTheSampleContainer) {
+TEST(ChoosePreviewMaterials, OnTheSampleContainer)
+{
     ScratchFolder folder;
     const std::string path = folder.File("Res2.gob");
     WriteBytes(path, MakeSampleContainer());
@@ -374,58 +404,68 @@ TEST(ChoosePreviewMaterials, OnTheSampleContainer) {
 
 // A picture whose pixel (x, y) has red x, green y and blue `tag`; see-through
 // where `holes` says.
-PreviewPicture Picture(int w, int h, uint8_t tag, bool holes = false) {
+PreviewPicture Picture(int w, int h, uint8_t tag, bool holes = false)
+{
     PreviewPicture p{w, h, {}};
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) p.Pixels.push_back({TColor{uint8_t(x), uint8_t(y), tag}, holes && (x + y) % 2 == 0});
+        for (int x = 0; x < w; ++x)
+            p.Pixels.push_back({TColor{uint8_t(x), uint8_t(y), tag}, holes && (x + y) % 2 == 0});
     }
     return p;
 }
 
-MaterialPreview Row(int w, int h, int radii, bool holes = false) {
+MaterialPreview Row(int w, int h, int radii, bool holes = false)
+{
     MaterialPreview m;
     m.Before = Picture(w, h, 0, holes);
-    for (int r = 0; r < radii; ++r) m.After.push_back(Picture(w, h, uint8_t(1 + r), holes));
+    for (int r = 0; r < radii; ++r)
+        m.After.push_back(Picture(w, h, uint8_t(1 + r), holes));
     return m;
 }
 
-TEST(PreviewSheet, OneMaterialAtScaleOneIsItsCellsSideBySide) {
+TEST(PreviewSheet, OneMaterialAtScaleOneIsItsCellsSideBySide)
+{
     const MaterialPreview rows[] = {Row(5, 3, 2)};
     const RgbImage sheet = ComposePreviewSheet(rows, 1);
     ASSERT_EQ(sheet.Width, 15);
     ASSERT_EQ(sheet.Height, 3);
     for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 15; ++x) EXPECT_EQ(sheet.At(x, y), (TColor{uint8_t(x % 5), uint8_t(y), uint8_t(x / 5)}));
+        for (int x = 0; x < 15; ++x)
+            EXPECT_EQ(sheet.At(x, y), (TColor{uint8_t(x % 5), uint8_t(y), uint8_t(x / 5)}));
     }
 }
 
-TEST(PreviewSheet, RowsStackLeftAlignedAndArePaddedToTheWidest) {
+TEST(PreviewSheet, RowsStackLeftAlignedAndArePaddedToTheWidest)
+{
     const MaterialPreview rows[] = {Row(2, 3, 1), Row(4, 2, 2), Row(1, 1, 2)};
     const int scale = 3;
     const RgbImage sheet = ComposePreviewSheet(rows, scale);
-    ASSERT_EQ(sheet.Width, 3 * 4 * scale);               // the widest row: three cells of 4
-    ASSERT_EQ(sheet.Height, (3 + 2 + 1) * scale);        // no gaps
+    ASSERT_EQ(sheet.Width, 3 * 4 * scale);         // the widest row: three cells of 4
+    ASSERT_EQ(sheet.Height, (3 + 2 + 1) * scale);  // no gaps
     struct Expect {
         int x, y;
         TColor color;
     };
     const Expect expects[] = {
-        {0, 0, {0, 0, 0}},          {5, 8, {1, 2, 0}},           // row 1, before: pixel (1, 2)
-        {6, 0, {0, 0, 1}},          {11, 8, {1, 2, 1}},          // row 1, radius 1
-        {12, 0, kSheetPadding},     {35, 8, kSheetPadding},      // right of row 1
-        {0, 9, {0, 0, 0}},          {11, 14, {3, 1, 0}},         // row 2 starts at 3 x 3
-        {12, 9, {0, 0, 1}},         {35, 14, {3, 1, 2}},         // its last cell ends the sheet
-        {2, 15, {0, 0, 0}},         {3, 17, {0, 0, 1}},  {8, 15, {0, 0, 2}},
-        {9, 15, kSheetPadding},     {35, 17, kSheetPadding},
+        {0, 0, {0, 0, 0}},      {5, 8, {1, 2, 0}},       // row 1, before: pixel (1, 2)
+        {6, 0, {0, 0, 1}},      {11, 8, {1, 2, 1}},      // row 1, radius 1
+        {12, 0, kSheetPadding}, {35, 8, kSheetPadding},  // right of row 1
+        {0, 9, {0, 0, 0}},      {11, 14, {3, 1, 0}},     // row 2 starts at 3 x 3
+        {12, 9, {0, 0, 1}},     {35, 14, {3, 1, 2}},     // its last cell ends the sheet
+        {2, 15, {0, 0, 0}},     {3, 17, {0, 0, 1}},      {8, 15, {0, 0, 2}},
+        {9, 15, kSheetPadding}, {35, 17, kSheetPadding},
     };
-    for (const Expect& e : expects) EXPECT_EQ(sheet.At(e.x, e.y), e.color) << e.x << ", " << e.y;
+    for (const Expect& e : expects)
+        EXPECT_EQ(sheet.At(e.x, e.y), e.color) << e.x << ", " << e.y;
 }
 
-TEST(PreviewSheet, TransparentPixelsShowTheCheckerboardOfEachCell) {
+TEST(PreviewSheet, TransparentPixelsShowTheCheckerboardOfEachCell)
+{
     // Every pixel see-through: at scale 4 each cell is 20 x 20 sheet pixels.
     MaterialPreview row = Row(5, 5, 1);
     for (auto* p : {&row.Before, &row.After[0]}) {
-        for (auto& px : p->Pixels) px.Transparent = true;
+        for (auto& px : p->Pixels)
+            px.Transparent = true;
     }
     const MaterialPreview rows[] = {row};
     const RgbImage sheet = ComposePreviewSheet(rows, 4);
@@ -442,7 +482,8 @@ TEST(PreviewSheet, TransparentPixelsShowTheCheckerboardOfEachCell) {
     EXPECT_EQ(kCheckerDark, (TColor{0x66, 0x66, 0x66}));
 }
 
-TEST(PreviewSheet, Refusals) {
+TEST(PreviewSheet, Refusals)
+{
     const MaterialPreview rows[] = {Row(2, 2, 1)};
     EXPECT_THROW(ComposePreviewSheet(rows, 0), Error);
     EXPECT_THROW(ComposePreviewSheet({}, 1), Error);
@@ -450,7 +491,8 @@ TEST(PreviewSheet, Refusals) {
     EXPECT_THROW(ComposePreviewSheet(huge, 1 << 20), Error);
 }
 
-TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure) {
+TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure)
+{
     ScratchFolder folder;
     const MaterialPreview rows[] = {Row(3, 2, 1, true), Row(5, 1, 1)};
     const RgbImage sheet = ComposePreviewSheet(rows, 2);

@@ -9,7 +9,8 @@ using namespace texmend::test;
 
 namespace {
 
-TEST(RestoreBackup, Outcomes) {
+TEST(RestoreBackup, Outcomes)
+{
     struct Case {
         const char* what;
         bool container, backup, confirm;
@@ -25,8 +26,10 @@ TEST(RestoreBackup, Outcomes) {
         SCOPED_TRACE(c.what);
         ScratchFolder folder;
         const std::string p = folder.File("JKMRES.GOO");
-        if (c.container) WriteBytes(p, {'n', 'e', 'w'});
-        if (c.backup) WriteBytes(p + ".bak", {'o', 'l', 'd'});
+        if (c.container)
+            WriteBytes(p, {'n', 'e', 'w'});
+        if (c.backup)
+            WriteBytes(p + ".bak", {'o', 'l', 'd'});
         const auto before = Snapshot(folder.Path());
         ScriptedHost host;
         host.confirmRestore = c.confirm;
@@ -47,7 +50,8 @@ TEST(RestoreBackup, Outcomes) {
     }
 }
 
-TEST(SkipList, LineRules) {
+TEST(SkipList, LineRules)
+{
     struct Case {
         std::string text;
         std::vector<std::string> lines;
@@ -64,10 +68,12 @@ TEST(SkipList, LineRules) {
         {std::string("a\nb\0c\nd", 7), {"a", "b"}},
         {"b\na\nb", {"b", "a", "b"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(TSkipList::FromText(c.text).Lines, c.lines);
+    for (const auto& c : cases)
+        EXPECT_EQ(TSkipList::FromText(c.text).Lines, c.lines);
 }
 
-TEST(SkipList, ComparisonIgnoresCaseOnly) {
+TEST(SkipList, ComparisonIgnoresCaseOnly)
+{
     const TSkipList list = TSkipList::FromText("MAT\\Water.MAT\nmat\\glass.mat \nmat\\\xC9T\xC9.mat\n");
     EXPECT_TRUE(list.InSkipList("mat\\water.mat"));
     EXPECT_FALSE(list.InSkipList("water.mat"));
@@ -77,7 +83,8 @@ TEST(SkipList, ComparisonIgnoresCaseOnly) {
     EXPECT_FALSE(TSkipList{}.InSkipList(""));
 }
 
-TEST(SkipList, FromFileReadsBytesAsTheyAre) {
+TEST(SkipList, FromFileReadsBytesAsTheyAre)
+{
     ScratchFolder folder;
     WriteBytes(folder.File("SkipList.txt"), {'a', '\r', '\n', 'b'});
     EXPECT_EQ(TSkipList::FromFile(folder.File("SkipList.txt")).Lines, (std::vector<std::string>{"a", "b"}));

@@ -16,15 +16,18 @@ public:
     int reads = 0;
 
 protected:
-    void ReadWithin(uint64_t offset, std::span<uint8_t> dst) override {
+    void ReadWithin(uint64_t offset, std::span<uint8_t> dst) override
+    {
         ++reads;
         MemorySource::ReadWithin(offset, dst);
     }
 };
 
-std::vector<uint8_t> Numbered(size_t n) {
+std::vector<uint8_t> Numbered(size_t n)
+{
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i * 7 + i / 256);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(i * 7 + i / 256);
     return v;
 }
 
@@ -35,7 +38,8 @@ struct Read {
 
 // Every source refuses a read past its end before its own reader runs, in
 // the same words; a read that ends exactly at the end is fine.
-TEST(ByteSource, ReadsPastTheEndAreRefusedBeforeReading) {
+TEST(ByteSource, ReadsPastTheEndAreRefusedBeforeReading)
+{
     const std::vector<uint8_t> data = Numbered(10);
     for (const Read& r : std::vector<Read>{{8, 3}, {11, 0}, {uint64_t(-1), 2}, {0, 11}}) {
         CountingSource source(data, "test.gob");
@@ -45,7 +49,8 @@ TEST(ByteSource, ReadsPastTheEndAreRefusedBeforeReading) {
             ADD_FAILURE() << r.size << " bytes at " << r.offset << " were read";
         } catch (const FormatError& e) {
             EXPECT_EQ(std::string(e.what()), "test.gob: read of " + std::to_string(r.size) + " bytes at offset " +
-                                                 std::to_string(r.offset) + " runs past the end of the file (10 bytes)");
+                                                 std::to_string(r.offset) +
+                                                 " runs past the end of the file (10 bytes)");
         }
         EXPECT_EQ(source.reads, 0) << r.size << " bytes at " << r.offset;
     }
@@ -56,7 +61,8 @@ TEST(ByteSource, ReadsPastTheEndAreRefusedBeforeReading) {
     source.ReadAt(10, std::span<uint8_t>());
 }
 
-TEST(BufferedSource, ReadsWhatTheFileHoldsInAnyOrder) {
+TEST(BufferedSource, ReadsWhatTheFileHoldsInAnyOrder)
+{
     const std::vector<uint8_t> data = Numbered(100);
     struct Case {
         const char* what;
@@ -64,7 +70,8 @@ TEST(BufferedSource, ReadsWhatTheFileHoldsInAnyOrder) {
         int innerReads;  // at most
     };
     std::vector<Read> forward;
-    for (uint64_t at = 0; at < 100; at += 3) forward.push_back({at, size_t(std::min<uint64_t>(3, 100 - at))});
+    for (uint64_t at = 0; at < 100; at += 3)
+        forward.push_back({at, size_t(std::min<uint64_t>(3, 100 - at))});
     const std::vector<Case> cases = {
         {"small pieces forward: one read per window", forward, 7},
         {"backwards", {{90, 10}, {80, 10}, {5, 10}, {0, 4}}, 4},
@@ -91,7 +98,8 @@ TEST(BufferedSource, ReadsWhatTheFileHoldsInAnyOrder) {
     }
 }
 
-TEST(BufferedSource, ReadsPastTheEndFailAndLeaveNothingStale) {
+TEST(BufferedSource, ReadsPastTheEndFailAndLeaveNothingStale)
+{
     const std::vector<uint8_t> data = Numbered(40);
     CountingSource inner(data, "test.gob");
     BufferedSource source(inner, 16);

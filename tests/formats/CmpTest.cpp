@@ -9,9 +9,11 @@ using namespace texmend::test;
 
 namespace {
 
-TEST(Cmp, ReadsHeaderThenPalette) {
+TEST(Cmp, ReadsHeaderThenPalette)
+{
     std::vector<uint8_t> bytes(832 + 5);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 31 + 1);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 31 + 1);
     ByteReader r(bytes, "misc\\cmp\\x.cmp");
     TCMP cmp;
     cmp.ReadFromStream(r);
@@ -20,14 +22,16 @@ TEST(Cmp, ReadsHeaderThenPalette) {
     EXPECT_EQ(r.Position(), 832u);
 }
 
-TEST(Cmp, ShortColormapIsRefused) {
+TEST(Cmp, ShortColormapIsRefused)
+{
     std::vector<uint8_t> bytes(831);
     ByteReader r(bytes, "misc\\cmp\\x.cmp");
     TCMP cmp;
     EXPECT_THROW(cmp.ReadFromStream(r), FormatError);
 }
 
-TEST(CmpRealData, ColormapsGiveTheirPalettes) {
+TEST(CmpRealData, ColormapsGiveTheirPalettes)
+{
     TEXMEND_REQUIRE_REALDATA();
     for (const char* name : {"17sarris.cmp", "15maw.cmp", "tdir_dflt.cmp", "synthetic_greyramp.cmp"}) {
         SCOPED_TRACE(name);

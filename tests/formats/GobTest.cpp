@@ -16,7 +16,8 @@ struct RawEntry {
 
 // A container whose header says `count` and whose directory holds `entries`,
 // followed by `dataBytes` bytes of data.
-std::vector<uint8_t> MakeGob(int32_t count, const std::vector<RawEntry>& entries, size_t dataBytes) {
+std::vector<uint8_t> MakeGob(int32_t count, const std::vector<RawEntry>& entries, size_t dataBytes)
+{
     std::vector<uint8_t> v(16, 0);
     const uint8_t preamble[12] = {'G', 'O', 'B', ' ', 0x14, 0, 0, 0, 0x0c, 0, 0, 0};
     std::copy(std::begin(preamble), std::end(preamble), v.begin());
@@ -30,7 +31,8 @@ std::vector<uint8_t> MakeGob(int32_t count, const std::vector<RawEntry>& entries
     return v;
 }
 
-TGOB Load(const std::vector<uint8_t>& bytes) {
+TGOB Load(const std::vector<uint8_t>& bytes)
+{
     MemorySource src(bytes, "test.gob");
     TGOB gob;
     gob.LoadDirectory(src);
@@ -39,7 +41,8 @@ TGOB Load(const std::vector<uint8_t>& bytes) {
 
 constexpr int32_t kDataAt2 = 16 + 2 * 136;
 
-TEST(Gob, LoadsHeaderAndDirectoryWhole) {
+TEST(Gob, LoadsHeaderAndDirectoryWhole)
+{
     auto bytes = MakeGob(2, {{kDataAt2, 3, "mat\\a.mat"}, {kDataAt2 + 3, 0, "misc\\cmp\\dflt.cmp"}}, 3);
     bytes[16 + 8 + 20] = 'Z';  // junk after the first name's NUL is kept
     const TGOB gob = Load(bytes);
@@ -50,7 +53,8 @@ TEST(Gob, LoadsHeaderAndDirectoryWhole) {
     EXPECT_EQ(gob.SerializeDirectory(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + kDataAt2));
 }
 
-TEST(Gob, NameOf128BytesWithoutNulIsUsedWhole) {
+TEST(Gob, NameOf128BytesWithoutNulIsUsedWhole)
+{
     const std::string longName(128, 'q');
     const TGOB gob = Load(MakeGob(1, {{16 + 136, 1, longName}}, 1));
     EXPECT_EQ(gob.Entries[0].NameString(), longName);
@@ -58,13 +62,12 @@ TEST(Gob, NameOf128BytesWithoutNulIsUsedWhole) {
     EXPECT_EQ(gob.FindEntry(longName.substr(0, 127)), -1);
 }
 
-TEST(Gob, FindEntryFoldsOnlyAsciiLettersAndTakesTheFirstMatch) {
-    const TGOB gob = Load(MakeGob(4,
-                                  {{0, 0, "misc\\cmp\\dflt.cmp"},
-                                   {0, 0, "mat\\\xC9t\xE9.mat"},
-                                   {0, 0, "MAT\\Dup.mat"},
-                                   {0, 0, "mat\\dup.mat"}},
-                                  0));
+TEST(Gob, FindEntryFoldsOnlyAsciiLettersAndTakesTheFirstMatch)
+{
+    const TGOB gob = Load(MakeGob(
+        4,
+        {{0, 0, "misc\\cmp\\dflt.cmp"}, {0, 0, "mat\\\xC9t\xE9.mat"}, {0, 0, "MAT\\Dup.mat"}, {0, 0, "mat\\dup.mat"}},
+        0));
     EXPECT_EQ(gob.FindEntry("MISC\\CMP\\DFLT.CMP"), 0);
     EXPECT_EQ(gob.FindEntry("mat\\\xC9t\xE9.mat"), 1);
     EXPECT_EQ(gob.FindEntry("mat\\\xE9t\xE9.mat"), -1);  // É is not A-Z
@@ -72,14 +75,16 @@ TEST(Gob, FindEntryFoldsOnlyAsciiLettersAndTakesTheFirstMatch) {
     EXPECT_EQ(gob.FindEntry("misc\\cmp\\dflt.cm"), -1);
 }
 
-TEST(Gob, EmptyContainerFindsNothing) {
+TEST(Gob, EmptyContainerFindsNothing)
+{
     const TGOB gob = Load(MakeGob(0, {}, 0));
     EXPECT_EQ(gob.Count(), 0);
     EXPECT_EQ(gob.FindEntry(""), -1);
     EXPECT_EQ(gob.FindEntry("misc\\cmp\\dflt.cmp"), -1);
 }
 
-TEST(Gob, InitFromCopiesHeaderAndZeroesEntries) {
+TEST(Gob, InitFromCopiesHeaderAndZeroesEntries)
+{
     const TGOB src = Load(MakeGob(2, {{kDataAt2, 1, "a"}, {kDataAt2 + 1, 1, "b"}}, 2));
     TGOB out;
     out.InitFrom(src);
@@ -96,7 +101,8 @@ struct BadGob {
     const char* message;
 };
 
-TEST(Gob, RefusesDamagedContainers) {
+TEST(Gob, RefusesDamagedContainers)
+{
     const std::vector<BadGob> cases = {
         {"empty file", {}, "too short for the 16-byte header"},
         {"truncated header", std::vector<uint8_t>(15, 0), "too short for the 16-byte header"},
@@ -122,12 +128,14 @@ TEST(Gob, RefusesDamagedContainers) {
     }
 }
 
-TEST(Gob, EmptyEntriesMayPointAnywhere) {
+TEST(Gob, EmptyEntriesMayPointAnywhere)
+{
     const TGOB gob = Load(MakeGob(1, {{-5, 0, "x"}}, 0));
     EXPECT_EQ(gob.Entries[0].Offset, -5);
 }
 
-TEST(GobRealData, SmallContainersLoadAndJunkIsRefused) {
+TEST(GobRealData, SmallContainersLoadAndJunkIsRefused)
+{
     TEXMEND_REQUIRE_REALDATA();
     const auto dir = RealData() / "gob" / "gorc_tests";
     TGOB one;
@@ -144,12 +152,12 @@ TEST(GobRealData, SmallContainersLoadAndJunkIsRefused) {
         junk.LoadDirectory(PathToUtf8(dir / "junk.gob"));
         ADD_FAILURE() << "junk.gob accepted";
     } catch (const FormatError& e) {
-        EXPECT_NE(std::string(e.what()).find("junk.gob: not a GOB container"), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("junk.gob: not a GOB container"), std::string::npos) << e.what();
     }
 }
 
-TEST(GobFiles, MissingFileAndFolderGiveIoErrors) {
+TEST(GobFiles, MissingFileAndFolderGiveIoErrors)
+{
     TGOB g;
     EXPECT_THROW(g.LoadDirectory("/nonexistent/Res2.gob"), IoError);
     EXPECT_THROW(g.LoadDirectory(PathToUtf8(std::filesystem::temp_directory_path())), IoError);

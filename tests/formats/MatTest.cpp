@@ -17,40 +17,50 @@ struct Tex {
 
 // A material with distinct header words and, for texture materials, the
 // given textures filled with a counting pattern; `extra` bytes follow.
-std::vector<uint8_t> MakeMat(int32_t matType, int32_t recordCount, const std::vector<Tex>& textures,
-                             int32_t bpp = 8, size_t extra = 0, bool withPixels = true) {
+std::vector<uint8_t> MakeMat(int32_t matType, int32_t recordCount, const std::vector<Tex>& textures, int32_t bpp = 8,
+                             size_t extra = 0, bool withPixels = true)
+{
     std::vector<uint8_t> v;
     for (int32_t i = 0; i < 19; ++i) {
         int32_t word = 1000 + i;
-        if (i == 2) word = matType;
-        if (i == 3) word = recordCount;
-        if (i == 6) word = bpp;
+        if (i == 2)
+            word = matType;
+        if (i == 3)
+            word = recordCount;
+        if (i == 6)
+            word = bpp;
         PutI32(v, word);
     }
     const size_t recordSize = matType == 0 ? 24 : matType == 2 ? 40 : 0;
     const size_t records = recordCount > 0 && recordCount <= 1000 ? size_t(recordCount) : 0;
-    for (size_t i = 0; i < records * recordSize; ++i) v.push_back(uint8_t(i * 7));
+    for (size_t i = 0; i < records * recordSize; ++i)
+        v.push_back(uint8_t(i * 7));
     for (const auto& t : textures) {
-        for (int32_t word : {t.w, t.h, t.transparent, 77, 88, t.mips}) PutI32(v, word);
+        for (int32_t word : {t.w, t.h, t.transparent, 77, 88, t.mips})
+            PutI32(v, word);
         const uint64_t n = withPixels ? MipPixelCount(t.w, t.h, t.mips) * (bpp == 16 ? 2 : 1) : 0;
-        for (uint64_t i = 0; i < n; ++i) v.push_back(uint8_t(i * 13 + 5));
+        for (uint64_t i = 0; i < n; ++i)
+            v.push_back(uint8_t(i * 13 + 5));
     }
     v.resize(v.size() + extra, 0xEE);
     return v;
 }
 
-std::vector<uint8_t> RoundTrip(const std::vector<uint8_t>& in, TMAT* out = nullptr) {
+std::vector<uint8_t> RoundTrip(const std::vector<uint8_t>& in, TMAT* out = nullptr)
+{
     ByteReader r(in, "mat\\test.mat");
     TMAT m;
     m.ReadFromStream(r);
     std::vector<uint8_t> written;
     ByteWriter w(written);
     m.WriteToStream(w);
-    if (out) *out = m;
+    if (out)
+        *out = m;
     return written;
 }
 
-TEST(Mat, MipPixelCounts) {
+TEST(Mat, MipPixelCounts)
+{
     struct Case {
         int32_t w, h, mips;
         uint64_t pixels;
@@ -69,7 +79,8 @@ TEST(Mat, MipPixelCounts) {
     }
 }
 
-TEST(Mat, LayoutsRoundTripExactly) {
+TEST(Mat, LayoutsRoundTripExactly)
+{
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -82,8 +93,7 @@ TEST(Mat, LayoutsRoundTripExactly) {
         {"64x32 texture, 4 mips", MakeMat(2, 1, {{64, 32, 0, 4}}), 76 + 40 + 24 + 2720, 1},
         {"16 bits per pixel doubles the data", MakeMat(2, 1, {{64, 32, 1, 4}}, 16), 76 + 40 + 24 + 5440, 1},
         {"texture with no mip levels holds no pixels", MakeMat(2, 1, {{0, 0, 0, 0}}), 76 + 40 + 24, 1},
-        {"more than 16 textures", MakeMat(2, 20, std::vector<Tex>(20, Tex{2, 2, 0, 1})),
-         76 + 20 * (40 + 24 + 4), 20},
+        {"more than 16 textures", MakeMat(2, 20, std::vector<Tex>(20, Tex{2, 2, 0, 1})), 76 + 20 * (40 + 24 + 4), 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,13 +104,15 @@ TEST(Mat, LayoutsRoundTripExactly) {
     }
 }
 
-TEST(Mat, TrailingBytesAreNotWrittenBack) {
+TEST(Mat, TrailingBytesAreNotWrittenBack)
+{
     const auto bytes = MakeMat(0, 1, {}, 8, 9);
     const auto written = RoundTrip(bytes);
     EXPECT_EQ(written, std::vector<uint8_t>(bytes.begin(), bytes.end() - 9));
 }
 
-TEST(Mat, SetColorFormat565ChangesOnlyTheColourFields) {
+TEST(Mat, SetColorFormat565ChangesOnlyTheColourFields)
+{
     TMAT m;
     const auto bytes = MakeMat(2, 1, {{4, 2, 1, 2}});
     RoundTrip(bytes, &m);
@@ -122,7 +134,8 @@ TEST(Mat, SetColorFormat565ChangesOnlyTheColourFields) {
     EXPECT_THROW(m.WriteToStream(w), FormatError);
 }
 
-TEST(Mat, RefusesDamagedMaterials) {
+TEST(Mat, RefusesDamagedMaterials)
+{
     auto truncatedTexture = MakeMat(2, 1, {{8, 8, 0, 1}});
     truncatedTexture.pop_back();
     struct Case {
@@ -134,18 +147,26 @@ TEST(Mat, RefusesDamagedMaterials) {
         {"truncated header", std::vector<uint8_t>(75, 0), "material header (76 bytes) runs past the end"},
         {"negative record count", MakeMat(0, -1, {}), "negative record count -1"},
         {"huge record count", MakeMat(2, 0x7fffffff, {}), "2147483647 records runs past the end"},
-        {"records past the entry", [] { auto v = MakeMat(0, 2, {}); v.resize(100); return v; }(),
+        {"records past the entry",
+         [] {
+             auto v = MakeMat(0, 2, {});
+             v.resize(100);
+             return v;
+         }(),
          "2 records runs past the end"},
         {"texture past the entry", truncatedTexture, "texture 0 pixel data (64 bytes) runs past the end"},
         {"zero width", MakeMat(2, 1, {{0, 8, 0, 1}}, 8, 0, false), "texture 0: texture of 0 x 8 pixels"},
-        {"negative height", MakeMat(2, 1, {{8, -2, 0, 4}}, 8, 0, false),
-         "texture 0: texture of 8 x -2 pixels"},
-        {"sizes whose product overflows 32 bits",
-         MakeMat(2, 1, {{0x7fffffff, 0x7fffffff, 0, 1}}, 16, 100, false), "texture 0 pixel data"},
+        {"negative height", MakeMat(2, 1, {{8, -2, 0, 4}}, 8, 0, false), "texture 0: texture of 8 x -2 pixels"},
+        {"sizes whose product overflows 32 bits", MakeMat(2, 1, {{0x7fffffff, 0x7fffffff, 0, 1}}, 16, 100, false),
+         "texture 0 pixel data"},
         {"1000 mips of a texture past the entry", MakeMat(2, 1, {{4096, 4096, 0, 1000}}, 8, 100, false),
          "texture 0 pixel data (22369621 bytes) runs past the end"},
         {"second of two textures cut short",
-         [] { auto v = MakeMat(2, 2, {{4, 4, 0, 1}, {4, 4, 0, 1}}); v.resize(v.size() - 3); return v; }(),
+         [] {
+             auto v = MakeMat(2, 2, {{4, 4, 0, 1}, {4, 4, 0, 1}});
+             v.resize(v.size() - 3);
+             return v;
+         }(),
          "texture 1 pixel data (16 bytes) runs past the end"},
     };
     for (const auto& c : cases) {
@@ -161,11 +182,13 @@ TEST(Mat, RefusesDamagedMaterials) {
     }
 }
 
-TEST(MatRealData, EveryRealMaterialRoundTripsByteForByte) {
+TEST(MatRealData, EveryRealMaterialRoundTripsByteForByte)
+{
     TEXMEND_REQUIRE_REALDATA();
     int seen = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(RealData() / "mat")) {
-        if (entry.path().extension() != ".mat") continue;
+        if (entry.path().extension() != ".mat")
+            continue;
         SCOPED_TRACE(entry.path().string());
         const auto bytes = ReadWholeFile(PathToUtf8(entry.path()));
         EXPECT_EQ(RoundTrip(bytes), bytes);

@@ -107,8 +107,9 @@ TEST(FormTexts, HelpLines)
 TEST(FormTables, PlainCaption)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"&GO", "GO"}, {"&Mysteries of the Sith", "Mysteries of the Sith"}, {"Games", "Games"},
-        {"A && B", "A & B"}, {"end&", "end"}, {"", ""},
+        {"&GO", "GO"},      {"&Mysteries of the Sith", "Mysteries of the Sith"},
+        {"Games", "Games"}, {"A && B", "A & B"},
+        {"end&", "end"},    {"", ""},
     };
     for (const auto& [caption, plain] : cases)
         EXPECT_EQ(PlainCaption(caption), plain) << caption;

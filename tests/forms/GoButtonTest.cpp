@@ -26,9 +26,8 @@ TEST(GoButton, SpaceNeededWhereTheContainersAre)
         bool enough;
     };
     const Case cases[] = {
-        {true, false, 76'035'282, false},   {true, false, 76'035'283, true},
-        {false, true, 125'427'119, false},  {false, true, 125'427'120, true},
-        {true, true, 201'462'402, false},   {true, true, 201'462'403, true},
+        {true, false, 76'035'282, false}, {true, false, 76'035'283, true},  {false, true, 125'427'119, false},
+        {false, true, 125'427'120, true}, {true, true, 201'462'402, false}, {true, true, 201'462'403, true},
         {true, false, -1, false},
     };
     GameFolder folder;
@@ -141,9 +140,8 @@ TEST(GoButton, RadiusRefused)
         const char* message;
     };
     const Case cases[] = {
-        {"abc", kRadiusNotANumber}, {"", kRadiusNotANumber},  {"1e39", kRadiusNotANumber},
-        {"nan", kRadiusNotANumber}, {"inf", kRadiusNotANumber}, {"0", kRadiusZero},
-        {"0.0", kRadiusZero},       {"1e-50", kRadiusZero},
+        {"abc", kRadiusNotANumber}, {"", kRadiusNotANumber}, {"1e39", kRadiusNotANumber}, {"nan", kRadiusNotANumber},
+        {"inf", kRadiusNotANumber}, {"0", kRadiusZero},      {"0.0", kRadiusZero},        {"1e-50", kRadiusZero},
     };
     GameFolder folder;
     const auto jk = folder.WriteJK();
@@ -153,8 +151,7 @@ TEST(GoButton, RadiusRefused)
         Window window(folder, true, true);
         window.View.Blur = c.radius;
         window.Form.GOButtonClick();
-        EXPECT_EQ(window.View.Boxes,
-                  (std::vector<SeenBox>{{BoxKind::Error, c.message}, {BoxKind::Error, c.message}}));
+        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Error, c.message}, {BoxKind::Error, c.message}}));
         EXPECT_TRUE(window.View.BlurFocused);
         EXPECT_FALSE(window.Form.FBusy);
         EXPECT_EQ(ReadBytes(folder.JKPath()), jk);

@@ -165,11 +165,8 @@ TEST(PreviewWindow, RadiusTheRunRefusesShowsItsMessage)
         const char* message;
     };
     const Case cases[] = {
-        {"abc", '.', kRadiusNotANumber},
-        {"", '.', kRadiusNotANumber},
-        {"1,5", '.', kRadiusNotANumber},
-        {"0", '.', kRadiusZero},
-        {"0,0", ',', kRadiusZero},
+        {"abc", '.', kRadiusNotANumber}, {"", '.', kRadiusNotANumber}, {"1,5", '.', kRadiusNotANumber},
+        {"0", '.', kRadiusZero},         {"0,0", ',', kRadiusZero},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -86,7 +86,7 @@ TEST(StartUp, AFailingStepIsShownAndTheNextStepsStillRun)
     view.Form = &form;
     form.FormCreate();
     EXPECT_EQ(view.Boxes, (std::vector<SeenBox>{{BoxKind::Error, "the store is broken"},
-                                                 {BoxKind::Warning, forms::kSkipListMissing}}));
+                                                {BoxKind::Warning, forms::kSkipListMissing}}));
     EXPECT_TRUE(view.Checked[TMainControl::JKCheckBox]);
     EXPECT_EQ(view.Blur, "1");
 }
@@ -150,8 +150,8 @@ TEST(Closing, SavesWhatTheWindowHoldsForTheNextStart)
         std::string blur;
         bool backup, skip;
     };
-    for (const Case& c : {Case{"2,5", false, true}, Case{"abc", true, false}, Case{"", false, false},
-                          Case{" @x = 1; ", true, true}}) {
+    for (const Case& c :
+         {Case{"2,5", false, true}, Case{"abc", true, false}, Case{"", false, false}, Case{" @x = 1; ", true, true}}) {
         SCOPED_TRACE(c.blur);
         GameFolder folder;
         TStoredOptions saved;

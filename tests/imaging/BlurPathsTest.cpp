@@ -28,8 +28,8 @@ struct Size2 {
 // as one), and one of each past the strip width of the vertical pass; wide
 // and short, narrow and tall, where only one of the passes sums such tails.
 const Size2 kSizes[] = {
-    {1, 1},   {2, 1},   {1, 2},    {1, 13},  {13, 1},  {1, 300}, {300, 1}, {2, 2},   {3, 3},
-    {4, 7},   {7, 4},   {5, 5},    {16, 16}, {17, 15}, {15, 17}, {31, 2},  {2, 31},  {43, 43},
+    {1, 1},   {2, 1},   {1, 2},    {1, 13},   {13, 1},    {1, 300},   {300, 1},   {2, 2},    {3, 3},
+    {4, 7},   {7, 4},   {5, 5},    {16, 16},  {17, 15},   {15, 17},   {31, 2},    {2, 31},   {43, 43},
     {64, 64}, {65, 63}, {100, 30}, {30, 100}, {129, 127}, {256, 256}, {300, 300}, {256, 16}, {16, 256},
 };
 
@@ -48,9 +48,10 @@ struct KernelCase {
 //   and four for the tap-by-tap double-precision engine: lopsided, with a
 //   tiny tap, sharpening (negative taps, sums below 0 and above 255) and
 //   brightening (weights adding up to 2).
-std::vector<KernelCase> Kernels() {
+std::vector<KernelCase> Kernels()
+{
     std::vector<KernelCase> out;
-    const std::pair<double, int> radii[] = {{0.5, 1}, {1, 2},    {2, 5},   {3, 8},   {5, 14},   {10, 30},
+    const std::pair<double, int> radii[] = {{0.5, 1}, {1, 2},   {2, 5},   {3, 8},   {5, 14},  {10, 30},
                                             {20, 61}, {50, 99}, {1.3, 3}, {1.6, 4}, {0.2, 1}, {0.1, 1}};
     for (auto [radius, size] : radii) {
         TGaussKernel k = BuildGaussKernel(radius, 255, 1);
@@ -65,7 +66,8 @@ std::vector<KernelCase> Kernels() {
     out.push_back({"half-width 0", single});
     TGaussKernel lopsided;
     lopsided.Size = 7;
-    for (int j = -7; j <= 7; ++j) lopsided.Weight(j) = float(8 - j) / 120.0f;
+    for (int j = -7; j <= 7; ++j)
+        lopsided.Weight(j) = float(8 - j) / 120.0f;
     out.push_back({"lopsided", lopsided});
     TGaussKernel tinyTap = BuildGaussKernel(8, 255, 1);
     tinyTap.Weight(-tinyTap.Size) = tinyTap.Weight(tinyTap.Size) = 1e-12f;
@@ -75,7 +77,8 @@ std::vector<KernelCase> Kernels() {
     out.push_back({"fine tap", fineTap});  // exact, but three digits per weight
     TGaussKernel flatFine;
     flatFine.Size = 99;
-    for (int j = -99; j <= 99; ++j) flatFine.Weight(j) = std::ldexp(3.0f, -10);
+    for (int j = -99; j <= 99; ++j)
+        flatFine.Weight(j) = std::ldexp(3.0f, -10);
     flatFine.Weight(-99) = flatFine.Weight(99) = std::ldexp(3.0f, -39);
     // Exact in two digits, but the sums of its outer taps are too large to be
     // taken as one product: every pair is summed, also past the image's edges.
@@ -87,23 +90,27 @@ std::vector<KernelCase> Kernels() {
     sharpen.Weight(-2) = sharpen.Weight(2) = -0.25f;
     out.push_back({"sharpening", sharpen});
     TGaussKernel brighten = BuildGaussKernel(2, 255, 1);
-    for (int j = -brighten.Size; j <= brighten.Size; ++j) brighten.Weight(j) *= 2;
+    for (int j = -brighten.Size; j <= brighten.Size; ++j)
+        brighten.Weight(j) *= 2;
     out.push_back({"brightening", brighten});
     return out;
 }
 
 // Random bytes, or blocks of flat colour (flat areas put the sums exactly on
 // whole numbers, where truncation is most fragile), seeded per case.
-std::vector<uint8_t> RandomPixels(Size2 s, unsigned seed) {
+std::vector<uint8_t> RandomPixels(Size2 s, unsigned seed)
+{
     std::mt19937 rng(seed);
     std::vector<uint8_t> px(3 * size_t(s.w) * size_t(s.h));
     if (seed % 2 == 0) {
-        for (auto& b : px) b = uint8_t(rng());
+        for (auto& b : px)
+            b = uint8_t(rng());
         return px;
     }
     const uint8_t levels[] = {0, 1, 2, 127, 128, 200, 254, 255};
     std::vector<uint8_t> blockColour(3 * 64);
-    for (auto& b : blockColour) b = levels[rng() % 8];
+    for (auto& b : blockColour)
+        b = levels[rng() % 8];
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x)
             for (int c = 0; c < 3; ++c)
@@ -120,7 +127,8 @@ struct Oracle {
 };
 
 // Plain results, computed once for all paths.
-const std::vector<Oracle>& Oracles() {
+const std::vector<Oracle>& Oracles()
+{
     static const std::vector<KernelCase> kernels = Kernels();
     static const std::vector<Oracle> oracles = [] {
         std::vector<Oracle> out;
@@ -129,9 +137,13 @@ const std::vector<Oracle>& Oracles() {
             for (Size2 s : kSizes) {
                 // The plain form's cost grows with pixels times half-width;
                 // large images at wide kernels add time but no new route.
-                if (double(s.w) * s.h * k.kernel.Size > 600000) continue;
-                Oracle o{k.name + ", " + std::to_string(s.w) + " x " + std::to_string(s.h), s, &k.kernel,
-                         RandomPixels(s, seed++), {}};
+                if (double(s.w) * s.h * k.kernel.Size > 600000)
+                    continue;
+                Oracle o{k.name + ", " + std::to_string(s.w) + " x " + std::to_string(s.h),
+                         s,
+                         &k.kernel,
+                         RandomPixels(s, seed++),
+                         {}};
                 o.expected = o.input;
                 BlurImagePlain(o.expected.data(), s.w, s.h, k.kernel);
                 out.push_back(std::move(o));
@@ -143,13 +155,15 @@ const std::vector<Oracle>& Oracles() {
 }
 
 // Empty when equal, else where the first byte differs.
-std::string FirstDifference(const std::vector<uint8_t>& got, const Oracle& o) {
+std::string FirstDifference(const std::vector<uint8_t>& got, const Oracle& o)
+{
     for (size_t i = 0; i < got.size(); ++i) {
-        if (got[i] == o.expected[i]) continue;
+        if (got[i] == o.expected[i])
+            continue;
         const size_t pixel = i / 3;
         std::ostringstream m;
-        m << o.label << ": pixel (" << pixel % size_t(o.size.w) << ", " << pixel / size_t(o.size.w)
-          << ") channel " << i % 3 << " is " << int(got[i]) << ", plain gives " << int(o.expected[i]);
+        m << o.label << ": pixel (" << pixel % size_t(o.size.w) << ", " << pixel / size_t(o.size.w) << ") channel "
+          << i % 3 << " is " << int(got[i]) << ", plain gives " << int(o.expected[i]);
         return m.str();
     }
     return "";
@@ -157,9 +171,11 @@ std::string FirstDifference(const std::vector<uint8_t>& got, const Oracle& o) {
 
 class BlurPathEquality : public ::testing::TestWithParam<BlurPath> {};
 
-TEST_P(BlurPathEquality, SameBytesAsThePlainForm) {
+TEST_P(BlurPathEquality, SameBytesAsThePlainForm)
+{
     const BlurPath path = GetParam();
-    if (!BlurPathSupported(path)) GTEST_SKIP() << "this processor cannot run the " << BlurPathName(path) << " blur";
+    if (!BlurPathSupported(path))
+        GTEST_SKIP() << "this processor cannot run the " << BlurPathName(path) << " blur";
     for (const Oracle& o : Oracles()) {
         std::vector<uint8_t> px = o.input;
         BlurImage(px.data(), o.size.w, o.size.h, *o.kernel, path);
@@ -175,13 +191,15 @@ TEST_P(BlurPathEquality, SameBytesAsThePlainForm) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, BlurPathEquality,
-                         ::testing::Values(BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512),
-                         [](const ::testing::TestParamInfo<BlurPath>& p) { return std::string(BlurPathName(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Paths, BlurPathEquality, ::testing::Values(BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512),
+                         [](const ::testing::TestParamInfo<BlurPath>& p) {
+                             return std::string(BlurPathName(p.param));
+                         });
 
 constexpr BlurPath kPaths[] = {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512};
 
-std::string ErrorOf(const auto& call) {
+std::string ErrorOf(const auto& call)
+{
     try {
         call();
     } catch (const Error& e) {
@@ -190,7 +208,8 @@ std::string ErrorOf(const auto& call) {
     return "";
 }
 
-TEST(BlurPathChoice, UnsetOrEmptyMeansTheFastestPath) {
+TEST(BlurPathChoice, UnsetOrEmptyMeansTheFastestPath)
+{
     EXPECT_TRUE(BlurPathSupported(BlurPath::Plain));
     EXPECT_TRUE(BlurPathSupported(BestBlurPath()));
     for (BlurPath p : kPaths) {
@@ -206,15 +225,15 @@ TEST(BlurPathChoice, UnsetOrEmptyMeansTheFastestPath) {
     EXPECT_EQ(SelectedBlurPath(), BestBlurPath());
 }
 
-TEST(BlurPathChoice, EveryNameForcesItsPathOrIsRefused) {
+TEST(BlurPathChoice, EveryNameForcesItsPathOrIsRefused)
+{
     for (BlurPath p : kPaths) {
         BlurEnv env(BlurPathName(p));
         if (BlurPathSupported(p)) {
             EXPECT_EQ(SelectedBlurPath(), p);
         } else {
-            EXPECT_EQ(ErrorOf([] { SelectedBlurPath(); }),
-                      std::string("TEXMEND_BLUR asks for the ") + BlurPathName(p) +
-                          " blur, which this processor cannot run.");
+            EXPECT_EQ(ErrorOf([] { SelectedBlurPath(); }), std::string("TEXMEND_BLUR asks for the ") + BlurPathName(p) +
+                                                               " blur, which this processor cannot run.");
             std::vector<uint8_t> px(3, 7);
             EXPECT_THROW(BlurImage(px.data(), 1, 1, BuildGaussKernel(1, 255, 1), p), Error);
         }
@@ -223,7 +242,8 @@ TEST(BlurPathChoice, EveryNameForcesItsPathOrIsRefused) {
     EXPECT_EQ(SelectedBlurPath(), BlurPath::Plain);
 }
 
-TEST(BlurPathChoice, UnknownNamesAreErrorsAndLeaveTheImageAlone) {
+TEST(BlurPathChoice, UnknownNamesAreErrorsAndLeaveTheImageAlone)
+{
     for (const char* name : {"sse3", "avx", "avx-512", " plain", "fast"}) {
         BlurEnv env(name);
         EXPECT_EQ(ErrorOf([] { SelectedBlurPath(); }),
@@ -234,17 +254,20 @@ TEST(BlurPathChoice, UnknownNamesAreErrorsAndLeaveTheImageAlone) {
         const TImage24 before = img;
         EXPECT_THROW(GBlur(img, 2.0), Error);
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x) EXPECT_EQ(img.GetPixel(x, y), before.GetPixel(x, y));
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(img.GetPixel(x, y), before.GetPixel(x, y));
     }
 }
 
-TEST(BlurPathChoice, GBlurRunsTheForcedPath) {
+TEST(BlurPathChoice, GBlurRunsTheForcedPath)
+{
     // A path this processor lacks is refused through GBlur too, so the
     // forced path is the one that runs; each gives the plain bytes.
     TImage24 ref = MakeImage(20, 9);
     std::mt19937 rng(5);
     for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 20; ++x) ref.SetPixel(x, y, {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+        for (int x = 0; x < 20; ++x)
+            ref.SetPixel(x, y, {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
     TImage24 expected = ref;
     BlurImagePlain(expected.Bits(), 20, 9, BuildGaussKernel(3.0, 255, 1));
     for (BlurPath p : kPaths) {
@@ -261,7 +284,8 @@ TEST(BlurPathChoice, GBlurRunsTheForcedPath) {
     }
 }
 
-TEST(BlurPathChoice, KernelsWiderThanTheWeightTableAreRefused) {
+TEST(BlurPathChoice, KernelsWiderThanTheWeightTableAreRefused)
+{
     TGaussKernel k = BuildGaussKernel(1, 255, 1);
     k.Size = 101;
     std::vector<uint8_t> px(3 * 4, 1);

@@ -12,12 +12,14 @@ using namespace texmend::test;
 
 namespace {
 
-uint16_t Word(const TMATTexture& t, size_t pixel) {
+uint16_t Word(const TMATTexture& t, size_t pixel)
+{
     return uint16_t(t.Data[2 * pixel] | (t.Data[2 * pixel + 1] << 8));
 }
 
 // A palette whose index i is (i, 255 - i, i / 2), index 0 pure black.
-TPalette RampPalette() {
+TPalette RampPalette()
+{
     TPalette p{};
     for (int i = 1; i < 256; ++i) {
         p[size_t(3 * i)] = uint8_t(i);
@@ -27,7 +29,8 @@ TPalette RampPalette() {
     return p;
 }
 
-TMATTexture MakeTexture(int w, int h, int transparent, int mips, std::vector<uint8_t> indices) {
+TMATTexture MakeTexture(int w, int h, int transparent, int mips, std::vector<uint8_t> indices)
+{
     TMATTexture t;
     t.Header = {w, h, transparent, 0, 0, mips};
     t.Data = std::move(indices);
@@ -35,7 +38,8 @@ TMATTexture MakeTexture(int w, int h, int transparent, int mips, std::vector<uin
     return t;
 }
 
-TEST(Packing, WordsForBothLayouts) {
+TEST(Packing, WordsForBothLayouts)
+{
     struct Case {
         TColor c;
         uint16_t w1555, w565;
@@ -43,7 +47,7 @@ TEST(Packing, WordsForBothLayouts) {
     const Case cases[] = {
         {{255, 255, 255}, 0xFFFF, 0xFFFF},
         {{0, 0, 0}, 0x0000, 0x0000},
-        {{7, 7, 7}, 0x8000, 0x0020},      // opacity decided before the channels are cut
+        {{7, 7, 7}, 0x8000, 0x0020},  // opacity decided before the channels are cut
         {{0, 0, 1}, 0x8000, 0x0000},
         {{255, 0, 0}, 0xFC00, 0xF800},
         {{0, 255, 0}, 0x83E0, 0x07E0},
@@ -56,7 +60,8 @@ TEST(Packing, WordsForBothLayouts) {
     }
 }
 
-TEST(TextureToImage, ExpandsIndicesWithThePalette) {
+TEST(TextureToImage, ExpandsIndicesWithThePalette)
+{
     const TPalette pal = RampPalette();
     const TMATTexture t = MakeTexture(3, 2, 0, 1, {0, 1, 2, 200, 255, 9});
     TImage24 img;
@@ -72,7 +77,8 @@ TEST(TextureToImage, ExpandsIndicesWithThePalette) {
     EXPECT_EQ(img.ScanLine(1)[2], 200);
 }
 
-TEST(Mask, KeepsOnlyPureBlackTransparent) {
+TEST(Mask, KeepsOnlyPureBlackTransparent)
+{
     TImage24 img = MakeImage(3, 1, {10, 0, 0});
     img.SetPixel(1, 0, {0, 0, 0});
     TImage24 mask;
@@ -85,7 +91,8 @@ TEST(Mask, KeepsOnlyPureBlackTransparent) {
     EXPECT_EQ(blurred.GetPixel(1, 0), (TColor{0, 0, 0}));
 }
 
-TEST(ConvertTexture, TransparentPixelsStayTransparent) {
+TEST(ConvertTexture, TransparentPixelsStayTransparent)
+{
     // A 6x6 white texture with a black (index 0) hole in the middle.
     std::vector<uint8_t> idx(36, 255);
     idx[2 * 6 + 2] = 0;
@@ -98,7 +105,8 @@ TEST(ConvertTexture, TransparentPixelsStayTransparent) {
     EXPECT_EQ(Word(t, 2 * 6 + 2), 0);
     EXPECT_EQ(Word(t, 2 * 6 + 3), 0);
     for (size_t i = 0; i < 36; ++i) {
-        if (i == 14 || i == 15) continue;
+        if (i == 14 || i == 15)
+            continue;
         EXPECT_TRUE(Word(t, i) & 0x8000) << "pixel " << i << " lost its opacity";
     }
     // Darkening spreads out of the hole into its neighbours.
@@ -106,13 +114,15 @@ TEST(ConvertTexture, TransparentPixelsStayTransparent) {
     EXPECT_EQ(Word(t, 0), 0xFFFF);
 }
 
-TEST(ConvertTexture, OpaqueBlackIsAnOrdinaryColour) {
+TEST(ConvertTexture, OpaqueBlackIsAnOrdinaryColour)
+{
     TMATTexture t = MakeTexture(2, 2, 0, 1, {0, 0, 0, 0});
     ConvertTexture(t, RampPalette(), 1.0);
     EXPECT_EQ(t.Data, std::vector<uint8_t>(8, 0));
 }
 
-TEST(ConvertTexture, UnloadedPaletteTurnsEverythingBlack) {
+TEST(ConvertTexture, UnloadedPaletteTurnsEverythingBlack)
+{
     for (int transparent : {0, 1}) {
         TMATTexture t = MakeTexture(4, 4, transparent, 2, std::vector<uint8_t>(16, 77));
         ConvertTexture(t, TPalette{}, 2.0);
@@ -120,9 +130,11 @@ TEST(ConvertTexture, UnloadedPaletteTurnsEverythingBlack) {
     }
 }
 
-TEST(ConvertTexture, MipmapsArePointSampled) {
+TEST(ConvertTexture, MipmapsArePointSampled)
+{
     std::vector<uint8_t> idx(64 * 64);
-    for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t((i * 37) ^ (i >> 6));
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = uint8_t((i * 37) ^ (i >> 6));
     TMATTexture t = MakeTexture(64, 64, 0, 4, idx);
     ConvertTexture(t, RampPalette(), 0.1);  // radius 0.1 leaves the image as it is
     ASSERT_EQ(t.Data.size(), 2u * (4096 + 1024 + 256 + 64));
@@ -133,11 +145,11 @@ TEST(ConvertTexture, MipmapsArePointSampled) {
     // Radius 0.1 keeps each pixel: the top level is the palette colour packed.
     const TPalette pal = RampPalette();
     const uint8_t i0 = idx[20 * 64 + 12];
-    EXPECT_EQ(Word(t, 20 * 64 + 12),
-              Pack565({pal[3 * i0], pal[3 * i0 + 1], pal[3 * i0 + 2]}));
+    EXPECT_EQ(Word(t, 20 * 64 + 12), Pack565({pal[3 * i0], pal[3 * i0 + 1], pal[3 * i0 + 2]}));
 }
 
-TEST(ConvertTexture, OddSizesHalveTowardZero) {
+TEST(ConvertTexture, OddSizesHalveTowardZero)
+{
     TMATTexture t = MakeTexture(5, 3, 0, 3, std::vector<uint8_t>(15, 3));
     ConvertTexture(t, RampPalette(), 1.0);
     EXPECT_EQ(t.Data.size(), 2u * (15 + 2 + 0));
@@ -145,14 +157,16 @@ TEST(ConvertTexture, OddSizesHalveTowardZero) {
     EXPECT_EQ(Word(t, 16), Word(t, 2));
 }
 
-TEST(ConvertTexture, NoMipLevelsMeansNothingToConvert) {
+TEST(ConvertTexture, NoMipLevelsMeansNothingToConvert)
+{
     TMATTexture t = MakeTexture(8, 8, 1, 0, {});
     t.Data = {1, 2, 3};
     ConvertTexture(t, RampPalette(), 1.0);
     EXPECT_EQ(t.Data, (std::vector<uint8_t>{1, 2, 3}));
 }
 
-TEST(ConvertTexture, ReadsTheTopLevelAsBytesWhateverItHeld) {
+TEST(ConvertTexture, ReadsTheTopLevelAsBytesWhateverItHeld)
+{
     // A texture read at 16 bits per pixel holds twice the bytes; only the
     // first Width x Height of them are taken as palette indices.
     TMATTexture t = MakeTexture(2, 1, 0, 1, {5, 6});
@@ -162,7 +176,8 @@ TEST(ConvertTexture, ReadsTheTopLevelAsBytesWhateverItHeld) {
     EXPECT_EQ(Word(t, 1), Pack565({pal[18], pal[19], pal[20]}));
 }
 
-TEST(ConvertTexture, TooLittleDataIsAnError) {
+TEST(ConvertTexture, TooLittleDataIsAnError)
+{
     TMATTexture t = MakeTexture(4, 4, 0, 1, {});
     t.Data.resize(15);
     EXPECT_THROW(ConvertTexture(t, RampPalette(), 1.0), FormatError);
@@ -172,7 +187,8 @@ TEST(ConvertTexture, TooLittleDataIsAnError) {
 
 // A worker converts texture after texture with the same image: nothing of one
 // texture (its pixels, its size, its transparency) may show in the next.
-TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages) {
+TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages)
+{
     struct Case {
         int w, h, transparent, mips;
         uint8_t fill;  // every fifth pixel index 0 (black), the others fill + position
@@ -188,7 +204,8 @@ TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages) {
     TextureScratch scratch;
     for (const Case& c : sequence) {
         std::vector<uint8_t> indices(size_t(c.w) * size_t(c.h));
-        for (size_t i = 0; i < indices.size(); ++i) indices[i] = i % 5 == 0 ? 0 : uint8_t(c.fill + i);
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = i % 5 == 0 ? 0 : uint8_t(c.fill + i);
         TMATTexture reused = MakeTexture(c.w, c.h, c.transparent, c.mips, indices);
         TMATTexture fresh = reused;
         ConvertTexture(reused, pal, 2.0, scratch);
@@ -197,32 +214,36 @@ TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages) {
     }
 }
 
-TEST(ConvertTexture, TopLevelWordsArePackedPaletteColours) {
+TEST(ConvertTexture, TopLevelWordsArePackedPaletteColours)
+{
     // Radius 0.01 leaves every pixel as it is (the outer taps weigh 0), so
     // each word must be exactly the packed palette colour of its index: the
     // expansion and both packings checked over many colours, down to the
     // last pixel of a row and of the image, on every path (the vector paths
     // pack 16 pixels at a time, the rest one by one).
     for (BlurPath path : {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512}) {
-        if (!BlurPathSupported(path)) continue;
+        if (!BlurPathSupported(path))
+            continue;
         const BlurEnv env(BlurPathName(path));
         std::mt19937 rng(7);
         for (int round = 0; round < 64; ++round) {
             const int transparent = round % 2;
             TPalette pal{};
-            for (auto& b : pal) b = uint8_t(rng());
+            for (auto& b : pal)
+                b = uint8_t(rng());
             pal[3 * 9] = pal[3 * 9 + 1] = pal[3 * 9 + 2] = 0;  // one pure black
             const int w = round % 4 < 2 ? 16 : 17, h = 256 / 16 + round % 3;
             std::vector<uint8_t> idx(size_t(w) * size_t(h));
-            for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t(i * 37 + size_t(round));
+            for (size_t i = 0; i < idx.size(); ++i)
+                idx[i] = uint8_t(i * 37 + size_t(round));
             TMATTexture t = MakeTexture(w, h, transparent, 1, idx);
             ConvertTopLevel(t, pal, 0.01);
             for (size_t i = 0; i < idx.size(); ++i) {
                 const size_t k = 3 * size_t(idx[i]);
                 const TColor c{pal[k], pal[k + 1], pal[k + 2]};
                 const uint16_t want = transparent ? Pack1555(c) : Pack565(c);
-                ASSERT_EQ(Word(t, i), want) << BlurPathName(path) << ", transparent " << transparent << ", pixel "
-                                            << i << " of " << w << " x " << h;
+                ASSERT_EQ(Word(t, i), want) << BlurPathName(path) << ", transparent " << transparent << ", pixel " << i
+                                            << " of " << w << " x " << h;
             }
         }
     }

@@ -75,8 +75,8 @@ TEST(BufferedWriter, CopiedPiecesLandInOrderAmongTheWrites)
     constexpr size_t kWrite = std::string::npos;
     // Pieces that follow each other (gathered), that jump back or forward,
     // empty ones, and writes below and above the buffer's 8 bytes between them.
-    const std::vector<Step> steps{{0, 3},  {3, 4},      {kWrite, 2}, {10, 5},      {2, 2}, {4, 0},
-                                  {4, 1},  {kWrite, 12}, {20, 6},    {kWrite, 1}, {0, 26}};
+    const std::vector<Step> steps{{0, 3}, {3, 4},       {kWrite, 2}, {10, 5},     {2, 2}, {4, 0},
+                                  {4, 1}, {kWrite, 12}, {20, 6},     {kWrite, 1}, {0, 26}};
     const std::string path = dir / "out.tmp";
     std::string expected;
     {

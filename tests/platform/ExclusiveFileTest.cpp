@@ -103,8 +103,7 @@ TEST(ExclusiveFile, WritesReadsAndKeepsItsPosition)
         } catch (const PlatformError& e) {
             const uint64_t there = offset < 12 ? 12 - offset : 0;
             EXPECT_EQ(std::string(e.what()), path + ": unexpected end of file: 4 bytes wanted at offset " +
-                                                 std::to_string(offset) + ", only " + std::to_string(there) +
-                                                 " there");
+                                                 std::to_string(offset) + ", only " + std::to_string(there) + " there");
         }
     }
 }

@@ -25,9 +25,9 @@ using ::testing::HasSubstr;
 // returns the error code (0 when it opened).
 DWORD OtherProgramOpens(const std::string& path, DWORD access)
 {
-    HANDLE handle = CreateFileW(Utf8ToWide(path).c_str(), access,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(Utf8ToWide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return GetLastError();
     CloseHandle(handle);
@@ -56,8 +56,8 @@ TEST(ExclusiveFileWin, ContainerOpenElsewhereIsNotTakenFromIt)
     ScratchFolder dir;
     const std::string container = dir / "JKMRES.GOO";
     WriteText(container, "data");
-    HANDLE game = CreateFileW(Utf8ToWide(container).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE game = CreateFileW(Utf8ToWide(container).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(game, INVALID_HANDLE_VALUE);
     EXPECT_THROW(ExclusiveFile::OpenForReading(container), FileInUseError);
     EXPECT_THROW(FileLock::Acquire(container), FileInUseError);
@@ -100,7 +100,8 @@ TEST(ExclusiveFileWin, NonAsciiPathsReachTheFileSystemAsWideNames)
     // The name on disk is the wide form of the UTF-8 text, not its bytes read
     // in some code page.
     const std::wstring expected =
-        L"Spiele \u2013 J\u00E9" L"di \u65E5\u672C \U0001F600";
+        L"Spiele \u2013 J\u00E9"
+        L"di \u65E5\u672C \U0001F600";
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW((Utf8ToWide(dir.Utf8()) + L"\\*\u65E5*").c_str(), &found);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);

@@ -52,8 +52,7 @@ TEST(ReplaceFileAtomically, FailureNamesBothPathsAndTheReasonAndChangesNothing)
         ReplaceFileAtomically(dir / "missing", dir / "old");
         FAIL() << "expected an error";
     } catch (const PlatformError& e) {
-        EXPECT_THAT(e.what(), AllOf(HasSubstr(dir / "missing"), HasSubstr(dir / "old"),
-                                    HasSubstr(FileNotFoundText())));
+        EXPECT_THAT(e.what(), AllOf(HasSubstr(dir / "missing"), HasSubstr(dir / "old"), HasSubstr(FileNotFoundText())));
     }
     EXPECT_EQ(ReadText(dir / "old"), "old");
 }
@@ -92,13 +91,12 @@ TEST_P(CommitContainerTest, PutsTheNewContainerInPlace)
         EXPECT_FALSE(PathExists(container + ".bak"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommitContainerTest,
-    ::testing::Values(CommitCase{"BackupNoOldBackup", true, false, "old container"},
-                      CommitCase{"BackupReplacesOldBackup", true, true, "old container"},
-                      CommitCase{"NoBackup", false, false, nullptr},
-                      CommitCase{"NoBackupLeavesOldBackupAlone", false, true, "old backup"}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CommitContainerTest,
+                         ::testing::Values(CommitCase{"BackupNoOldBackup", true, false, "old container"},
+                                           CommitCase{"BackupReplacesOldBackup", true, true, "old container"},
+                                           CommitCase{"NoBackup", false, false, nullptr},
+                                           CommitCase{"NoBackupLeavesOldBackupAlone", false, true, "old backup"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CommitContainer, FailedReplaceWithBackupLeavesTheOldContainerInPlace)
 {

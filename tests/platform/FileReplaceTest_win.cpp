@@ -28,16 +28,16 @@ TEST(ReplaceFileAtomicallyWin, FileOpenElsewhereIsNotReplaced)
     WriteText(dir / "Res2.gob.tmp", "new");
     WriteText(dir / "Res2.gob", "old");
     // An editor reading and writing the file, sharing all but deletion.
-    HANDLE editor = CreateFileW(Utf8ToWide(dir / "Res2.gob").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE editor =
+        CreateFileW(Utf8ToWide(dir / "Res2.gob").c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(editor, INVALID_HANDLE_VALUE);
     try {
         ReplaceFileAtomically(dir / "Res2.gob.tmp", dir / "Res2.gob");
         FAIL() << "expected an error";
     } catch (const PlatformError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("Cannot rename \"" + (dir / "Res2.gob.tmp") + "\" to \"" +
-                                        (dir / "Res2.gob") + "\": "));
+        EXPECT_THAT(e.what(),
+                    HasSubstr("Cannot rename \"" + (dir / "Res2.gob.tmp") + "\" to \"" + (dir / "Res2.gob") + "\": "));
     }
     CloseHandle(editor);
     EXPECT_EQ(ReadText(dir / "Res2.gob"), "old");

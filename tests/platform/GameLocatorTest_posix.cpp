@@ -66,9 +66,10 @@ public:
                   const std::string& installdir) const
     {
         WriteText(library + "/steamapps/appmanifest_" + app + ".acf",
-                  "\"AppState\"\n{\n\t\"appid\"\t\t\"" + app + "\"\n\t\"Universe\"\t\t\"1\"\n\t\"name\"\t\t\"" +
-                      name + "\"\n\t\"StateFlags\"\t\t\"4\"\n\t\"installdir\"\t\t\"" + installdir +
-                      "\"\n\t\"InstalledDepots\"\n\t{\n\t\t\"" + app + "1\"\n\t\t{\n\t\t\t\"manifest\"\t\t\"42\"\n"
+                  "\"AppState\"\n{\n\t\"appid\"\t\t\"" + app + "\"\n\t\"Universe\"\t\t\"1\"\n\t\"name\"\t\t\"" + name +
+                      "\"\n\t\"StateFlags\"\t\t\"4\"\n\t\"installdir\"\t\t\"" + installdir +
+                      "\"\n\t\"InstalledDepots\"\n\t{\n\t\t\"" + app +
+                      "1\"\n\t\t{\n\t\t\t\"manifest\"\t\t\"42\"\n"
                       "\t\t}\n\t}\n}\n");
     }
 
@@ -138,14 +139,12 @@ const LocateCase kLocateCases[] = {
      },
      "{root}/home/.wine/drive_c/Games/Jedi Knight/Resource/Res2.gob",
      "Wine prefix {root}/home/.wine, 32-bit registry view"},
-    {"NativeViewWhenNo32BitKey",
-     [](Machine& m) { m.Prefix(m.Wine(), Section(kJk64, R"("Install Path"="C:\\JK")")); },
+    {"NativeViewWhenNo32BitKey", [](Machine& m) { m.Prefix(m.Wine(), Section(kJk64, R"("Install Path"="C:\\JK")")); },
      "{root}/home/.wine/drive_c/JK/Resource/Res2.gob", "native registry view"},
     {"KeyAndValueNamesIgnoreCase",
      [](Machine& m) {
-         m.Prefix(m.Wine(),
-                  Section(R"(SOFTWARE\\wow6432node\\lucasarts entertainment company\\JEDIKNIGHT\\V1.0)",
-                          R"("INSTALL PATH"="C:\\JK")"));
+         m.Prefix(m.Wine(), Section(R"(SOFTWARE\\wow6432node\\lucasarts entertainment company\\JEDIKNIGHT\\V1.0)",
+                                    R"("INSTALL PATH"="C:\\JK")"));
      },
      "{root}/home/.wine/drive_c/JK/Resource/Res2.gob", "32-bit registry view"},
     {"WineEscapes",
@@ -154,7 +153,9 @@ const LocateCase kLocateCases[] = {
          // \" a quote, \\ a backslash; the string ends at the unescaped quote.
          m.Prefix(m.Wine(), Section(kJk32, R"("Install Path"="C:\\D\x00e9cor \"\101\"\\x\xe9" ; comment)"));
      },
-     "{root}/home/.wine/drive_c/D\xC3\xA9" "cor \"A\"/x\xC3\xA9/Resource/Res2.gob", "32-bit"},
+     "{root}/home/.wine/drive_c/D\xC3\xA9"
+     "cor \"A\"/x\xC3\xA9/Resource/Res2.gob",
+     "32-bit"},
     {"ExpandStringTakenAsWritten",
      [](Machine& m) { m.Prefix(m.Wine(), Section(kJk32, R"("Install Path"=str(2):"%SystemDrive%\\JK")")); },
      "/%SystemDrive%/JK/Resource/Res2.gob", "32-bit"},
@@ -164,11 +165,9 @@ const LocateCase kLocateCases[] = {
          m.Prefix(m.Wine(), Section(kJk32, "\"Install Path\"=hex(2):43,00,3a,00,\\\n  5c,00,4a,00,00,00,58,00"));
      },
      "{root}/home/.wine/drive_c/J/Resource/Res2.gob", "32-bit"},
-    {"StringEndsAtNul",
-     [](Machine& m) { m.Prefix(m.Wine(), Section(kJk32, R"("Install Path"="C:\\JK\0\\junk")")); },
+    {"StringEndsAtNul", [](Machine& m) { m.Prefix(m.Wine(), Section(kJk32, R"("Install Path"="C:\\JK\0\\junk")")); },
      "{root}/home/.wine/drive_c/JK/Resource/Res2.gob", "32-bit"},
-    {"MissingValueGivesTheSuffixFromTheRoot",
-     [](Machine& m) { m.Prefix(m.Wine(), Section(kJk32, R"("Other"="x")")); },
+    {"MissingValueGivesTheSuffixFromTheRoot", [](Machine& m) { m.Prefix(m.Wine(), Section(kJk32, R"("Other"="x")")); },
      "/Resource/Res2.gob", "Wine prefix {root}/home/.wine, 32-bit registry view"},
     {"ValueElsewhereBeatsAMissingValue",
      [](Machine& m) {
@@ -178,8 +177,7 @@ const LocateCase kLocateCases[] = {
      "{root}/home/.local/share/Steam/steamapps/compatdata/32380/pfx/drive_c/JK/Resource/Res2.gob",
      "Proton prefix {root}/home/.local/share/Steam/steamapps/compatdata/32380/pfx"},
     {"ValueOfAnotherTypeDoesNotNameTheGame",
-     [](Machine& m) { m.Prefix(m.Wine(), Section(kJk32, R"("Install Path"=dword:00000001)")); }, nullptr,
-     nullptr},
+     [](Machine& m) { m.Prefix(m.Wine(), Section(kJk32, R"("Install Path"=dword:00000001)")); }, nullptr, nullptr},
     {"PrefixWithoutTheGameIsSkipped",
      [](Machine& m) {
          m.winePrefix = m.Root() + "/other";
@@ -197,10 +195,11 @@ const LocateCase kLocateCases[] = {
     {"SecondSteamLibraryFromLibraryFolders",
      [](Machine& m) {
          const std::string library = m.Root() + "/games/Steam Library";
-         WriteText(m.Steam() + "/steamapps/libraryfolders.vdf",
-                   "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + m.Steam() +
-                       "\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"1\"\n\t\t}\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
-                       library + "\"\n\t}\n}\n");
+         WriteText(
+             m.Steam() + "/steamapps/libraryfolders.vdf",
+             "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + m.Steam() +
+                 "\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"1\"\n\t\t}\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+                 library + "\"\n\t}\n}\n");
          m.Prefix(m.Proton(m.Steam(), "228980"), "");  // a prefix without the game
          m.Prefix(m.Proton(library, "32390"), Section(kMots32, R"("Install Path"="C:\\MotS")"));
      },
@@ -356,7 +355,8 @@ const HomeCase kHomeCases[] = {
          m.Manifest(m.Steam(), "32380", kJkSteamName, "Star Wars Jedi Knight");
          fs::create_directories(m.Steam() + "/steamapps/common/Star Wars Jedi Knight/Resource");
      },
-     {}, {}},
+     {},
+     {}},
     {"LowerCaseEngineFolders",
      [](Machine& m) {
          m.File(m.Home() + "/.local/share/OpenJKDF2/openjkdf2/resource/res2.gob");
@@ -372,7 +372,8 @@ const HomeCase kHomeCases[] = {
          m.File(m.Root() + "/jk/RESOURCE/RES2.GOB");
          m.File(m.Home() + "/.local/share/OpenJKDF2/openjkdf2/resource/res2.gob");
      },
-     {"{root}/jk/RESOURCE/RES2.GOB | OPENJKDF2_ROOT folder {root}/jk"}, {}},
+     {"{root}/jk/RESOURCE/RES2.GOB | OPENJKDF2_ROOT folder {root}/jk"},
+     {}},
     {"LutrisGameSettingsNameThePrefix",
      [](Machine& m) {
          m.Prefix(m.Root() + "/lutris/jk", Section(kJk32, R"("Install Path"="C:\\JK")"));

@@ -41,8 +41,9 @@ TEST_F(RegistryTest, FindsEachGameInTheViewItsInstallerUsed)
     const std::optional<GameLocation> mots = LocateGame(kMysteriesOfTheSithKey, {});
     ASSERT_TRUE(mots.has_value());
     EXPECT_EQ(mots->path, "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
-    EXPECT_EQ(mots->foundIn, R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0, native registry view)");
-
+    EXPECT_EQ(
+        mots->foundIn,
+        R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0, native registry view)");
 }
 
 // Beyond the registry keys: Jedi Knight in a second Steam library named by
@@ -74,7 +75,8 @@ TEST_F(RegistryTest, FindsTheGamesThroughSteamPathAndAppData)
     const std::string engine = std::string(appData) + R"(\OpenJKDF2\openjkmots)";
     EXPECT_EQ(mots.finds[0].path, engine + R"(\Resource\JKMRES.GOO)");
     EXPECT_EQ(mots.finds[0].foundIn, "OpenJKDF2 data folder " + engine);
-    EXPECT_EQ(mots.finds[1].path, "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
+    EXPECT_EQ(mots.finds[1].path,
+              "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
 
     // The window takes the first find of each.
     EXPECT_EQ(ReadGamePath(kJediKnightKey), jk.finds[0].path);
@@ -82,9 +84,9 @@ TEST_F(RegistryTest, FindsTheGamesThroughSteamPathAndAppData)
 }
 
 struct KeyCase {
-    const char* key;         // under HKLM\Software\Texmend Tests
+    const char* key;  // under HKLM\Software\Texmend Tests
     const char* what;
-    const char* path;        // expected container path; nullptr: not found
+    const char* path;  // expected container path; nullptr: not found
     const char* view;
 };
 

@@ -32,12 +32,12 @@ TEST(ParseLibraryFolders, ReadsBothLayoutsAndEscapes)
     EXPECT_EQ(ParseLibraryFolders(current),
               (std::vector<std::string>{"/home/me/.local/share/Steam", R"(D:\Steam "Games")"}));
 
-    const std::string older = "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1700000000\"\n"
-                              "\t\"ContentStatsID\"\t\t\"-42\"\n\t\"1\"\t\t\"/mnt/games/SteamLibrary\"\n}\n";
+    const std::string older =
+        "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1700000000\"\n"
+        "\t\"ContentStatsID\"\t\t\"-42\"\n\t\"1\"\t\t\"/mnt/games/SteamLibrary\"\n}\n";
     EXPECT_EQ(ParseLibraryFolders(older), std::vector<std::string>{"/mnt/games/SteamLibrary"});
 
-    EXPECT_EQ(ParseLibraryFolders("\"libraryfolders\" { \"0\" { \"path\" \"/a\" "),
-              std::vector<std::string>{"/a"});
+    EXPECT_EQ(ParseLibraryFolders("\"libraryfolders\" { \"0\" { \"path\" \"/a\" "), std::vector<std::string>{"/a"});
 }
 
 TEST(ParseAppManifest, ReadsTheTopLevelValues)

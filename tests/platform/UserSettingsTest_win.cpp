@@ -54,9 +54,9 @@ public:  // used by the table of cases below
     DWORD TypeOf(const wchar_t* name) const
     {
         DWORD type = REG_NONE;
-        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &type,
-                               nullptr, nullptr),
-                  ERROR_SUCCESS)
+        EXPECT_EQ(
+            RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, nullptr),
+            ERROR_SUCCESS)
             << "value missing";
         return type;
     }
@@ -90,9 +90,9 @@ TEST_F(UserSettingsTest, WrittenValuesHaveTheirTypesAndReadBack)
 
     DWORD value = 7;
     DWORD size = sizeof(value);
-    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), L"UseSkipList", RRF_RT_REG_DWORD, nullptr, &value,
-                           &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), L"UseSkipList", RRF_RT_REG_DWORD, nullptr, &value, &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(value, 1u) << "a checked box is written as 1";
 }
 
@@ -127,11 +127,10 @@ TEST_F(UserSettingsTest, ValuesAsOtherProgramsMayHaveLeftThem)
          },
          "2.5", std::nullopt, std::nullopt},
         {"an expandable string is taken without expansion",
-         [](const UserSettingsTest& t) { t.SetString(L"GaussianBlurRadius", L"%TEMP%", REG_EXPAND_SZ); },
-         "%TEMP%", std::nullopt, std::nullopt},
-        {"an empty string is a value",
-         [](const UserSettingsTest& t) { t.SetString(L"GaussianBlurRadius", L""); }, "", std::nullopt,
-         std::nullopt},
+         [](const UserSettingsTest& t) { t.SetString(L"GaussianBlurRadius", L"%TEMP%", REG_EXPAND_SZ); }, "%TEMP%",
+         std::nullopt, std::nullopt},
+        {"an empty string is a value", [](const UserSettingsTest& t) { t.SetString(L"GaussianBlurRadius", L""); }, "",
+         std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

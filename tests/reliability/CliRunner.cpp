@@ -10,23 +10,33 @@
 
 namespace texmend::reliability {
 
-std::string CliPath() { return TEXMEND_CLI_PATH; }
-std::string StopShimPath() { return TEXMEND_STOP_SHIM_PATH; }
+std::string CliPath()
+{
+    return TEXMEND_CLI_PATH;
+}
+std::string StopShimPath()
+{
+    return TEXMEND_STOP_SHIM_PATH;
+}
 
 namespace {
 
-std::string Environment(const ChildOptions& options, const std::string& name) {
+std::string Environment(const ChildOptions& options, const std::string& name)
+{
     const char* inherited = std::getenv(name.c_str());
     std::string value = inherited ? inherited : "";
     for (const auto& [n, v] : options.env) {
-        if (n == name) value = v;
+        if (n == name)
+            value = v;
     }
     return value;
 }
 
-test::ProgramOptions ProgramOptionsOf(const ChildOptions& options) {
+test::ProgramOptions ProgramOptionsOf(const ChildOptions& options)
+{
     test::ProgramOptions p;
-    for (const auto& [name, value] : options.env) p.environment.emplace_back(name, value);
+    for (const auto& [name, value] : options.env)
+        p.environment.emplace_back(name, value);
     if (!options.stopAt.empty() || !options.stopCounts.empty()) {
         const std::string preload = Environment(options, "LD_PRELOAD");
         p.environment.emplace_back("LD_PRELOAD", StopShimPath() + (preload.empty() ? "" : ":" + preload));
@@ -34,8 +44,10 @@ test::ProgramOptions ProgramOptionsOf(const ChildOptions& options) {
         // passes calls on, so the order does not matter here.
         const std::string asan = Environment(options, "ASAN_OPTIONS");
         p.environment.emplace_back("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":") + "verify_asan_link_order=0");
-        if (!options.stopAt.empty()) p.environment.emplace_back("TEXMEND_STOP_AT", options.stopAt);
-        if (!options.stopCounts.empty()) p.environment.emplace_back("TEXMEND_STOP_COUNTS", options.stopCounts);
+        if (!options.stopAt.empty())
+            p.environment.emplace_back("TEXMEND_STOP_AT", options.stopAt);
+        if (!options.stopCounts.empty())
+            p.environment.emplace_back("TEXMEND_STOP_COUNTS", options.stopCounts);
     }
     p.fileSizeLimit = options.fileSizeLimit;
     p.uid = options.uid;
@@ -45,19 +57,23 @@ test::ProgramOptions ProgramOptionsOf(const ChildOptions& options) {
 
 }  // namespace
 
-CliResult RunCli(const std::vector<std::string>& args, const ChildOptions& options) {
+CliResult RunCli(const std::vector<std::string>& args, const ChildOptions& options)
+{
     return test::RunProgram(CliPath(), args, ProgramOptionsOf(options));
 }
 
-pid_t StartCli(const std::vector<std::string>& args, const ChildOptions& options) {
+pid_t StartCli(const std::vector<std::string>& args, const ChildOptions& options)
+{
     return test::StartProgram(CliPath(), args, ProgramOptionsOf(options));
 }
 
-FolderPicture Picture(const fs::path& folder) {
+FolderPicture Picture(const fs::path& folder)
+{
     FolderPicture picture;
     auto take = [&](const fs::path& path, const std::string& name) {
         struct stat info {};
-        if (lstat(path.c_str(), &info) != 0) return;
+        if (lstat(path.c_str(), &info) != 0)
+            return;
         EntryPicture e;
         e.mode = unsigned(info.st_mode & 07777);
         if (S_ISREG(info.st_mode)) {
@@ -80,43 +96,52 @@ FolderPicture Picture(const fs::path& folder) {
     return picture;
 }
 
-std::string Differences(const FolderPicture& before, const FolderPicture& after) {
+std::string Differences(const FolderPicture& before, const FolderPicture& after)
+{
     std::ostringstream out;
     for (const auto& [name, e] : before) {
         const auto it = after.find(name);
         if (it == after.end()) {
             out << name << ": gone\n";
         } else if (!(it->second == e)) {
-            out << name << ": changed (" << e.kind << " " << std::oct << e.mode << std::dec << ", "
-                << e.bytes.size() << " bytes -> " << it->second.kind << " " << std::oct << it->second.mode
-                << std::dec << ", " << it->second.bytes.size() << " bytes)\n";
+            out << name << ": changed (" << e.kind << " " << std::oct << e.mode << std::dec << ", " << e.bytes.size()
+                << " bytes -> " << it->second.kind << " " << std::oct << it->second.mode << std::dec << ", "
+                << it->second.bytes.size() << " bytes)\n";
         }
     }
     for (const auto& [name, e] : after) {
-        if (!before.count(name)) out << name << ": appeared (" << e.bytes.size() << " bytes)\n";
+        if (!before.count(name))
+            out << name << ": appeared (" << e.bytes.size() << " bytes)\n";
     }
     return out.str();
 }
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
+std::vector<uint8_t> ReadFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
     std::vector<uint8_t> bytes(size_t(in.tellg()));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
     return bytes;
 }
 
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
-bool SameBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+bool SameBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
     std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return false;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec)))
+        return false;
     return ReadFile(path) == bytes;
 }
 

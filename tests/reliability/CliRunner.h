@@ -40,17 +40,20 @@ struct ChildOptions {
     std::string stopCounts;
 };
 
-inline ChildOptions StopAt(const std::string& at) {
+inline ChildOptions StopAt(const std::string& at)
+{
     ChildOptions o;
     o.stopAt = at;
     return o;
 }
-inline ChildOptions CountCalls(const std::string& file) {
+inline ChildOptions CountCalls(const std::string& file)
+{
     ChildOptions o;
     o.stopCounts = file;
     return o;
 }
-inline ChildOptions FileSizeLimit(uint64_t bytes) {
+inline ChildOptions FileSizeLimit(uint64_t bytes)
+{
     ChildOptions o;
     o.fileSizeLimit = bytes;
     return o;

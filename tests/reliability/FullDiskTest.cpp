@@ -13,7 +13,8 @@
 namespace texmend::reliability {
 namespace {
 
-TEST(FullDisk, EveryFileSizeLimitEndsCleanlyOrFinishes) {
+TEST(FullDisk, EveryFileSizeLimitEndsCleanlyOrFinishes)
+{
     const samplegen::ContainerPlan plan(samplegen::Shape::Sample);
     const std::vector<uint8_t> old = plan.Build();
     const std::vector<uint8_t> olderBackup(1000, 'b');
@@ -28,9 +29,8 @@ TEST(FullDisk, EveryFileSizeLimitEndsCleanlyOrFinishes) {
     const uint64_t size = converted.size();
     const uint64_t dataStart = plan.Directory().DataStart();
 
-    const std::vector<uint64_t> limits{0,         1,         15,           16,           dataStart - 1,
-                                       dataStart, dataStart + 1, size / 4, size / 2, 3 * size / 4,
-                                       size - 1,  size};
+    const std::vector<uint64_t> limits{
+        0, 1, 15, 16, dataStart - 1, dataStart, dataStart + 1, size / 4, size / 2, 3 * size / 4, size - 1, size};
     int survived = 0;
     for (uint64_t limit : limits) {
         SCOPED_TRACE("file size limit " + std::to_string(limit));
@@ -41,7 +41,8 @@ TEST(FullDisk, EveryFileSizeLimitEndsCleanlyOrFinishes) {
         const FolderPicture before = Picture(folder.Path());
 
         const CliResult r = RunCli(args, FileSizeLimit(limit));
-        const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const int failuresBefore =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         if (limit < size) {
             EXPECT_EQ(r.exitCode, 1) << "signal " << r.signal << ": " << r.err;
             EXPECT_EQ(r.out, "");

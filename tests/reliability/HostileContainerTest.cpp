@@ -27,15 +27,21 @@ struct HostileCase {
     std::vector<std::string> expected;  // each must appear in the message
 };
 
-void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-std::function<void(const fs::path&)> Bytes(std::vector<uint8_t> bytes) {
+std::function<void(const fs::path&)> Bytes(std::vector<uint8_t> bytes)
+{
     return [bytes](const fs::path& container) { WriteFile(container, bytes); };
 }
 
-size_t IndexOf(const ContainerBuilder& b, const std::string& name) {
+size_t IndexOf(const ContainerBuilder& b, const std::string& name)
+{
     for (size_t i = 0; i < b.EntryCount(); ++i) {
-        if (b.Name(i) == name) return i;
+        if (b.Name(i) == name)
+            return i;
     }
     throw std::logic_error("no entry " + name);
 }
@@ -43,7 +49,8 @@ size_t IndexOf(const ContainerBuilder& b, const std::string& name) {
 // The small container with one word of the directory entry of
 // "misc\note.txt" (field 0: Offset, 1: Length) replaced.
 HostileCase DirectoryField(std::string name, int field, std::function<int32_t(size_t fileSize)> value,
-                           std::vector<std::string> expected) {
+                           std::vector<std::string> expected)
+{
     const ContainerBuilder b = SmallJediKnightContainer();
     std::vector<uint8_t> bytes = b.Build();
     Put32(bytes, DirectoryEntry(IndexOf(b, "misc\\note.txt")) + 4 * size_t(field), value(bytes.size()));
@@ -53,15 +60,16 @@ HostileCase DirectoryField(std::string name, int field, std::function<int32_t(si
 
 // The small container with Count replaced.
 HostileCase CountField(std::string name, std::function<int32_t(size_t fileSize)> value,
-                       std::vector<std::string> expected) {
+                       std::vector<std::string> expected)
+{
     std::vector<uint8_t> bytes = SmallJediKnightContainer().Build();
     Put32(bytes, 12, value(bytes.size()));
     return {std::move(name), Bytes(bytes), std::move(expected)};
 }
 
 // The colormaps, then `material` under `entryName`, then another entry.
-std::vector<uint8_t> WithMaterial(const std::vector<uint8_t>& material,
-                                  const std::string& entryName = "mat\\01bad.mat") {
+std::vector<uint8_t> WithMaterial(const std::vector<uint8_t>& material, const std::string& entryName = "mat\\01bad.mat")
+{
     ContainerBuilder b = JediKnightColormaps();
     b.Add(entryName, material);
     b.Add("misc\\after.txt", std::vector<uint8_t>(64, 'a'));
@@ -71,7 +79,8 @@ std::vector<uint8_t> WithMaterial(const std::vector<uint8_t>& material,
 // A one-texture material (16 x 8, 3 levels) with one word patched; the
 // texture header starts at 76 + 40.
 HostileCase MaterialField(std::string name, size_t offset, int32_t value, std::vector<std::string> expected,
-                          std::vector<uint8_t> material = TextureMat(16, 8, 3)) {
+                          std::vector<uint8_t> material = TextureMat(16, 8, 3))
+{
     Put32(material, offset, value);
     expected.insert(expected.begin(), "entry \"mat\\01bad.mat\"");
     return {std::move(name), Bytes(WithMaterial(material)), std::move(expected)};
@@ -79,7 +88,8 @@ HostileCase MaterialField(std::string name, size_t offset, int32_t value, std::v
 
 constexpr size_t kTextureHeader = 76 + 40;
 
-std::vector<HostileCase> Cases() {
+std::vector<HostileCase> Cases()
+{
     std::vector<HostileCase> cases;
     auto add = [&](HostileCase c) { cases.push_back(std::move(c)); };
     const std::string notGob = "not a GOB container";
@@ -133,7 +143,8 @@ std::vector<HostileCase> Cases() {
         ContainerBuilder b;
         const ContainerBuilder all = JediKnightColormaps();
         for (size_t i = 0; i < all.EntryCount(); ++i) {
-            if (all.Name(i) != "misc\\cmp\\15Maw.cmp") b.Add(all.Name(i), all.Data(i));
+            if (all.Name(i) != "misc\\cmp\\15Maw.cmp")
+                b.Add(all.Name(i), all.Data(i));
         }
         b.Add("mat\\01wall.mat", TextureMat(16, 8, 3));  // something to convert
         add({"ColormapMissing", Bytes(b.Build()), {"colormap \"misc\\cmp\\15Maw.cmp\" of level 14 is missing"}});
@@ -143,11 +154,13 @@ std::vector<HostileCase> Cases() {
         const ContainerBuilder all = JediKnightColormaps();
         for (size_t i = 0; i < all.EntryCount(); ++i) {
             std::vector<uint8_t> data = all.Data(i);
-            if (all.Name(i) == "misc\\cmp\\09Fuel.cmp") data.resize(831);
+            if (all.Name(i) == "misc\\cmp\\09Fuel.cmp")
+                data.resize(831);
             b.Add(all.Name(i), data);
         }
         b.Add("mat\\01wall.mat", TextureMat(16, 8, 3));
-        add({"ColormapOneByteShort", Bytes(b.Build()),
+        add({"ColormapOneByteShort",
+             Bytes(b.Build()),
              {"colormap \"misc\\cmp\\09Fuel.cmp\" holds 831 bytes, fewer than the 832"}});
     }
 
@@ -155,11 +168,13 @@ std::vector<HostileCase> Cases() {
     {
         std::vector<uint8_t> cut = TextureMat(16, 8, 3);
         cut.resize(50);
-        add({"MaterialHeaderCutShort", Bytes(WithMaterial(cut)),
+        add({"MaterialHeaderCutShort",
+             Bytes(WithMaterial(cut)),
              {"entry \"mat\\01bad.mat\"", "material header (76 bytes) runs past the end"}});
         // A name of all 128 bytes, no NUL: the message quotes exactly those.
         const std::string longName = std::string(124, 'N') + ".mat";
-        add({"NameOf128BytesWithoutNul", Bytes(WithMaterial(cut, longName)),
+        add({"NameOf128BytesWithoutNul",
+             Bytes(WithMaterial(cut, longName)),
              {"entry \"" + longName + "\": ", "material header (76 bytes) runs past the end"}});
     }
     add(MaterialField("TextureRecordCountLargest", 12, INT_MAX, {"2147483647 records runs past the end"}));
@@ -170,7 +185,9 @@ std::vector<HostileCase> Cases() {
                                                               {4, 4, 0, 1, std::vector<uint8_t>(16, 6)},
                                                               {4, 4, 0, 1, std::vector<uint8_t>(16, 7)}});
         mat.resize(76 + 3 * 40 + 24 + 16);
-        add({"TexturesMissing", Bytes(WithMaterial(mat)), {"entry \"mat\\01bad.mat\"", "3 texture headers runs past the end"}});
+        add({"TexturesMissing",
+             Bytes(WithMaterial(mat)),
+             {"entry \"mat\\01bad.mat\"", "3 texture headers runs past the end"}});
     }
     add(MaterialField("TextureWidthNegative", kTextureHeader, -4, {"texture 0", "-4 x 8 pixels", "at least 1"}));
     add(MaterialField("TextureHeightZero", kTextureHeader + 4, 0, {"texture 0", "16 x 0 pixels", "at least 1"}));
@@ -198,13 +215,15 @@ std::vector<HostileCase> Cases() {
         std::vector<uint8_t> bytes = b.Build();
         const size_t index = IndexOf(b, "mat\\01bad.mat");
         Put32(bytes, DirectoryEntry(index) + 4, int32_t(b.Data(index).size()) - 10);
-        add({"TextureRunsPastItsEntry", Bytes(bytes),
+        add({"TextureRunsPastItsEntry",
+             Bytes(bytes),
              {"entry \"mat\\01bad.mat\"", "texture 0 pixel data (168 bytes) runs past the end"}});
     }
 
     // Not a container file at all.
     add({"FolderInsteadOfAFile", [](const fs::path& c) { fs::create_directory(c); }, {"is a folder, not a file"}});
-    add({"PipeInsteadOfAFile", [](const fs::path& c) { ASSERT_EQ(mkfifo(c.c_str(), 0644), 0); },
+    add({"PipeInsteadOfAFile",
+         [](const fs::path& c) { ASSERT_EQ(mkfifo(c.c_str(), 0644), 0); },
          {"is a pipe, not a file"}});
     add({"SymbolicLink",
          [](const fs::path& c) {
@@ -219,12 +238,14 @@ std::vector<HostileCase> Cases() {
 class HostileContainerTest : public ::testing::TestWithParam<HostileCase> {};
 
 // Refused with its problem named, and nothing changed.
-TEST_P(HostileContainerTest, Refused) {
+TEST_P(HostileContainerTest, Refused)
+{
     const HostileCase& c = GetParam();
     ScratchFolder folder;
     const fs::path container = folder.Path() / "Res2.gob";
     c.make(container);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+        return;
     const FolderPicture before = Picture(folder.Path());
 
     const CliResult r = RunCli({"convert", "--yes", "--quiet", "--no-skip-list", container.string()});
@@ -233,7 +254,8 @@ TEST_P(HostileContainerTest, Refused) {
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("texmend-cli: " + container.string() + ": ", 0), 0u) << r.err;
-    for (const std::string& part : c.expected) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    for (const std::string& part : c.expected)
+        EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     EXPECT_EQ(r.err.find("entry \""), r.err.rfind("entry \"")) << "the entry named once: " << r.err;
     EXPECT_EQ(Differences(before, Picture(folder.Path())), "");
@@ -246,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileContainerTest, ::testing::ValuesIn(Cases(
 // data (tools that store equal files once make such containers), a colour
 // material announcing more records than it holds and a 16-bit material with
 // a broken texture (both copied byte for byte, never read).
-TEST(HarmlessOddities, AreConvertedWithEveryEntryItsOwnBytes) {
+TEST(HarmlessOddities, AreConvertedWithEveryEntryItsOwnBytes)
+{
     ContainerBuilder b = JediKnightColormaps();
     b.Add("mat\\01wall.mat", TextureMat(8, 8, 2));
     b.Add("mat\\01same.mat", {});  // pointed at 01wall.mat's data below

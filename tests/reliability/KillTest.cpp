@@ -30,17 +30,20 @@ struct Moment {
 
 class KillTest : public ::testing::Test {
 protected:
-    std::vector<std::string> Args(const std::string& container, const char* radius = "1") const {
-        std::vector<std::string> args{"convert", "--game", "jk", "--yes", "--quiet", "--no-skip-list",
-                                      "--radius", radius};
-        if (!keepBackup_) args.push_back("--no-backup");
+    std::vector<std::string> Args(const std::string& container, const char* radius = "1") const
+    {
+        std::vector<std::string> args{"convert", "--game",         "jk",       "--yes",
+                                      "--quiet", "--no-skip-list", "--radius", radius};
+        if (!keepBackup_)
+            args.push_back("--no-backup");
         args.push_back(container);
         return args;
     }
 
     // Makes a container whose uninterrupted run takes about a second in this
     // build, and records that run: its time, its result and its file calls.
-    void Prepare(bool keepBackup) {
+    void Prepare(bool keepBackup)
+    {
         keepBackup_ = keepBackup;
         const std::string container = work_.File("Res2.gob");
         const std::string counts = work_.File("counts");
@@ -53,23 +56,27 @@ protected:
             ASSERT_EQ(r.exitCode, 0) << r.err;
             seconds_ = r.elapsed.count();
             new_ = ReadFile(container);
-            if (seconds_ >= 0.8 || scale >= 64) break;
+            if (seconds_ >= 0.8 || scale >= 64)
+                break;
             scale = std::min(64, int(std::ceil(scale * 1.2 / std::max(seconds_, 0.01))));
         }
         std::ifstream in(counts);
         std::string name;
         long n = 0;
-        while (in >> name >> n) counts_[name] = n;
-        std::printf("[ kill     ] sample container at scale %d: %zu bytes, new %zu bytes, run %.2f s, "
-                    "%ld writes, %ld renames, %ld links, %ld syncs\n",
-                    scale, old_.size(), new_.size(), seconds_, counts_["write"], counts_["rename"], counts_["link"],
-                    counts_["fsync"]);
+        while (in >> name >> n)
+            counts_[name] = n;
+        std::printf(
+            "[ kill     ] sample container at scale %d: %zu bytes, new %zu bytes, run %.2f s, "
+            "%ld writes, %ld renames, %ld links, %ld syncs\n",
+            scale, old_.size(), new_.size(), seconds_, counts_["write"], counts_["rename"], counts_["link"],
+            counts_["fsync"]);
         ASSERT_NE(old_, new_);
         ASSERT_GT(counts_["write"], 3);
         ASSERT_GT(counts_["rename"], 0);
     }
 
-    std::vector<Moment> TimedMoments(int n) const {
+    std::vector<Moment> TimedMoments(int n) const
+    {
         std::vector<Moment> moments;
         for (int k = 0; k < n; ++k) {
             const double t = seconds_ * (k + 0.5) / n;
@@ -82,12 +89,14 @@ protected:
 
     // Right before and right after every sync, link and rename, and before a
     // spread of the writes to the temporary file.
-    std::vector<Moment> FileOperationMoments() {
+    std::vector<Moment> FileOperationMoments()
+    {
         std::vector<Moment> moments;
         const long writes = counts_["write"];
         std::set<long> picked{1, 2, writes / 4, writes / 2, 3 * writes / 4, writes};
         for (long i : picked) {
-            if (i >= 1) moments.push_back({"before write " + std::to_string(i), "write:" + std::to_string(i) + ":before"});
+            if (i >= 1)
+                moments.push_back({"before write " + std::to_string(i), "write:" + std::to_string(i) + ":before"});
         }
         moments.push_back({"after the last write", "write:" + std::to_string(writes) + ":after"});
         for (const char* call : {"pwrite", "fsync", "link", "rename"}) {
@@ -102,7 +111,8 @@ protected:
     }
 
     // Kills a run at `m`; returns what is wrong afterwards (empty: nothing).
-    std::string Trial(const Moment& m, bool& landed) {
+    std::string Trial(const Moment& m, bool& landed)
+    {
         const fs::path folder = work_.Path() / "trial";
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -143,24 +153,33 @@ protected:
         }
         const fs::path backup = folder / "Res2.gob.bak";
         if (fs::exists(backup)) {
-            if (!keepBackup_) problems << "a backup appeared; ";
-            if (!SameBytes(backup, old_)) problems << "the backup is not the old container; ";
+            if (!keepBackup_)
+                problems << "a backup appeared; ";
+            if (!SameBytes(backup, old_))
+                problems << "the backup is not the old container; ";
         }
-        if (!problems.str().empty()) return problems.str();
+        if (!problems.str().empty())
+            return problems.str();
 
         // The next run finishes the job: it converts the old container, or
         // the backup that the new one was made from, or finds nothing left.
         const CliResult again = RunCli(Args(container.string()));
-        if (again.exitCode != 0) return "the next run failed: " + again.err;
-        if (!SameBytes(container, new_)) problems << "after the next run the container is not the new one; ";
-        if (fs::exists(folder / "Res2.gob.tmp")) problems << "the next run left a temporary file; ";
-        if (keepBackup_ && !SameBytes(backup, old_)) problems << "after the next run the backup is wrong; ";
-        if (!keepBackup_ && fs::exists(backup)) problems << "the next run left a backup; ";
+        if (again.exitCode != 0)
+            return "the next run failed: " + again.err;
+        if (!SameBytes(container, new_))
+            problems << "after the next run the container is not the new one; ";
+        if (fs::exists(folder / "Res2.gob.tmp"))
+            problems << "the next run left a temporary file; ";
+        if (keepBackup_ && !SameBytes(backup, old_))
+            problems << "after the next run the backup is wrong; ";
+        if (!keepBackup_ && fs::exists(backup))
+            problems << "the next run left a backup; ";
         return problems.str();
     }
 
     // Tries every moment; expects each to be survived and prints the count.
-    void Survive(const std::vector<Moment>& moments, const std::string& what) {
+    void Survive(const std::vector<Moment>& moments, const std::string& what)
+    {
         int tried = 0, landed = 0, survived = 0;
         std::ostringstream failures;
         for (const Moment& m : moments) {
@@ -188,22 +207,28 @@ protected:
     std::map<std::string, long> counts_;
 };
 
-TEST_F(KillTest, AtTimesSpreadOverTheRun) {
+TEST_F(KillTest, AtTimesSpreadOverTheRun)
+{
     Prepare(true);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+        return;
     Survive(TimedMoments(24), "timed kills, with backup");
 }
 
-TEST_F(KillTest, BeforeAndAfterEveryFileOperation) {
+TEST_F(KillTest, BeforeAndAfterEveryFileOperation)
+{
     Prepare(true);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+        return;
     Survive(FileOperationMoments(), "kills at file operations, with backup");
 }
 
 // Converting the new container again, at another radius, from its backup.
-TEST_F(KillTest, ConvertingAgainKeepsBothFiles) {
+TEST_F(KillTest, ConvertingAgainKeepsBothFiles)
+{
     Prepare(true);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+        return;
     const fs::path reference = work_.Path() / "reference";
     fs::create_directories(reference);
     WriteFile(reference / "Res2.gob", old_);
@@ -213,7 +238,8 @@ TEST_F(KillTest, ConvertingAgainKeepsBothFiles) {
 
     std::vector<Moment> moments = TimedMoments(8);
     for (const Moment& m : FileOperationMoments()) {
-        if (m.stopAt.rfind("link", 0) != 0) moments.push_back(m);
+        if (m.stopAt.rfind("link", 0) != 0)
+            moments.push_back(m);
     }
     int tried = 0;
     std::ostringstream failures;
@@ -236,23 +262,32 @@ TEST_F(KillTest, ConvertingAgainKeepsBothFiles) {
             WaitFor(pid);
         }  // else the run ended before this moment (fewer calls than the first run)
         std::string problem;
-        if (!SameBytes(backup, old_)) problem += "the backup changed; ";
-        if (!SameBytes(container, new_) && !SameBytes(container, again)) problem += "the container is neither; ";
+        if (!SameBytes(backup, old_))
+            problem += "the backup changed; ";
+        if (!SameBytes(container, new_) && !SameBytes(container, again))
+            problem += "the container is neither; ";
         const CliResult next = RunCli(Args(container.string(), "2"));
-        if (next.exitCode != 0) problem += "the next run failed: " + next.err;
-        if (!SameBytes(container, again) || !SameBytes(backup, old_)) problem += "the next run did not finish it; ";
-        if (fs::exists(folder / "Res2.gob.tmp")) problem += "a temporary file is left; ";
-        if (!problem.empty()) failures << "  killed " << m.label << ": " << problem << "\n";
+        if (next.exitCode != 0)
+            problem += "the next run failed: " + next.err;
+        if (!SameBytes(container, again) || !SameBytes(backup, old_))
+            problem += "the next run did not finish it; ";
+        if (fs::exists(folder / "Res2.gob.tmp"))
+            problem += "a temporary file is left; ";
+        if (!problem.empty())
+            failures << "  killed " << m.label << ": " << problem << "\n";
     }
     std::printf("[ kill     ] converting again: %d moments tried\n", tried);
     EXPECT_EQ(failures.str(), "");
 }
 
-TEST_F(KillTest, WithoutBackup) {
+TEST_F(KillTest, WithoutBackup)
+{
     Prepare(false);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+        return;
     std::vector<Moment> moments = FileOperationMoments();
-    for (const Moment& m : TimedMoments(8)) moments.push_back(m);
+    for (const Moment& m : TimedMoments(8))
+        moments.push_back(m);
     Survive(moments, "kills without backup");
 }
 

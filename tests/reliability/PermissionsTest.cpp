@@ -15,12 +15,14 @@ class PermissionsTest : public ::testing::Test {
 protected:
     PermissionsTest() { WriteFile(container_, old_); }
 
-    CliResult Convert(const ChildOptions& options = {}) const {
+    CliResult Convert(const ChildOptions& options = {}) const
+    {
         return RunCli({"convert", "--yes", "--quiet", "--no-skip-list", container_.string()}, options);
     }
 
     // Refused with a message holding `expected`, and the folder as it was.
-    void ExpectRefused(const std::string& expected, const ChildOptions& options = {}) {
+    void ExpectRefused(const std::string& expected, const ChildOptions& options = {})
+    {
         const FolderPicture before = Picture(folder_.Path());
         const CliResult r = Convert(options);
         EXPECT_EQ(r.exitCode, 1) << r.err;
@@ -31,8 +33,10 @@ protected:
 
     // Permission bits do not stop root: then the run goes as nobody. False
     // when that cannot be done here.
-    static bool AsUnprivilegedUser(ChildOptions& options) {
-        if (geteuid() != 0) return true;
+    static bool AsUnprivilegedUser(ChildOptions& options)
+    {
+        if (geteuid() != 0)
+            return true;
         options.uid = 65534;
         options.gid = 65534;
         return RunCli({"--version"}, options).exitCode == 0;
@@ -43,43 +47,50 @@ protected:
     std::vector<uint8_t> old_ = SmallJediKnightContainer().Build();
 };
 
-TEST_F(PermissionsTest, ReadOnlyContainerIsLeftAlone) {
+TEST_F(PermissionsTest, ReadOnlyContainerIsLeftAlone)
+{
     fs::permissions(container_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ExpectRefused("Res2.gob: is read-only; make it writable to convert it");
 }
 
-TEST_F(PermissionsTest, ReadOnlyFolder) {
+TEST_F(PermissionsTest, ReadOnlyFolder)
+{
     ChildOptions options;
-    if (!AsUnprivilegedUser(options)) GTEST_SKIP() << "cannot run the program as user 65534 here";
+    if (!AsUnprivilegedUser(options))
+        GTEST_SKIP() << "cannot run the program as user 65534 here";
     fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     // The folder is what the player must fix, not a file they never saw.
-    ExpectRefused("Res2.gob: cannot create a file in the folder \"" + folder_.Path().string() +
-                      "\": Permission denied",
+    ExpectRefused("Res2.gob: cannot create a file in the folder \"" + folder_.Path().string() + "\": Permission denied",
                   options);
 }
 
-TEST_F(PermissionsTest, UnreadableContainerSaysSo) {
+TEST_F(PermissionsTest, UnreadableContainerSaysSo)
+{
     ChildOptions options;
-    if (!AsUnprivilegedUser(options)) GTEST_SKIP() << "cannot run the program as user 65534 here";
+    if (!AsUnprivilegedUser(options))
+        GTEST_SKIP() << "cannot run the program as user 65534 here";
     fs::permissions(container_, fs::perms::owner_write);
     ExpectRefused("Res2.gob: cannot be read: Permission denied", options);
 }
 
-TEST_F(PermissionsTest, TemporaryNameTakenByAFolder) {
+TEST_F(PermissionsTest, TemporaryNameTakenByAFolder)
+{
     fs::create_directory(folder_.Path() / "Res2.gob.tmp");
     WriteFile(folder_.Path() / "Res2.gob.tmp" / "keep.txt", {'k'});
     ExpectRefused("Res2.gob.tmp: cannot create the file: a folder of that name exists");
 }
 
-TEST_F(PermissionsTest, BackupNameTakenByAFolder) {
+TEST_F(PermissionsTest, BackupNameTakenByAFolder)
+{
     // Found only at the very end, when the old container is to become the backup.
     fs::create_directory(folder_.Path() / "Res2.gob.bak");
     WriteFile(folder_.Path() / "Res2.gob.bak" / "keep.txt", {'k'});
     ExpectRefused("The old container is unchanged at \"" + container_.string() + "\"");
 }
 
-TEST_F(PermissionsTest, TemporaryNameTakenByALinkIsNeverWrittenThrough) {
+TEST_F(PermissionsTest, TemporaryNameTakenByALinkIsNeverWrittenThrough)
+{
     ScratchFolder elsewhere("elsewhere");
     const fs::path outside = elsewhere.Path() / "precious.txt";
     WriteFile(outside, {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'});

@@ -14,18 +14,21 @@ namespace {
 
 class SecondCopyTest : public ::testing::Test {
 protected:
-    SecondCopyTest() {
+    SecondCopyTest()
+    {
         WriteFile(container_, old_);
         WriteFile(backup_, olderBackup_);
     }
 
-    std::vector<std::string> Convert() const {
+    std::vector<std::string> Convert() const
+    {
         return {"convert", "--yes", "--quiet", "--no-skip-list", container_.string()};
     }
     std::vector<std::string> Restore() const { return {"restore", "--yes", container_.string()}; }
 
     // Both commands of a second copy refuse, and the folder stays as it is.
-    void ExpectSecondCopyRefused() {
+    void ExpectSecondCopyRefused()
+    {
         const FolderPicture before = Picture(folder_.Path());
         for (const auto& args : {Convert(), Restore()}) {
             SCOPED_TRACE(args.front());
@@ -43,7 +46,8 @@ protected:
     std::vector<uint8_t> olderBackup_ = std::vector<uint8_t>(500, 'b');
 };
 
-TEST_F(SecondCopyTest, RefusesAContainerAnotherProgramHolds) {
+TEST_F(SecondCopyTest, RefusesAContainerAnotherProgramHolds)
+{
     {
         const FileLock held = FileLock::Acquire(container_.string());
         ASSERT_TRUE(held.Held());
@@ -58,7 +62,8 @@ TEST_F(SecondCopyTest, RefusesAContainerAnotherProgramHolds) {
 // A first copy is stopped at a moment of its run while a second one tries.
 class SecondCopyDuringARunTest : public SecondCopyTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(SecondCopyDuringARunTest, IsRefusedAndTheFirstRunFinishes) {
+TEST_P(SecondCopyDuringARunTest, IsRefusedAndTheFirstRunFinishes)
+{
     const pid_t first = StartCli(Convert(), StopAt(GetParam()));
     int status = 0;
     ASSERT_TRUE(WaitUntilStopped(first, &status)) << "the run never reached " << GetParam();
@@ -73,14 +78,15 @@ TEST_P(SecondCopyDuringARunTest, IsRefusedAndTheFirstRunFinishes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, SecondCopyDuringARunTest,
-                         ::testing::Values("write:1:before",   // the temporary file just created
-                                           "fsync:1:before",   // the new container complete
-                                           "fsync:2:before",   // the backup made
+                         ::testing::Values("write:1:before",    // the temporary file just created
+                                           "fsync:1:before",    // the new container complete
+                                           "fsync:2:before",    // the backup made
                                            "rename:1:before"),  // the new container about to move in
                          [](const auto& param) {
                              std::string name = param.param;
                              for (char& c : name) {
-                                 if (c == ':') c = '_';
+                                 if (c == ':')
+                                     c = '_';
                              }
                              return name;
                          });

@@ -32,46 +32,59 @@ struct StopPoint {
     bool after = false;
 };
 
-StopPoint ParseStopPoint() {
+StopPoint ParseStopPoint()
+{
     StopPoint p;
     const char* spec = std::getenv("TEXMEND_STOP_AT");
-    if (spec == nullptr) return p;
+    if (spec == nullptr)
+        return p;
     char name[16] = {};
     char when[16] = {};
-    if (std::sscanf(spec, "%15[a-z]:%ld:%15s", name, &p.index, when) != 3) return p;
+    if (std::sscanf(spec, "%15[a-z]:%ld:%15s", name, &p.index, when) != 3)
+        return p;
     for (int c = 0; c < kCallCount; ++c) {
-        if (std::strcmp(name, kCallNames[c]) == 0) p.call = c;
+        if (std::strcmp(name, kCallNames[c]) == 0)
+            p.call = c;
     }
     p.after = std::strcmp(when, "after") == 0;
     return p;
 }
 
-const StopPoint& Stop() {
+const StopPoint& Stop()
+{
     static const StopPoint p = ParseStopPoint();
     return p;
 }
 
 // Counts the call; returns its 1-based number.
-long Count(Call c) { return ++counts[c]; }
-
-void MaybeStop(Call c, long n, bool after) {
-    const StopPoint& p = Stop();
-    if (p.call == c && p.index == n && p.after == after) raise(SIGSTOP);
+long Count(Call c)
+{
+    return ++counts[c];
 }
 
-bool IsRegularFile(int fd) {
+void MaybeStop(Call c, long n, bool after)
+{
+    const StopPoint& p = Stop();
+    if (p.call == c && p.index == n && p.after == after)
+        raise(SIGSTOP);
+}
+
+bool IsRegularFile(int fd)
+{
     struct stat info {};
     return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 template <typename F>
-F Next(const char* name) {
+F Next(const char* name)
+{
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
 // Runs `real` between the two possible stops of call `c`.
 template <typename R, typename Real>
-R Around(Call c, Real&& real) {
+R Around(Call c, Real&& real)
+{
     const long n = Count(c);
     MaybeStop(c, n, false);
     const R result = real();
@@ -80,11 +93,14 @@ R Around(Call c, Real&& real) {
 }
 
 struct CountsAtExit {
-    ~CountsAtExit() {
+    ~CountsAtExit()
+    {
         const char* path = std::getenv("TEXMEND_STOP_COUNTS");
-        if (path == nullptr) return;
+        if (path == nullptr)
+            return;
         if (FILE* f = std::fopen(path, "w")) {
-            for (int c = 0; c < kCallCount; ++c) std::fprintf(f, "%s %ld\n", kCallNames[c], counts[c].load());
+            for (int c = 0; c < kCallCount; ++c)
+                std::fprintf(f, "%s %ld\n", kCallNames[c], counts[c].load());
             std::fclose(f);
         }
     }
@@ -94,39 +110,46 @@ struct CountsAtExit {
 
 extern "C" {
 
-ssize_t write(int fd, const void* buffer, size_t size) {
+ssize_t write(int fd, const void* buffer, size_t size)
+{
     static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
-    if (!IsRegularFile(fd)) return real(fd, buffer, size);
+    if (!IsRegularFile(fd))
+        return real(fd, buffer, size);
     return Around<ssize_t>(kWrite, [&] { return real(fd, buffer, size); });
 }
 
-ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t size,
-                        unsigned flags) {
+ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t size, unsigned flags)
+{
     static const auto real = Next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
     return Around<ssize_t>(kWrite, [&] { return real(in, inOffset, out, outOffset, size, flags); });
 }
 
-ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
+ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset)
+{
     static const auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     return Around<ssize_t>(kPwrite, [&] { return real(fd, buffer, size, offset); });
 }
 
-ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset) {
+ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset)
+{
     static const auto real = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
     return Around<ssize_t>(kPwrite, [&] { return real(fd, buffer, size, offset); });
 }
 
-int fsync(int fd) {
+int fsync(int fd)
+{
     static const auto real = Next<int (*)(int)>("fsync");
     return Around<int>(kFsync, [&] { return real(fd); });
 }
 
-int link(const char* from, const char* to) noexcept {
+int link(const char* from, const char* to) noexcept
+{
     static const auto real = Next<int (*)(const char*, const char*)>("link");
     return Around<int>(kLink, [&] { return real(from, to); });
 }
 
-int rename(const char* from, const char* to) noexcept {
+int rename(const char* from, const char* to) noexcept
+{
     static const auto real = Next<int (*)(const char*, const char*)>("rename");
     return Around<int>(kRename, [&] { return real(from, to); });
 }

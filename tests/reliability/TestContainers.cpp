@@ -12,12 +12,14 @@ namespace texmend::reliability {
 
 using namespace samplegen;
 
-samplegen::ContainerBuilder JediKnightColormaps() {
+samplegen::ContainerBuilder JediKnightColormaps()
+{
     static const ContainerBuilder colormaps = [] {
         ContainerBuilder b;
         std::vector<std::string> added;
         for (const char* name : JKPaletteNames) {
-            if (name == nullptr || std::find(added.begin(), added.end(), name) != added.end()) continue;
+            if (name == nullptr || std::find(added.begin(), added.end(), name) != added.end())
+                continue;
             added.push_back(name);
             std::vector<uint8_t> cmp = MakeCmpEntry(MakeLevelPalette(name, kDefaultSeed), false);
             cmp.resize(kCmpReadSize);
@@ -28,13 +30,16 @@ samplegen::ContainerBuilder JediKnightColormaps() {
     return colormaps;
 }
 
-std::vector<uint8_t> TextureMat(int32_t width, int32_t height, int32_t mips) {
+std::vector<uint8_t> TextureMat(int32_t width, int32_t height, int32_t mips)
+{
     std::vector<uint8_t> top(size_t(width) * size_t(height));
-    for (size_t i = 0; i < top.size(); ++i) top[i] = uint8_t(i * 7 + 1);
+    for (size_t i = 0; i < top.size(); ++i)
+        top[i] = uint8_t(i * 7 + 1);
     return MakeTextureMat({TextureSpec{width, height, 0, mips, top}});
 }
 
-samplegen::ContainerBuilder SmallJediKnightContainer() {
+samplegen::ContainerBuilder SmallJediKnightContainer()
+{
     ContainerBuilder b = JediKnightColormaps();
     b.Add("mat\\01wall.mat", TextureMat(16, 8, 3));
     b.Add("misc\\note.txt", std::vector<uint8_t>(100, 'x'));
@@ -42,6 +47,9 @@ samplegen::ContainerBuilder SmallJediKnightContainer() {
     return b;
 }
 
-void Put32(std::vector<uint8_t>& bytes, size_t offset, int32_t value) { StoreI32LE(bytes.data() + offset, value); }
+void Put32(std::vector<uint8_t>& bytes, size_t offset, int32_t value)
+{
+    StoreI32LE(bytes.data() + offset, value);
+}
 
 }  // namespace texmend::reliability

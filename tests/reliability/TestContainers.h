@@ -23,6 +23,9 @@ std::vector<uint8_t> TextureMat(int32_t width, int32_t height, int32_t mips = 1)
 void Put32(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
 
 // Offset of directory entry `index`'s Offset field (its Length is 4 later).
-inline size_t DirectoryEntry(size_t index) { return 16 + 136 * index; }
+inline size_t DirectoryEntry(size_t index)
+{
+    return 16 + 136 * index;
+}
 
 }  // namespace texmend::reliability

@@ -34,15 +34,19 @@ Exec Prepare(const std::string& program, const std::vector<std::string>& argumen
     x.options = options;
     x.argStore.push_back(program);
     x.argStore.insert(x.argStore.end(), arguments.begin(), arguments.end());
-    for (char** e = environ; *e != nullptr; ++e) x.envStore.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e)
+        x.envStore.emplace_back(*e);
     for (const auto& [name, value] : options.environment) {
         const std::string prefix = name + "=";
         std::erase_if(x.envStore, [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
-        if (value) x.envStore.push_back(prefix + *value);
+        if (value)
+            x.envStore.push_back(prefix + *value);
     }
-    for (auto& a : x.argStore) x.argv.push_back(a.data());
+    for (auto& a : x.argStore)
+        x.argv.push_back(a.data());
     x.argv.push_back(nullptr);
-    for (auto& e : x.envStore) x.envp.push_back(e.data());
+    for (auto& e : x.envStore)
+        x.envp.push_back(e.data());
     x.envp.push_back(nullptr);
     return x;
 }
@@ -53,11 +57,15 @@ Exec Prepare(const std::string& program, const std::vector<std::string>& argumen
 {
     if (x.options.fileSizeLimit) {
         const rlimit limit{rlim_t(*x.options.fileSizeLimit), rlim_t(*x.options.fileSizeLimit)};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(126);
     }
-    if (x.options.gid && (setgroups(0, nullptr) != 0 || setgid(*x.options.gid) != 0)) _exit(126);
-    if (x.options.uid && setuid(*x.options.uid) != 0) _exit(126);
-    if (!x.options.workingFolder.empty() && chdir(x.options.workingFolder.c_str()) != 0) _exit(126);
+    if (x.options.gid && (setgroups(0, nullptr) != 0 || setgid(*x.options.gid) != 0))
+        _exit(126);
+    if (x.options.uid && setuid(*x.options.uid) != 0)
+        _exit(126);
+    if (!x.options.workingFolder.empty() && chdir(x.options.workingFolder.c_str()) != 0)
+        _exit(126);
     const int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, STDIN_FILENO);
     dup2(outFd < 0 ? devNull : outFd, STDOUT_FILENO);
@@ -75,7 +83,8 @@ void Drain(pid_t pid, std::vector<std::pair<int, std::string*>> sources, const s
     bool interrupted = false;
     while (!sources.empty()) {
         std::vector<pollfd> fds;
-        for (const auto& s : sources) fds.push_back({s.first, POLLIN, 0});
+        for (const auto& s : sources)
+            fds.push_back({s.first, POLLIN, 0});
         const bool watching = interruptWhen && !interrupted;
         const int ready = ::poll(fds.data(), nfds_t(fds.size()), watching ? 1 : 1000);
         if (watching && interruptWhen()) {
@@ -87,9 +96,11 @@ void Drain(pid_t pid, std::vector<std::pair<int, std::string*>> sources, const s
             ADD_FAILURE() << "the program did not end in time";
             break;
         }
-        if (ready <= 0) continue;
+        if (ready <= 0)
+            continue;
         for (size_t i = fds.size(); i-- > 0;) {
-            if (fds[i].revents == 0) continue;
+            if (fds[i].revents == 0)
+                continue;
             char buffer[4096];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
@@ -101,7 +112,8 @@ void Drain(pid_t pid, std::vector<std::pair<int, std::string*>> sources, const s
             }
         }
     }
-    for (const auto& s : sources) ::close(s.first);
+    for (const auto& s : sources)
+        ::close(s.first);
 }
 
 }  // namespace
@@ -111,29 +123,35 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 {
     Exec x = Prepare(program, arguments, options);
     int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) ChildExec(x, out[1], err[1]);
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0)
+        ChildExec(x, out[1], err[1]);
     close(out[1]);
     close(err[1]);
     ProgramResult r;
     Drain(pid, {{out[0], &r.out}, {err[0], &r.err}}, options.interruptWhen, options.timeout);
     const int status = WaitFor(pid);
     r.elapsed = std::chrono::steady_clock::now() - start;
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    if (WIFEXITED(status))
+        r.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        r.signal = WTERMSIG(status);
     return r;
 }
 
-pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const ProgramOptions& options)
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments, const ProgramOptions& options)
 {
     Exec x = Prepare(program, arguments, options);
     const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) ChildExec(x, -1, -1);
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0)
+        ChildExec(x, -1, -1);
     return pid;
 }
 
@@ -152,7 +170,8 @@ TerminalResult RunOnTerminal(const std::string& program, const std::vector<std::
         return {};
     }
     if (pid == 0) {
-        if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) ::_exit(126);
+        if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0)
+            ::_exit(126);
         ::execve(x.argv[0], x.argv.data(), x.envp.data());
         ::_exit(127);
     }
@@ -161,7 +180,8 @@ TerminalResult RunOnTerminal(const std::string& program, const std::vector<std::
         ADD_FAILURE() << "could not type to the terminal";
     TerminalResult run;
     std::function<bool()> when;
-    if (interruptWhen) when = [&] { return interruptWhen(run.output); };
+    if (interruptWhen)
+        when = [&] { return interruptWhen(run.output); };
     Drain(pid, {{master, &run.output}}, when, options.timeout);
     const int status = WaitFor(pid);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -14,11 +14,18 @@
 namespace texmend::samplegen {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(std::string_view s)
+{
+    return {s.begin(), s.end()};
+}
 
-std::string NameBytes(const TGOBEntry& e) { return std::string(e.Name.begin(), e.Name.end()); }
+std::string NameBytes(const TGOBEntry& e)
+{
+    return std::string(e.Name.begin(), e.Name.end());
+}
 
-TGOB LoadFromMemory(const std::vector<uint8_t>& bytes) {
+TGOB LoadFromMemory(const std::vector<uint8_t>& bytes)
+{
     MemorySource source(bytes, "built.gob");
     TGOB gob;
     gob.LoadDirectory(source);
@@ -27,7 +34,8 @@ TGOB LoadFromMemory(const std::vector<uint8_t>& bytes) {
 
 // Three entries: data, an empty entry in the middle, and a name carrying
 // bytes after its NUL.
-ContainerBuilder ThreeEntries() {
+ContainerBuilder ThreeEntries()
+{
     ContainerBuilder b;
     b.Add("misc\\cmp\\dflt.cmp", Bytes("palette!"));
     b.AddEmpty("misc\\empty.txt");
@@ -35,7 +43,8 @@ ContainerBuilder ThreeEntries() {
     return b;
 }
 
-TEST(ContainerBuilder, LaysOutHeaderDirectoryAndDataBackToBack) {
+TEST(ContainerBuilder, LaysOutHeaderDirectoryAndDataBackToBack)
+{
     const std::vector<uint8_t> gobBytes = ThreeEntries().Build();
     const uint64_t dataStart = 16 + 136 * 3;
     ASSERT_EQ(gobBytes.size(), dataStart + 8 + 3);
@@ -66,7 +75,8 @@ TEST(ContainerBuilder, LaysOutHeaderDirectoryAndDataBackToBack) {
     EXPECT_EQ(gob.FindEntry("MAT\\01WALL.MAT"), 2);
 }
 
-TEST(ContainerBuilder, ReversedOrderPutsTheLastEntrysDataFirst) {
+TEST(ContainerBuilder, ReversedOrderPutsTheLastEntrysDataFirst)
+{
     const ContainerBuilder b = ThreeEntries();
     const std::vector<uint8_t> bytes = b.Build(DataOrder::Reversed);
     const TGOB gob = LoadFromMemory(bytes);
@@ -77,13 +87,13 @@ TEST(ContainerBuilder, ReversedOrderPutsTheLastEntrysDataFirst) {
     // Whatever the order, each entry's data is found through its offset.
     for (size_t i = 0; i < b.EntryCount(); ++i) {
         const auto& e = gob.Entries[i];
-        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + e.Offset, bytes.begin() + e.Offset + e.Length),
-                  b.Data(i))
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + e.Offset, bytes.begin() + e.Offset + e.Length), b.Data(i))
             << b.Name(i);
     }
 }
 
-TEST(ContainerBuilder, EmptyContainerIsTheHeaderAlone) {
+TEST(ContainerBuilder, EmptyContainerIsTheHeaderAlone)
+{
     ContainerBuilder b;
     b.SetPreamble({'J', 'U', 'N', 'K', 1, 2, 3, 4, 5, 6, 7, 8});
     const std::vector<uint8_t> bytes = b.Build();
@@ -92,7 +102,8 @@ TEST(ContainerBuilder, EmptyContainerIsTheHeaderAlone) {
     EXPECT_EQ(LoadI32LE(bytes.data() + 12), 0);
 }
 
-TEST(ContainerBuilder, NamesUpTo128BytesOnly) {
+TEST(ContainerBuilder, NamesUpTo128BytesOnly)
+{
     const std::string full(128, 'a');
     ContainerBuilder b;
     b.Add(full, Bytes("x"));
@@ -102,7 +113,8 @@ TEST(ContainerBuilder, NamesUpTo128BytesOnly) {
     EXPECT_THROW(b.AddEmpty(full + "a"), std::invalid_argument);
 }
 
-TEST(ContainerBuilder, RefusesContainersPastThe32BitOffsets) {
+TEST(ContainerBuilder, RefusesContainersPastThe32BitOffsets)
+{
     constexpr uint64_t kMax = uint64_t(std::numeric_limits<int32_t>::max());
     const uint64_t start = 16 + 136 * 2;
     // Ending exactly at the largest offset is still addressable.
@@ -111,7 +123,8 @@ TEST(ContainerBuilder, RefusesContainersPastThe32BitOffsets) {
     EXPECT_THROW(LayOutDirectory(GobPreamble(), {"a"}, {1, 2}), std::invalid_argument);
 }
 
-TEST(ContainerBuilder, WrittenFileLoadsFromDisk) {
+TEST(ContainerBuilder, WrittenFileLoadsFromDisk)
+{
     test::ScratchFolder folder;
     const std::string path = folder.File("three.gob");
     ThreeEntries().WriteFile(path);

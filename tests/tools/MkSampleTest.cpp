@@ -22,7 +22,8 @@ struct ProgramRun {
     std::string out, err;
 };
 
-std::string ReadText(const std::filesystem::path& p) {
+std::string ReadText(const std::filesystem::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -30,10 +31,11 @@ std::string ReadText(const std::filesystem::path& p) {
 }
 
 // Runs the program with `arguments` (already quoted) in the scratch folder.
-ProgramRun RunMkSample(const test::ScratchFolder& folder, const std::string& arguments) {
+ProgramRun RunMkSample(const test::ScratchFolder& folder, const std::string& arguments)
+{
     const auto out = folder.Path() / "stdout.txt", err = folder.Path() / "stderr.txt";
-    const std::string command = "cd \"" + folder.Path().string() + "\" && \"" TEXMEND_MKSAMPLE "\" " +
-                                arguments + " >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
+    const std::string command = "cd \"" + folder.Path().string() + "\" && \"" TEXMEND_MKSAMPLE "\" " + arguments +
+                                " >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
     int status = std::system(command.c_str());
 #ifndef _WIN32
     status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -41,21 +43,22 @@ ProgramRun RunMkSample(const test::ScratchFolder& folder, const std::string& arg
     return {status, ReadText(out), ReadText(err)};
 }
 
-TEST(MkSample, WritesTheSampleAndSaysWhatItHolds) {
+TEST(MkSample, WritesTheSampleAndSaysWhatItHolds)
+{
     test::ScratchFolder folder;
     const ProgramRun r = RunMkSample(folder, "demo.gob");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadWholeFile(folder.File("demo.gob")), test::DefaultSample());
     EXPECT_FALSE(std::filesystem::exists(folder.File("demo.gob.part")));
     const ContainerSummary s = ContainerPlan(Shape::Sample).Summary();
-    EXPECT_EQ(r.out, "demo.gob: " + std::to_string(s.Entries) + " entries, " +
-                         std::to_string(s.Materials) + " materials, " +
-                         std::to_string(s.TexturePixels) + " texture pixels, " +
+    EXPECT_EQ(r.out, "demo.gob: " + std::to_string(s.Entries) + " entries, " + std::to_string(s.Materials) +
+                         " materials, " + std::to_string(s.TexturePixels) + " texture pixels, " +
                          std::to_string(s.Bytes) + " bytes\n");
     EXPECT_EQ(r.err, "");
 }
 
-TEST(MkSample, OptionsReachTheGenerator) {
+TEST(MkSample, OptionsReachTheGenerator)
+{
     test::ScratchFolder folder;
     // Both spellings of a value, a hexadecimal seed.
     const ProgramRun r = RunMkSample(folder, "--shape=sample --scale 2 --seed 0x10 out.gob");
@@ -63,7 +66,8 @@ TEST(MkSample, OptionsReachTheGenerator) {
     EXPECT_EQ(ReadWholeFile(folder.File("out.gob")), ContainerPlan(Shape::Sample, 2, 16).Build());
 }
 
-TEST(MkSample, HelpAndUsageErrors) {
+TEST(MkSample, HelpAndUsageErrors)
+{
     test::ScratchFolder folder;
     const ProgramRun help = RunMkSample(folder, "--help");
     EXPECT_EQ(help.exitCode, 0);
@@ -92,7 +96,8 @@ TEST(MkSample, HelpAndUsageErrors) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("a.gob")));
 }
 
-TEST(MkSample, FailureIsReportedAndLeavesNoPartialFile) {
+TEST(MkSample, FailureIsReportedAndLeavesNoPartialFile)
+{
     test::ScratchFolder folder;
     std::filesystem::create_directory(folder.File("taken"));
     const ProgramRun r = RunMkSample(folder, "taken");

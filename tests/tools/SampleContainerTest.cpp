@@ -15,17 +15,20 @@
 namespace texmend::samplegen {
 namespace {
 
-std::span<const uint8_t> EntryBytes(const std::vector<uint8_t>& gob, const TGOBEntry& e) {
+std::span<const uint8_t> EntryBytes(const std::vector<uint8_t>& gob, const TGOBEntry& e)
+{
     return std::span<const uint8_t>(gob).subspan(size_t(e.Offset), size_t(e.Length));
 }
 
-bool EndsWithMat(const std::string& name) {
+bool EndsWithMat(const std::string& name)
+{
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".mat") == 0;
 }
 
 // The level a material's name gives: its first two characters when they
 // are digits; anything else here stands for level 0.
-int LevelOf(const std::string& name) {
+int LevelOf(const std::string& name)
+{
     const std::string file = name.substr(name.rfind('\\') + 1);
     if (file.size() >= 2 && isdigit(uint8_t(file[0])) && isdigit(uint8_t(file[1]))) {
         return (file[0] - '0') * 10 + (file[1] - '0');
@@ -36,23 +39,24 @@ int LevelOf(const std::string& name) {
 // The demo container, generated once for all tests of this suite.
 class SampleContainer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         bytes_ = &test::DefaultSample();
         MemorySource source(*bytes_, "sample.gob");
         gob_ = new TGOB;
         gob_->LoadDirectory(source);
     }
-    static void TearDownTestSuite() {
-        delete gob_;
-    }
+    static void TearDownTestSuite() { delete gob_; }
     static const std::vector<uint8_t>& Bytes() { return *bytes_; }
     static const TGOB& Gob() { return *gob_; }
 
-    static TMAT ReadMaterial(const TGOBEntry& e, size_t* consumed = nullptr) {
+    static TMAT ReadMaterial(const TGOBEntry& e, size_t* consumed = nullptr)
+    {
         ByteReader reader(EntryBytes(Bytes(), e), e.NameString());
         TMAT mat;
         mat.ReadFromStream(reader);
-        if (consumed) *consumed = reader.Position();
+        if (consumed)
+            *consumed = reader.Position();
         return mat;
     }
 
@@ -61,7 +65,8 @@ private:
     static inline TGOB* gob_ = nullptr;
 };
 
-TEST_F(SampleContainer, IsSmallAndLaidOutLikeTheGamesContainers) {
+TEST_F(SampleContainer, IsSmallAndLaidOutLikeTheGamesContainers)
+{
     EXPECT_LT(Bytes().size(), 2u * 1024 * 1024);
     const auto& entries = Gob().Entries;
     ASSERT_FALSE(entries.empty());
@@ -74,10 +79,12 @@ TEST_F(SampleContainer, IsSmallAndLaidOutLikeTheGamesContainers) {
     EXPECT_EQ(expected, Bytes().size());
 }
 
-TEST_F(SampleContainer, HoldsEveryJediKnightColormap) {
+TEST_F(SampleContainer, HoldsEveryJediKnightColormap)
+{
     std::map<std::string, TPalette> palettes;
     for (std::string_view colormap : kJediKnightColormaps) {
-        if (colormap.empty()) continue;
+        if (colormap.empty())
+            continue;
         // Looked up as the game's table spells it ("06Baron").
         const std::string name = "misc\\cmp\\" + std::string(colormap) + ".cmp";
         const int32_t index = Gob().FindEntry(name);
@@ -97,15 +104,18 @@ TEST_F(SampleContainer, HoldsEveryJediKnightColormap) {
     EXPECT_EQ(palettes.size(), 14u);
     // Each level has its own colours.
     std::set<TPalette> distinct;
-    for (const auto& [name, palette] : palettes) distinct.insert(palette);
+    for (const auto& [name, palette] : palettes)
+        distinct.insert(palette);
     EXPECT_EQ(distinct.size(), palettes.size());
 }
 
-TEST_F(SampleContainer, EveryMaterialReadsWholeAndWritesBackByteForByte) {
+TEST_F(SampleContainer, EveryMaterialReadsWholeAndWritesBackByteForByte)
+{
     int materials = 0;
     for (const auto& e : Gob().Entries) {
         const std::string name = e.NameString();
-        if (!EndsWithMat(name)) continue;
+        if (!EndsWithMat(name))
+            continue;
         ++materials;
         size_t consumed = 0;
         const TMAT mat = ReadMaterial(e, &consumed);
@@ -116,15 +126,18 @@ TEST_F(SampleContainer, EveryMaterialReadsWholeAndWritesBackByteForByte) {
     EXPECT_GE(materials, 30);
 }
 
-TEST_F(SampleContainer, ShowsWhatTheConversionMeets) {
+TEST_F(SampleContainer, ShowsWhatTheConversionMeets)
+{
     bool transparentWithHoles = false, colorMaterial = false, animated = false, nonSquare = false,
          levelWithoutColormap = false, nameWithoutLevel = false, emptyEntry = false;
     std::set<int32_t> mipCounts, sides;
     std::set<int> levels;
     for (const auto& e : Gob().Entries) {
         const std::string name = e.NameString();
-        if (e.Length == 0) emptyEntry = true;
-        if (!EndsWithMat(name) || e.Length == 0) continue;
+        if (e.Length == 0)
+            emptyEntry = true;
+        if (!EndsWithMat(name) || e.Length == 0)
+            continue;
         const TMAT mat = ReadMaterial(e);
         if (mat.Header.MatType == kMatTypeColor) {
             colorMaterial = true;
@@ -133,16 +146,20 @@ TEST_F(SampleContainer, ShowsWhatTheConversionMeets) {
         ASSERT_EQ(mat.Header.MatType, kMatTypeTexture) << name;
         EXPECT_EQ(mat.Header.BitsPerPixel, 8) << name;
         EXPECT_EQ(mat.Header.ColorMode, 0) << name;
-        if (mat.Textures.size() >= 2 && mat.Textures.size() <= 4) animated = true;
+        if (mat.Textures.size() >= 2 && mat.Textures.size() <= 4)
+            animated = true;
         const int level = LevelOf(name);
         levels.insert(level);
-        if (level == 5 || level == 13) levelWithoutColormap = true;
-        if (!isdigit(uint8_t(name[name.rfind('\\') + 1]))) nameWithoutLevel = true;
+        if (level == 5 || level == 13)
+            levelWithoutColormap = true;
+        if (!isdigit(uint8_t(name[name.rfind('\\') + 1])))
+            nameWithoutLevel = true;
         for (const auto& t : mat.Textures) {
             mipCounts.insert(t.Header.MipCount);
             sides.insert(t.Header.Width);
             sides.insert(t.Header.Height);
-            if (t.Header.Width != t.Header.Height) nonSquare = true;
+            if (t.Header.Width != t.Header.Height)
+                nonSquare = true;
             const auto holes = std::count(t.Data.begin(), t.Data.end(), uint8_t{0});
             if (t.Header.Transparent == 1) {
                 // Holes and something around them.
@@ -167,28 +184,33 @@ TEST_F(SampleContainer, ShowsWhatTheConversionMeets) {
     EXPECT_GE(levels.size(), 15u);
 }
 
-TEST_F(SampleContainer, SameSeedSameBytesOtherSeedOtherTextures) {
+TEST_F(SampleContainer, SameSeedSameBytesOtherSeedOtherTextures)
+{
     EXPECT_EQ(MakeSampleContainer(), Bytes());
     const std::vector<uint8_t> other = MakeSampleContainer(kDefaultSeed + 1);
     EXPECT_EQ(other.size(), Bytes().size());  // the same entries, drawn anew
     EXPECT_NE(other, Bytes());
 }
 
-TEST_F(SampleContainer, SummaryCountsWhatIsThere) {
+TEST_F(SampleContainer, SummaryCountsWhatIsThere)
+{
     const ContainerSummary s = ContainerPlan(Shape::Sample).Summary();
     EXPECT_EQ(s.Bytes, Bytes().size());
     EXPECT_EQ(s.Entries, Gob().Entries.size());
     uint64_t materials = 0, pixels = 0;
     for (const auto& e : Gob().Entries) {
-        if (!EndsWithMat(e.NameString()) || e.Length == 0) continue;
+        if (!EndsWithMat(e.NameString()) || e.Length == 0)
+            continue;
         ++materials;
-        for (const auto& t : ReadMaterial(e).Textures) pixels += t.Data.size();
+        for (const auto& t : ReadMaterial(e).Textures)
+            pixels += t.Data.size();
     }
     EXPECT_EQ(s.Materials, materials);
     EXPECT_EQ(s.TexturePixels, pixels);
 }
 
-TEST(SampleContainerFile, WrittenThroughAPartFileThatIsRenamed) {
+TEST(SampleContainerFile, WrittenThroughAPartFileThatIsRenamed)
+{
     test::ScratchFolder folder;
     const std::string path = folder.File("sample.gob");
     const ContainerSummary s = WriteContainer(path, Shape::Sample);
@@ -200,7 +222,8 @@ TEST(SampleContainerFile, WrittenThroughAPartFileThatIsRenamed) {
     EXPECT_EQ(uint64_t(gob.Count()), s.Entries);
 }
 
-TEST(SampleContainerFile, FailureLeavesNoPartFile) {
+TEST(SampleContainerFile, FailureLeavesNoPartFile)
+{
     test::ScratchFolder folder;
     // A folder where the container should go: the final rename fails.
     const std::string path = folder.File("taken");
@@ -221,7 +244,8 @@ struct GameShapeCase {
 
 class GameShapes : public ::testing::TestWithParam<GameShapeCase> {};
 
-TEST_P(GameShapes, SizedLikeTheGamesContainers) {
+TEST_P(GameShapes, SizedLikeTheGamesContainers)
+{
     const GameShapeCase c = GetParam();
     const ContainerPlan plan(c.shape);
     const ContainerSummary& s = plan.Summary();
@@ -233,22 +257,24 @@ TEST_P(GameShapes, SizedLikeTheGamesContainers) {
     EXPECT_LE(s.Bytes, c.bytesMax);
 
     for (std::string_view colormap : DistinctColormaps(c.colormaps)) {
-        EXPECT_GE(plan.Directory().FindEntry("misc\\cmp\\" + std::string(colormap) + ".cmp"), 0)
-            << colormap;
+        EXPECT_GE(plan.Directory().FindEntry("misc\\cmp\\" + std::string(colormap) + ".cmp"), 0) << colormap;
     }
     uint64_t total = plan.Directory().DataStart();
-    for (size_t i = 0; i < plan.EntryCount(); ++i) total += plan.Length(i);
+    for (size_t i = 0; i < plan.EntryCount(); ++i)
+        total += plan.Length(i);
     EXPECT_EQ(total, s.Bytes);
 }
 
-TEST_P(GameShapes, SampledEntriesComeOutAsPlanned) {
+TEST_P(GameShapes, SampledEntriesComeOutAsPlanned)
+{
     const ContainerPlan plan(GetParam().shape);
     int textures = 0, transparent = 0;
     for (size_t i = 0; i < plan.EntryCount(); i += 53) {
         const std::string& name = plan.Name(i);
         const std::vector<uint8_t> data = plan.EntryData(i);
         ASSERT_EQ(data.size(), plan.Length(i)) << name;
-        if (!EndsWithMat(name)) continue;
+        if (!EndsWithMat(name))
+            continue;
         ByteReader reader(data, name);
         TMAT mat;
         mat.ReadFromStream(reader);
@@ -256,7 +282,8 @@ TEST_P(GameShapes, SampledEntriesComeOutAsPlanned) {
         EXPECT_EQ(SerializeMat(mat), data) << name;
         for (const auto& t : mat.Textures) {
             ++textures;
-            if (t.Header.Transparent == 1) ++transparent;
+            if (t.Header.Transparent == 1)
+                ++transparent;
             EXPECT_TRUE(t.Header.MipCount == 1 || t.Header.MipCount == 4) << name;
             for (int32_t side : {t.Header.Width, t.Header.Height}) {
                 EXPECT_GE(side, 16) << name;
@@ -270,15 +297,17 @@ TEST_P(GameShapes, SampledEntriesComeOutAsPlanned) {
     EXPECT_LT(transparent * 2, textures);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, GameShapes,
-    ::testing::Values(GameShapeCase{Shape::JediKnight, kJediKnightColormaps, 3300, 3900, 18'000'000,
-                                    22'000'000, 52'000'000, 60'000'000},
-                      GameShapeCase{Shape::Mots, kMotsColormaps, 4200, 5000, 36'000'000, 42'000'000,
-                                    80'000'000, 92'000'000}),
-    [](const ::testing::TestParamInfo<GameShapeCase>& p) { return std::string(ShapeName(p.param.shape)); });
+INSTANTIATE_TEST_SUITE_P(Shapes, GameShapes,
+                         ::testing::Values(GameShapeCase{Shape::JediKnight, kJediKnightColormaps, 3300, 3900,
+                                                         18'000'000, 22'000'000, 52'000'000, 60'000'000},
+                                           GameShapeCase{Shape::Mots, kMotsColormaps, 4200, 5000, 36'000'000,
+                                                         42'000'000, 80'000'000, 92'000'000}),
+                         [](const ::testing::TestParamInfo<GameShapeCase>& p) {
+                             return std::string(ShapeName(p.param.shape));
+                         });
 
-TEST(ContainerPlan, ScaleMultipliesEntriesButNotColormaps) {
+TEST(ContainerPlan, ScaleMultipliesEntriesButNotColormaps)
+{
     const ContainerPlan one(Shape::JediKnight, 1);
     const ContainerPlan four(Shape::JediKnight, 4);
     const uint64_t colormaps = DistinctColormaps(kJediKnightColormaps).size();
@@ -288,23 +317,27 @@ TEST(ContainerPlan, ScaleMultipliesEntriesButNotColormaps) {
     EXPECT_LT(four.Summary().Bytes, 5 * one.Summary().Bytes);
     // Names stay unique.
     std::set<std::string> names;
-    for (size_t i = 0; i < four.EntryCount(); ++i) names.insert(four.Name(i));
+    for (size_t i = 0; i < four.EntryCount(); ++i)
+        names.insert(four.Name(i));
     EXPECT_EQ(names.size(), four.EntryCount());
 
     const ContainerPlan sample(Shape::Sample, 2);
     std::set<std::string> sampleNames;
-    for (size_t i = 0; i < sample.EntryCount(); ++i) sampleNames.insert(sample.Name(i));
+    for (size_t i = 0; i < sample.EntryCount(); ++i)
+        sampleNames.insert(sample.Name(i));
     EXPECT_EQ(sampleNames.size(), sample.EntryCount());
     EXPECT_TRUE(sampleNames.count("mat\\01brick_2.mat"));
 }
 
-TEST(ContainerPlan, RefusesWhatTheFormatCannotHold) {
+TEST(ContainerPlan, RefusesWhatTheFormatCannotHold)
+{
     EXPECT_THROW(ContainerPlan(Shape::Sample, 0), std::invalid_argument);
     // Thirty Mysteries of the Sith containers pass 2 GB.
     EXPECT_THROW(ContainerPlan(Shape::Mots, 30), Error);
 }
 
-TEST(ShapeNames, RoundTrip) {
+TEST(ShapeNames, RoundTrip)
+{
     for (Shape s : {Shape::Sample, Shape::JediKnight, Shape::Mots}) {
         EXPECT_EQ(ParseShape(ShapeName(s)), s);
     }

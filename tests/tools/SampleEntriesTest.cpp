@@ -12,16 +12,19 @@
 namespace texmend::samplegen {
 namespace {
 
-TMAT ReadMat(const std::vector<uint8_t>& bytes, size_t* consumed = nullptr) {
+TMAT ReadMat(const std::vector<uint8_t>& bytes, size_t* consumed = nullptr)
+{
     ByteReader reader(bytes, "test.mat");
     TMAT mat;
     mat.ReadFromStream(reader);
-    if (consumed) *consumed = reader.Position();
+    if (consumed)
+        *consumed = reader.Position();
     return mat;
 }
 
 // Pixels numbered 0, 1, 2, ... so each level's origin is visible.
-std::vector<uint8_t> Counting(size_t n) {
+std::vector<uint8_t> Counting(size_t n)
+{
     std::vector<uint8_t> v(n);
     std::iota(v.begin(), v.end(), uint8_t{0});
     return v;
@@ -34,7 +37,8 @@ struct TextureCase {
 
 class TextureMatSizes : public ::testing::TestWithParam<TextureCase> {};
 
-TEST_P(TextureMatSizes, TopLevelGetsPointSampledMipmapsAndReadsBack) {
+TEST_P(TextureMatSizes, TopLevelGetsPointSampledMipmapsAndReadsBack)
+{
     const TextureCase c = GetParam();
     TextureSpec t{c.width, c.height, 1, c.mipCount, Counting(size_t(c.width) * size_t(c.height))};
     const std::vector<uint8_t> bytes = MakeTextureMat({t});
@@ -76,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextureMatSizes,
                                            TextureCase{16, 16, 1, 256}, TextureCase{1, 8, 4, 8},
                                            TextureCase{32, 32, 6, 1365}));
 
-TEST(TextureMat, OneRecordPerTextureNamingItsIndex) {
+TEST(TextureMat, OneRecordPerTextureNamingItsIndex)
+{
     std::vector<TextureSpec> frames;
     for (uint8_t f = 0; f < 3; ++f) {
         frames.push_back({8, 8, 0, 1, std::vector<uint8_t>(64, uint8_t(40 + f))});
@@ -87,16 +92,17 @@ TEST(TextureMat, OneRecordPerTextureNamingItsIndex) {
     ASSERT_EQ(mat.Records.size(), 3u * 40);
     for (size_t i = 0; i < 3; ++i) {
         const uint8_t* r = mat.Records.data() + 40 * i;
-        EXPECT_EQ(LoadI32LE(r), 8);                      // a texture record
-        EXPECT_EQ(LoadI32LE(r + 4), int32_t(40 + i));    // its colour: the texture's
-        EXPECT_EQ(LoadI32LE(r + 8), 0x3F800000);         // 1.0
-        EXPECT_EQ(LoadI32LE(r + 36), int32_t(i));        // which texture
+        EXPECT_EQ(LoadI32LE(r), 8);                    // a texture record
+        EXPECT_EQ(LoadI32LE(r + 4), int32_t(40 + i));  // its colour: the texture's
+        EXPECT_EQ(LoadI32LE(r + 8), 0x3F800000);       // 1.0
+        EXPECT_EQ(LoadI32LE(r + 36), int32_t(i));      // which texture
         EXPECT_EQ(mat.Textures[i].Data, frames[i].Pixels);
     }
     EXPECT_EQ(SerializeMat(mat), bytes);
 }
 
-TEST(TextureMat, RefusesPixelsOfTheWrongSize) {
+TEST(TextureMat, RefusesPixelsOfTheWrongSize)
+{
     EXPECT_THROW(MakeTextureMat({{8, 8, 0, 1, std::vector<uint8_t>(63)}}), std::invalid_argument);
     EXPECT_THROW(MakeTextureMat({{8, 8, 0, 4, std::vector<uint8_t>(65)}}), std::invalid_argument);
     EXPECT_THROW(MakeTextureMat({{0, 8, 0, 1, {}}}), FormatError);
@@ -104,7 +110,8 @@ TEST(TextureMat, RefusesPixelsOfTheWrongSize) {
     EXPECT_EQ(MakeTextureMat({{0, 0, 0, 0, {}}}).size(), 76u + 40 + 24);
 }
 
-TEST(ColorMat, HeaderAndOneRecordPerColour) {
+TEST(ColorMat, HeaderAndOneRecordPerColour)
+{
     const std::vector<uint8_t> bytes = MakeColorMat({16, 100, 255});
     ASSERT_EQ(bytes.size(), 148u);
     size_t consumed = 0;
@@ -117,7 +124,8 @@ TEST(ColorMat, HeaderAndOneRecordPerColour) {
     EXPECT_EQ(SerializeMat(mat), bytes);
 }
 
-TEST(CmpEntry, HeaderPaletteAndTables) {
+TEST(CmpEntry, HeaderPaletteAndTables)
+{
     const TPalette palette = MakeLevelPalette("15Maw", 1);
     const std::vector<uint8_t> full = MakeCmpEntry(palette);
     ASSERT_EQ(full.size(), 82752u);
@@ -133,8 +141,10 @@ TEST(CmpEntry, HeaderPaletteAndTables) {
     EXPECT_EQ(cmp.Palette, palette);
 
     const uint8_t* light = full.data() + 832;
-    for (size_t level = 0; level < 64; ++level) EXPECT_EQ(light[level * 256], 0) << level;
-    for (size_t i = 0; i < 256; ++i) EXPECT_EQ(light[63 * 256 + i], i) << "full light keeps " << i;
+    for (size_t level = 0; level < 64; ++level)
+        EXPECT_EQ(light[level * 256], 0) << level;
+    for (size_t i = 0; i < 256; ++i)
+        EXPECT_EQ(light[63 * 256 + i], i) << "full light keeps " << i;
     // The darkest level of a light colour is a darker colour.
     const size_t bright = ShadeIndex(Ramp::Grey, 15);
     const size_t dark = light[bright];

@@ -13,17 +13,20 @@ namespace texmend::samplegen::test {
 // A fresh folder for one test, removed with everything in it afterwards.
 class ScratchFolder {
 public:
-    ScratchFolder() {
+    ScratchFolder()
+    {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("texmend-tools-") + info->test_suite_name() + "-" + info->name();
         for (char& c : name) {
-            if (c == '/') c = '_';
+            if (c == '/')
+                c = '_';
         }
         path_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
-    ~ScratchFolder() {
+    ~ScratchFolder()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -38,7 +41,8 @@ private:
 };
 
 // The demo container with the default seed, generated once per test run.
-inline const std::vector<uint8_t>& DefaultSample() {
+inline const std::vector<uint8_t>& DefaultSample()
+{
     static const std::vector<uint8_t> bytes = MakeSampleContainer();
     return bytes;
 }

@@ -231,8 +231,7 @@ TEST_F(LayoutTest, HelpWindowMatchesItsTable)
         EXPECT_LE(TextExtent(list, help.Controls().FontOf(listIndex), line).cx + 2, listClient.right)
             << "line " << i + 1 << " runs under the scroll bar";
     }
-    EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0),
-              Scale(forms::kHelpListRowHeight, help.Controls().Dpi()));
+    EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), Scale(forms::kHelpListRowHeight, help.Controls().Dpi()));
     HWND close = help.Controls().Control(static_cast<std::size_t>(forms::THelpControl::CloseButton));
     EXPECT_EQ(TabWalk(help.Handle(), close), ExpectedTabOrder(help.Controls(), forms::HelpFormControls()));
     EXPECT_EQ(LOWORD(SendMessageW(help.Handle(), DM_GETDEFID, 0, 0)), GetDlgCtrlID(close));

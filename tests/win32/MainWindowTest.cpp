@@ -201,8 +201,8 @@ TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
         const wchar_t* name;
         DWORD type;
     };
-    for (const Value& value : {Value{L"GaussianBlurRadius", REG_SZ}, Value{L"SaveBackup", REG_DWORD},
-                               Value{L"UseSkipList", REG_DWORD}}) {
+    for (const Value& value :
+         {Value{L"GaussianBlurRadius", REG_SZ}, Value{L"SaveBackup", REG_DWORD}, Value{L"UseSkipList", REG_DWORD}}) {
         DWORD type = REG_NONE;
         ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value.name, RRF_RT_ANY, &type, nullptr, nullptr),
                   ERROR_SUCCESS)

@@ -59,13 +59,12 @@ TEST(ResourcesTest, EveryPictureLoadsAtItsSizes)
     const struct {
         int id;
         int size;
-    } pictures[] = {{IDI_TEXMEND, 16}, {IDI_TEXMEND, 32}, {IDI_TEXMEND, 48}, {IDI_HELPFORM, 16},
-                    {IDI_HELPFORM, 32}, {IDI_HELPBUTTON, 15}, {IDI_OK, 16},       {IDI_CANCEL, 16},
-                    {IDI_RETRY, 16}};
+    } pictures[] = {{IDI_TEXMEND, 16},    {IDI_TEXMEND, 32}, {IDI_TEXMEND, 48}, {IDI_HELPFORM, 16}, {IDI_HELPFORM, 32},
+                    {IDI_HELPBUTTON, 15}, {IDI_OK, 16},      {IDI_CANCEL, 16},  {IDI_RETRY, 16}};
     for (const auto& picture : pictures) {
         SCOPED_TRACE(testing::Message() << "icon " << picture.id << " at " << picture.size);
-        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(picture.id),
-                                                   IMAGE_ICON, picture.size, picture.size, 0));
+        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(picture.id), IMAGE_ICON,
+                                                   picture.size, picture.size, 0));
         ASSERT_NE(icon, nullptr);
         ICONINFO iconInfo{};
         ASSERT_TRUE(GetIconInfo(icon, &iconInfo));

@@ -49,8 +49,8 @@ int wmain(int argc, wchar_t** argv)
             Sleep(500);
             if (GetTickCount64() > deadline) {
                 std::lock_guard lock(runningLock);
-                std::fprintf(stderr, "win32_tests: %s did not end within %llu s, taken as a hang\n",
-                             running.c_str(), kMillisecondsPerTest / 1000);
+                std::fprintf(stderr, "win32_tests: %s did not end within %llu s, taken as a hang\n", running.c_str(),
+                             kMillisecondsPerTest / 1000);
                 std::fflush(stderr);
                 std::_Exit(kHangExitCode);
             }
