@@ -35,14 +35,7 @@ void THelpWindow::Create(HWND owner)
 {
     Owner = owner;
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.lpszClassName = kHelpClass;
-    RegisterClassExW(&windowClass);  // fails harmlessly when already registered
+    RegisterWindowClass(kHelpClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
 
     const forms::TFormSpec& spec = forms::HelpFormSpec();
     const DWORD style = TFormWindow::WindowStyle(spec);
@@ -92,13 +85,12 @@ void THelpWindow::CloseWindow()
 
 LRESULT CALLBACK THelpWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<THelpWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    auto* self = WindowOwner<THelpWindow>(window, message, lParam);
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE)
         self->Window = window;
-    }
-    auto* self = reinterpret_cast<THelpWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self ? self->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
 }
 
 LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -31,18 +31,6 @@ constexpr int kButtonHeight = 25;
 
 TPreviewWindow* open = nullptr;
 
-void Register(const wchar_t* name, WNDPROC procedure, HBRUSH background)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = background;
-    windowClass.lpszClassName = name;
-    RegisterClassExW(&windowClass);  // fails harmlessly when already registered
-}
-
 HWND Child(HWND parent, const wchar_t* className, const std::wstring& text, DWORD style, DWORD exStyle, int id)
 {
     return CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
@@ -72,8 +60,8 @@ TPreviewWindow* TPreviewWindow::Current()
 void TPreviewWindow::Create(HWND owner)
 {
     Owner = owner;
-    Register(kPreviewClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
-    Register(kPictureClass, PictureProc, GetSysColorBrush(COLOR_APPWORKSPACE));
+    RegisterWindowClass(kPreviewClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
+    RegisterWindowClass(kPictureClass, PictureProc, GetSysColorBrush(COLOR_APPWORKSPACE));
 
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
@@ -266,22 +254,17 @@ void TPreviewWindow::Scroll(int bar, WPARAM wParam)
 
 LRESULT CALLBACK TPreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TPreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    auto* self = WindowOwner<TPreviewWindow>(window, message, lParam);
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE)
         self->Window = window;
-    }
-    auto* self = reinterpret_cast<TPreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self ? self->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
 }
 
 LRESULT CALLBACK TPreviewWindow::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TPreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TPreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowOwner<TPreviewWindow>(window, message, lParam);
     if (self && self->PictureWindow == window)
         return self->HandlePicture(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);

@@ -94,4 +94,16 @@ std::optional<LRESULT> HandleCloseAndDestroy(HWND& window, bool& showing, const 
     return std::nullopt;
 }
 
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);  // fails harmlessly when already registered
+}
+
 }  // namespace texmend::win32

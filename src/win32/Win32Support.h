@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers the windows share: text in the API's UTF-16, the screen's dpi
 // and scaling from the forms' 96 dpi, the forms' fonts and our pictures, a
-// control's place in its form's table, and how a window that is hidden
-// between showings ends.
+// control's place in its form's table, window classes and the object a
+// window belongs to, and how a window that is hidden between showings ends.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -44,6 +44,23 @@ constexpr std::size_t Index(Control control)
 {
     static_assert(std::is_enum_v<Control>, "Index() takes a form's control enumeration");
     return static_cast<std::size_t>(control);
+}
+
+// Registers a window class with the arrow cursor and `background`;
+// registering a class again fails harmlessly.
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background);
+
+// The object a window belongs to: CreateWindowExW's last argument, kept in the
+// window's user data from WM_NCCREATE on; null for the messages before it.
+template <typename Owner>
+Owner* WindowOwner(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* owner = static_cast<Owner*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+        return owner;
+    }
+    return reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 // For a window shown by a message loop of its own while `showing`, and
