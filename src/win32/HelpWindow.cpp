@@ -85,12 +85,7 @@ void THelpWindow::CloseWindow()
 
 LRESULT CALLBACK THelpWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = WindowOwner<THelpWindow>(window, message, lParam);
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCCREATE)
-        self->Window = window;
-    return self->Handle(message, wParam, lParam);
+    return RouteToOwner(window, message, wParam, lParam, &THelpWindow::Window, &THelpWindow::Handle);
 }
 
 LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)

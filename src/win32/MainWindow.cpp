@@ -200,12 +200,7 @@ void TMainWindow::Command(int index)
 
 LRESULT CALLBACK TMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = WindowOwner<TMainWindow>(window, message, lParam);
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCCREATE)
-        self->Window = window;
-    return self->Handle(message, wParam, lParam);
+    return RouteToOwner(window, message, wParam, lParam, &TMainWindow::Window, &TMainWindow::Handle);
 }
 
 LRESULT TMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)

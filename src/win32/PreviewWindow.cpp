@@ -254,12 +254,7 @@ void TPreviewWindow::Scroll(int bar, WPARAM wParam)
 
 LRESULT CALLBACK TPreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = WindowOwner<TPreviewWindow>(window, message, lParam);
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCCREATE)
-        self->Window = window;
-    return self->Handle(message, wParam, lParam);
+    return RouteToOwner(window, message, wParam, lParam, &TPreviewWindow::Window, &TPreviewWindow::Handle);
 }
 
 LRESULT CALLBACK TPreviewWindow::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

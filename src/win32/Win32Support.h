@@ -63,6 +63,21 @@ Owner* WindowOwner(HWND window, UINT message, LPARAM lParam)
     return reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+// A window procedure's whole work for a window that belongs to an object: the
+// object learns its handle (`window` member) at WM_NCCREATE and answers every
+// message from then on through `handler`; messages before it get the default.
+template <typename Owner>
+LRESULT RouteToOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HWND Owner::*handle,
+                     LRESULT (Owner::*handler)(UINT, WPARAM, LPARAM))
+{
+    Owner* owner = WindowOwner<Owner>(window, message, lParam);
+    if (!owner)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE)
+        owner->*handle = window;
+    return (owner->*handler)(message, wParam, lParam);
+}
+
 // For a window shown by a message loop of its own while `showing`, and
 // hidden, not destroyed, between showings: the title bar's close (WM_CLOSE)
 // calls `close`, which ends the loop, and when the window is destroyed with
