@@ -33,8 +33,9 @@ constexpr auto kEventInterval = std::chrono::milliseconds(50);
 // copying them.
 constexpr size_t kIoBufferSize = size_t{1} << 20;
 
-// The container file as a source for the format readers. Its size is taken
-// once: the file is locked for the run.
+// The container file as a source for the format readers, and for the
+// workers, several at once. Its size is taken once: the file is locked for
+// the run.
 class ExclusiveFileSource : public ByteSource {
 public:
     explicit ExclusiveFileSource(const ExclusiveFile& file) : file_(file), size_(file.Size()) {}
@@ -316,8 +317,8 @@ private:
         return std::nullopt;
     }
 
-    // From here on files are written: the temporary file is made, the source
-    // directory reserving the new directory's place until the end.
+    // From here on files are written: the temporary file is made, the new
+    // directory's place left for the end.
     void Start()
     {
         busy_.Start();
@@ -326,19 +327,18 @@ private:
         sourceBytes_ = fromBackup_ ? &*originalBytes_ : &*heldBytes_;
         directory_ = fromBackup_ ? &originalDirectory_ : &heldDirectory_;
         readFrom_ = source_->Path();
-        newDirectory_.InitFrom(*directory_);
+        entryCount_ = size_t(directory_->Count());
+        placed_.assign(entryCount_, {});
 
         output_.emplace(ExclusiveFile::CreateForWriting(temporary_, P_));
+        output_->SetPosition(uint64_t(directory_->DataStart()));
         writer_.emplace(*output_, kIoBufferSize);
-        writer_->Write(directory_->SerializeDirectory());
 
-        entryCount_ = size_t(directory_->Count());
         host_.RunStarted(int32_t(entryCount_));
         LoadPalettes(game_, *directory_, *sourceBytes_, context_.palettes);
 
-        // Materials are read ahead through a window; the other entries are copied by the system.
-        materialBytes_.emplace(*sourceBytes_, kIoBufferSize);
-        materials_.emplace(*materialBytes_, *directory_, game_, context_.palettes, *radius_, context_.skipList);
+        // The workers read the materials themselves; the other entries are copied by the system.
+        materials_.emplace(*sourceBytes_, *directory_, game_, context_.palettes, *radius_, context_.skipList);
     }
 
     // Tells the host entry `i` is next and lets it react; false when it asks to cancel.
@@ -355,9 +355,8 @@ private:
     {
         materials_->ReadAhead(i);
         const TGOBEntry& entry = directory_->Entries[i];
-        TGOBEntry& out = newDirectory_.Entries[i];
-        out.Offset = CheckedOffset(writer_->Position(), temporary_);
-        out.Name = entry.Name;
+        Placement& out = placed_[i];
+        out.offset = CheckedOffset(writer_->Position(), temporary_);
         if (entry.Length == 0)
             return;
 
@@ -372,7 +371,7 @@ private:
                 ConvertMaterial(i);
             }
         }
-        out.Length = CheckedOffset(writer_->Position() - uint64_t(out.Offset), temporary_);
+        out.length = CheckedOffset(writer_->Position() - uint64_t(out.offset), temporary_);
         CheckedOffset(writer_->Position(), temporary_);
     }
 
@@ -404,6 +403,7 @@ private:
     RunResult Cancel()
     {
         materials_->Stop();
+        writer_.reset();
         output_->Close();
         source_->Close();
         RemoveFileNoThrow(temporary_);
@@ -418,8 +418,9 @@ private:
         KeepAlive();  // from here on the run always completes
 
         writer_->Flush();
-        output_->WriteAt(0, newDirectory_.SerializeDirectory());
-        output_->Sync();
+        output_->WriteAt(0, NewDirectory());
+        writer_->Sync();
+        writer_.reset();
         output_->Close();
         source_->Close();
         held_->Close();  // the commit takes its own hold
@@ -439,6 +440,17 @@ private:
         output_.reset();
         return {fromBackup_ ? RunOutcome::FinishedFromBackup : RunOutcome::Finished, FinishedCaption(context_.matCount),
                 figures_};
+    }
+
+    // The source's directory with every entry's place in the new container.
+    // The source's directory is not needed any more: it becomes the new one.
+    std::vector<uint8_t> NewDirectory()
+    {
+        for (size_t i = 0; i < entryCount_; ++i) {
+            directory_->Entries[i].Offset = placed_[i].offset;
+            directory_->Entries[i].Length = placed_[i].length;
+        }
+        return directory_->SerializeDirectory();
     }
 
     // A failed run: workers joined, files closed, the temporary file removed.
@@ -490,15 +502,18 @@ private:
 
     ExclusiveFile* source_ = nullptr;
     ExclusiveFileSource* sourceBytes_ = nullptr;
-    const TGOB* directory_ = nullptr;
+    TGOB* directory_ = nullptr;
     size_t entryCount_ = 0;
-    TGOB newDirectory_;
-    RunFigures figures_;  // what was done with the material entries so far
+    struct Placement {
+        int32_t offset = 0;
+        int32_t length = 0;
+    };
+    std::vector<Placement> placed_;  // each entry's place in the new container
+    RunFigures figures_;             // what was done with the material entries so far
     Clock::time_point lastEvents_ = Clock::now();
 
     std::optional<ExclusiveFile> output_;  // the temporary file while it exists
     std::optional<BufferedWriter> writer_;
-    std::optional<BufferedSource> materialBytes_;
     std::optional<MaterialPipeline> materials_;
 };
 

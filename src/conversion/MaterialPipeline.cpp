@@ -59,12 +59,11 @@ std::vector<uint8_t> MaterialPipeline::Take(size_t index, const std::function<vo
         Pop();
     FillAhead(index);
     if (ahead_.empty() || ahead_.front()->index != index) {
-        // Not read ahead (skip-listed, but the skip list is not in use now):
-        // it goes before everything queued.
-        ahead_.push_front(Read(index));
+        // Not converted ahead (skip-listed, but the skip list is not in use
+        // now): it goes before everything queued.
+        ahead_.push_front(NewJob(index));
         bytesAhead_ += ahead_.front()->readSize;
-        if (!ahead_.front()->done)
-            Submit(ahead_.front(), true);
+        Submit(ahead_.front(), true);
     }
     const std::shared_ptr<Job> job = ahead_.front();
     {
@@ -102,32 +101,34 @@ void MaterialPipeline::FillAhead(size_t from)
             continue;
         if (skipList_ && skipList_->InSkipList(e.NameString()))
             continue;
-        ahead_.push_back(Read(i));
+        ahead_.push_back(NewJob(i));
         bytesAhead_ += ahead_.back()->readSize;
-        if (!ahead_.back()->done)
-            Submit(ahead_.back(), false);
+        Submit(ahead_.back(), false);
     }
 }
 
-std::shared_ptr<MaterialPipeline::Job> MaterialPipeline::Read(size_t index)
+std::shared_ptr<MaterialPipeline::Job> MaterialPipeline::NewJob(size_t index)
 {
     auto job = std::make_shared<Job>();
     job->index = index;
-    const TGOBEntry& entry = directory_.Entries[index];
-    job->readSize = size_t(entry.Length);
-    try {
-        job->bytes.resize(size_t(entry.Length));
-        source_.ReadAt(uint64_t(entry.Offset), job->bytes);
-        // One too short for its header is rewritten as far as the run is concerned: converting it fails.
-        job->rewrites = job->bytes.size() < kMatHeaderSize ||
-                        IsMaterialToConvert(LoadI32LE(job->bytes.data() + 8), LoadI32LE(job->bytes.data() + 24));
-    } catch (...) {
-        // Reported when the writer reaches this entry, under its name.
-        job->error = std::current_exception();
-        job->bytes = {};
-        job->done = true;
-    }
+    job->readSize = size_t(directory_.Entries[index].Length);
     return job;
+}
+
+// Reads the job's entry into `input` (this worker's, grown to the largest
+// entry so far) and converts it into the job's new bytes.
+void MaterialPipeline::Convert(Job& job, std::vector<uint8_t>& input, TextureScratch& scratch) const
+{
+    const TGOBEntry& entry = directory_.Entries[job.index];
+    const size_t length = size_t(entry.Length);
+    if (input.size() < length)
+        input.resize(length);
+    const std::span<uint8_t> bytes(input.data(), length);
+    source_.ReadAt(uint64_t(entry.Offset), bytes);
+    // One too short for its header is rewritten as far as the run is concerned: converting it fails.
+    job.rewrites =
+        length < kMatHeaderSize || IsMaterialToConvert(LoadI32LE(bytes.data() + 8), LoadI32LE(bytes.data() + 24));
+    job.bytes = ConvertMatEntry(bytes, entry.NameString(), game_, palettes_, radius_, scratch);
 }
 
 void MaterialPipeline::Submit(const std::shared_ptr<Job>& job, bool first)
@@ -151,7 +152,8 @@ void MaterialPipeline::Submit(const std::shared_ptr<Job>& job, bool first)
 
 void MaterialPipeline::Work()
 {
-    TextureScratch scratch;  // this worker's images, reused for every material
+    TextureScratch scratch;      // this worker's images, reused for every material
+    std::vector<uint8_t> input;  // and the entry as read
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -160,16 +162,15 @@ void MaterialPipeline::Work()
         const std::shared_ptr<Job> job = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        std::vector<uint8_t> result;
         std::exception_ptr error;
         try {
-            const TGOBEntry& entry = directory_.Entries[job->index];
-            result = ConvertMatEntry(job->bytes, entry.NameString(), game_, palettes_, radius_, scratch);
+            Convert(*job, input, scratch);
         } catch (...) {
+            // Reported when the writer reaches this entry, under its name.
             error = std::current_exception();
+            job->bytes = {};
         }
         lock.lock();
-        job->bytes = std::move(result);
         job->error = error;
         job->done = true;
         done_.notify_all();

@@ -15,6 +15,7 @@
 #include "conversion/Game.h"
 #include "formats/LEC_GOB.h"
 #include "conversion/SkipList.h"
+#include "imaging/TextureConversion.h"
 
 namespace texmend {
 
@@ -29,9 +30,10 @@ public:
     };
     static constexpr Limits kDefaultLimits{64, 4u << 20};
 
-    // Reads materials from `source` (on the caller's thread, in directory
-    // order). Entries on `skipList` are not converted ahead: they are most
-    // likely copied, and converted only when asked for.
+    // Each worker reads the materials it converts from `source`, which must
+    // take reads from several threads at once. Entries on `skipList` are not
+    // converted ahead: they are most likely copied, and converted only when
+    // asked for.
     MaterialPipeline(ByteSource& source, const TGOB& directory, TGame game, const TPaletteSet& palettes, float radius,
                      const TSkipList* skipList, Limits limits = kDefaultLimits);
     ~MaterialPipeline() { Stop(); }
@@ -57,7 +59,7 @@ private:
     struct Job {
         size_t index = 0;
         size_t readSize = 0;         // the entry's length, counted against bytesAhead
-        std::vector<uint8_t> bytes;  // the entry as read, then its new bytes
+        std::vector<uint8_t> bytes;  // the entry's new bytes
         std::exception_ptr error;
         bool rewrites = true;  // from the entry's header, as read
         bool done = false;     // guarded by mutex_
@@ -65,7 +67,8 @@ private:
 
     void FillAhead(size_t from);
     void Pop();
-    std::shared_ptr<Job> Read(size_t index);
+    std::shared_ptr<Job> NewJob(size_t index);
+    void Convert(Job& job, std::vector<uint8_t>& input, TextureScratch& scratch) const;
     void Submit(const std::shared_ptr<Job>& job, bool first);
     void Work();
 
@@ -77,7 +80,7 @@ private:
     const TSkipList* skipList_;
     Limits limits_;
 
-    // The writer's side: materials read, in directory order.
+    // The writer's side: materials handed to the workers, in directory order.
     std::deque<std::shared_ptr<Job>> ahead_;
     size_t bytesAhead_ = 0;
     size_t next_ = 0;

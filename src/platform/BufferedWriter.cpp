@@ -6,22 +6,31 @@
 namespace texmend {
 
 BufferedWriter::BufferedWriter(ExclusiveFile& file, size_t capacity)
-    : file_(file), buffer_(capacity == 0 ? 1 : capacity), flushedTo_(file.Position()), writebackFrom_(flushedTo_)
+    : file_(file),
+      buffer_(new uint8_t[capacity == 0 ? 1 : capacity]),
+      capacity_(capacity == 0 ? 1 : capacity),
+      flushedTo_(file.Position()),
+      syncedAt_(flushedTo_)
 {
+}
+
+BufferedWriter::~BufferedWriter()
+{
+    StopSyncing();
 }
 
 void BufferedWriter::Write(std::span<const uint8_t> data)
 {
     FlushCopy();
-    if (data.size() > buffer_.size() - used_)
+    if (data.size() > capacity_ - used_)
         Flush();
-    if (data.size() >= buffer_.size()) {
+    if (data.size() >= capacity_) {
         file_.Write(data);
         Written(data.size());
         return;
     }
     if (!data.empty())
-        std::memcpy(buffer_.data() + used_, data.data(), data.size());
+        std::memcpy(buffer_.get() + used_, data.data(), data.size());
     used_ += data.size();
 }
 
@@ -42,7 +51,7 @@ void BufferedWriter::Copy(const ExclusiveFile& source, uint64_t offset, uint64_t
 void BufferedWriter::Flush()
 {
     if (used_ > 0) {
-        file_.Write(std::span<const uint8_t>(buffer_.data(), used_));
+        file_.Write(std::span<const uint8_t>(buffer_.get(), used_));
         Written(std::exchange(used_, 0));
     }
     FlushCopy();
@@ -54,7 +63,7 @@ void BufferedWriter::FlushCopy()
         return;
     // What is buffered goes first: the gathered pieces follow it.
     if (used_ > 0) {
-        file_.Write(std::span<const uint8_t>(buffer_.data(), used_));
+        file_.Write(std::span<const uint8_t>(buffer_.get(), used_));
         Written(std::exchange(used_, 0));
     }
     const uint64_t length = copyLength_;
@@ -66,10 +75,60 @@ void BufferedWriter::FlushCopy()
 void BufferedWriter::Written(uint64_t length)
 {
     flushedTo_ += length;
-    if (flushedTo_ - writebackFrom_ >= kCopySize) {
-        file_.StartWriteback(writebackFrom_, flushedTo_ - writebackFrom_);
-        writebackFrom_ = flushedTo_;
+    if (!ExclusiveFile::kSyncAlongsideWrites || flushedTo_ - syncedAt_ < kCopySize)
+        return;
+    syncedAt_ = flushedTo_;
+    {
+        std::lock_guard<std::mutex> lock(syncMutex_);
+        syncPending_ = true;
+        if (!syncThread_.joinable())
+            syncThread_ = std::thread([this] { SyncInBackground(); });
     }
+    syncWanted_.notify_one();
+}
+
+void BufferedWriter::SyncInBackground()
+{
+    std::unique_lock<std::mutex> lock(syncMutex_);
+    for (;;) {
+        syncWanted_.wait(lock, [this] { return syncPending_ || syncStopping_; });
+        if (syncStopping_)
+            return;
+        syncPending_ = false;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            file_.Sync();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        if (error) {
+            // The system reports a failed flush once: kept for Sync to report.
+            syncError_ = error;
+            return;
+        }
+    }
+}
+
+void BufferedWriter::StopSyncing()
+{
+    {
+        std::lock_guard<std::mutex> lock(syncMutex_);
+        syncStopping_ = true;
+    }
+    syncWanted_.notify_one();
+    if (syncThread_.joinable())
+        syncThread_.join();
+}
+
+void BufferedWriter::Sync()
+{
+    Flush();
+    StopSyncing();
+    if (syncError_)
+        std::rethrow_exception(syncError_);
+    file_.Sync();
 }
 
 }  // namespace texmend

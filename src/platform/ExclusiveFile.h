@@ -40,12 +40,19 @@ public:
     // this program), else through a buffer. Fewer bytes than asked is an error.
     void AppendFrom(const ExclusiveFile& source, uint64_t offset, uint64_t length);
     uint64_t Position() const;
+    // Moves the current position to `offset`; bytes skipped past the end read
+    // as zeros until written.
+    void SetPosition(uint64_t offset);
     // Flushes the file's data to the disk.
     void Sync();
-    // Asks the system to start writing the `length` bytes at `offset` to the
-    // disk now, without waiting, so that a later Sync has less left to wait
-    // for. Only a hint: nothing happens where the system has no such call.
-    void StartWriteback(uint64_t offset, uint64_t length) noexcept;
+    // Whether Sync may run on another thread while this one goes on writing
+    // without holding the writes up. Windows queues the writes of a handle
+    // behind its flush.
+#if defined(_WIN32)
+    static constexpr bool kSyncAlongsideWrites = false;
+#else
+    static constexpr bool kSyncAlongsideWrites = true;
+#endif
     // Closes and reports a failure to do so; the destructor closes silently.
     void Close();
 

@@ -181,19 +181,16 @@ uint64_t ExclusiveFile::Position() const
     return static_cast<uint64_t>(position);
 }
 
+void ExclusiveFile::SetPosition(uint64_t offset)
+{
+    if (lseek(Fd(handle_), ToOffset(offset, path_), SEEK_SET) < 0)
+        throw PlatformError(path_ + ": cannot set the position: " + detail::LastErrorText());
+}
+
 void ExclusiveFile::Sync()
 {
     if (fsync(Fd(handle_)) != 0)
         throw PlatformError(path_ + ": cannot flush to disk: " + detail::LastErrorText());
-}
-
-void ExclusiveFile::StartWriteback(uint64_t offset, uint64_t length) noexcept
-{
-    if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) ||
-        length > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
-        return;
-    // A failure here shows again, and is reported, at Sync.
-    (void)sync_file_range(Fd(handle_), static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
 void ExclusiveFile::Close()

@@ -117,12 +117,6 @@ void ExclusiveFile::Write(std::span<const uint8_t> data)
     }
 }
 
-void ExclusiveFile::StartWriteback(uint64_t, uint64_t) noexcept
-{
-    // Windows has no call that starts writing a range without waiting for it;
-    // Sync does all of it.
-}
-
 void ExclusiveFile::AppendFrom(const ExclusiveFile& source, uint64_t offset, uint64_t length)
 {
     AppendThroughBuffer(source, offset, length);
@@ -142,9 +136,14 @@ void ExclusiveFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
             throw PlatformError(path_ + ": write failed: " + detail::LastErrorText());
         done += put;
     }
-    LARGE_INTEGER back{};
-    back.QuadPart = static_cast<LONGLONG>(position);
-    if (!SetFilePointerEx(Handle(handle_), back, nullptr, FILE_BEGIN))
+    SetPosition(position);
+}
+
+void ExclusiveFile::SetPosition(uint64_t offset)
+{
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(Handle(handle_), to, nullptr, FILE_BEGIN))
         throw PlatformError(path_ + ": cannot set the position: " + detail::LastErrorText());
 }
 

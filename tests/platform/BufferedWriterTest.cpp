@@ -100,6 +100,38 @@ TEST(BufferedWriter, CopiedPiecesLandInOrderAmongTheWrites)
     EXPECT_EQ(ReadText(path), expected);
 }
 
+TEST(BufferedWriter, FilesPastTheSyncIntervalEndWhole)
+{
+    // Past every kCopySize bytes the file is flushed to the disk on a thread
+    // of the writer's own while writing goes on: what lands must not change,
+    // whether the writer ends with Sync or is dropped mid-way (a cancelled run).
+    const size_t piece = 3 << 20;  // not a divisor of kCopySize: flushes fall inside pieces
+    const size_t pieces = 3 * BufferedWriter::kCopySize / piece + 1;
+    for (const bool sync : {true, false}) {
+        ScratchFolder dir;
+        const std::string path = dir / "out.tmp";
+        std::string expected;
+        {
+            ExclusiveFile file = ExclusiveFile::CreateForWriting(path);
+            BufferedWriter writer(file, 1 << 20);
+            for (size_t k = 0; k < pieces; ++k) {
+                const char fill = char('a' + k);
+                writer.Write(Piece(100, fill));
+                writer.Write(Piece(piece - 100, char(fill - 32)));
+                expected += std::string(100, fill) + std::string(piece - 100, char(fill - 32));
+            }
+            if (sync) {
+                writer.Write(Piece(5, '!'));  // still buffered: Sync writes it out first
+                expected += "!!!!!";
+                writer.Sync();
+            } else {
+                writer.Flush();
+            }
+        }
+        EXPECT_TRUE(ReadText(path) == expected) << (sync ? "synced" : "dropped after a flush");
+    }
+}
+
 TEST(BufferedWriter, CopyingPastTheSourcesEndFails)
 {
     ScratchFolder dir;
