@@ -1,5 +1,6 @@
 #include "conversion/ContainerRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/BufferedWriter.h"
+#include "platform/BackgroundSync.h"
 #include "formats/ByteIO.h"
 #include "common/Errors.h"
 #include "platform/ExclusiveFile.h"
@@ -28,10 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kEventInterval = std::chrono::milliseconds(50);
-// Reads and writes go through buffers of this size: a container holds
-// thousands of small entries, and a system call for each would cost more than
-// copying them.
-constexpr size_t kIoBufferSize = size_t{1} << 20;
 
 // The container file as a source for the format readers, and for the
 // workers, several at once. Its size is taken once: the file is locked for
@@ -259,7 +256,7 @@ public:
             for (size_t i = 0; i < entryCount_; ++i) {
                 if (!EntryStarted(i))
                     return Cancel();
-                CopyOrConvert(i);
+                Pass(i);
             }
             return Commit();
         } catch (...) {
@@ -317,8 +314,8 @@ private:
         return std::nullopt;
     }
 
-    // From here on files are written: the temporary file is made, the new
-    // directory's place left for the end.
+    // From here on files are written: the temporary file is made, every
+    // entry's place in it is planned, and the workers start on the materials.
     void Start()
     {
         busy_.Start();
@@ -331,14 +328,17 @@ private:
         placed_.assign(entryCount_, {});
 
         output_.emplace(ExclusiveFile::CreateForWriting(temporary_, P_));
-        output_->SetPosition(uint64_t(directory_->DataStart()));
-        writer_.emplace(*output_, kIoBufferSize);
-
+        flusher_.emplace(*output_);
         host_.RunStarted(int32_t(entryCount_));
         LoadPalettes(game_, *directory_, *sourceBytes_, context_.palettes);
 
-        // The workers read the materials themselves; the other entries are copied by the system.
-        materials_.emplace(*sourceBytes_, *directory_, game_, context_.palettes, *radius_, context_.skipList);
+        // The skip list's answer the entries are planned with. It is asked
+        // again at each material: should it change, the rest is planned anew.
+        planSkips_ = context_.skipList && !context_.skipList->Lines.empty() && host_.UseSkipList();
+        materials_.emplace(*sourceBytes_, *output_, *directory_, game_, context_.palettes, *radius_);
+        Plan(0, uint64_t(directory_->DataStart()));
+        if (planEnd_ == entryCount_)
+            output_->Reserve(end_);
     }
 
     // Tells the host entry `i` is next and lets it react; false when it asks to cancel.
@@ -351,59 +351,134 @@ private:
         return !host_.CancelRequested();
     }
 
-    void CopyOrConvert(size_t i)
+    // Places the entries from `from` on one after the other from `position`,
+    // each material to convert queued for the workers with its place. Stops
+    // after a material whose new length its headers do not tell: what follows
+    // it is planned once it is converted.
+    void Plan(size_t from, uint64_t position)
     {
-        materials_->ReadAhead(i);
-        const TGOBEntry& entry = directory_->Entries[i];
-        Placement& out = placed_[i];
-        out.offset = CheckedOffset(writer_->Position(), temporary_);
-        if (entry.Length == 0)
-            return;
-
-        if (!IsMatEntryName(currentEntry_)) {
-            CopyEntry(entry);
-        } else {
-            ++context_.matCount;
-            if (host_.UseSkipList() && context_.skipList && context_.skipList->InSkipList(currentEntry_)) {
-                ++figures_.skipped;
-                CopyEntry(entry);
-            } else {
-                ConvertMaterial(i);
+        materials_->Stop();  // what the workers are on was planned before
+        planEnd_ = from;
+        copyNext_ = from;
+        copiedInto_ = 0;
+        for (size_t i = from; i < entryCount_; ++i) {
+            const TGOBEntry& entry = directory_->Entries[i];
+            Placement& place = placed_[i];
+            place = Placement{position, uint64_t(entry.Length)};
+            planEnd_ = i + 1;
+            if (entry.Length != 0 && IsMatEntryName(entry.NameString())) {
+                place.skipped = planSkips_ && context_.skipList->InSkipList(entry.NameString());
+                if (!place.skipped) {
+                    const MatEntryForecast forecast =
+                        ForecastMatEntry(*sourceBytes_, uint64_t(entry.Offset), uint64_t(entry.Length));
+                    place.converted = forecast.rewritten;
+                    place.known = forecast.length.has_value();
+                    place.length = forecast.length.value_or(0);
+                    if (place.converted)
+                        materials_->Queue(i, position);
+                    if (!place.known)
+                        return;
+                }
             }
+            position += place.length;
+            CheckedOffset(position, temporary_);
         }
-        out.length = CheckedOffset(writer_->Position() - uint64_t(out.offset), temporary_);
-        CheckedOffset(writer_->Position(), temporary_);
+        end_ = position;
     }
 
-    // Copies the entry as it is, by the system, a piece at a time so that the
-    // host is still kept alive during a large one.
-    void CopyEntry(const TGOBEntry& entry)
+    // Entry `i`: copied, or its material waited for; the skip list asked for
+    // each material entry, as it may be switched on or off during the run.
+    void Pass(size_t i)
     {
-        uint64_t offset = uint64_t(entry.Offset);
-        uint64_t length = uint64_t(entry.Length);
-        while (length > 0) {
-            const uint64_t n = std::min(length, BufferedWriter::kCopySize);
-            writer_->Copy(*source_, offset, n);
-            offset += n;
-            length -= n;
+        if (directory_->Entries[i].Length == 0)
+            return;
+        if (!IsMatEntryName(currentEntry_)) {
+            CopyThrough(i);
+            return;
+        }
+        ++context_.matCount;
+        const bool use = host_.UseSkipList();
+        const bool skip = use && context_.skipList && context_.skipList->InSkipList(currentEntry_);
+        if (skip != placed_[i].skipped) {
+            planSkips_ = use;
+            Plan(i, placed_[i].offset);
+        }
+        const Placement& place = placed_[i];
+        if (place.skipped) {
+            ++figures_.skipped;
+            CopyThrough(i);
+        } else if (!place.converted) {
+            ++figures_.copied;  // already at 16 bits, or not a texture material
+            CopyThrough(i);
+        } else {
+            // The entries that follow are copied while the workers convert this one.
+            while (!materials_->IsDone(i) && CopyAhead()) {
+                if (Clock::now() - lastEvents_ > kEventInterval)
+                    KeepAlive();
+            }
+            const MaterialPipeline::Result result = materials_->Wait(i, [this] { KeepAlive(); });
+            ++(result.rewritten ? figures_.converted : figures_.copied);
+            if (!place.known || result.length != place.length) {
+                // Its headers told another length (or none): the rest follows its real end.
+                placed_[i].length = result.length;
+                placed_[i].known = true;
+                Plan(i + 1, CheckedOffset(place.offset + result.length, temporary_));
+            }
+        }
+        flusher_->Written(copied_ + materials_->BytesWritten());
+    }
+
+    // Copies planned entries until entry `i` is copied.
+    void CopyThrough(size_t i)
+    {
+        while (copyNext_ <= i && CopyAhead()) {
             if (Clock::now() - lastEvents_ > kEventInterval)
                 KeepAlive();
         }
     }
 
-    void ConvertMaterial(size_t i)
+    bool IsCopied(size_t i) const { return directory_->Entries[i].Length != 0 && !placed_[i].converted; }
+
+    // Copies the next piece of the planned entries that go over as they are:
+    // entries that follow each other in both files are copied together, up
+    // to kCopyPiece bytes, by the system; a larger entry a piece at a time.
+    // False when no planned entry is left to copy.
+    bool CopyAhead()
     {
-        bool rewritten = false;
-        writer_->Write(materials_->Take(
-            i, [this] { KeepAlive(); }, &rewritten));
-        ++(rewritten ? figures_.converted : figures_.copied);
+        while (copyNext_ < planEnd_ && !IsCopied(copyNext_))
+            ++copyNext_;
+        if (copyNext_ >= planEnd_)
+            return false;
+        const TGOBEntry& first = directory_->Entries[copyNext_];
+        const uint64_t from = uint64_t(first.Offset) + copiedInto_;
+        const uint64_t to = placed_[copyNext_].offset + copiedInto_;
+        uint64_t length = std::min(uint64_t(first.Length) - copiedInto_, kCopyPiece);
+        copiedInto_ += length;
+        if (copiedInto_ == uint64_t(first.Length)) {
+            copiedInto_ = 0;
+            ++copyNext_;
+            for (; copyNext_ < planEnd_; ++copyNext_) {
+                const TGOBEntry& e = directory_->Entries[copyNext_];
+                if (e.Length == 0)
+                    continue;
+                if (!IsCopied(copyNext_) || uint64_t(e.Offset) != from + length ||
+                    placed_[copyNext_].offset != to + length || length + uint64_t(e.Length) > kCopyPiece) {
+                    break;
+                }
+                length += uint64_t(e.Length);
+            }
+        }
+        output_->CopyAt(to, *source_, from, length);
+        copied_ += length;
+        flusher_->Written(copied_ + materials_->BytesWritten());
+        return true;
     }
 
     // The container stays as it was; the temporary file goes.
     RunResult Cancel()
     {
         materials_->Stop();
-        writer_.reset();
+        flusher_.reset();
         output_->Close();
         source_->Close();
         RemoveFileNoThrow(temporary_);
@@ -417,10 +492,12 @@ private:
         currentEntry_.clear();
         KeepAlive();  // from here on the run always completes
 
-        writer_->Flush();
+        materials_->Stop();
+        if (output_->Size() > end_)
+            output_->SetSize(end_);  // planned anew: the first plan reached further
         output_->WriteAt(0, NewDirectory());
-        writer_->Sync();
-        writer_.reset();
+        flusher_->Finish();
+        flusher_.reset();
         output_->Close();
         source_->Close();
         held_->Close();  // the commit takes its own hold
@@ -447,8 +524,8 @@ private:
     std::vector<uint8_t> NewDirectory()
     {
         for (size_t i = 0; i < entryCount_; ++i) {
-            directory_->Entries[i].Offset = placed_[i].offset;
-            directory_->Entries[i].Length = placed_[i].length;
+            directory_->Entries[i].Offset = int32_t(placed_[i].offset);
+            directory_->Entries[i].Length = int32_t(placed_[i].length);
         }
         return directory_->SerializeDirectory();
     }
@@ -458,7 +535,7 @@ private:
     {
         if (materials_)
             materials_->Stop();
-        writer_.reset();
+        flusher_.reset();
         if (output_) {
             output_.reset();
             RemoveFileNoThrow(temporary_);
@@ -504,16 +581,28 @@ private:
     ExclusiveFileSource* sourceBytes_ = nullptr;
     TGOB* directory_ = nullptr;
     size_t entryCount_ = 0;
-    struct Placement {
-        int32_t offset = 0;
-        int32_t length = 0;
-    };
-    std::vector<Placement> placed_;  // each entry's place in the new container
-    RunFigures figures_;             // what was done with the material entries so far
+    RunFigures figures_;  // what was done with the material entries so far
     Clock::time_point lastEvents_ = Clock::now();
 
+    // Each entry's place in the new container, planned ahead.
+    struct Placement {
+        uint64_t offset = 0;
+        uint64_t length = 0;     // of its new bytes
+        bool skipped = false;    // a material copied as it is for the skip list
+        bool converted = false;  // a material the workers rewrite (else copied)
+        bool known = true;       // its length was told before it was converted
+    };
+    std::vector<Placement> placed_;
+    size_t planEnd_ = 0;       // entries below are placed
+    uint64_t end_ = 0;         // where the last entry ends, once all are placed
+    bool planSkips_ = false;   // the skip list's answer the plan holds
+    size_t copyNext_ = 0;      // the first entry not copied yet (all below are)
+    uint64_t copiedInto_ = 0;  // bytes of it already copied
+    uint64_t copied_ = 0;      // bytes copied so far
+    static constexpr uint64_t kCopyPiece = BackgroundSync::kInterval;
+
     std::optional<ExclusiveFile> output_;  // the temporary file while it exists
-    std::optional<BufferedWriter> writer_;
+    std::optional<BackgroundSync> flusher_;
     std::optional<MaterialPipeline> materials_;
 };
 

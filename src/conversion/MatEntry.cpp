@@ -1,5 +1,7 @@
 #include "conversion/MatEntry.h"
 
+#include <array>
+
 #include "common/AsciiCase.h"
 #include "formats/ByteIO.h"
 #include "common/Errors.h"
@@ -99,6 +101,48 @@ bool IsMatEntryName(const std::string& entryName)
     if (dot == std::string::npos || dot < start)
         return false;
     return AsciiIEquals(std::string_view(entryName).substr(dot), ".mat");
+}
+
+MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t length)
+{
+    // The same walk as TMAT::ReadFromStream, over the headers only.
+    MatEntryForecast forecast;
+    try {
+        if (length < kMatHeaderSize)
+            return forecast;
+        std::array<uint8_t, kMatHeaderSize> header{};
+        source.ReadAt(offset, header);
+        forecast.rewritten = IsMaterialToConvert(LoadI32LE(header.data() + 8), LoadI32LE(header.data() + 24));
+        if (!forecast.rewritten) {
+            forecast.length = length;
+            return forecast;
+        }
+        const int32_t textures = LoadI32LE(header.data() + 12);
+        if (textures < 0)
+            return forecast;
+        constexpr uint64_t kTextureRecordSize = 40;
+        uint64_t at = kMatHeaderSize + uint64_t(textures) * kTextureRecordSize;  // in the entry
+        uint64_t converted = at;
+        if (at + uint64_t(textures) * kMatTextureHeaderSize > length)
+            return forecast;
+        for (int32_t i = 0; i < textures; ++i) {
+            std::array<uint8_t, kMatTextureHeaderSize> t{};
+            source.ReadAt(offset + at, t);
+            const uint64_t pixels =
+                MipPixelCount(LoadI32LE(t.data()), LoadI32LE(t.data() + 4), LoadI32LE(t.data() + 20));
+            at += kMatTextureHeaderSize;
+            if (pixels > length - at)
+                return forecast;
+            at += pixels;                                     // one byte a pixel as read,
+            converted += kMatTextureHeaderSize + 2 * pixels;  // two as written
+            if (at + uint64_t(textures - 1 - i) * kMatTextureHeaderSize > length)
+                return forecast;
+        }
+        forecast.length = converted;
+    } catch (const std::exception&) {
+        // Unreadable: converting it reports why.
+    }
+    return forecast;
 }
 
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,

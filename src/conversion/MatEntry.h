@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/Game.h"
+#include "formats/ByteSource.h"
 #include "formats/LEC_MAT.h"
 #include "imaging/TextureConversion.h"
 
@@ -41,6 +42,19 @@ inline bool IsMaterialToConvert(int32_t matType, int32_t bitsPerPixel)
 {
     return matType == kMatTypeTexture && bitsPerPixel != 16;
 }
+
+// What ConvertMatEntry makes of a material entry, told from its headers
+// alone (read from `source`, where the entry's `length` bytes are at
+// `offset`): whether it is rewritten, and the length of its new bytes. A
+// rewritten one gets the header, the records and each texture's header with
+// its pixels at 16 bits (bytes past the last texture are dropped); any other
+// passes through whole. The length is left out where the headers do not hold
+// together or cannot be read: converting it then fails.
+struct MatEntryForecast {
+    bool rewritten = true;
+    std::optional<uint64_t> length;
+};
+MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t length);
 
 // The new bytes of a material entry. An 8-bit texture material gets the
 // 16-bit header and every texture converted with its level's palette; every

@@ -1,6 +1,9 @@
 #pragma once
-// Converts a container's material entries ahead of the writer on a fixed set
-// of worker threads, and hands their new bytes back in directory order.
+// Converts a container's texture materials on a fixed set of worker threads.
+// Each material is read, converted and written into its place in the new
+// container by the worker that takes it, so that nothing waits for the
+// materials before it.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -11,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "formats/ByteSource.h"
 #include "conversion/Game.h"
+#include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
-#include "conversion/SkipList.h"
 #include "imaging/TextureConversion.h"
+#include "platform/ExclusiveFile.h"
 
 namespace texmend {
 
@@ -24,71 +27,61 @@ size_t MaterialWorkerCount();
 
 class MaterialPipeline {
 public:
-    struct Limits {
-        size_t entriesAhead;  // materials read and converted ahead of the writer
-        size_t bytesAhead;    // their entry bytes, together (one is always allowed)
-    };
-    static constexpr Limits kDefaultLimits{64, 4u << 20};
-
-    // Each worker reads the materials it converts from `source`, which must
-    // take reads from several threads at once. Entries on `skipList` are not
-    // converted ahead: they are most likely copied, and converted only when
-    // asked for.
-    MaterialPipeline(ByteSource& source, const TGOB& directory, TGame game, const TPaletteSet& palettes, float radius,
-                     const TSkipList* skipList, Limits limits = kDefaultLimits);
+    // Workers read the entries from `source`, which must take reads from
+    // several threads at once, and write their new bytes to `output` at
+    // the places they are queued with.
+    MaterialPipeline(ByteSource& source, ExclusiveFile& output, const TGOB& directory, TGame game,
+                     const TPaletteSet& palettes, float radius);
     ~MaterialPipeline() { Stop(); }
     MaterialPipeline(const MaterialPipeline&) = delete;
     MaterialPipeline& operator=(const MaterialPipeline&) = delete;
 
-    // The converted bytes of material entry `index`; calls `idle` every 50 ms
-    // while it waits. Indexes must rise from call to call. Errors of reading
-    // or converting that entry are thrown here. `rewritten`, when given, tells
-    // whether the material was rewritten (a texture material not at 16 bits
-    // per pixel) or copied as it was.
-    std::vector<uint8_t> Take(size_t index, const std::function<void()>& idle, bool* rewritten = nullptr);
+    // Queues material entry `index` to be converted and written at `offset`
+    // of the output. Workers take the materials in the order they are queued.
+    void Queue(size_t index, uint64_t offset);
 
-    // Stops the workers (a material being converted is finished first) and
-    // joins them; nothing may be taken afterwards.
+    struct Result {
+        uint64_t length = 0;    // of the new bytes, as written
+        bool rewritten = true;  // a texture material not at 16 bits per pixel (else copied as it was)
+    };
+    // Whether the queued entry `index` is converted and written (or failed).
+    bool IsDone(size_t index);
+    // Waits for the queued entry `index`, calling `idle` every 50 ms
+    // meanwhile. Errors of reading, converting or writing that entry are
+    // thrown here.
+    Result Wait(size_t index, const std::function<void()>& idle);
+
+    // Drops the queued materials and joins the workers once each has finished
+    // (and written) the one it is on. Materials may be queued again afterwards.
     void Stop();
 
-    // The writer is at entry `index`: keeps the workers fed with the materials
-    // that follow it, so that they convert while other entries are copied.
-    void ReadAhead(size_t index) { FillAhead(index); }
+    // Bytes the workers have written to the output so far.
+    uint64_t BytesWritten() const { return written_.load(std::memory_order_relaxed); }
 
 private:
     struct Job {
         size_t index = 0;
-        size_t readSize = 0;         // the entry's length, counted against bytesAhead
-        std::vector<uint8_t> bytes;  // the entry's new bytes
+        uint64_t offset = 0;
+        Result result;
         std::exception_ptr error;
-        bool rewrites = true;  // from the entry's header, as read
-        bool done = false;     // guarded by mutex_
+        bool done = false;  // guarded by mutex_
     };
 
-    void FillAhead(size_t from);
-    void Pop();
-    std::shared_ptr<Job> NewJob(size_t index);
-    void Convert(Job& job, std::vector<uint8_t>& input, TextureScratch& scratch) const;
-    void Submit(const std::shared_ptr<Job>& job, bool first);
     void Work();
+    void Convert(Job& job, std::vector<uint8_t>& input, TextureScratch& scratch);
 
     ByteSource& source_;
+    ExclusiveFile& output_;
     const TGOB& directory_;
     TGame game_;
     const TPaletteSet& palettes_;
     float radius_;
-    const TSkipList* skipList_;
-    Limits limits_;
+    std::atomic<uint64_t> written_{0};
 
-    // The writer's side: materials handed to the workers, in directory order.
-    std::deque<std::shared_ptr<Job>> ahead_;
-    size_t bytesAhead_ = 0;
-    size_t next_ = 0;
-
-    // Shared with the workers.
     std::mutex mutex_;
-    std::condition_variable work_;  // a job was queued, or stopping
-    std::condition_variable done_;  // a job is done
+    std::condition_variable work_;            // a job was queued, or stopping
+    std::condition_variable done_;            // a job is done
+    std::vector<std::shared_ptr<Job>> jobs_;  // by entry index, the latest queued
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;  // started with the first job

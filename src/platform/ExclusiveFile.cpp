@@ -37,14 +37,15 @@ bool ExclusiveFile::IsOpen() const
     return handle_ != -1;
 }
 
-void ExclusiveFile::AppendThroughBuffer(const ExclusiveFile& source, uint64_t offset, uint64_t length)
+void ExclusiveFile::CopyThroughBuffer(uint64_t to, const ExclusiveFile& source, uint64_t offset, uint64_t length)
 {
     constexpr uint64_t kBufferSize = uint64_t{1} << 20;
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min(length, kBufferSize)));
     while (length > 0) {
         const std::span<uint8_t> piece(buffer.data(), static_cast<size_t>(std::min<uint64_t>(length, buffer.size())));
         source.ReadAt(offset, piece);
-        Write(piece);
+        WriteAt(to, piece);
+        to += piece.size();
         offset += piece.size();
         length -= piece.size();
     }

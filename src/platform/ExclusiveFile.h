@@ -35,14 +35,19 @@ public:
     void Write(std::span<const uint8_t> data);
     // Writes all of `data` at `offset`; the current position does not move.
     void WriteAt(uint64_t offset, std::span<const uint8_t> data);
-    // Writes the `length` bytes of `source` at `offset` at the current position
-    // and moves past them: within the system where it can (no copy through
-    // this program), else through a buffer. Fewer bytes than asked is an error.
-    void AppendFrom(const ExclusiveFile& source, uint64_t offset, uint64_t length);
+    // Writes the `length` bytes of `source` at `offset` to `to` in this file
+    // (the current position does not move): within the system where it can
+    // (no copy through this program), else through a buffer. Fewer bytes than
+    // asked is an error.
+    void CopyAt(uint64_t to, const ExclusiveFile& source, uint64_t offset, uint64_t length);
+    // Cuts the file to `size` bytes (or lengthens it with zeros).
+    void SetSize(uint64_t size);
+    // Sets aside disk space for the first `size` bytes, in one piece where
+    // the system can, without changing the size: writes in any order then
+    // land in file order on the disk. Only a hint where the system has no
+    // such call; a full disk is reported.
+    void Reserve(uint64_t size);
     uint64_t Position() const;
-    // Moves the current position to `offset`; bytes skipped past the end read
-    // as zeros until written.
-    void SetPosition(uint64_t offset);
     // Flushes the file's data to the disk.
     void Sync();
     // Whether Sync may run on another thread while this one goes on writing
@@ -59,8 +64,8 @@ public:
 private:
     ExclusiveFile(std::string path, std::intptr_t handle);
     void CloseNoThrow() noexcept;
-    // AppendFrom through a buffer, where the system cannot copy between files.
-    void AppendThroughBuffer(const ExclusiveFile& source, uint64_t offset, uint64_t length);
+    // CopyAt through a buffer, where the system cannot copy between files.
+    void CopyThroughBuffer(uint64_t to, const ExclusiveFile& source, uint64_t offset, uint64_t length);
 
     std::string path_;
     std::intptr_t handle_;  // file descriptor on POSIX, HANDLE on Windows; -1 when closed

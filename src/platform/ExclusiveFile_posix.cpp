@@ -149,28 +149,49 @@ void ExclusiveFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
     }
 }
 
-void ExclusiveFile::AppendFrom(const ExclusiveFile& source, uint64_t offset, uint64_t length)
+void ExclusiveFile::CopyAt(uint64_t to, const ExclusiveFile& source, uint64_t offset, uint64_t length)
 {
     // The kernel copies between the page caches (or shares the blocks), with
     // no round trip through this program's memory.
     while (length > 0) {
         loff_t from = ToOffset(offset, source.path_);
+        loff_t at = ToOffset(to, path_);
         const size_t chunk = static_cast<size_t>(std::min<uint64_t>(length, kMaxChunk));
-        const ssize_t put = copy_file_range(Fd(source.handle_), &from, Fd(handle_), nullptr, chunk, 0);
+        const ssize_t put = copy_file_range(Fd(source.handle_), &from, Fd(handle_), &at, chunk, 0);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
             // Not between these files or not on this system: copy the rest through a buffer.
             if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EPERM)
-                return AppendThroughBuffer(source, offset, length);
+                return CopyThroughBuffer(to, source, offset, length);
             throw PlatformError(path_ + ": write failed: " + detail::LastErrorText());
         }
         if (put == 0)
             throw PlatformError(source.path_ + ": unexpected end of file: " + std::to_string(length) +
                                 " bytes wanted at offset " + std::to_string(offset));
+        to += static_cast<uint64_t>(put);
         offset += static_cast<uint64_t>(put);
         length -= static_cast<uint64_t>(put);
     }
+}
+
+void ExclusiveFile::Reserve(uint64_t size)
+{
+    if (size == 0)
+        return;
+    int result;
+    do {
+        result = fallocate(Fd(handle_), FALLOC_FL_KEEP_SIZE, 0, ToOffset(size, path_));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        throw PlatformError(path_ + ": cannot set aside " + std::to_string(size) +
+                            " bytes: " + detail::LastErrorText());
+}
+
+void ExclusiveFile::SetSize(uint64_t size)
+{
+    if (ftruncate(Fd(handle_), ToOffset(size, path_)) != 0)
+        throw PlatformError(path_ + ": cannot set the size: " + detail::LastErrorText());
 }
 
 uint64_t ExclusiveFile::Position() const
@@ -179,12 +200,6 @@ uint64_t ExclusiveFile::Position() const
     if (position < 0)
         throw PlatformError(path_ + ": cannot tell the position: " + detail::LastErrorText());
     return static_cast<uint64_t>(position);
-}
-
-void ExclusiveFile::SetPosition(uint64_t offset)
-{
-    if (lseek(Fd(handle_), ToOffset(offset, path_), SEEK_SET) < 0)
-        throw PlatformError(path_ + ": cannot set the position: " + detail::LastErrorText());
 }
 
 void ExclusiveFile::Sync()

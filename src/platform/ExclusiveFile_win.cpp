@@ -117,9 +117,22 @@ void ExclusiveFile::Write(std::span<const uint8_t> data)
     }
 }
 
-void ExclusiveFile::AppendFrom(const ExclusiveFile& source, uint64_t offset, uint64_t length)
+void ExclusiveFile::CopyAt(uint64_t to, const ExclusiveFile& source, uint64_t offset, uint64_t length)
 {
-    AppendThroughBuffer(source, offset, length);
+    CopyThroughBuffer(to, source, offset, length);
+}
+
+void ExclusiveFile::Reserve(uint64_t)
+{
+    // NTFS allocates as the file grows; nothing to ask for ahead.
+}
+
+void ExclusiveFile::SetSize(uint64_t size)
+{
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(Handle(handle_), end, nullptr, FILE_BEGIN) || !SetEndOfFile(Handle(handle_)))
+        throw PlatformError(path_ + ": cannot set the size: " + detail::LastErrorText());
 }
 
 void ExclusiveFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
@@ -136,14 +149,9 @@ void ExclusiveFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
             throw PlatformError(path_ + ": write failed: " + detail::LastErrorText());
         done += put;
     }
-    SetPosition(position);
-}
-
-void ExclusiveFile::SetPosition(uint64_t offset)
-{
-    LARGE_INTEGER to{};
-    to.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(Handle(handle_), to, nullptr, FILE_BEGIN))
+    LARGE_INTEGER back{};
+    back.QuadPart = static_cast<LONGLONG>(position);
+    if (!SetFilePointerEx(Handle(handle_), back, nullptr, FILE_BEGIN))
         throw PlatformError(path_ + ": cannot set the position: " + detail::LastErrorText());
 }
 

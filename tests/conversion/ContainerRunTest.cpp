@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "formats/ByteIO.h"
 #include "ConversionTestUtil.h"
@@ -287,11 +289,72 @@ TEST(ContainerRun, SkipListedMaterialsPassThroughAndStillCount)
 
         ASSERT_EQ(f.Run(), RunOutcome::Finished);
         EXPECT_EQ(f.matCount, 2);
-        EXPECT_EQ(f.host.skipQuestions, 2) << "asked for every material entry";
+        EXPECT_EQ(f.host.skipQuestions, 3) << "asked as the run is planned, and again for every material entry";
         TGOB out;
         out.LoadDirectory(f.container);
         EXPECT_EQ(out.Entries[0].Length == int32_t(wall.size()), use);
         EXPECT_NE(out.Entries[1].Length, int32_t(wall.size())) << "a trailing blank does not match";
+    }
+}
+
+TEST(ContainerRun, SwitchingTheSkipListDuringTheRunCountsFromTheNextMaterial)
+{
+    // The new container is planned with the answer given as the run starts;
+    // the box switched during the run changes what follows, whatever is
+    // already converted ahead. A 16-bit material, a cog, a material off the
+    // list and materials of other sizes among them keep the places honest.
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "switched off at entry 4" : "switched on at entry 4");
+        RunFixture f;
+        ContainerBuilder b;
+        AddColormaps(b, TGame::JediKnight);
+        const size_t firstMat = b.EntryCount();
+        std::string list;
+        for (int i = 0; i < 8; ++i) {
+            const std::string name = "mat\01m" + std::to_string(i) + ".mat";
+            b.Add(name, UniformTextureMat(4 << (i % 3), 4, 1 + i % 2, uint8_t(i)));
+            if (i != 7)
+                list += name + "\n";
+            if (i == 2)
+                b.Add("cog\a.cog", {'a'});
+            if (i == 5)
+                b.Add("mat\01sixteen.mat", SixteenBitMat());
+        }
+        b.WriteFile(f.container);
+        const std::vector<uint8_t> original = ReadWholeFile(f.container);
+        f.skipList = TSkipList::FromText(list);
+        f.host.useSkipList = first;
+        const int32_t switchAt = int32_t(firstMat + 4);
+        f.host.onEntry = [&](int32_t i) {
+            if (i == switchAt) {
+                // Time for the workers to write every material of the first
+                // plan: the second must leave nothing of them behind.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                f.host.useSkipList = !first;
+            }
+        };
+
+        ASSERT_EQ(f.Run(), RunOutcome::Finished);
+        TGOB in, out;
+        in.LoadDirectory(std::string(f.container + ".bak"));
+        out.LoadDirectory(f.container);
+        const std::vector<uint8_t> written = ReadWholeFile(f.container);
+        ASSERT_EQ(out.Count(), in.Count());
+        uint64_t end = uint64_t(in.DataStart());
+        for (size_t i = 0; i < size_t(in.Count()); ++i) {
+            const std::string name = in.Entries[i].NameString();
+            const std::vector<uint8_t> before(original.begin() + in.Entries[i].Offset,
+                                              original.begin() + in.Entries[i].Offset + in.Entries[i].Length);
+            const bool skipped = f.skipList.InSkipList(name) && (int32_t(i) < switchAt ? first : !first);
+            const std::vector<uint8_t> expected =
+                IsMatEntryName(name) && !skipped ? ConvertMatEntry(before, name, TGame::JediKnight, f.palettes, 1.0f)
+                                                 : before;
+            EXPECT_EQ(uint64_t(out.Entries[i].Offset), end) << name;
+            ASSERT_EQ(size_t(out.Entries[i].Length), expected.size()) << name;
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin() + out.Entries[i].Offset)) << name;
+            end += expected.size();
+        }
+        EXPECT_EQ(written.size(), end) << "nothing left past the last entry";
     }
 }
 

@@ -1,6 +1,7 @@
-// Materials converted ahead on worker threads come back in directory order,
-// each exactly as converting it alone gives it, and each failure with the
-// entry it belongs to.
+// Materials converted on worker threads land at the places they are queued
+// with, each exactly as converting it alone gives it, each failure with the
+// entry it belongs to; and the length a material's headers tell ahead is the
+// length converting it gives.
 #include <gtest/gtest.h>
 
 #include "ContainerBuilder.h"
@@ -8,6 +9,8 @@
 #include "conversion/MatEntry.h"
 #include "conversion/MaterialPipeline.h"
 #include "SampleEntries.h"
+#include "ScratchFolder.h"
+#include "formats/ByteIO.h"
 
 using namespace texmend;
 using namespace texmend::samplegen;
@@ -69,29 +72,58 @@ struct Fixture {
     bool IsMaterial(size_t i) const { return !builder.Data(i).empty() && IsMatEntryName(builder.Name(i)); }
 };
 
-TEST(MaterialPipeline, HandsBackEachMaterialAsConvertingItAloneDoes)
+// The place of each material in an output where they lie back to back in
+// the reverse of their directory order, so that no write lands next to the
+// one before it.
+std::vector<uint64_t> ReversedPlaces(const Fixture& f, uint64_t* end)
 {
-    const std::pair<const char*, MaterialPipeline::Limits> cases[] = {
-        {"one at a time", {1, 1}},
-        {"a few small ones ahead", {3, 600}},
-        {"as a run has it", MaterialPipeline::kDefaultLimits},
-    };
-    const TSkipList skipList = TSkipList::FromText("mat\\12m2.mat\nmat\\15m29.mat\n");
+    std::vector<uint64_t> places(f.builder.EntryCount());
+    uint64_t at = 0;
+    for (size_t i = f.builder.EntryCount(); i-- > 0;) {
+        if (f.IsMaterial(i)) {
+            places[i] = at;
+            at += f.Alone(i).size();
+        }
+    }
+    *end = at;
+    return places;
+}
+
+TEST(MaterialPipeline, WritesEachMaterialAtItsPlaceAsConvertingItAloneDoes)
+{
     Fixture f;
-    for (const auto& [what, limits] : cases) {
-        SCOPED_TRACE(what);
+    uint64_t end = 0;
+    const std::vector<uint64_t> places = ReversedPlaces(f, &end);
+    test::ScratchFolder dir;
+    const std::string path = dir / "out.tmp";
+    {
         MemorySource source(f.bytes, "test.gob");
-        MaterialPipeline pipeline(source, f.directory, TGame::JediKnight, f.palettes, f.radius, &skipList, limits);
-        int taken = 0;
+        ExclusiveFile output = ExclusiveFile::CreateForWriting(path);
+        MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius);
         for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
-            pipeline.ReadAhead(i);
+            if (f.IsMaterial(i))
+                pipeline.Queue(i, places[i]);
+        }
+        int waited = 0;
+        for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
             if (!f.IsMaterial(i))
                 continue;
-            // Skip-listed entries are not read ahead, but converted when asked for.
-            ASSERT_EQ(pipeline.Take(i, [] {}), f.Alone(i)) << f.builder.Name(i);
-            ++taken;
+            const MaterialPipeline::Result result = pipeline.Wait(i, [] {});
+            EXPECT_EQ(result.length, f.Alone(i).size()) << f.builder.Name(i);
+            EXPECT_EQ(result.rewritten, f.builder.Name(i) != "mat\\col.mat") << f.builder.Name(i);
+            ++waited;
         }
-        EXPECT_EQ(taken, 41);
+        EXPECT_EQ(waited, 41);
+        EXPECT_EQ(pipeline.BytesWritten(), end);
+    }
+    const std::vector<uint8_t> written = ReadWholeFile(path);
+    ASSERT_EQ(written.size(), end);
+    for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
+        if (f.IsMaterial(i)) {
+            const std::vector<uint8_t> alone = f.Alone(i);
+            EXPECT_TRUE(std::equal(alone.begin(), alone.end(), written.begin() + std::ptrdiff_t(places[i])))
+                << f.builder.Name(i);
+        }
     }
 }
 
@@ -111,35 +143,96 @@ TEST(MaterialPipeline, FailuresComeWithTheirOwnEntry)
         MemorySource all(whole, "test.gob");
         directory.LoadDirectory(all);
     }
-    // The file ends inside the last material: its read fails long before it is asked for.
+    // The file ends inside the last material: its read fails long before it is waited for.
     const std::span<const uint8_t> cut(whole.data(), whole.size() - 5);
     MemorySource source(cut, "test.gob");
-    MaterialPipeline pipeline(source, directory, TGame::JediKnight, f.palettes, f.radius, nullptr);
+    test::ScratchFolder dir;
+    ExclusiveFile output = ExclusiveFile::CreateForWriting(dir / "out.tmp");
+    MaterialPipeline pipeline(source, output, directory, TGame::JediKnight, f.palettes, f.radius);
+    for (size_t i = 0; i <= badIndex + 2; ++i) {
+        if (i >= badIndex || f.IsMaterial(i))
+            pipeline.Queue(i, 0);
+    }
     for (size_t i = 0; i < badIndex; ++i) {
         if (f.IsMaterial(i)) {
-            ASSERT_EQ(pipeline.Take(i, [] {}), f.Alone(i)) << f.builder.Name(i);
+            ASSERT_EQ(pipeline.Wait(i, [] {}).length, f.Alone(i).size()) << f.builder.Name(i);
         }
     }
     try {
-        pipeline.Take(badIndex, [] {});
+        pipeline.Wait(badIndex, [] {});
         ADD_FAILURE() << "the malformed material was converted";
     } catch (const FormatError& e) {
         EXPECT_NE(std::string(e.what()).find("entry \"mat\\01bad.mat\""), std::string::npos) << e.what();
     }
-    EXPECT_NO_THROW(pipeline.Take(badIndex + 1, [] {}));
-    EXPECT_THROW(pipeline.Take(badIndex + 2, [] {}), FormatError);
+    EXPECT_NO_THROW(pipeline.Wait(badIndex + 1, [] {}));
+    EXPECT_THROW(pipeline.Wait(badIndex + 2, [] {}), FormatError);
 }
 
-TEST(MaterialPipeline, StopsWithWorkStillQueued)
+TEST(MaterialPipeline, StopsWithWorkStillQueuedAndTakesWorkAgain)
 {
     Fixture f;
     f.radius = 40.0f;
     MemorySource source(f.bytes, "test.gob");
-    {
-        MaterialPipeline pipeline(source, f.directory, TGame::JediKnight, f.palettes, f.radius, nullptr);
-        pipeline.ReadAhead(0);
-    }  // returns once the workers are joined: queued materials are dropped, not converted
-    SUCCEED();
+    test::ScratchFolder dir;
+    ExclusiveFile output = ExclusiveFile::CreateForWriting(dir / "out.tmp");
+    MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius);
+    size_t last = 0;
+    for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
+        if (f.IsMaterial(i)) {
+            pipeline.Queue(i, 0);
+            last = i;
+        }
+    }
+    pipeline.Stop();  // returns once the workers are joined: queued materials are dropped
+    pipeline.Queue(last, 0);
+    EXPECT_EQ(pipeline.Wait(last, [] {}).length, f.Alone(last).size()) << "queued again after the stop";
+}
+
+TEST(MatEntryForecast, TellsTheLengthConvertingGives)
+{
+    Fixture f;
+    MemorySource source(f.bytes, "test.gob");
+    for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
+        if (!f.IsMaterial(i))
+            continue;
+        const TGOBEntry& e = f.directory.Entries[i];
+        const MatEntryForecast forecast = ForecastMatEntry(source, uint64_t(e.Offset), uint64_t(e.Length));
+        EXPECT_EQ(forecast.length, std::optional<uint64_t>(f.Alone(i).size())) << f.builder.Name(i);
+    }
+
+    // Headers that do not hold together: no length, and converting fails too.
+    auto withWord = [](std::vector<uint8_t> mat, size_t at, int32_t value) {
+        StoreI32LE(mat.data() + at, value);
+        return mat;
+    };
+    const std::vector<uint8_t> good = Texture(8, 4, 2, 3);
+    const size_t texture = 76 + 40;  // the first texture header
+    const std::pair<const char*, std::vector<uint8_t>> broken[] = {
+        {"shorter than its header", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
+        {"negative texture count", withWord(good, 12, -1)},
+        {"more textures than bytes", withWord(good, 12, 1000)},
+        {"pixels past the end", withWord(good, texture, 64)},
+        {"a zero width", withWord(good, texture, 0)},
+        {"cut inside the pixels", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+    };
+    for (const auto& [what, mat] : broken) {
+        MemorySource one(mat, "one.mat");
+        const MatEntryForecast forecast = ForecastMatEntry(one, 0, mat.size());
+        EXPECT_TRUE(forecast.rewritten) << what;
+        EXPECT_FALSE(forecast.length) << what;
+        EXPECT_THROW(ConvertMatEntry(mat, "mat\\01x.mat", TGame::JediKnight, f.palettes, f.radius), FormatError)
+            << what;
+    }
+    // Trailing bytes are dropped from a rewritten material, kept in one that passes through.
+    std::vector<uint8_t> longer = good;
+    longer.insert(longer.end(), 7, 0xEE);
+    MemorySource one(longer, "one.mat");
+    EXPECT_EQ(ForecastMatEntry(one, 0, longer.size()).length,
+              ConvertMatEntry(longer, "mat\\01x.mat", TGame::JediKnight, f.palettes, f.radius).size());
+    const std::vector<uint8_t> colour = MakeColorMat({1, 2});
+    MemorySource col(colour, "col.mat");
+    EXPECT_FALSE(ForecastMatEntry(col, 0, colour.size()).rewritten);
+    EXPECT_EQ(ForecastMatEntry(col, 0, colour.size()).length, std::optional<uint64_t>(colour.size()));
 }
 
 }  // namespace

@@ -87,19 +87,29 @@ protected:
         return moments;
     }
 
-    // Right before and right after every sync, link and rename, and before a
-    // spread of the writes to the temporary file.
+    // Right before and right after every sync, link and rename, before a
+    // spread of the writes to the temporary file (copies between files among
+    // them), and before and after a spread of the writes at a place (each
+    // material the workers write, the directory last).
     std::vector<Moment> FileOperationMoments()
     {
         std::vector<Moment> moments;
         const long writes = counts_["write"];
-        std::set<long> picked{1, 2, writes / 4, writes / 2, 3 * writes / 4, writes};
-        for (long i : picked) {
+        for (long i : std::set<long>{1, 2, writes / 4, writes / 2, 3 * writes / 4, writes}) {
             if (i >= 1)
                 moments.push_back({"before write " + std::to_string(i), "write:" + std::to_string(i) + ":before"});
         }
         moments.push_back({"after the last write", "write:" + std::to_string(writes) + ":after"});
-        for (const char* call : {"pwrite", "fsync", "link", "rename"}) {
+        const long pwrites = counts_["pwrite"];
+        for (long i : std::set<long>{1, 2, pwrites / 4, pwrites / 2, 3 * pwrites / 4, pwrites - 1, pwrites}) {
+            for (const char* when : {"before", "after"}) {
+                if (i >= 1) {
+                    moments.push_back({std::string(when) + " pwrite " + std::to_string(i),
+                                       "pwrite:" + std::to_string(i) + ":" + when});
+                }
+            }
+        }
+        for (const char* call : {"fsync", "link", "rename"}) {
             for (long i = 1; i <= counts_[call]; ++i) {
                 for (const char* when : {"before", "after"}) {
                     moments.push_back({std::string(when) + " " + call + " " + std::to_string(i),
