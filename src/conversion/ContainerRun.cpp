@@ -336,6 +336,7 @@ private:
         // again at each material: should it change, the rest is planned anew.
         planSkips_ = context_.skipList && !context_.skipList->Lines.empty() && host_.UseSkipList();
         materials_.emplace(*sourceBytes_, *output_, *directory_, game_, context_.palettes, *radius_);
+        headers_.emplace(*sourceBytes_, kHeaderWindow);
         Plan(0, uint64_t(directory_->DataStart()));
         if (planEnd_ == entryCount_)
             output_->Reserve(end_);
@@ -366,11 +367,14 @@ private:
             Placement& place = placed_[i];
             place = Placement{position, uint64_t(entry.Length)};
             planEnd_ = i + 1;
-            if (entry.Length != 0 && IsMatEntryName(entry.NameString())) {
-                place.skipped = planSkips_ && context_.skipList->InSkipList(entry.NameString());
+            if (entry.Length == 0)
+                continue;
+            const std::string name = entry.NameString();
+            if (IsMatEntryName(name)) {
+                place.skipped = planSkips_ && context_.skipList->InSkipList(name);
                 if (!place.skipped) {
                     const MatEntryForecast forecast =
-                        ForecastMatEntry(*sourceBytes_, uint64_t(entry.Offset), uint64_t(entry.Length));
+                        ForecastMatEntry(*headers_, uint64_t(entry.Offset), uint64_t(entry.Length));
                     place.converted = forecast.rewritten;
                     place.known = forecast.length.has_value();
                     place.length = forecast.length.value_or(0);
@@ -600,6 +604,10 @@ private:
     uint64_t copiedInto_ = 0;  // bytes of it already copied
     uint64_t copied_ = 0;      // bytes copied so far
     static constexpr uint64_t kCopyPiece = BackgroundSync::kInterval;
+    // The material headers the plan reads, through a window: in most
+    // containers the materials lie in directory order, several to a window.
+    std::optional<BufferedSource> headers_;
+    static constexpr size_t kHeaderWindow = 64 << 10;
 
     std::optional<ExclusiveFile> output_;  // the temporary file while it exists
     std::optional<BackgroundSync> flusher_;

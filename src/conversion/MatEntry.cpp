@@ -155,12 +155,23 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
                                      const TPaletteSet& palettes, float radius, TextureScratch& scratch)
 {
+    std::vector<uint8_t> out;
+    out.reserve(entry.size() * 2);
+    AppendConvertedMatEntry(entry, entryName, game, palettes, radius, scratch, out);
+    return out;
+}
+
+void AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                             const TPaletteSet& palettes, float radius, TextureScratch& scratch,
+                             std::vector<uint8_t>& out)
+{
     ByteReader header(entry, "entry \"" + entryName + "\"");
     header.Require(kMatHeaderSize, "material header (76 bytes)");
     const int32_t matType = LoadI32LE(entry.data() + 8);
     const int32_t bitsPerPixel = LoadI32LE(entry.data() + 24);
     if (!IsMaterialToConvert(matType, bitsPerPixel)) {
-        return std::vector<uint8_t>(entry.begin(), entry.end());
+        out.insert(out.end(), entry.begin(), entry.end());
+        return;
     }
 
     ByteReader reader(entry, "entry \"" + entryName + "\"");
@@ -171,11 +182,14 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
     for (auto& texture : mat.Textures)
         ConvertTexture(texture, palette, double(radius), scratch);
 
-    std::vector<uint8_t> out;
-    out.reserve(entry.size() * 2);
-    ByteWriter writer(out);
-    mat.WriteToStream(writer);
-    return out;
+    const size_t before = out.size();
+    try {
+        ByteWriter writer(out);
+        mat.WriteToStream(writer);
+    } catch (...) {
+        out.resize(before);
+        throw;
+    }
 }
 
 }  // namespace texmend

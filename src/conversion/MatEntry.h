@@ -65,5 +65,9 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
 // The same with images kept by the caller from one material to the next.
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
                                      const TPaletteSet& palettes, float radius, TextureScratch& scratch);
+// The same bytes appended to `out`; on failure `out` is as it was.
+void AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                             const TPaletteSet& palettes, float radius, TextureScratch& scratch,
+                             std::vector<uint8_t>& out);
 
 }  // namespace texmend

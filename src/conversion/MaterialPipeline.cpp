@@ -98,48 +98,106 @@ void MaterialPipeline::Stop()
     stopping_ = false;
 }
 
-// Reads the job's entry into `input` (this worker's, grown to the largest
-// entry so far), converts it and writes the new bytes at the job's place.
-void MaterialPipeline::Convert(Job& job, std::vector<uint8_t>& input, TextureScratch& scratch)
+bool MaterialPipeline::Follows(const Job& job, const Job& next) const
 {
-    const TGOBEntry& entry = directory_.Entries[job.index];
-    const size_t length = size_t(entry.Length);
-    if (input.size() < length)
-        input.resize(length);
-    const std::span<uint8_t> bytes(input.data(), length);
-    source_.ReadAt(uint64_t(entry.Offset), bytes);
-    // One too short for its header is rewritten as far as the run is concerned: converting it fails.
-    job.result.rewritten =
-        length < kMatHeaderSize || IsMaterialToConvert(LoadI32LE(bytes.data() + 8), LoadI32LE(bytes.data() + 24));
-    const std::vector<uint8_t> converted =
-        ConvertMatEntry(bytes, entry.NameString(), game_, palettes_, radius_, scratch);
-    output_.WriteAt(job.offset, converted);
-    job.result.length = converted.size();
-    written_.fetch_add(converted.size(), std::memory_order_relaxed);
+    const TGOBEntry& a = directory_.Entries[job.index];
+    const TGOBEntry& b = directory_.Entries[next.index];
+    return uint64_t(b.Offset) == uint64_t(a.Offset) + uint64_t(a.Length);
+}
+
+// Reads the batch's entries with one read and converts them one by one; the
+// new bytes of those whose places follow each other go out in one write. A
+// failure belongs to the entry that failed, or to every entry of the write
+// that failed.
+void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& batch, WorkerBuffers& buffers)
+{
+    const TGOBEntry& first = directory_.Entries[batch.front()->index];
+    const TGOBEntry& last = directory_.Entries[batch.back()->index];
+    const uint64_t start = uint64_t(first.Offset);
+    const size_t span = size_t(uint64_t(last.Offset) + uint64_t(last.Length) - start);
+    if (buffers.input.size() < span)
+        buffers.input.resize(span);  // grown to the largest batch so far, never cleared again
+    try {
+        source_.ReadAt(start, std::span(buffers.input.data(), span));
+    } catch (...) {
+        if (batch.size() == 1) {
+            batch.front()->error = std::current_exception();
+            return;
+        }
+        // Each entry read alone, so that the failure is the one entry's it belongs to.
+        for (const auto& job : batch)
+            ConvertBatch({job}, buffers);
+        return;
+    }
+
+    std::vector<uint8_t>& out = buffers.output;
+    out.clear();
+    size_t from = 0;     // the first job whose bytes are in `out`
+    uint64_t outAt = 0;  // where they go
+    for (size_t k = 0; k < batch.size(); ++k) {
+        Job& job = *batch[k];
+        const TGOBEntry& entry = directory_.Entries[job.index];
+        const std::span<const uint8_t> bytes(buffers.input.data() + (uint64_t(entry.Offset) - start),
+                                             size_t(entry.Length));
+        // One too short for its header is rewritten as far as the run is concerned: converting it fails.
+        job.result.rewritten = bytes.size() < kMatHeaderSize ||
+                               IsMaterialToConvert(LoadI32LE(bytes.data() + 8), LoadI32LE(bytes.data() + 24));
+        if (out.empty() || job.offset != outAt + out.size()) {
+            WriteOut(batch, from, k, outAt, out);
+            from = k;
+            outAt = job.offset;
+        }
+        const size_t before = out.size();
+        try {
+            AppendConvertedMatEntry(bytes, entry.NameString(), game_, palettes_, radius_, buffers.scratch, out);
+        } catch (...) {
+            job.error = std::current_exception();
+        }
+        job.result.length = out.size() - before;
+    }
+    WriteOut(batch, from, batch.size(), outAt, out);
+}
+
+// Writes `bytes`, the new bytes of jobs [from, to) of the batch, at `offset`.
+void MaterialPipeline::WriteOut(const std::vector<std::shared_ptr<Job>>& batch, size_t from, size_t to, uint64_t offset,
+                                std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty())
+        return;
+    try {
+        output_.WriteAt(offset, bytes);
+        written_.fetch_add(bytes.size(), std::memory_order_relaxed);
+    } catch (...) {
+        for (size_t k = from; k < to; ++k) {
+            if (!batch[k]->error)
+                batch[k]->error = std::current_exception();
+        }
+    }
+    bytes.clear();
 }
 
 void MaterialPipeline::Work()
 {
-    TextureScratch scratch;      // this worker's images, reused for every material
-    std::vector<uint8_t> input;  // and the entry as read
+    WorkerBuffers buffers;  // this worker's, reused for every batch
+    std::vector<std::shared_ptr<Job>> batch;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_)
             return;
-        const std::shared_ptr<Job> job = std::move(queue_.front());
-        queue_.pop_front();
+        batch.clear();
+        uint64_t bytes = 0;
+        do {
+            batch.push_back(std::move(queue_.front()));
+            queue_.pop_front();
+            bytes += uint64_t(directory_.Entries[batch.back()->index].Length);
+        } while (!queue_.empty() && batch.size() < kBatchJobs && bytes < kBatchBytes &&
+                 Follows(*batch.back(), *queue_.front()));
         lock.unlock();
-        std::exception_ptr error;
-        try {
-            Convert(*job, input, scratch);
-        } catch (...) {
-            // Reported when the run reaches this entry, under its name.
-            error = std::current_exception();
-        }
+        ConvertBatch(batch, buffers);
         lock.lock();
-        job->error = error;
-        job->done = true;
+        for (const auto& job : batch)
+            job->done = true;
         done_.notify_all();
     }
 }

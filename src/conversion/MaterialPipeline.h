@@ -2,7 +2,8 @@
 // Converts a container's texture materials on a fixed set of worker threads.
 // Each material is read, converted and written into its place in the new
 // container by the worker that takes it, so that nothing waits for the
-// materials before it.
+// materials before it; materials that follow each other are read and
+// written together.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -67,8 +68,22 @@ private:
         bool done = false;  // guarded by mutex_
     };
 
+    // What one worker keeps from batch to batch.
+    struct WorkerBuffers {
+        TextureScratch scratch;
+        std::vector<uint8_t> input;   // the batch's entries as read
+        std::vector<uint8_t> output;  // new bytes that follow each other in the output, not written yet
+    };
+    // A worker takes the next queued material with those queued right behind
+    // it whose entries follow it in the source, up to these limits.
+    static constexpr size_t kBatchJobs = 32;
+    static constexpr uint64_t kBatchBytes = 256 << 10;
+
     void Work();
-    void Convert(Job& job, std::vector<uint8_t>& input, TextureScratch& scratch);
+    bool Follows(const Job& job, const Job& next) const;
+    void ConvertBatch(const std::vector<std::shared_ptr<Job>>& batch, WorkerBuffers& buffers);
+    void WriteOut(const std::vector<std::shared_ptr<Job>>& batch, size_t from, size_t to, uint64_t offset,
+                  std::vector<uint8_t>& bytes);
 
     ByteSource& source_;
     ExclusiveFile& output_;

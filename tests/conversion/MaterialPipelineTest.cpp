@@ -55,12 +55,12 @@ ContainerBuilder MixedContainer()
 
 struct Fixture {
     ContainerBuilder builder = MixedContainer();
-    std::vector<uint8_t> bytes = builder.Build(DataOrder::Reversed);
+    std::vector<uint8_t> bytes;
     TGOB directory;
     TPaletteSet palettes = DistinctPalettes();
     float radius = 1.5f;
 
-    Fixture()
+    explicit Fixture(DataOrder order = DataOrder::Reversed) : bytes(builder.Build(order))
     {
         MemorySource source(bytes, "test.gob");
         directory.LoadDirectory(source);
@@ -72,14 +72,15 @@ struct Fixture {
     bool IsMaterial(size_t i) const { return !builder.Data(i).empty() && IsMatEntryName(builder.Name(i)); }
 };
 
-// The place of each material in an output where they lie back to back in
-// the reverse of their directory order, so that no write lands next to the
-// one before it.
-std::vector<uint64_t> ReversedPlaces(const Fixture& f, uint64_t* end)
+// The place of each material in an output where they lie back to back, in
+// directory order or in its reverse (so that no write lands next to the one
+// before it).
+std::vector<uint64_t> Places(const Fixture& f, bool reversed, uint64_t* end)
 {
     std::vector<uint64_t> places(f.builder.EntryCount());
     uint64_t at = 0;
-    for (size_t i = f.builder.EntryCount(); i-- > 0;) {
+    for (size_t k = 0; k < f.builder.EntryCount(); ++k) {
+        const size_t i = reversed ? f.builder.EntryCount() - 1 - k : k;
         if (f.IsMaterial(i)) {
             places[i] = at;
             at += f.Alone(i).size();
@@ -91,38 +92,43 @@ std::vector<uint64_t> ReversedPlaces(const Fixture& f, uint64_t* end)
 
 TEST(MaterialPipeline, WritesEachMaterialAtItsPlaceAsConvertingItAloneDoes)
 {
-    Fixture f;
-    uint64_t end = 0;
-    const std::vector<uint64_t> places = ReversedPlaces(f, &end);
-    test::ScratchFolder dir;
-    const std::string path = dir / "out.tmp";
-    {
-        MemorySource source(f.bytes, "test.gob");
-        ExclusiveFile output = ExclusiveFile::CreateForWriting(path);
-        MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius);
-        for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
-            if (f.IsMaterial(i))
-                pipeline.Queue(i, places[i]);
+    // Entries and places in directory order go out in batches (one read and
+    // one write for materials that follow each other); reversed, one by one.
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "in directory order");
+        Fixture f(reversed ? DataOrder::Reversed : DataOrder::Directory);
+        uint64_t end = 0;
+        const std::vector<uint64_t> places = Places(f, reversed, &end);
+        test::ScratchFolder dir;
+        const std::string path = dir / "out.tmp";
+        {
+            MemorySource source(f.bytes, "test.gob");
+            ExclusiveFile output = ExclusiveFile::CreateForWriting(path);
+            MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius);
+            for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
+                if (f.IsMaterial(i))
+                    pipeline.Queue(i, places[i]);
+            }
+            int waited = 0;
+            for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
+                if (!f.IsMaterial(i))
+                    continue;
+                const MaterialPipeline::Result result = pipeline.Wait(i, [] {});
+                EXPECT_EQ(result.length, f.Alone(i).size()) << f.builder.Name(i);
+                EXPECT_EQ(result.rewritten, f.builder.Name(i) != "mat\\col.mat") << f.builder.Name(i);
+                ++waited;
+            }
+            EXPECT_EQ(waited, 41);
+            EXPECT_EQ(pipeline.BytesWritten(), end);
         }
-        int waited = 0;
+        const std::vector<uint8_t> written = ReadWholeFile(path);
+        ASSERT_EQ(written.size(), end);
         for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
-            if (!f.IsMaterial(i))
-                continue;
-            const MaterialPipeline::Result result = pipeline.Wait(i, [] {});
-            EXPECT_EQ(result.length, f.Alone(i).size()) << f.builder.Name(i);
-            EXPECT_EQ(result.rewritten, f.builder.Name(i) != "mat\\col.mat") << f.builder.Name(i);
-            ++waited;
-        }
-        EXPECT_EQ(waited, 41);
-        EXPECT_EQ(pipeline.BytesWritten(), end);
-    }
-    const std::vector<uint8_t> written = ReadWholeFile(path);
-    ASSERT_EQ(written.size(), end);
-    for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
-        if (f.IsMaterial(i)) {
-            const std::vector<uint8_t> alone = f.Alone(i);
-            EXPECT_TRUE(std::equal(alone.begin(), alone.end(), written.begin() + std::ptrdiff_t(places[i])))
-                << f.builder.Name(i);
+            if (f.IsMaterial(i)) {
+                const std::vector<uint8_t> alone = f.Alone(i);
+                EXPECT_TRUE(std::equal(alone.begin(), alone.end(), written.begin() + std::ptrdiff_t(places[i])))
+                    << f.builder.Name(i);
+            }
         }
     }
 }
