@@ -338,7 +338,7 @@ private:
         materials_.emplace(*sourceBytes_, *output_, *directory_, game_, context_.palettes, *radius_);
         headers_.emplace(*sourceBytes_, kHeaderWindow);
         Plan(0, uint64_t(directory_->DataStart()));
-        if (planEnd_ == entryCount_)
+        if (end_ != 0)
             output_->Reserve(end_);
     }
 
@@ -360,8 +360,11 @@ private:
     {
         materials_->Stop();  // what the workers are on was planned before
         planEnd_ = from;
+        queueNext_ = from;
+        queued_ = 0;
         copyNext_ = from;
         copiedInto_ = 0;
+        bool whole = true;
         for (size_t i = from; i < entryCount_; ++i) {
             const TGOBEntry& entry = directory_->Entries[i];
             Placement& place = placed_[i];
@@ -378,16 +381,30 @@ private:
                     place.converted = forecast.rewritten;
                     place.known = forecast.length.has_value();
                     place.length = forecast.length.value_or(0);
-                    if (place.converted)
-                        materials_->Queue(i, position);
-                    if (!place.known)
-                        return;
+                    if (!place.known) {
+                        whole = false;
+                        break;
+                    }
                 }
             }
             position += place.length;
             CheckedOffset(position, temporary_);
         }
-        end_ = position;
+        if (whole)
+            end_ = position;
+        FeedWorkers();
+    }
+
+    // Queues the planned materials to convert, in order, up to kQueued of
+    // them waiting or being converted at a time.
+    void FeedWorkers()
+    {
+        for (; queueNext_ < planEnd_ && queued_ < kQueued; ++queueNext_) {
+            if (placed_[queueNext_].converted) {
+                materials_->Queue(queueNext_, placed_[queueNext_].offset);
+                ++queued_;
+            }
+        }
     }
 
     // Entry `i`: copied, or its material waited for; the skip list asked for
@@ -421,6 +438,8 @@ private:
                     KeepAlive();
             }
             const MaterialPipeline::Result result = materials_->Wait(i, [this] { KeepAlive(); });
+            --queued_;
+            FeedWorkers();
             ++(result.rewritten ? figures_.converted : figures_.copied);
             if (!place.known || result.length != place.length) {
                 // Its headers told another length (or none): the rest follows its real end.
@@ -499,7 +518,7 @@ private:
         materials_->Stop();
         if (output_->Size() > end_)
             output_->SetSize(end_);  // planned anew: the first plan reached further
-        output_->WriteAt(0, NewDirectory());
+        WriteNewDirectory();
         flusher_->Finish();
         flusher_.reset();
         output_->Close();
@@ -523,15 +542,20 @@ private:
                 figures_};
     }
 
-    // The source's directory with every entry's place in the new container.
-    // The source's directory is not needed any more: it becomes the new one.
-    std::vector<uint8_t> NewDirectory()
+    // Writes the source's directory with every entry's place in the new
+    // container. The source's directory is not needed any more: it becomes
+    // the new one.
+    void WriteNewDirectory()
     {
         for (size_t i = 0; i < entryCount_; ++i) {
             directory_->Entries[i].Offset = int32_t(placed_[i].offset);
             directory_->Entries[i].Length = int32_t(placed_[i].length);
         }
-        return directory_->SerializeDirectory();
+        uint64_t at = 0;
+        directory_->SerializeDirectory(kDirectoryPiece, [&](std::span<const uint8_t> piece) {
+            output_->WriteAt(at, piece);
+            at += piece.size();
+        });
     }
 
     // A failed run: workers joined, files closed, the temporary file removed.
@@ -597,6 +621,9 @@ private:
         bool known = true;       // its length was told before it was converted
     };
     std::vector<Placement> placed_;
+    size_t queueNext_ = 0;  // the first planned entry not queued for the workers
+    size_t queued_ = 0;     // materials queued and not waited for yet
+    static constexpr size_t kQueued = 256;
     size_t planEnd_ = 0;       // entries below are placed
     uint64_t end_ = 0;         // where the last entry ends, once all are placed
     bool planSkips_ = false;   // the skip list's answer the plan holds
@@ -608,6 +635,7 @@ private:
     // containers the materials lie in directory order, several to a window.
     std::optional<BufferedSource> headers_;
     static constexpr size_t kHeaderWindow = 64 << 10;
+    static constexpr size_t kDirectoryPiece = 512;  // entries written at a time
 
     std::optional<ExclusiveFile> output_;  // the temporary file while it exists
     std::optional<BackgroundSync> flusher_;

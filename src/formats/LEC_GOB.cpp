@@ -47,29 +47,35 @@ void TGOB::LoadDirectory(ByteSource& source)
         throw FormatError(file + ": not a GOB container: its header announces more entries than a file of " +
                           std::to_string(fileSize) + " bytes can hold");
     }
-    std::vector<uint8_t> raw(static_cast<size_t>(directoryEnd - kGobHeaderSize));
-    source.ReadAt(kGobHeaderSize, raw);
-
+    // Read a piece at a time: a large directory is not held twice.
+    constexpr size_t kPieceEntries = 512;
+    std::vector<uint8_t> raw(std::min(static_cast<size_t>(count), kPieceEntries) * kGobEntrySize);
     std::vector<TGOBEntry> entries(static_cast<size_t>(count));
-    ByteReader reader(raw, file);
-    for (auto& e : entries) {
-        e.Offset = reader.ReadI32("directory entry");
-        e.Length = reader.ReadI32("directory entry");
-        reader.Read(e.Name, "directory entry");
-        if (e.Length == 0)
-            continue;  // never read, wherever it points
-        const std::string entryText = file + ": entry \"" + e.NameString() + "\": ";
-        if (e.Length < 0) {
-            throw FormatError(entryText + "negative length " + std::to_string(e.Length));
-        }
-        if (e.Offset < 0 || uint64_t(e.Offset) < directoryEnd) {
-            throw FormatError(entryText + "data offset " + std::to_string(e.Offset) +
-                              " lies inside the container's header or directory");
-        }
-        if (uint64_t(e.Offset) + uint64_t(e.Length) > fileSize) {
-            throw FormatError(entryText + "data (" + std::to_string(e.Length) + " bytes at offset " +
-                              std::to_string(e.Offset) + ") runs past the end of the file (" +
-                              std::to_string(fileSize) + " bytes)");
+    for (size_t first = 0; first < entries.size(); first += kPieceEntries) {
+        const size_t n = std::min(entries.size() - first, kPieceEntries);
+        const std::span<uint8_t> piece(raw.data(), n * kGobEntrySize);
+        source.ReadAt(kGobHeaderSize + uint64_t(first) * kGobEntrySize, piece);
+        ByteReader reader(piece, file);
+        for (size_t k = first; k < first + n; ++k) {
+            TGOBEntry& e = entries[k];
+            e.Offset = reader.ReadI32("directory entry");
+            e.Length = reader.ReadI32("directory entry");
+            reader.Read(e.Name, "directory entry");
+            if (e.Length == 0)
+                continue;  // never read, wherever it points
+            const auto entryText = [&] { return file + ": entry \"" + e.NameString() + "\": "; };
+            if (e.Length < 0) {
+                throw FormatError(entryText() + "negative length " + std::to_string(e.Length));
+            }
+            if (e.Offset < 0 || uint64_t(e.Offset) < directoryEnd) {
+                throw FormatError(entryText() + "data offset " + std::to_string(e.Offset) +
+                                  " lies inside the container's header or directory");
+            }
+            if (uint64_t(e.Offset) + uint64_t(e.Length) > fileSize) {
+                throw FormatError(entryText() + "data (" + std::to_string(e.Length) + " bytes at offset " +
+                                  std::to_string(e.Offset) + ") runs past the end of the file (" +
+                                  std::to_string(fileSize) + " bytes)");
+            }
         }
     }
     Header = header;
@@ -93,16 +99,34 @@ void TGOB::InitFrom(const TGOB& source)
 
 std::vector<uint8_t> TGOB::SerializeDirectory() const
 {
-    std::vector<uint8_t> out(static_cast<size_t>(DataStart()));
-    std::memcpy(out.data(), Header.data(), Header.size());
-    uint8_t* p = out.data() + kGobHeaderSize;
-    for (const auto& e : Entries) {
-        StoreI32LE(p, e.Offset);
-        StoreI32LE(p + 4, e.Length);
-        std::memcpy(p + 8, e.Name.data(), e.Name.size());
-        p += kGobEntrySize;
-    }
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(DataStart()));
+    SerializeDirectory(Entries.size(),
+                       [&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
     return out;
+}
+
+void TGOB::SerializeDirectory(size_t pieceEntries, const std::function<void(std::span<const uint8_t>)>& put) const
+{
+    pieceEntries = std::max<size_t>(pieceEntries, 1);
+    std::vector<uint8_t> piece(kGobHeaderSize + std::min(Entries.size(), pieceEntries) * kGobEntrySize);
+    std::memcpy(piece.data(), Header.data(), Header.size());
+    size_t used = kGobHeaderSize;
+    for (size_t first = 0;; first += pieceEntries) {
+        const size_t n = std::min(Entries.size() - first, pieceEntries);
+        uint8_t* p = piece.data() + used;
+        for (size_t k = first; k < first + n; ++k) {
+            const TGOBEntry& e = Entries[k];
+            StoreI32LE(p, e.Offset);
+            StoreI32LE(p + 4, e.Length);
+            std::memcpy(p + 8, e.Name.data(), e.Name.size());
+            p += kGobEntrySize;
+        }
+        put(std::span<const uint8_t>(piece.data(), used + n * kGobEntrySize));
+        used = 0;
+        if (first + n >= Entries.size())
+            return;
+    }
 }
 
 }  // namespace texmend

@@ -4,6 +4,7 @@
 // `Count` directory entries of 136 bytes at offset 16, then the entries' data.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ public:
 
     // The 16 header bytes and the directory, as they stand in the file.
     std::vector<uint8_t> SerializeDirectory() const;
+    // The same bytes handed to `put` in file order, a piece of at most
+    // `pieceEntries` entries at a time (the header with the first piece), so
+    // that a large directory is not held twice.
+    void SerializeDirectory(size_t pieceEntries, const std::function<void(std::span<const uint8_t>)>& put) const;
 
     // Where the data of a rewritten container starts.
     uint64_t DataStart() const { return kGobHeaderSize + uint64_t(kGobEntrySize) * Entries.size(); }
