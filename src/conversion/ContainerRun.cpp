@@ -381,6 +381,7 @@ private:
                     place.converted = forecast.rewritten;
                     place.known = forecast.length.has_value();
                     place.length = forecast.length.value_or(0);
+                    FeedWorkers();  // they start while the rest is planned
                     if (!place.known) {
                         whole = false;
                         break;
