@@ -1,7 +1,9 @@
 // A library the tests preload into texmend-cli (LD_PRELOAD) to stop it at an
 // exact file operation, so that it can be killed there: before or after the
 // n-th write to a regular file (a copy between files counts as one), pwrite,
-// fsync, link or rename.
+// fsync, link or rename. An fsync made on another thread than the main one
+// (flushing while the run goes on; how many there are depends on timing)
+// counts as a "flush" instead.
 //
 //   TEXMEND_STOP_AT=rename:2:before   stop (SIGSTOP) right before the 2nd rename
 //   TEXMEND_STOP_COUNTS=FILE          at exit, write how often each call was made
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -21,8 +24,8 @@
 
 namespace {
 
-enum Call { kWrite, kPwrite, kFsync, kLink, kRename, kCallCount };
-constexpr const char* kCallNames[kCallCount] = {"write", "pwrite", "fsync", "link", "rename"};
+enum Call { kWrite, kPwrite, kFsync, kFlush, kLink, kRename, kCallCount };
+constexpr const char* kCallNames[kCallCount] = {"write", "pwrite", "fsync", "flush", "link", "rename"};
 
 std::atomic<long> counts[kCallCount];
 
@@ -139,7 +142,8 @@ ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset)
 int fsync(int fd)
 {
     static const auto real = Next<int (*)(int)>("fsync");
-    return Around<int>(kFsync, [&] { return real(fd); });
+    const bool mainThread = syscall(SYS_gettid) == getpid();
+    return Around<int>(mainThread ? kFsync : kFlush, [&] { return real(fd); });
 }
 
 int link(const char* from, const char* to) noexcept
