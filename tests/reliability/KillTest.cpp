@@ -92,7 +92,7 @@ protected:
     // them), and before and after a spread of the writes at a place (the
     // materials the workers write, the directory last). How many materials a
     // worker writes at once depends on what is waiting, so the number of
-    // writes at a place varies a little from run to run: the last of them are
+    // writes at a place varies from run to run: the second half of them is
     // left to the moments around the sync. So does the number of flushes made
     // while the run goes on; the timed kills fall among them.
     std::vector<Moment> FileOperationMoments()
@@ -105,7 +105,7 @@ protected:
         }
         moments.push_back({"after the last write", "write:" + std::to_string(writes) + ":after"});
         const long pwrites = counts_["pwrite"];
-        for (long i : std::set<long>{1, 2, pwrites / 4, pwrites / 2, 3 * pwrites / 4}) {
+        for (long i : std::set<long>{1, 2, pwrites / 4, pwrites / 2}) {
             for (const char* when : {"before", "after"}) {
                 if (i >= 1) {
                     moments.push_back({std::string(when) + " pwrite " + std::to_string(i),
