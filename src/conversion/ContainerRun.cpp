@@ -449,8 +449,11 @@ private:
                 Plan(i + 1, CheckedOffset(place.offset + result.length, temporary_));
             }
         }
-        flusher_->Written(copied_ + materials_->BytesWritten());
+        NoteWritten();
     }
+
+    // Lets the flushing thread know how much has been written so far.
+    void NoteWritten() { flusher_->Written(copied_ + materials_->BytesWritten()); }
 
     // Copies planned entries until entry `i` is copied.
     void CopyThrough(size_t i)
@@ -494,7 +497,7 @@ private:
         }
         output_->CopyAt(to, *source_, from, length);
         copied_ += length;
-        flusher_->Written(copied_ + materials_->BytesWritten());
+        NoteWritten();
         return true;
     }
 

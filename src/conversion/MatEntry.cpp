@@ -103,6 +103,12 @@ bool IsMatEntryName(const std::string& entryName)
     return AsciiIEquals(std::string_view(entryName).substr(dot), ".mat");
 }
 
+bool RewritesMatEntry(std::span<const uint8_t> entry)
+{
+    return entry.size() < kMatHeaderSize ||
+           IsMaterialToConvert(LoadI32LE(entry.data() + 8), LoadI32LE(entry.data() + 24));
+}
+
 MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t length)
 {
     // The same walk as TMAT::ReadFromStream, over the headers only.
@@ -112,7 +118,7 @@ MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t 
             return forecast;
         std::array<uint8_t, kMatHeaderSize> header{};
         source.ReadAt(offset, header);
-        forecast.rewritten = IsMaterialToConvert(LoadI32LE(header.data() + 8), LoadI32LE(header.data() + 24));
+        forecast.rewritten = RewritesMatEntry(header);
         if (!forecast.rewritten) {
             forecast.length = length;
             return forecast;
@@ -120,8 +126,7 @@ MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t 
         const int32_t textures = LoadI32LE(header.data() + 12);
         if (textures < 0)
             return forecast;
-        constexpr uint64_t kTextureRecordSize = 40;
-        uint64_t at = kMatHeaderSize + uint64_t(textures) * kTextureRecordSize;  // in the entry
+        uint64_t at = kMatHeaderSize + uint64_t(textures) * kMatTextureRecordSize;  // in the entry
         uint64_t converted = at;
         if (at + uint64_t(textures) * kMatTextureHeaderSize > length)
             return forecast;

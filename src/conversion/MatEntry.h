@@ -42,6 +42,9 @@ inline bool IsMaterialToConvert(int32_t matType, int32_t bitsPerPixel)
 {
     return matType == kMatTypeTexture && bitsPerPixel != 16;
 }
+// The same for a whole entry (or at least its first kMatHeaderSize bytes):
+// one too short for its header counts as rewritten, as converting it fails.
+bool RewritesMatEntry(std::span<const uint8_t> entry);
 
 // What ConvertMatEntry makes of a material entry, told from its headers
 // alone (read from `source`, where the entry's `length` bytes are at

@@ -3,8 +3,6 @@
 #include <chrono>
 
 #include "conversion/MatEntry.h"
-#include "formats/ByteIO.h"
-#include "formats/LEC_MAT.h"
 #include "platform/MemoryReuse.h"
 
 namespace texmend {
@@ -139,9 +137,7 @@ void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& bat
         const TGOBEntry& entry = directory_.Entries[job.index];
         const std::span<const uint8_t> bytes(buffers.input.data() + (uint64_t(entry.Offset) - start),
                                              size_t(entry.Length));
-        // One too short for its header is rewritten as far as the run is concerned: converting it fails.
-        job.result.rewritten = bytes.size() < kMatHeaderSize ||
-                               IsMaterialToConvert(LoadI32LE(bytes.data() + 8), LoadI32LE(bytes.data() + 24));
+        job.result.rewritten = RewritesMatEntry(bytes);
         if (out.empty() || job.offset != outAt + out.size()) {
             WriteOut(batch, from, k, outAt, out);
             from = k;

@@ -7,7 +7,6 @@ namespace texmend {
 namespace {
 
 constexpr size_t kColorRecordSize = 24;
-constexpr size_t kTextureRecordSize = 40;
 
 template <typename F>
 void ForEachHeaderWord(TMATHeader& h, F&& f)
@@ -54,7 +53,7 @@ size_t TMAT::RecordSize() const
     if (Header.MatType == kMatTypeColor)
         return kColorRecordSize;
     if (Header.MatType == kMatTypeTexture)
-        return kTextureRecordSize;
+        return kMatTextureRecordSize;
     return 0;
 }
 

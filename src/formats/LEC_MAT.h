@@ -13,6 +13,7 @@ namespace texmend {
 
 inline constexpr size_t kMatHeaderSize = 76;
 inline constexpr size_t kMatTextureHeaderSize = 24;
+inline constexpr size_t kMatTextureRecordSize = 40;  // each texture material record
 inline constexpr int32_t kMatTypeColor = 0;
 inline constexpr int32_t kMatTypeTexture = 2;
 
