@@ -292,7 +292,9 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena)
 {
     const size_t margin = size_t(blur::kLineSlack) + 3 * (size_t(plan.size) + 2);
     const size_t lineElems = 3 * size_t(w) + 2 * margin;
-    const size_t stripElems = (size_t(h) + 2 * size_t(plan.size) + 4) * blur::kStripCols;
+    const size_t stripRows = size_t(h) + 2 * size_t(plan.size) + 4;
+    const size_t stripElems = stripRows * blur::kStripCols;
+    const size_t groupElems = stripRows * blur::kGroupCols;
     // Each engine's buffers only: small exact kernels use the lines and the
     // ring, larger ones the pair tables, the others the doubles.
     const bool direct = Direct(plan), tables = plan.exact && !direct, ordered = !plan.exact;
@@ -302,8 +304,8 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena)
         tables ? lineElems * 4 : 0,                                               // pairs
         tables ? lineElems * 4 : 0,                                               // pairsNext
         ordered ? lineElems * 8 : 0,                                              // values
-        tables ? stripElems * 4 : 0,                                              // stripPairs
-        tables ? stripElems * 4 : 0,                                              // stripPairsNext
+        tables ? groupElems * 4 : 0,                                              // stripPairs
+        tables ? groupElems * 4 : 0,                                              // stripPairsNext
         ordered ? stripElems * 8 : 0,                                             // stripValues
         direct ? 0 : size_t(h) * blur::kStripCols,                                // stripBytes
         ordered ? (3 * size_t(w) + blur::kStripCols + blur::kLineSlack) * 4 : 0,  // results

@@ -30,6 +30,7 @@ using C = Isa::C;
 constexpr int kL = Isa::kLanes;
 constexpr int kDL = Isa::kDLanes;
 constexpr int kU = Isa::kUnroll;
+static_assert(kGroupCols % kL == 0 && kStripCols % kGroupCols == 0);
 
 int ClampRow(int r, int h)
 {
@@ -265,43 +266,45 @@ void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
     const int S = plan.size;
     const int reach = 2 * ReachPairs(h, plan);  // farthest pair, in rows
     const C shift = Isa::Count(plan.shift);
-    const ptrdiff_t step = 2 * ptrdiff_t(kStripCols);
+    // A strip is done kGroupCols columns at a time: their pairs are made for
+    // every row the sums reach, side by side, and summed while they are
+    // still in the first-level cache.
+    const ptrdiff_t step = 2 * ptrdiff_t(kGroupCols);
+    int32_t* const q = buf.stripPairs + size_t(S + 1) * kGroupCols;
+    int32_t* const qn = buf.stripPairsNext + size_t(S + 1) * kGroupCols;
     for (int c0 = 0; c0 < n; c0 += kStripCols) {
         const int cols = n - c0 < kStripCols ? n - c0 : kStripCols;
-        const int vecs = (cols + kL - 1) / kL;
         const StripSource src = MakeStripSource(pixels, n, h, c0, cols, kL, buf);
-        for (int r = -reach; r < h + reach; ++r) {
-            const uint8_t* cur = src.Row(ClampRow(r, h));
-            const uint8_t* prev = src.Row(ClampRow(r - 1, h));
-            const uint8_t* next = src.Row(ClampRow(r + 1, h));
-            int32_t* q = buf.stripPairs + size_t(r + S + 1) * kStripCols;
-            int32_t* qn = buf.stripPairsNext + size_t(r + S + 1) * kStripCols;
-            for (int v = 0; v < vecs; ++v) {
-                const I c = Isa::LoadBytes(cur + v * kL);
-                Isa::Store(q + v * kL, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(prev + v * kL))));
-                Isa::Store(qn + v * kL, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(next + v * kL))));
+        for (int g = 0; g < cols; g += kGroupCols) {
+            const int groupCols = cols - g < kGroupCols ? cols - g : kGroupCols;
+            for (int r = -reach; r < h + reach; ++r) {
+                const uint8_t* cur = src.Row(ClampRow(r, h)) + g;
+                const uint8_t* prev = src.Row(ClampRow(r - 1, h)) + g;
+                const uint8_t* next = src.Row(ClampRow(r + 1, h)) + g;
+                for (int i = 0; i < groupCols; i += kL) {
+                    const I c = Isa::LoadBytes(cur + i);
+                    const ptrdiff_t at = ptrdiff_t(r) * kGroupCols + i;
+                    Isa::Store(q + at, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(prev + i))));
+                    Isa::Store(qn + at, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(next + i))));
+                }
             }
-        }
-        // One vector column at a time, kU output rows together: the rows a
-        // column's pairs reach then stay in the first-level cache, where a
-        // whole strip's would not.
-        for (int i = 0; i < cols; i += kL) {
-            const int width = cols - i < kL ? cols - i : kL;
-            const int32_t* a = buf.stripPairs + size_t(S + 1) * kStripCols + size_t(i);
-            const int32_t* b = buf.stripPairsNext + size_t(S + 1) * kStripCols + size_t(i);
-            uint8_t* dst = pixels + size_t(c0) + size_t(i);
-            int y = 0;
-            I out[kU];
-            for (; y + kU <= h; y += kU) {
-                const size_t at = size_t(y) * kStripCols;
-                ExactBlock<kU, N>(a + at, b + at, step, kStripCols, TailPair(y, y + kU - 1, h, plan), plan, shift, out);
-                for (int u = 0; u < kU; ++u)
-                    StoreColumn(dst + size_t(y + u) * size_t(n), out[u], width);
-            }
-            for (; y < h; ++y) {
-                const size_t at = size_t(y) * kStripCols;
-                ExactBlock<1, N>(a + at, b + at, step, kStripCols, TailPair(y, y, h, plan), plan, shift, out);
-                StoreColumn(dst + size_t(y) * size_t(n), out[0], width);
+            for (int i = 0; i < groupCols; i += kL) {
+                const int width = groupCols - i < kL ? groupCols - i : kL;
+                uint8_t* dst = pixels + size_t(c0) + size_t(g) + size_t(i);
+                int y = 0;
+                I out[kU];
+                for (; y + kU <= h; y += kU) {
+                    const ptrdiff_t at = ptrdiff_t(y) * kGroupCols + i;
+                    ExactBlock<kU, N>(q + at, qn + at, step, kGroupCols, TailPair(y, y + kU - 1, h, plan), plan, shift,
+                                      out);
+                    for (int u = 0; u < kU; ++u)
+                        StoreColumn(dst + size_t(y + u) * size_t(n), out[u], width);
+                }
+                for (; y < h; ++y) {
+                    const ptrdiff_t at = ptrdiff_t(y) * kGroupCols + i;
+                    ExactBlock<1, N>(q + at, qn + at, step, kGroupCols, TailPair(y, y, h, plan), plan, shift, out);
+                    StoreColumn(dst + size_t(y) * size_t(n), out[0], width);
+                }
             }
         }
     }

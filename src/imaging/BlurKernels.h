@@ -14,6 +14,7 @@ inline constexpr int kMaxPairs = kMaxSize / 2 + 1;  // pairs of folded taps, see
 inline constexpr int kMaxLimbs = 3;
 inline constexpr int kMaxLanes = 16;    // 32-bit lanes of the widest vector
 inline constexpr int kStripCols = 128;  // byte columns the vertical pass handles at once
+inline constexpr int kGroupCols = 16;   // strip columns kept together, a cache line of 32-bit lanes
 inline constexpr int kLineSlack = 512;  // bytes (and elements) of room past each end of a line
 
 // A kernel prepared for the vector paths.
@@ -62,8 +63,9 @@ struct BlurBuffers {
     int32_t* pairs;      // integer engine: (x[m], x[m-3]) per element
     int32_t* pairsNext;  // integer engine: (x[m], x[m+3]) per element
     double* values;      // ordered engine: the line as doubles
-    // One strip of the vertical pass: rows -(S+1) .. height+S, each
-    // kStripCols elements; row r starts at (r + S + 1) * kStripCols.
+    // The vertical pass's rows -(S+1) .. height+S: of kGroupCols columns
+    // for the integer engine, of a strip's kStripCols for the ordered one;
+    // row r starts at (r + S + 1) times that many elements.
     int32_t* stripPairs;      // (x[r], x[r-1]) per column
     int32_t* stripPairsNext;  // (x[r], x[r+1]) per column
     double* stripValues;      // ordered engine
