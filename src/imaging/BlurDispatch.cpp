@@ -294,7 +294,10 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena)
     const size_t lineElems = 3 * size_t(w) + 2 * margin;
     const size_t stripRows = size_t(h) + 2 * size_t(plan.size) + 4;
     const size_t stripElems = stripRows * blur::kStripCols;
-    const size_t groupElems = stripRows * blur::kGroupCols;
+    const size_t groupElems = (stripRows + size_t(w > h ? w - h : 0)) * blur::kGroupCols;
+    // Rows on their side: positions -3 (S + 2) .. 3 (w + S + 2), and the results of 3w rounded up.
+    const size_t sideBytes = 3 * (size_t(w) + 2 * size_t(plan.size) + 4) * blur::kGroupCols;
+    const size_t sideResultBytes = (3 * size_t(w) + 15) / 16 * 16 * blur::kGroupCols;
     // Each engine's buffers only: small exact kernels use the lines and the
     // ring, larger ones the pair tables, the others the doubles.
     const bool direct = Direct(plan), tables = plan.exact && !direct, ordered = !plan.exact;
@@ -308,6 +311,8 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena)
         tables ? groupElems * 4 : 0,                                              // stripPairsNext
         ordered ? stripElems * 8 : 0,                                             // stripValues
         direct ? 0 : size_t(h) * blur::kStripCols,                                // stripBytes
+        tables ? sideBytes : 0,                                                   // side
+        tables ? sideResultBytes : 0,                                             // sideResults
         ordered ? (3 * size_t(w) + blur::kStripCols + blur::kLineSlack) * 4 : 0,  // results
         direct ? RingStride(w) * (2 * size_t(plan.size) + 1) * 2 : 0,             // ring16
     };
@@ -336,6 +341,8 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena)
     b.stripPairsNext = reinterpret_cast<int32_t*>(*part++);
     b.stripValues = reinterpret_cast<double*>(*part++);
     b.stripBytes = *part++;
+    b.side = *part++;
+    b.sideResults = *part++;
     b.results = reinterpret_cast<int32_t*>(*part++);
     b.ring16 = reinterpret_cast<int16_t*>(*part++);
     b.ringStride = RingStride(w);

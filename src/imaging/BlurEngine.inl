@@ -232,6 +232,118 @@ void ExactHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const 
     }
 }
 
+// Turns the 16 x 16 bytes at `src` (rows `srcStride` apart) on their side
+// into `dst` (rows `dstStride` apart): byte c of row r becomes byte r of row c.
+void Transpose16(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride)
+{
+    __m128i a[16], b[16];
+    for (int r = 0; r < 16; ++r)
+        a[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(r) * srcStride));
+    // Bytes of rows 2i and 2i + 1 side by side, columns 0-7 and 8-15.
+    for (int i = 0; i < 8; ++i) {
+        b[i] = _mm_unpacklo_epi8(a[2 * i], a[2 * i + 1]);
+        b[i + 8] = _mm_unpackhi_epi8(a[2 * i], a[2 * i + 1]);
+    }
+    // Rows 4i .. 4i + 3 of columns 4g .. 4g + 3 in a[i + 4g].
+    for (int i = 0; i < 4; ++i) {
+        a[i] = _mm_unpacklo_epi16(b[2 * i], b[2 * i + 1]);
+        a[i + 4] = _mm_unpackhi_epi16(b[2 * i], b[2 * i + 1]);
+        a[i + 8] = _mm_unpacklo_epi16(b[8 + 2 * i], b[8 + 2 * i + 1]);
+        a[i + 12] = _mm_unpackhi_epi16(b[8 + 2 * i], b[8 + 2 * i + 1]);
+    }
+    for (int g = 0; g < 4; ++g) {
+        const __m128i* rows = a + 4 * g;                            // rows 0-3, 4-7, 8-11, 12-15
+        const __m128i lo01 = _mm_unpacklo_epi32(rows[0], rows[1]);  // columns 4g, 4g + 1 of rows 0-7
+        const __m128i hi01 = _mm_unpackhi_epi32(rows[0], rows[1]);  // columns 4g + 2, 4g + 3
+        const __m128i lo23 = _mm_unpacklo_epi32(rows[2], rows[3]);  // rows 8-15
+        const __m128i hi23 = _mm_unpackhi_epi32(rows[2], rows[3]);
+        const __m128i out[4] = {_mm_unpacklo_epi64(lo01, lo23), _mm_unpackhi_epi64(lo01, lo23),
+                                _mm_unpacklo_epi64(hi01, hi23), _mm_unpackhi_epi64(hi01, hi23)};
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(4 * g + k) * dstStride), out[k]);
+    }
+}
+
+// The horizontal pass, kGroupCols rows at a time, turned on their side so
+// that a position's taps lie whole vectors apart, as in the vertical pass
+// (along a row they are 6 values apart, and most vector reads would straddle
+// two cache lines); the results are turned back.
+template <int N>
+void ExactBands(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurBuffers& buf)
+{
+    constexpr int B = kGroupCols;
+    static_assert(B == 16, "Transpose16 turns 16 rows");
+    const int n = 3 * w;
+    const int S = plan.size;
+    const int reach = 2 * ReachPairs(w, plan) + 1;  // farthest pixel read past either end
+    const C shift = Isa::Count(plan.shift);
+    const ptrdiff_t step = 2 * ptrdiff_t(B);
+    uint8_t* const side = buf.side + size_t(3 * (S + 2)) * B;  // position m at side + m * B
+    uint8_t* const results = buf.sideResults;
+    int32_t* const q = buf.stripPairs + size_t(S + 1) * B;  // pixel p at q + p * B
+    int32_t* const qn = buf.stripPairsNext + size_t(S + 1) * B;
+    for (int y0 = 0; y0 < h; y0 += B) {
+        const int rows = h - y0 < B ? h - y0 : B;
+        uint8_t* const band = pixels + size_t(y0) * size_t(n);
+        for (int m = 0; m < n; m += 16) {
+            if (rows == B && m + 16 <= n) {
+                Transpose16(band + m, size_t(n), side + size_t(m) * B, B);
+                continue;
+            }
+            // The band's last rows repeat its last row; the bytes past the row are not used.
+            const int take = n - m < 16 ? n - m : 16;
+            alignas(16) uint8_t block[16 * 16] = {};
+            alignas(16) uint8_t turned[16 * 16];
+            for (int k = 0; k < B; ++k)
+                std::memcpy(block + k * 16, band + size_t(k < rows ? k : rows - 1) * size_t(n) + size_t(m),
+                            size_t(take));
+            Transpose16(block, 16, turned, 16);
+            std::memcpy(side + size_t(m) * B, turned, size_t(take) * B);
+        }
+        for (int p = -reach; p < 0; ++p)
+            std::memcpy(side + ptrdiff_t(3 * p) * B, side, 3 * B);
+        for (int p = w; p < w + reach; ++p)
+            std::memcpy(side + size_t(3 * p) * B, side + size_t(3 * (w - 1)) * B, 3 * B);
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t* channel = side + c * B;  // pixel p at channel + 3 p B
+            for (int p = 1 - reach; p < w + reach - 1; ++p) {
+                const uint8_t* at = channel + ptrdiff_t(3 * p) * B;
+                for (int i = 0; i < B; i += kL) {
+                    const I v = Isa::LoadBytes(at + i);
+                    Isa::Store(q + ptrdiff_t(p) * B + i, Isa::Or(v, Isa::Shl16(Isa::LoadBytes(at - 3 * B + i))));
+                    Isa::Store(qn + ptrdiff_t(p) * B + i, Isa::Or(v, Isa::Shl16(Isa::LoadBytes(at + 3 * B + i))));
+                }
+            }
+            for (int i = 0; i < B; i += kL) {
+                int x = 0;
+                I out[kU];
+                for (; x + kU <= w; x += kU) {
+                    const ptrdiff_t at = ptrdiff_t(x) * B + i;
+                    ExactBlock<kU, N>(q + at, qn + at, step, B, TailPair(x, x + kU - 1, w, plan), plan, shift, out);
+                    for (int u = 0; u < kU; ++u)
+                        Isa::StoreBytes(results + size_t(3 * (x + u) + c) * B + size_t(i), out[u]);
+                }
+                for (; x < w; ++x) {
+                    const ptrdiff_t at = ptrdiff_t(x) * B + i;
+                    ExactBlock<1, N>(q + at, qn + at, step, B, TailPair(x, x, w, plan), plan, shift, out);
+                    Isa::StoreBytes(results + size_t(3 * x + c) * B + size_t(i), out[0]);
+                }
+            }
+        }
+        for (int m = 0; m < n; m += 16) {
+            if (rows == B && m + 16 <= n) {
+                Transpose16(results + size_t(m) * B, B, band + m, size_t(n));
+                continue;
+            }
+            const int take = n - m < 16 ? n - m : 16;
+            alignas(16) uint8_t turned[16 * 16];
+            Transpose16(results + size_t(m) * B, B, turned, 16);
+            for (int k = 0; k < rows; ++k)
+                std::memcpy(band + size_t(k) * size_t(n) + size_t(m), turned + k * 16, size_t(take));
+        }
+    }
+}
+
 // The source bytes of strip columns [c0, c0 + cols) of row r: the image
 // itself, or a copy when whole vectors would run past the end of the row.
 struct StripSource {
@@ -553,10 +665,11 @@ void BlurImageWith(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
             break;
         }
     } else if (plan.limbs == 2) {
-        ExactHorizontal<2>(pixels, w, h, plan, buf);
+        // Fewer rows than a band: turning them on their side would be mostly waste.
+        h >= kGroupCols ? ExactBands<2>(pixels, w, h, plan, buf) : ExactHorizontal<2>(pixels, w, h, plan, buf);
         ExactVertical<2>(pixels, w, h, plan, buf);
     } else {
-        ExactHorizontal<3>(pixels, w, h, plan, buf);
+        h >= kGroupCols ? ExactBands<3>(pixels, w, h, plan, buf) : ExactHorizontal<3>(pixels, w, h, plan, buf);
         ExactVertical<3>(pixels, w, h, plan, buf);
     }
 }

@@ -65,12 +65,19 @@ struct BlurBuffers {
     double* values;      // ordered engine: the line as doubles
     // The vertical pass's rows -(S+1) .. height+S: of kGroupCols columns
     // for the integer engine, of a strip's kStripCols for the ordered one;
-    // row r starts at (r + S + 1) times that many elements.
+    // row r starts at (r + S + 1) times that many elements. The integer
+    // engine's horizontal pass uses the same room for pixels -(S+1) ..
+    // width+S of kGroupCols rows.
     int32_t* stripPairs;      // (x[r], x[r-1]) per column
     int32_t* stripPairsNext;  // (x[r], x[r+1]) per column
     double* stripValues;      // ordered engine
     uint8_t* stripBytes;      // height rows of kStripCols bytes, for a strip cut by the image edge
-    int32_t* results;         // ordered engine: a line's or a strip row's results on their way to bytes
+    // The horizontal pass's kGroupCols rows turned on their side: each
+    // position's bytes of those rows side by side (kGroupCols bytes), for
+    // positions -3 (S + 2) .. 3 (width + S + 2); and their results likewise.
+    uint8_t* side;
+    uint8_t* sideResults;
+    int32_t* results;  // ordered engine: a line's or a strip row's results on their way to bytes
     // Small kernels: a ring of 2 * S + 1 rows of 16-bit horizontal results,
     // ringStride values each (the row and room for a vector past its end).
     int16_t* ring16;
