@@ -8,10 +8,10 @@
 
 namespace texmend {
 
-std::string TGOBEntry::NameString() const
+std::string_view TGOBEntry::NameView() const
 {
     const auto end = std::find(Name.begin(), Name.end(), uint8_t{0});
-    return std::string(Name.begin(), end);
+    return std::string_view(reinterpret_cast<const char*>(Name.data()), size_t(end - Name.begin()));
 }
 
 void TGOBEntry::SetName(std::string_view name)
@@ -85,7 +85,7 @@ void TGOB::LoadDirectory(ByteSource& source)
 int32_t TGOB::FindEntry(std::string_view name) const
 {
     for (size_t i = 0; i < Entries.size(); ++i) {
-        if (AsciiIEquals(Entries[i].NameString(), name))
+        if (AsciiIEquals(Entries[i].NameView(), name))
             return static_cast<int32_t>(i);
     }
     return -1;

@@ -25,7 +25,9 @@ struct TGOBEntry {
     std::array<uint8_t, kGobNameSize> Name{};
 
     // The characters before the first NUL, or all 128 bytes when there is none.
-    std::string NameString() const;
+    std::string NameString() const { return std::string(NameView()); }
+    // The same characters, in the entry itself.
+    std::string_view NameView() const;
     void SetName(std::string_view name);  // zero-fills after the name; at most 128 bytes
 };
 
