@@ -232,6 +232,40 @@ void ExactHorizontal(uint8_t* pixels, int w, int h, const BlurPlan& plan, const 
     }
 }
 
+// One row of a group table: the kGroupCols values at `cur` paired with
+// those one step before (into q) and one step after (into qn).
+TEXMEND_BLUR_INLINE void GroupPairs(const uint8_t* cur, const uint8_t* before, const uint8_t* after, int32_t* q,
+                                    int32_t* qn)
+{
+    for (int i = 0; i < kGroupCols; i += kL) {
+        const I c = Isa::LoadBytes(cur + i);
+        Isa::Store(q + i, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(before + i))));
+        Isa::Store(qn + i, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(after + i))));
+    }
+}
+
+// The results of vector column i of a group table, for the `length`
+// positions along it, kL at a time through store(position, results).
+template <int N, typename Store>
+TEXMEND_BLUR_INLINE void SumGroupColumn(const int32_t* q, const int32_t* qn, int i, int length, const BlurPlan& plan,
+                                        C shift, Store store)
+{
+    const ptrdiff_t step = 2 * ptrdiff_t(kGroupCols);
+    int p = 0;
+    I out[kU];
+    for (; p + kU <= length; p += kU) {
+        const ptrdiff_t at = ptrdiff_t(p) * kGroupCols + i;
+        ExactBlock<kU, N>(q + at, qn + at, step, kGroupCols, TailPair(p, p + kU - 1, length, plan), plan, shift, out);
+        for (int u = 0; u < kU; ++u)
+            store(p + u, out[u]);
+    }
+    for (; p < length; ++p) {
+        const ptrdiff_t at = ptrdiff_t(p) * kGroupCols + i;
+        ExactBlock<1, N>(q + at, qn + at, step, kGroupCols, TailPair(p, p, length, plan), plan, shift, out);
+        store(p, out[0]);
+    }
+}
+
 // Turns the 16 x 16 bytes at `src` (rows `srcStride` apart) on their side
 // into `dst` (rows `dstStride` apart): byte c of row r becomes byte r of row c.
 void Transpose16(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride)
@@ -277,7 +311,6 @@ void ExactBands(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
     const int S = plan.size;
     const int reach = 2 * ReachPairs(w, plan) + 1;  // farthest pixel read past either end
     const C shift = Isa::Count(plan.shift);
-    const ptrdiff_t step = 2 * ptrdiff_t(B);
     uint8_t* const side = buf.side + size_t(3 * (S + 2)) * B;  // position m at side + m * B
     uint8_t* const results = buf.sideResults;
     int32_t* const q = buf.stripPairs + size_t(S + 1) * B;  // pixel p at q + p * B
@@ -308,26 +341,12 @@ void ExactBands(uint8_t* pixels, int w, int h, const BlurPlan& plan, const BlurB
             const uint8_t* channel = side + c * B;  // pixel p at channel + 3 p B
             for (int p = 1 - reach; p < w + reach - 1; ++p) {
                 const uint8_t* at = channel + ptrdiff_t(3 * p) * B;
-                for (int i = 0; i < B; i += kL) {
-                    const I v = Isa::LoadBytes(at + i);
-                    Isa::Store(q + ptrdiff_t(p) * B + i, Isa::Or(v, Isa::Shl16(Isa::LoadBytes(at - 3 * B + i))));
-                    Isa::Store(qn + ptrdiff_t(p) * B + i, Isa::Or(v, Isa::Shl16(Isa::LoadBytes(at + 3 * B + i))));
-                }
+                GroupPairs(at, at - 3 * B, at + 3 * B, q + ptrdiff_t(p) * B, qn + ptrdiff_t(p) * B);
             }
             for (int i = 0; i < B; i += kL) {
-                int x = 0;
-                I out[kU];
-                for (; x + kU <= w; x += kU) {
-                    const ptrdiff_t at = ptrdiff_t(x) * B + i;
-                    ExactBlock<kU, N>(q + at, qn + at, step, B, TailPair(x, x + kU - 1, w, plan), plan, shift, out);
-                    for (int u = 0; u < kU; ++u)
-                        Isa::StoreBytes(results + size_t(3 * (x + u) + c) * B + size_t(i), out[u]);
-                }
-                for (; x < w; ++x) {
-                    const ptrdiff_t at = ptrdiff_t(x) * B + i;
-                    ExactBlock<1, N>(q + at, qn + at, step, B, TailPair(x, x, w, plan), plan, shift, out);
-                    Isa::StoreBytes(results + size_t(3 * x + c) * B + size_t(i), out[0]);
-                }
+                SumGroupColumn<N>(q, qn, i, w, plan, shift, [&](int x, I v) TEXMEND_BLUR_LAMBDA_INLINE {
+                    Isa::StoreBytes(results + size_t(3 * x + c) * B + size_t(i), v);
+                });
             }
         }
         for (int m = 0; m < n; m += 16) {
@@ -381,42 +400,24 @@ void ExactVertical(uint8_t* pixels, int w, int h, const BlurPlan& plan, const Bl
     // A strip is done kGroupCols columns at a time: their pairs are made for
     // every row the sums reach, side by side, and summed while they are
     // still in the first-level cache.
-    const ptrdiff_t step = 2 * ptrdiff_t(kGroupCols);
     int32_t* const q = buf.stripPairs + size_t(S + 1) * kGroupCols;
     int32_t* const qn = buf.stripPairsNext + size_t(S + 1) * kGroupCols;
     for (int c0 = 0; c0 < n; c0 += kStripCols) {
         const int cols = n - c0 < kStripCols ? n - c0 : kStripCols;
-        const StripSource src = MakeStripSource(pixels, n, h, c0, cols, kL, buf);
+        const StripSource src = MakeStripSource(pixels, n, h, c0, cols, kGroupCols, buf);
         for (int g = 0; g < cols; g += kGroupCols) {
-            const int groupCols = cols - g < kGroupCols ? cols - g : kGroupCols;
             for (int r = -reach; r < h + reach; ++r) {
-                const uint8_t* cur = src.Row(ClampRow(r, h)) + g;
-                const uint8_t* prev = src.Row(ClampRow(r - 1, h)) + g;
-                const uint8_t* next = src.Row(ClampRow(r + 1, h)) + g;
-                for (int i = 0; i < groupCols; i += kL) {
-                    const I c = Isa::LoadBytes(cur + i);
-                    const ptrdiff_t at = ptrdiff_t(r) * kGroupCols + i;
-                    Isa::Store(q + at, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(prev + i))));
-                    Isa::Store(qn + at, Isa::Or(c, Isa::Shl16(Isa::LoadBytes(next + i))));
-                }
+                GroupPairs(src.Row(ClampRow(r, h)) + g, src.Row(ClampRow(r - 1, h)) + g,
+                           src.Row(ClampRow(r + 1, h)) + g, q + ptrdiff_t(r) * kGroupCols,
+                           qn + ptrdiff_t(r) * kGroupCols);
             }
+            const int groupCols = cols - g < kGroupCols ? cols - g : kGroupCols;
             for (int i = 0; i < groupCols; i += kL) {
                 const int width = groupCols - i < kL ? groupCols - i : kL;
                 uint8_t* dst = pixels + size_t(c0) + size_t(g) + size_t(i);
-                int y = 0;
-                I out[kU];
-                for (; y + kU <= h; y += kU) {
-                    const ptrdiff_t at = ptrdiff_t(y) * kGroupCols + i;
-                    ExactBlock<kU, N>(q + at, qn + at, step, kGroupCols, TailPair(y, y + kU - 1, h, plan), plan, shift,
-                                      out);
-                    for (int u = 0; u < kU; ++u)
-                        StoreColumn(dst + size_t(y + u) * size_t(n), out[u], width);
-                }
-                for (; y < h; ++y) {
-                    const ptrdiff_t at = ptrdiff_t(y) * kGroupCols + i;
-                    ExactBlock<1, N>(q + at, qn + at, step, kGroupCols, TailPair(y, y, h, plan), plan, shift, out);
-                    StoreColumn(dst + size_t(y) * size_t(n), out[0], width);
-                }
+                SumGroupColumn<N>(q, qn, i, h, plan, shift, [&](int y, I v) TEXMEND_BLUR_LAMBDA_INLINE {
+                    StoreColumn(dst + size_t(y) * size_t(n), v, width);
+                });
             }
         }
     }
