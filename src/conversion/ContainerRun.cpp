@@ -434,10 +434,8 @@ private:
             CopyThrough(i);
         } else {
             // The entries that follow are copied while the workers convert this one.
-            while (!materials_->IsDone(i) && CopyAhead()) {
-                if (Clock::now() - lastEvents_ > kEventInterval)
-                    KeepAlive();
-            }
+            while (!materials_->IsDone(i) && CopyAhead())
+                KeepAliveWhenDue();
             const MaterialPipeline::Result result = materials_->Wait(i, [this] { KeepAlive(); });
             --queued_;
             FeedWorkers();
@@ -458,10 +456,8 @@ private:
     // Copies planned entries until entry `i` is copied.
     void CopyThrough(size_t i)
     {
-        while (copyNext_ <= i && CopyAhead()) {
-            if (Clock::now() - lastEvents_ > kEventInterval)
-                KeepAlive();
-        }
+        while (copyNext_ <= i && CopyAhead())
+            KeepAliveWhenDue();
     }
 
     bool IsCopied(size_t i) const { return directory_->Entries[i].Length != 0 && !placed_[i].converted; }
@@ -590,6 +586,13 @@ private:
     {
         host_.ProcessEvents();
         lastEvents_ = Clock::now();
+    }
+
+    // KeepAlive, once kEventInterval has passed since the last time.
+    void KeepAliveWhenDue()
+    {
+        if (Clock::now() - lastEvents_ > kEventInterval)
+            KeepAlive();
     }
 
     const std::string P_, backup_, temporary_;

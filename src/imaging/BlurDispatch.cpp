@@ -294,7 +294,8 @@ BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena)
     const size_t lineElems = 3 * size_t(w) + 2 * margin;
     const size_t stripRows = size_t(h) + 2 * size_t(plan.size) + 4;
     const size_t stripElems = stripRows * blur::kStripCols;
-    const size_t groupElems = (stripRows + size_t(w > h ? w - h : 0)) * blur::kGroupCols;
+    // Group tables: rows (or, turned on their side, pixels) -(S + 1) .. max(w, h) + S + 2.
+    const size_t groupElems = (size_t(std::max(w, h)) + 2 * size_t(plan.size) + 4) * blur::kGroupCols;
     // Rows on their side: positions -3 (S + 2) .. 3 (w + S + 2), and the results of 3w rounded up.
     const size_t sideBytes = 3 * (size_t(w) + 2 * size_t(plan.size) + 4) * blur::kGroupCols;
     const size_t sideResultBytes = (3 * size_t(w) + 15) / 16 * 16 * blur::kGroupCols;
