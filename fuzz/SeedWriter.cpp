@@ -63,6 +63,29 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Materials()
     std::vector<uint8_t> trailing = MakeTextureMat({TextureSpec{4, 2, 0, 1, Noise(8, 8)}});
     trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
     m.push_back({"trailing-bytes", trailing});
+
+    // Shapes the game reads its own way: more records than textures and the
+    // other way round, odd transparency words, a foreign header, a type that
+    // carries a palette after its textures, a texture cut short.
+    const std::vector<uint8_t> two =
+        MakeTextureMat({TextureSpec{4, 4, 0, 2, Noise(16, 12)}, TextureSpec{4, 2, 1, 1, Noise(8, 13)}});
+    m.push_back({"records-2-textures-1", WithWord(two, 16, 1)});
+    TMAT moreTextures =
+        TextureMaterial({TextureSpec{4, 4, 0, 1, Noise(16, 14)}, TextureSpec{2, 2, 0, 1, Noise(4, 15)}});
+    moreTextures.Header.RecordCount = 1;
+    moreTextures.Records.resize(kMatTextureRecordSize);
+    m.push_back({"records-1-textures-2", SerializeMat(moreTextures)});
+    const std::vector<uint8_t> one = MakeTextureMat({TextureSpec{4, 4, 0, 1, Noise(16, 16)}});
+    const size_t transparency = kMatHeaderSize + kMatTextureRecordSize + 8;
+    m.push_back({"transparency-3", WithWord(one, transparency, 3)});
+    m.push_back({"transparency-minus-1", WithWord(one, transparency, -1)});
+    m.push_back({"foreign-magic", WithWord(one, 0, 0x0054414D)});
+    std::vector<uint8_t> palette = WithWord(one, 8, 3);
+    palette.resize(palette.size() + kPaletteSize, 0x40);
+    m.push_back({"type-3-with-palette", palette});
+    std::vector<uint8_t> cut = one;
+    cut.resize(cut.size() - 5);
+    m.push_back({"texture-cut-short", cut});
     return m;
 }
 
@@ -76,15 +99,10 @@ std::vector<uint8_t> ShortColormap(const std::string& name)
 
 // A container a run can finish: the game's colormaps, a few materials and
 // other entries. Mysteries of the Sith's table names five colormaps, so its
-// containers stay small; the preamble's first byte tells the run target which
-// game to convert for (even: Mysteries of the Sith).
+// containers stay small.
 ContainerBuilder RunnableContainer(TGame game)
 {
     ContainerBuilder b;
-    std::array<uint8_t, 12> preamble = GobPreamble();
-    if (game == TGame::MysteriesOfTheSith)
-        preamble[0] = 'F';
-    b.SetPreamble(preamble);
     std::vector<std::string> added;
     auto addColormaps = [&](const auto& table) {
         for (const char* name : table) {
@@ -100,6 +118,16 @@ ContainerBuilder RunnableContainer(TGame game)
         addColormaps(MotSPaletteNames);
     }
     return b;
+}
+
+// The container's bytes as the run target reads them: the size tells it
+// which game to convert for (even: Mysteries of the Sith), so a byte that no
+// entry reaches is added where the size would tell the other game.
+std::vector<uint8_t> ForGame(std::vector<uint8_t> bytes, TGame game)
+{
+    if ((bytes.size() % 2 == 0) != (game == TGame::MysteriesOfTheSith))
+        bytes.push_back(0);
+    return bytes;
 }
 
 }  // namespace
@@ -129,7 +157,7 @@ int main(int argc, char** argv)
         for (TGame game : {TGame::MysteriesOfTheSith, TGame::JediKnight}) {
             const std::string tag = game == TGame::JediKnight ? "jk" : "mots";
             ContainerBuilder bare = RunnableContainer(game);
-            Write(out / "fuzz_container_run", tag + "-colormaps-only", bare.Build());
+            Write(out / "fuzz_container_run", tag + "-colormaps-only", ForGame(bare.Build(), game));
             ContainerBuilder full = RunnableContainer(game);
             full.Add("mat\\01wall.mat", materials[0].second);
             full.Add("mat\\02lava.MAT", materials[2].second);
@@ -138,8 +166,13 @@ int main(int argc, char** argv)
             full.Add("mat\\colour.mat", materials[5].second);
             full.Add("misc\\note.txt", Noise(100, 11));
             full.Add("mat\\two.mat", materials[3].second);
-            Write(out / "fuzz_container_run", tag + "-materials", full.Build());
-            Write(out / "fuzz_container_run", tag + "-materials-reversed", full.Build(DataOrder::Reversed));
+            Write(out / "fuzz_container_run", tag + "-materials", ForGame(full.Build(), game));
+            Write(out / "fuzz_container_run", tag + "-materials-reversed",
+                  ForGame(full.Build(DataOrder::Reversed), game));
+            ContainerBuilder odd = RunnableContainer(game);
+            for (const auto& [name, bytes] : materials)
+                odd.Add("mat\\" + name + ".mat", bytes);
+            Write(out / "fuzz_container_run", tag + "-every-material", ForGame(odd.Build(), game));
             if (game == TGame::MysteriesOfTheSith) {
                 Write(out / "fuzz_gob_directory", tag + "-materials", full.Build());
             }

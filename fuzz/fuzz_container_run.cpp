@@ -109,7 +109,19 @@ void CheckNewContainer(std::span<const uint8_t> oldBytes, const std::vector<uint
             continue;
         }
         ++materials;
-        const bool rewritten = LoadI32LE(oldData.data() + 8) == kMatTypeTexture && LoadI32LE(oldData.data() + 24) != 16;
+        // An 8-bit texture material the game can read is rewritten; anything
+        // else, one that cannot be read among them, is copied as it was.
+        bool rewritten = oldData.size() >= kMatHeaderSize && LoadI32LE(oldData.data() + 8) == kMatTypeTexture &&
+                         LoadI32LE(oldData.data() + 24) != 16;
+        if (rewritten) {
+            try {
+                ByteReader reader(oldData, "material");
+                TMAT mat;
+                mat.ReadFromStream(reader);
+            } catch (const FormatError&) {
+                rewritten = false;
+            }
+        }
         if (!rewritten) {
             FUZZ_CHECK(std::equal(oldData.begin(), oldData.end(), newData.begin(), newData.end()));
         } else {
@@ -138,9 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
         FUZZ_CHECK(bool(out));
     }
-    // The preamble is never interpreted, so its first byte can pick the game:
-    // the games' own "GOB " gives Jedi Knight.
-    const TGame game = size > 0 && (data[0] & 1) == 0 ? TGame::MysteriesOfTheSith : TGame::JediKnight;
+    // The preamble is the games' own in any container a run accepts, so the
+    // size picks the game.
+    const TGame game = (size & 1) == 0 ? TGame::MysteriesOfTheSith : TGame::JediKnight;
 
     FuzzHost host;
     auto palettes = std::make_unique<TPaletteSet>();

@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string name = kNames[size % kNames.size()];
     const TGame game = (size / kNames.size()) % 2 == 0 ? TGame::JediKnight : TGame::MysteriesOfTheSith;
-    const bool rewritten =
-        size >= kMatHeaderSize && LoadI32LE(data + 8) == kMatTypeTexture && LoadI32LE(data + 24) != 16;
+    // An 8-bit texture material, or too short to tell: the conversion tries it.
+    const bool candidate =
+        size < kMatHeaderSize || (LoadI32LE(data + 8) == kMatTypeTexture && LoadI32LE(data + 24) != 16);
 
     // What the reader makes of the entry on its own.
     TMAT original;
@@ -48,18 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readable = false;
     }
 
-    std::vector<uint8_t> out;
-    try {
-        out = ConvertMatEntry(input, name, game, fuzz::FixedPalettes(), 1.5f);
-    } catch (const Error& e) {
-        // Only a material the conversion must read, and cannot, is refused;
-        // without its whole header not even its kind can be told.
-        FUZZ_CHECK(size < kMatHeaderSize || (rewritten && !readable), e.what());
-        FUZZ_CHECK(std::string(e.what()).find(name) != std::string::npos, e.what());
-        return 0;
-    }
-
-    if (!rewritten) {
+    // A material is never refused: one the conversion cannot read goes
+    // through whole, and the outcome says why.
+    MatEntryOutcome outcome;
+    const std::vector<uint8_t> out = ConvertMatEntry(input, name, game, fuzz::FixedPalettes(), 1.5f, &outcome);
+    FUZZ_CHECK(outcome.rewritten == (candidate && readable));
+    FUZZ_CHECK(outcome.notConverted.empty() == (!candidate || readable), outcome.notConverted.c_str());
+    if (!outcome.rewritten) {
         FUZZ_CHECK(out.size() == size && std::equal(out.begin(), out.end(), data));
         return 0;
     }

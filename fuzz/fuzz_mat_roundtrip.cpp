@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const size_t consumed = reader.Position();
     FUZZ_CHECK(consumed >= kMatHeaderSize && consumed <= size);
-    FUZZ_CHECK(mat.Header.MatType != kMatTypeTexture || mat.Textures.size() == size_t(mat.Header.RecordCount));
+    FUZZ_CHECK(mat.Header.MatType != kMatTypeTexture || mat.Textures.size() == size_t(mat.Header.TextureCount));
 
     std::vector<uint8_t> written;
     ByteWriter writer(written);

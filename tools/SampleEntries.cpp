@@ -29,7 +29,7 @@ TMATHeader MaterialHeader(int32_t matType, int32_t recordCount, int32_t textureC
     h.Word1 = kMatVersion;
     h.MatType = matType;
     h.RecordCount = recordCount;
-    h.Word4 = textureCount;
+    h.TextureCount = textureCount;
     h.ColorMode = 0;
     h.BitsPerPixel = 8;
     return h;
@@ -166,6 +166,14 @@ std::vector<uint8_t> SerializeMat(const TMAT& mat)
     ByteWriter w(out);
     mat.WriteToStream(w);
     return out;
+}
+
+std::vector<uint8_t> WithWord(std::vector<uint8_t> bytes, size_t offset, int32_t value)
+{
+    if (offset + 4 > bytes.size())
+        throw std::invalid_argument("WithWord: offset " + std::to_string(offset) + " is past the end");
+    StoreI32LE(bytes.data() + offset, value);
+    return bytes;
 }
 
 std::vector<uint8_t> MakeCmpEntry(const TPalette& palette, bool withTransparencyTable)

@@ -10,8 +10,6 @@
 
 namespace texmend::samplegen {
 
-inline constexpr int32_t kMatMagic = 0x2054414D;  // "MAT "
-inline constexpr int32_t kMatVersion = 0x32;
 inline constexpr size_t kCmpLightLevels = 64;
 // Header, palette, 64 light levels and the 256 x 256 transparency table.
 inline constexpr size_t kCmpFullSize = kCmpHeaderSize + kPaletteSize + kCmpLightLevels * 256 + 65536;
@@ -49,6 +47,11 @@ std::vector<uint8_t> MakeColorMat(const std::vector<int32_t>& colorIndices);
 
 // The bytes TMAT::WriteToStream produces.
 std::vector<uint8_t> SerializeMat(const TMAT& mat);
+
+// `bytes` with the little-endian word at `offset` set to `value`: for
+// material shapes the builders above do not make (a texture count other than
+// the record count, an odd transparency word, a foreign header).
+std::vector<uint8_t> WithWord(std::vector<uint8_t> bytes, size_t offset, int32_t value);
 
 // A colormap entry: a 64-byte header ("CMP ", version 0x1E, transparency
 // flag), the palette, 64 light levels (level 63 is full light) and, when

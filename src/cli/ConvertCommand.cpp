@@ -177,6 +177,8 @@ int RunConvert(const CliOptions& options)
     } else {
         std::printf("Converted %s: %s; the old container was not kept\n", container.c_str(), figures.c_str());
     }
+    if (!f.notConverted.empty())
+        std::printf("%s\n", PrintableName(NotConvertedReport(f.notConverted)).c_str());
     std::printf("%s\n", result.message.c_str());
     return kExitSuccess;
 }

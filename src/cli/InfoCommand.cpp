@@ -19,42 +19,58 @@ namespace {
 
 struct MaterialSummary {
     int materials = 0;
-    int textureMaterials = 0, colorMaterials = 0, otherMaterials = 0, malformed = 0;
+    int textureMaterials = 0, colorMaterials = 0, otherMaterials = 0, notConvertible = 0;
     int eightBit = 0, sixteenBit = 0, otherDepth = 0;
     uint64_t textures = 0;
     uint64_t pixels = 0;
     std::vector<std::string> problems;
 };
 
+// Counts a material the way a run treats it: an 8-bit texture material that
+// the run cannot convert is copied unchanged, and named here as it is in the
+// run's report; any other material is counted by its type.
 void AddMaterial(MaterialSummary& summary, ByteSource& source, const TGOBEntry& entry, size_t index)
 {
     const std::string name = PrintableName(entry.NameString());
     ++summary.materials;
-    try {
-        std::vector<uint8_t> bytes(size_t(entry.Length));
-        source.ReadAt(uint64_t(entry.Offset), bytes);
-        ByteReader reader(bytes, name);
-        TMAT mat;
-        mat.ReadFromStream(reader);
-        if (mat.Header.MatType == kMatTypeTexture) {
-            uint64_t pixels = 0;
-            for (const TMATTexture& t : mat.Textures)
-                pixels += MipPixelCount(t.Header.Width, t.Header.Height, t.Header.MipCount);
-            ++summary.textureMaterials;
-            ++(mat.Header.BitsPerPixel == 8
-                   ? summary.eightBit
-                   : (mat.Header.BitsPerPixel == 16 ? summary.sixteenBit : summary.otherDepth));
-            summary.textures += mat.Textures.size();
-            summary.pixels += pixels;
-        } else if (mat.Header.MatType == kMatTypeColor) {
-            ++summary.colorMaterials;
-        } else {
-            ++summary.otherMaterials;
-        }
-    } catch (const Error& e) {
-        ++summary.malformed;
-        summary.problems.push_back("entry " + std::to_string(index) + " is a malformed material: " + e.what());
+    std::vector<uint8_t> bytes(size_t(entry.Length));
+    source.ReadAt(uint64_t(entry.Offset), bytes);
+    const auto notConvertible = [&](const std::string& why) {
+        ++summary.notConvertible;
+        summary.problems.push_back("entry " + std::to_string(index) +
+                                   " cannot be converted (a run copies it unchanged): " + name + ": " + why);
+    };
+    if (bytes.size() < kMatHeaderSize) {
+        notConvertible("the material header (76 bytes) runs past the end of the entry (" +
+                       std::to_string(bytes.size()) + " bytes)");
+        return;
     }
+    const int32_t matType = LoadI32LE(bytes.data() + 8);
+    const int32_t bitsPerPixel = LoadI32LE(bytes.data() + 24);
+    if (matType == kMatTypeTexture) {
+        ++summary.textureMaterials;
+        ++(bitsPerPixel == 8 ? summary.eightBit : (bitsPerPixel == 16 ? summary.sixteenBit : summary.otherDepth));
+    } else {
+        ++(matType == kMatTypeColor ? summary.colorMaterials : summary.otherMaterials);
+        return;
+    }
+    ByteReader reader(bytes, "the material");
+    TMAT mat;
+    try {
+        mat.ReadFromStream(reader);
+    } catch (const FormatError& e) {
+        // Only those the run would convert are its concern; a 16-bit one
+        // goes through whole either way.
+        if (IsMaterialToConvert(matType, bitsPerPixel)) {
+            std::string why = e.what();
+            const std::string prefix = "the material: ";
+            notConvertible(why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
+        }
+        return;
+    }
+    for (const TMATTexture& t : mat.Textures)
+        summary.pixels += MipPixelCount(t.Header.Width, t.Header.Height, t.Header.MipCount);
+    summary.textures += mat.Textures.size();
 }
 
 }  // namespace
@@ -78,16 +94,18 @@ int RunInfo(const CliOptions& options)
     for (const std::string& problem : summary.problems)
         std::printf("%s\n", problem.c_str());
 
-    std::printf("Materials: %d (%d texture, %d colour, %d other, %d malformed)\n", summary.materials,
-                summary.textureMaterials, summary.colorMaterials, summary.otherMaterials, summary.malformed);
-    std::printf("Texture materials: %d at 8 bits per pixel, %d at 16 bits per pixel", summary.eightBit,
+    std::printf("Materials: %d (%d texture, %d colour, %d other)", summary.materials, summary.textureMaterials,
+                summary.colorMaterials, summary.otherMaterials);
+    if (summary.notConvertible > 0)
+        std::printf("; %d cannot be converted and would be copied unchanged", summary.notConvertible);
+    std::printf("\nTexture materials: %d at 8 bits per pixel, %d at 16 bits per pixel", summary.eightBit,
                 summary.sixteenBit);
     if (summary.otherDepth > 0)
         std::printf(", %d at other depths", summary.otherDepth);
     std::printf("\nTextures: %llu, %llu pixels in all mipmap levels\n",
                 static_cast<unsigned long long>(summary.textures), static_cast<unsigned long long>(summary.pixels));
-    // A malformed material would end a conversion run: scripts must hear of it.
-    return summary.malformed > 0 ? kExitFailure : kExitSuccess;
+    // A run copies what it cannot convert and goes on: the container is sound.
+    return kExitSuccess;
 }
 
 }  // namespace texmend::cli

@@ -106,6 +106,20 @@ std::string FinishedCaption(int32_t matCount)
     return "Finished converting " + std::to_string(matCount) + " MAT textures";
 }
 
+std::string NotConvertedReport(const std::vector<NotConvertedMaterial>& materials, size_t maxNamed)
+{
+    if (materials.empty())
+        return {};
+    std::string report =
+        std::to_string(materials.size()) + (materials.size() == 1 ? " material" : " materials") + " copied unchanged: ";
+    const size_t named = std::min(materials.size(), std::max<size_t>(maxNamed, 1));
+    for (size_t i = 0; i < named; ++i)
+        report += (i == 0 ? "" : "; ") + materials[i].entry + ": " + materials[i].reason;
+    if (named < materials.size())
+        report += "; and " + std::to_string(materials.size() - named) + " more";
+    return report;
+}
+
 std::string ProgressCaption(TGame game, int32_t index1, int32_t count)
 {
     return std::string(GameName(game)) + " - processing file " + std::to_string(index1) + " of " +
@@ -439,7 +453,12 @@ private:
             const MaterialPipeline::Result result = materials_->Wait(i, [this] { KeepAlive(); });
             --queued_;
             FeedWorkers();
-            ++(result.rewritten ? figures_.converted : figures_.copied);
+            if (result.outcome.rewritten)
+                ++figures_.converted;
+            else if (!result.outcome.notConverted.empty())
+                figures_.notConverted.push_back({currentEntry_, result.outcome.notConverted});
+            else
+                ++figures_.copied;
             if (!place.known || result.length != place.length) {
                 // Its headers told another length (or none): the rest follows its real end.
                 placed_[i].length = result.length;

@@ -4,9 +4,11 @@
 // then the new container takes the old one's place (the old one kept as
 // CONTAINER.bak or not). The run asks and tells its caller everything through
 // RunHost; it never shows anything itself.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/Game.h"
 #include "conversion/SkipList.h"
@@ -38,12 +40,26 @@ std::string NothingToConvertNotice(const std::string& containerPath, bool allSki
 // (which may be 0: the run refuses that separately).
 std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator = '.');
 
+// An 8-bit texture material that could not be converted, and why.
+struct NotConvertedMaterial {
+    std::string entry;   // its name in the container's directory
+    std::string reason;  // "texture 1 pixel data (4096 bytes) runs past the end (...)"
+};
+
 // What a finished run did with the material entries it met.
 struct RunFigures {
     int32_t converted = 0;  // texture materials rewritten at 16 bits per pixel
     int32_t copied = 0;     // copied as they were: already 16-bit, or not texture materials
     int32_t skipped = 0;    // on the skip list, copied as they were
+    // Texture materials that cannot be read as the game reads them (cut
+    // short, a foreign header, sizes that do not fit), copied as they were.
+    std::vector<NotConvertedMaterial> notConverted;
 };
+
+// "1 material copied unchanged: mat\x.mat: <reason>", the materials joined
+// by "; ", at most `maxNamed` of them named ("; and 3 more"); empty when
+// there are none.
+std::string NotConvertedReport(const std::vector<NotConvertedMaterial>& materials, size_t maxNamed = SIZE_MAX);
 
 // Why the run refuses a parsed radius (kRadiusNotANumber for nullopt,
 // kRadiusZero for 0), or nullptr when it accepts it.

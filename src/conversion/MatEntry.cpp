@@ -123,10 +123,13 @@ MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t 
             forecast.length = length;
             return forecast;
         }
-        const int32_t textures = LoadI32LE(header.data() + 12);
-        if (textures < 0)
+        if (LoadI32LE(header.data()) != kMatMagic || LoadI32LE(header.data() + 4) != kMatVersion)
             return forecast;
-        uint64_t at = kMatHeaderSize + uint64_t(textures) * kMatTextureRecordSize;  // in the entry
+        const int32_t records = LoadI32LE(header.data() + 12);
+        const int32_t textures = LoadI32LE(header.data() + 16);
+        if (records < 0 || textures < 0)
+            return forecast;
+        uint64_t at = kMatHeaderSize + uint64_t(records) * kMatTextureRecordSize;  // in the entry
         uint64_t converted = at;
         if (at + uint64_t(textures) * kMatTextureHeaderSize > length)
             return forecast;
@@ -145,56 +148,81 @@ MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t 
         }
         forecast.length = converted;
     } catch (const std::exception&) {
-        // Unreadable: converting it reports why.
+        // Unreadable: converting it tells why.
     }
     return forecast;
 }
 
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const TPaletteSet& palettes, float radius)
+                                     const TPaletteSet& palettes, float radius, MatEntryOutcome* outcome)
 {
     TextureScratch scratch;
-    return ConvertMatEntry(entry, entryName, game, palettes, radius, scratch);
+    return ConvertMatEntry(entry, entryName, game, palettes, radius, scratch, outcome);
 }
 
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const TPaletteSet& palettes, float radius, TextureScratch& scratch)
+                                     const TPaletteSet& palettes, float radius, TextureScratch& scratch,
+                                     MatEntryOutcome* outcome)
 {
     std::vector<uint8_t> out;
     out.reserve(entry.size() * 2);
-    AppendConvertedMatEntry(entry, entryName, game, palettes, radius, scratch, out);
+    MatEntryOutcome result = AppendConvertedMatEntry(entry, entryName, game, palettes, radius, scratch, out);
+    if (outcome != nullptr)
+        *outcome = std::move(result);
     return out;
 }
 
-void AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                             const TPaletteSet& palettes, float radius, TextureScratch& scratch,
-                             std::vector<uint8_t>& out)
-{
-    ByteReader header(entry, "entry \"" + entryName + "\"");
-    header.Require(kMatHeaderSize, "material header (76 bytes)");
-    const int32_t matType = LoadI32LE(entry.data() + 8);
-    const int32_t bitsPerPixel = LoadI32LE(entry.data() + 24);
-    if (!IsMaterialToConvert(matType, bitsPerPixel)) {
-        out.insert(out.end(), entry.begin(), entry.end());
-        return;
-    }
+namespace {
 
-    ByteReader reader(entry, "entry \"" + entryName + "\"");
+// A texture material read and converted, or why it cannot be.
+std::optional<TMAT> ReadAndConvert(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                                   const TPaletteSet& palettes, float radius, TextureScratch& scratch, std::string& why)
+{
+    // The reasons name the structure alone: the run names the entry.
+    ByteReader reader(entry, "the material");
     TMAT mat;
-    mat.ReadFromStream(reader);
+    try {
+        mat.ReadFromStream(reader);
+    } catch (const FormatError& e) {
+        why = e.what();
+        const std::string_view prefix = "the material: ";
+        if (why.rfind(prefix, 0) == 0)
+            why.erase(0, prefix.size());
+        return std::nullopt;
+    }
     mat.SetColorFormat565();
     const TPalette& palette = MaterialPalette(entryName, game, palettes);
     for (auto& texture : mat.Textures)
         ConvertTexture(texture, palette, double(radius), scratch);
+    return mat;
+}
 
+}  // namespace
+
+MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                                        const TPaletteSet& palettes, float radius, TextureScratch& scratch,
+                                        std::vector<uint8_t>& out)
+{
+    MatEntryOutcome outcome;
+    if (!RewritesMatEntry(entry)) {
+        out.insert(out.end(), entry.begin(), entry.end());
+        return outcome;
+    }
+    std::optional<TMAT> mat = ReadAndConvert(entry, entryName, game, palettes, radius, scratch, outcome.notConverted);
+    if (!mat) {
+        out.insert(out.end(), entry.begin(), entry.end());
+        return outcome;
+    }
     const size_t before = out.size();
     try {
         ByteWriter writer(out);
-        mat.WriteToStream(writer);
+        mat->WriteToStream(writer);
     } catch (...) {
         out.resize(before);
         throw;
     }
+    outcome.rewritten = true;
+    return outcome;
 }
 
 }  // namespace texmend

@@ -137,7 +137,6 @@ void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& bat
         const TGOBEntry& entry = directory_.Entries[job.index];
         const std::span<const uint8_t> bytes(buffers.input.data() + (uint64_t(entry.Offset) - start),
                                              size_t(entry.Length));
-        job.result.rewritten = RewritesMatEntry(bytes);
         if (out.empty() || job.offset != outAt + out.size()) {
             WriteOut(batch, from, k, outAt, out);
             from = k;
@@ -145,7 +144,8 @@ void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& bat
         }
         const size_t before = out.size();
         try {
-            AppendConvertedMatEntry(bytes, entry.NameString(), game_, palettes_, radius_, buffers.scratch, out);
+            job.result.outcome =
+                AppendConvertedMatEntry(bytes, entry.NameString(), game_, palettes_, radius_, buffers.scratch, out);
         } catch (...) {
             job.error = std::current_exception();
         }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "conversion/Game.h"
+#include "conversion/MatEntry.h"
 #include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
 #include "imaging/TextureConversion.h"
@@ -42,8 +43,10 @@ public:
     void Queue(size_t index, uint64_t offset);
 
     struct Result {
-        uint64_t length = 0;    // of the new bytes, as written
-        bool rewritten = true;  // a texture material not at 16 bits per pixel (else copied as it was)
+        uint64_t length = 0;  // of the new bytes, as written
+        // Converted to 16 bits per pixel, or copied as it was (and why, when
+        // it is an 8-bit texture material that cannot be converted).
+        MatEntryOutcome outcome;
     };
     // Whether the queued entry `index` is converted and written (or failed).
     bool IsDone(size_t index);

@@ -90,7 +90,7 @@ PreviewCandidate Describe(const TGOBEntry& entry, size_t index, const TMAT& mat,
     const TMATTextureHeader& h = mat.Textures.front().Header;
     c.Width = h.Width;
     c.Height = h.Height;
-    c.Transparent = h.Transparent == 1;
+    c.Transparent = h.HasTransparency();
     return c;
 }
 
@@ -110,7 +110,7 @@ PreviewPicture PictureOf(const TImage24& image, bool transparent)
 // The top level of a texture the run has converted, as a display shows it.
 PreviewPicture PictureOf(const TMATTexture& converted)
 {
-    const bool transparent = converted.Header.Transparent == 1;
+    const bool transparent = converted.Header.HasTransparency();
     PreviewPicture p{converted.Header.Width, converted.Header.Height, {}};
     const size_t n = size_t(p.Width) * size_t(p.Height);
     p.Pixels.reserve(n);

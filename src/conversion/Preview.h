@@ -50,7 +50,7 @@ struct PreviewCandidate {
     int32_t Level = 0;              // from the name
     std::string Colormap;           // whose palette colours it ("dflt", "01narsh"...)
     int32_t Width = 0, Height = 0;  // of its first texture
-    bool Transparent = false;       // the first texture's Transparent is 1
+    bool Transparent = false;       // the first texture's Transparent has bit 0 set
 };
 
 struct MaterialPreview {

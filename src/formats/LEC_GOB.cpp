@@ -20,6 +20,18 @@ void TGOBEntry::SetName(std::string_view name)
     std::memcpy(Name.data(), name.data(), std::min(name.size(), Name.size()));
 }
 
+std::string GobSignatureProblem(std::span<const uint8_t, kGobHeaderSize> header)
+{
+    if (std::memcmp(header.data(), "GOB ", 4) != 0)
+        return "it does not begin with \"GOB \"";
+    if (const int32_t version = LoadI32LE(header.data() + 4); version != kGobVersion)
+        return "its version is " + std::to_string(version) + ", not " + std::to_string(kGobVersion);
+    if (const int32_t at = LoadI32LE(header.data() + 8); at != kGobDirectoryAt)
+        return "its directory is said to start at offset " + std::to_string(at) + ", not " +
+               std::to_string(kGobDirectoryAt);
+    return {};
+}
+
 void TGOB::LoadDirectory(const std::string& fileName)
 {
     FileSource source(fileName);
@@ -36,6 +48,8 @@ void TGOB::LoadDirectory(ByteSource& source)
     }
     std::array<uint8_t, kGobHeaderSize> header{};
     source.ReadAt(0, header);
+    if (const std::string why = GobSignatureProblem(header); !why.empty())
+        throw FormatError(file + ": not a game container Texmend can rewrite: " + why);
     const int32_t count = LoadI32LE(header.data() + 12);
     if (count < 0) {
         throw FormatError(file + ": not a GOB container: negative entry count " + std::to_string(count));

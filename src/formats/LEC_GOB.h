@@ -2,6 +2,8 @@
 // The GOB resource container of Jedi Knight (Res2.gob) and Mysteries of the
 // Sith (JKMRES.GOO): 16 header bytes (12 preamble bytes and `Count`), then
 // `Count` directory entries of 136 bytes at offset 16, then the entries' data.
+// The preamble is "GOB ", the version 20 and the directory's position 12
+// (where `Count` stands); the game reads no other kind.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,6 +19,12 @@ namespace texmend {
 inline constexpr size_t kGobHeaderSize = 16;
 inline constexpr size_t kGobEntrySize = 136;
 inline constexpr size_t kGobNameSize = 128;
+inline constexpr int32_t kGobVersion = 20;
+inline constexpr int32_t kGobDirectoryAt = 12;
+
+// Why a container's 16 header bytes are not those the game reads ("it does
+// not begin with "GOB "", "its version is 21, not 20", ...); empty when they are.
+std::string GobSignatureProblem(std::span<const uint8_t, kGobHeaderSize> header);
 
 struct TGOBEntry {
     int32_t Offset = 0;
@@ -39,7 +47,8 @@ public:
 
     int32_t Count() const { return static_cast<int32_t>(Entries.size()); }
 
-    // Reads the header and the directory. Refuses (FormatError) a negative
+    // Reads the header and the directory. Refuses (FormatError) a header
+    // the game does not read (GobSignatureProblem), a negative
     // `Count`, a directory longer than the file, and an entry whose data lies
     // outside the file or inside the header and directory; nothing is
     // allocated before the file is known to hold it.

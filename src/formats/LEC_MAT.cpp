@@ -11,7 +11,7 @@ constexpr size_t kColorRecordSize = 24;
 template <typename F>
 void ForEachHeaderWord(TMATHeader& h, F&& f)
 {
-    for (int32_t* p : {&h.Word0, &h.Word1, &h.MatType, &h.RecordCount, &h.Word4, &h.ColorMode, &h.BitsPerPixel,
+    for (int32_t* p : {&h.Word0, &h.Word1, &h.MatType, &h.RecordCount, &h.TextureCount, &h.ColorMode, &h.BitsPerPixel,
                        &h.RedBits, &h.GreenBits, &h.BlueBits, &h.RedShift, &h.GreenShift, &h.BlueShift, &h.RedLoss,
                        &h.GreenLoss, &h.BlueLoss, &h.Word16, &h.Word17, &h.Word18}) {
         f(*p);
@@ -68,6 +68,10 @@ void TMAT::ReadFromStream(ByteReader& reader)
     TMAT m;
     reader.Require(kMatHeaderSize, "material header (76 bytes)");
     ForEachHeaderWord(m.Header, [&](int32_t& v) { v = reader.ReadI32("material header"); });
+    if (m.Header.Word0 != kMatMagic || m.Header.Word1 != kMatVersion) {
+        throw FormatError(reader.What() +
+                          ": not a material the game reads: it does not begin with \"MAT \" and version 0x32");
+    }
 
     const size_t recordSize = m.RecordSize();
     if (recordSize != 0) {
@@ -81,11 +85,13 @@ void TMAT::ReadFromStream(ByteReader& reader)
     }
 
     if (m.Header.MatType == kMatTypeTexture) {
+        const int32_t count = m.Header.TextureCount;
+        if (count < 0)
+            throw FormatError(reader.What() + ": negative texture count " + std::to_string(count));
         // Each texture needs at least its header, so the count is bounded by
         // what is left before the vector is sized.
-        reader.Require(uint64_t(m.Header.RecordCount) * kMatTextureHeaderSize,
-                       std::to_string(m.Header.RecordCount) + " texture headers");
-        m.Textures.resize(static_cast<size_t>(m.Header.RecordCount));
+        reader.Require(uint64_t(count) * kMatTextureHeaderSize, std::to_string(count) + " texture headers");
+        m.Textures.resize(static_cast<size_t>(count));
         for (size_t i = 0; i < m.Textures.size(); ++i) {
             auto& t = m.Textures[i];
             const std::string name = "texture " + std::to_string(i);

@@ -1,8 +1,10 @@
 #pragma once
-// The MAT material: a 76-byte header, `RecordCount` records (24 bytes for a
-// colour material, 40 for a texture material, none otherwise) and, for a
-// texture material, `RecordCount` textures, each a 24-byte header followed by
-// its mipmap levels. Fields the conversion does not need are carried as read.
+// The MAT material: a 76-byte header ("MAT ", version 0x32), `RecordCount`
+// records (24 bytes for a colour material, 40 for a texture material, none
+// otherwise) and, for a texture material, `TextureCount` textures, each a
+// 24-byte header followed by its mipmap levels. The game reads as many
+// textures as `TextureCount` says, whatever `RecordCount` says; in its own
+// files the two agree. Fields the conversion does not need are carried as read.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -14,14 +16,16 @@ namespace texmend {
 inline constexpr size_t kMatHeaderSize = 76;
 inline constexpr size_t kMatTextureHeaderSize = 24;
 inline constexpr size_t kMatTextureRecordSize = 40;  // each texture material record
+inline constexpr int32_t kMatMagic = 0x2054414D;     // "MAT "
+inline constexpr int32_t kMatVersion = 0x32;
 inline constexpr int32_t kMatTypeColor = 0;
 inline constexpr int32_t kMatTypeTexture = 2;
 
 struct TMATHeader {
-    int32_t Word0 = 0, Word1 = 0;  // "MAT " and the version in the games' files
+    int32_t Word0 = 0, Word1 = 0;  // kMatMagic and kMatVersion in the games' files
     int32_t MatType = 0;
     int32_t RecordCount = 0;
-    int32_t Word4 = 0;
+    int32_t TextureCount = 0;  // textures of a texture material
     int32_t ColorMode = 0;
     int32_t BitsPerPixel = 0;
     int32_t RedBits = 0, GreenBits = 0, BlueBits = 0;
@@ -35,9 +39,12 @@ struct TMATHeader {
 struct TMATTextureHeader {
     int32_t Width = 0;
     int32_t Height = 0;
-    int32_t Transparent = 0;
+    int32_t Transparent = 0;  // bit 0 set: black pixels are holes (drawn 1-5-5-5)
     int32_t Word3 = 0, Word4 = 0;
     int32_t MipCount = 0;
+
+    // The game draws a texture with holes whenever bit 0 is set, whatever else is.
+    bool HasTransparency() const { return (Transparent & 1) != 0; }
 
     bool operator==(const TMATTextureHeader&) const = default;
 };
@@ -66,8 +73,10 @@ public:
     // Bytes of pixel data of one texture at the header's current BitsPerPixel.
     uint64_t TextureDataSize(const TMATTextureHeader& t) const;
 
-    // Reads a material from the start of `reader`. Counts and sizes are
-    // checked against the bytes that are left before anything is allocated.
+    // Reads a material from the start of `reader`. Throws FormatError for a
+    // header other than "MAT " version 0x32, a negative count, and anything
+    // that runs past the end; counts and sizes are checked against the bytes
+    // that are left before anything is allocated.
     void ReadFromStream(ByteReader& reader);
     // Writes header, records and (texture materials) each texture's header
     // and data; each texture's data must be TextureDataSize() bytes.

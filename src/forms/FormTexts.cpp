@@ -1,5 +1,7 @@
 #include "forms/FormTexts.h"
 
+#include "formats/ByteSource.h"
+
 namespace texmend::forms {
 
 const char* WebsiteAddress()
@@ -15,6 +17,12 @@ const char* AuthorName()
 const char* EmailAddress()
 {
     return TEXMEND_EMAIL;
+}
+
+std::string NotConvertedNotice(const std::string& containerPath, const std::vector<NotConvertedMaterial>& materials)
+{
+    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    return name + ": " + NotConvertedReport(materials, kNotConvertedNamed) + ". The game shows these as before.";
 }
 
 std::string WebsiteLink()

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "conversion/ContainerRun.h"
 
@@ -27,6 +28,11 @@ inline constexpr const char* kSkipListMissing =
     "The skip list file SkipList.txt cannot be found in the working folder. "
     "No textures will be skipped.";
 inline constexpr const char* kIdleCaption = "Press GO to start conversion";
+// After a finished run that met textures it could not convert: "Res2.gob: 1
+// material copied unchanged: mat\\x.mat: <why>. The game shows these as
+// before." (at most kNotConvertedNamed of them named).
+inline constexpr size_t kNotConvertedNamed = 10;
+std::string NotConvertedNotice(const std::string& containerPath, const std::vector<NotConvertedMaterial>& materials);
 inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
 
 // The preview window, opened from the radius's label.

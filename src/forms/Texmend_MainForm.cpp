@@ -284,6 +284,8 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
         FRunNotice.clear();
         View.SetProgressPosition(0);
         View.SetProgressCaption(result.message);
+        if (!result.figures.notConverted.empty())
+            View.ShowWarning(NotConvertedNotice(containerPath, result.figures.notConverted));
         break;
     case RunOutcome::NoContainer:
     case RunOutcome::BackupDeclined:

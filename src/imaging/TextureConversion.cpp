@@ -137,7 +137,7 @@ void ImageToTexture(TMATTexture& texture, const TImage24& image)
     const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
     texture.Data.assign(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
-    if (texture.Header.Transparent == 1) {
+    if (texture.Header.HasTransparency()) {
         PackPixels(image.Bits(), n, true, texture.Data.data());
     } else {
         PackPixels(image.Bits(), n, false, texture.Data.data());
@@ -183,7 +183,7 @@ void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radiu
     const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
     std::vector<uint8_t> data(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
-    const bool transparent = texture.Header.Transparent == 1;
+    const bool transparent = texture.Header.HasTransparency();
     PackPixels(image.Bits(), n, transparent, data.data());
     if (transparent) {
         uint8_t keep[256];  // 0 for a pure black palette entry, else all bits

@@ -43,7 +43,7 @@ void BuildMask(const TImage24& image, TImage24& mask);
 // Blackens every pixel of `image` that is black in `mask`.
 void ApplyMask(TImage24& image, const TImage24& mask);
 // Replaces the texture's data with room for all levels at 16 bits and packs
-// the top level from `image` (1-5-5-5 when Transparent is 1, else 5-6-5).
+// the top level from `image` (1-5-5-5 when bit 0 of Transparent is set, else 5-6-5).
 void ImageToTexture(TMATTexture& texture, const TImage24& image);
 // Fills levels 1..MipCount-1, each pixel (x, y) from pixel (2x, 2y) above it.
 void BuildMipmaps(TMATTexture& texture);

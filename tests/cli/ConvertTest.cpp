@@ -7,6 +7,7 @@
 
 #include "CliHarness.h"
 #include "SampleEntries.h"
+#include "formats/LEC_GOB.h"
 
 namespace texmend::cli::test {
 namespace {
@@ -349,21 +350,11 @@ TEST(CliConvert, FailuresLeaveTheFolderAsItWas)
     ScratchFolder folder;
     const std::vector<uint8_t> good = SmallJediKnightContainer();
     std::vector<uint8_t> truncated(good.begin(), good.begin() + 3000);
-    std::vector<uint8_t> malformed = [] {
-        samplegen::ContainerBuilder b = SmallContainerBuilder(TGame::JediKnight);
-        std::vector<uint8_t> mat =
-            samplegen::MakeTextureMat({samplegen::TextureSpec{8, 8, 0, 1, std::vector<uint8_t>(64, 20)}});
-        mat.resize(mat.size() - 10);  // the texture runs past the entry
-        b.Add("mat\\05broken.mat", mat);
-        return b.Build();
-    }();
     const FailureCase cases[] = {
         {"truncated container", truncated, std::nullopt, "Res2.gob"},
         // Text read as a header announces some billion entries: not worth quoting.
         {"not a container", Bytes("Some notes the player keeps about the game, saved under the wrong name."),
-         std::nullopt,
-         "Res2.gob: not a GOB container: its header announces more entries than a file of 71 bytes can hold\n"},
-        {"malformed material", malformed, std::nullopt, "mat\\05broken.mat"},
+         std::nullopt, "Res2.gob: not a game container Texmend can rewrite: it does not begin with \"GOB \"\n"},
         {"missing colormap", WithoutEntry("misc\\cmp\\dflt.cmp"), std::nullopt, "dflt"},
         // The temporary file outgrows what the process may write.
         {"file size limit", good, good.size() / 2, "Res2.gob.tmp"},
@@ -382,6 +373,28 @@ TEST(CliConvert, FailuresLeaveTheFolderAsItWas)
         EXPECT_THAT(r.err, HasSubstr(c.mentions)) << c.name;
         EXPECT_EQ(Snapshot(dir), before) << c.name;
     }
+}
+
+TEST(CliConvert, AMaterialThatCannotBeConvertedIsCopiedAndNamed)
+{
+    ScratchFolder folder;
+    samplegen::ContainerBuilder b = SmallContainerBuilder(TGame::JediKnight);
+    std::vector<uint8_t> mat =
+        samplegen::MakeTextureMat({samplegen::TextureSpec{8, 8, 0, 1, std::vector<uint8_t>(64, 20)}});
+    mat.resize(mat.size() - 10);  // the texture runs past the entry
+    b.Add("mat\\05broken.mat", mat);
+    WriteFile(folder.File("Res2.gob"), b.Build());
+
+    const ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", "--quiet", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_THAT(r.out, HasSubstr("\n1 material copied unchanged: mat\\05broken.mat: texture 0 pixel data (64 bytes) "
+                                 "runs past the end (needs 64 bytes at offset 140, 54 left)\nFinished converting "));
+    TGOB gob;
+    gob.LoadDirectory(folder.File("Res2.gob"));
+    const TGOBEntry& e = gob.Entries[size_t(gob.FindEntry("mat\\05broken.mat"))];
+    const std::vector<uint8_t> after = ReadFile(folder.File("Res2.gob"));
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + e.Offset, after.begin() + e.Offset + e.Length), mat);
 }
 
 TEST(CliConvert, AnInterruptCancelsTheRunAndRemovesTheTemporaryFile)

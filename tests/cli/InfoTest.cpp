@@ -44,7 +44,7 @@ TEST(CliInfo, ListsTheDirectoryAndSumsUpTheMaterials)
     WriteFile(folder.File("Res2.gob"), InfoContainer());
     const FolderSnapshot before = Snapshot(folder.Path());
     const ProgramRun r = RunCli(folder.Path(), {"info", "Res2.gob"});
-    EXPECT_EQ(r.exitCode, 1) << "a malformed material is listed";
+    EXPECT_EQ(r.exitCode, 0) << "a run copies what it cannot convert and goes on";
     EXPECT_EQ(r.err, "");
 
     const std::string listing =
@@ -58,15 +58,15 @@ TEST(CliInfo, ListsTheDirectoryAndSumsUpTheMaterials)
         "     5       1742          3  misc\\note.txt\n"
         "     6       1745          0  mat\\zero.mat\n"
         "     7       1745          4  misc\\bell?.txt\n"
-        "entry 4 is a malformed material: mat\\bad.mat: ";
+        "entry 4 cannot be converted (a run copies it unchanged): mat\\bad.mat: 1 records runs past the end";
     const std::string summary =
-        "Materials: 5 (2 texture, 1 colour, 1 other, 1 malformed)\n"
-        "Texture materials: 1 at 8 bits per pixel, 1 at 16 bits per pixel\n"
+        "Materials: 5 (3 texture, 1 colour, 1 other); 1 cannot be converted and would be copied unchanged\n"
+        "Texture materials: 2 at 8 bits per pixel, 1 at 16 bits per pixel\n"
         "Textures: 2, 37 pixels in all mipmap levels\n";
     EXPECT_THAT(r.out, StartsWith(listing));
     ASSERT_GE(r.out.size(), summary.size());
     EXPECT_EQ(r.out.substr(r.out.size() - summary.size()), summary) << r.out;
-    // The malformed entry takes one line of its own.
+    // The material that cannot be converted takes one line of its own.
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 14) << r.out;
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
@@ -78,7 +78,7 @@ TEST(CliInfo, ASoundContainerExitsZero)
     const ProgramRun r = RunCli(folder.Path(), {"info", "Res2.gob"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.err, "");
-    EXPECT_THAT(r.out, HasSubstr("(2 texture, 1 colour, 0 other, 0 malformed)\n"));
+    EXPECT_THAT(r.out, HasSubstr("(2 texture, 1 colour, 0 other)\n"));
 }
 
 TEST(CliInfo, ABrokenOrMissingContainerIsAnError)
@@ -87,11 +87,20 @@ TEST(CliInfo, ABrokenOrMissingContainerIsAnError)
     std::vector<uint8_t> truncated = InfoContainer();
     truncated.resize(500);  // the directory runs past the end
     WriteFile(folder.File("Res2.gob"), truncated);
-    for (const char* container : {"Res2.gob", "missing.gob"}) {
+    std::vector<uint8_t> foreign = InfoContainer();
+    foreign[4] = 21;  // a version the game does not read
+    WriteFile(folder.File("foreign.gob"), foreign);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Res2.gob", "not a GOB container"},
+        {"missing.gob", ""},
+        {"foreign.gob", "not a game container Texmend can rewrite: its version is 21, not 20"},
+    };
+    for (const auto& [container, says] : cases) {
         const ProgramRun r = RunCli(folder.Path(), {"info", container});
         EXPECT_EQ(r.exitCode, 1) << container;
         EXPECT_EQ(r.out, "") << container;
         EXPECT_THAT(r.err, StartsWith(std::string("texmend-cli: ") + container + ": ")) << container;
+        EXPECT_THAT(r.err, HasSubstr(says)) << container;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }

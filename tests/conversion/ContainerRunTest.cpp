@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -472,16 +473,12 @@ TEST(ContainerRun, FailuresChangeNothing)
         {"truncated container", withBytes([](auto& v) { v.resize(16 + 136 * 3); }), "not a GOB container", "format"},
         {"entry data outside the file", withBytes([](auto& v) { StoreI32LE(v.data() + 16 + 4, 1 << 30); }),
          "entry \"3do\\crate.3do\": data (1073741824 bytes", "format"},
-        {"malformed material",
-         [](RunFixture& f) {
-             ContainerBuilder b;
-             auto mat = UniformTextureMat(8, 8, 1, 1);
-             mat.resize(mat.size() - 10);
-             b.Add("mat\\01bad.mat", mat);
-             AddColormaps(b, TGame::JediKnight);
-             b.WriteFile(f.container);
-         },
-         "entry \"mat\\01bad.mat\": texture 0 pixel data (64 bytes) runs past the end", "format"},
+        {"not a game container", withBytes([](auto& v) { std::memcpy(v.data(), "GOB\0", 4); }),
+         "not a game container Texmend can rewrite: it does not begin with \"GOB \"", "format"},
+        {"another version", withBytes([](auto& v) { StoreI32LE(v.data() + 4, 21); }),
+         "not a game container Texmend can rewrite: its version is 21, not 20", "format"},
+        {"directory elsewhere", withBytes([](auto& v) { StoreI32LE(v.data() + 8, 16); }),
+         "not a game container Texmend can rewrite: its directory is said to start at offset 16, not 12", "format"},
         {"missing colormap",
          [](RunFixture& f) {
              ContainerBuilder b;
@@ -527,6 +524,128 @@ TEST(ContainerRun, FailuresChangeNothing)
         // A container whose directory cannot be read fails before the run starts.
         EXPECT_TRUE(f.host.busy.empty() || f.host.busy == (std::vector<bool>{true, false}));
         EXPECT_EQ(Snapshot(f.folder.Path()), before);
+    }
+}
+
+// The game reads a material's textures by its texture count, takes bit 0 of
+// a texture's transparency word, and draws what it cannot read no worse for
+// being copied: the run does the same, and a material it cannot convert is
+// copied as it was and named, while the rest of the container is converted.
+TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
+{
+    std::vector<uint8_t> pixels(64);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i % 3 == 0 ? 0 : 20 + i);  // holes among colours
+    const TextureSpec a{8, 8, 0, 1, pixels}, b{4, 2, 0, 2, std::vector<uint8_t>(8, 9)};
+    const std::vector<uint8_t> one = MakeTextureMat({a}), two = MakeTextureMat({a, b});
+    const size_t transparency = 76 + 40 + 8;  // the first texture's word
+    TMAT moreTextures = TextureMaterial({a, b});
+    moreTextures.Header.RecordCount = 1;
+    moreTextures.Records.resize(40);
+    std::vector<uint8_t> cut = two;
+    cut.resize(cut.size() - 3);
+    std::vector<uint8_t> withPalette = WithWord(one, 8, 3);
+    withPalette.resize(withPalette.size() + kPaletteSize, 0x40);
+    std::vector<uint8_t> top(32 * 32);
+    for (size_t i = 0; i < top.size(); ++i)
+        top[i] = uint8_t(i * 7);
+
+    enum class Then { Converted, CopiedAndNamed, PassedThrough };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> mat;
+        Then then;
+        size_t textures = 0;    // converted: how many the new material holds
+        int32_t asIfWord = -1;  // converted: converts as the same material with this transparency word
+        const char* reason = "";
+    };
+    const Case cases[] = {
+        {"2 records, 1 texture", WithWord(two, 16, 1), Then::Converted, 1},
+        {"1 record, 2 textures", SerializeMat(moreTextures), Then::Converted, 2},
+        {"transparency 0", WithWord(one, transparency, 0), Then::Converted, 1},
+        {"transparency 1", WithWord(one, transparency, 1), Then::Converted, 1},
+        {"transparency 2", WithWord(one, transparency, 2), Then::Converted, 1, 0},
+        {"transparency 3", WithWord(one, transparency, 3), Then::Converted, 1, 1},
+        {"transparency -1", WithWord(one, transparency, -1), Then::Converted, 1, 1},
+        {"transparency 0xFF", WithWord(one, transparency, 0xFF), Then::Converted, 1, 1},
+        {"1 mipmap level", MakeTextureMat({TextureSpec{32, 32, 0, 1, top}}), Then::Converted, 1},
+        {"4 mipmap levels", MakeTextureMat({TextureSpec{32, 32, 0, 4, top}}), Then::Converted, 1},
+        {"5 mipmap levels", MakeTextureMat({TextureSpec{32, 32, 1, 5, top}}), Then::Converted, 1},
+        {"cut short", cut, Then::CopiedAndNamed, 0, -1, "texture 1 pixel data (10 bytes) runs past the end"},
+        {"foreign header", WithWord(one, 0, 0x2054414E), Then::CopiedAndNamed, 0, -1, "does not begin with \"MAT \""},
+        {"another version", WithWord(one, 4, 0x33), Then::CopiedAndNamed, 0, -1, "version 0x32"},
+        {"more textures than the entry holds", WithWord(one, 16, 3), Then::CopiedAndNamed, 0, -1,
+         "texture 1 header runs past the end"},
+        {"a zero width with pixels", WithWord(one, transparency - 8, 0), Then::CopiedAndNamed, 0, -1,
+         "width and height must be at least 1"},
+        {"too short for a header", std::vector<uint8_t>(one.begin(), one.begin() + 50), Then::CopiedAndNamed, 0, -1,
+         "material header (76 bytes) runs past the end"},
+        {"a palette after its textures (type 3)", withPalette, Then::PassedThrough},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture f;
+        ContainerBuilder builder;
+        builder.Add("mat\\01wall.mat", UniformTextureMat(8, 4, 2, 7));
+        builder.Add("mat\\02odd.mat", c.mat);
+        builder.Add("sound\\after.wav", BigBlob(5000));
+        builder.Add("mat\\03last.mat", UniformTextureMat(4, 4, 3, 8));
+        AddColormaps(builder, TGame::JediKnight);
+        builder.WriteFile(f.container);
+        ASSERT_EQ(f.Run(), RunOutcome::Finished);
+
+        TGOB out;
+        out.LoadDirectory(f.container);
+        const auto written = ReadWholeFile(f.container);
+        uint64_t at = out.DataStart();
+        std::vector<uint8_t> odd;
+        for (size_t i = 0; i < builder.EntryCount(); ++i) {
+            const TGOBEntry& e = out.Entries[i];
+            ASSERT_EQ(uint64_t(e.Offset), at) << builder.Name(i);
+            at += uint64_t(e.Length);
+            const std::vector<uint8_t> bytes(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
+            if (i == 1) {
+                odd = bytes;
+            } else if (IsMatEntryName(builder.Name(i))) {
+                EXPECT_EQ(bytes, ConvertMatEntry(builder.Data(i), builder.Name(i), TGame::JediKnight, f.palettes, 1.0f))
+                    << builder.Name(i);
+            } else {
+                EXPECT_EQ(bytes, builder.Data(i)) << builder.Name(i);
+            }
+        }
+        EXPECT_EQ(at, written.size());
+        EXPECT_EQ(f.host.figures.converted, c.then == Then::Converted ? 3 : 2);
+        EXPECT_EQ(f.host.figures.copied, c.then == Then::PassedThrough ? 1 : 0);
+
+        if (c.then == Then::Converted) {
+            ByteReader reader(odd, "converted");
+            TMAT mat;
+            mat.ReadFromStream(reader);
+            EXPECT_EQ(reader.Remaining(), 0u);
+            EXPECT_EQ(mat.Header.BitsPerPixel, 16);
+            EXPECT_EQ(mat.Textures.size(), c.textures);
+            const std::span<const uint8_t> records(c.mat.data() + 76, mat.Records.size());
+            EXPECT_TRUE(std::equal(records.begin(), records.end(), mat.Records.begin())) << "records as they were";
+            if (c.asIfWord >= 0) {
+                // Packed exactly as the same texture with a plain 0 or 1, its own word kept.
+                const std::vector<uint8_t> plain = ConvertMatEntry(
+                    WithWord(c.mat, transparency, c.asIfWord), "mat\\02odd.mat", TGame::JediKnight, f.palettes, 1.0f);
+                EXPECT_EQ(odd, WithWord(plain, transparency, LoadI32LE(c.mat.data() + transparency)));
+            }
+            EXPECT_TRUE(f.host.figures.notConverted.empty());
+        } else {
+            EXPECT_EQ(odd, c.mat) << "copied as it was";
+            if (c.then == Then::CopiedAndNamed) {
+                ASSERT_EQ(f.host.figures.notConverted.size(), 1u);
+                EXPECT_EQ(f.host.figures.notConverted[0].entry, "mat\\02odd.mat");
+                EXPECT_NE(f.host.figures.notConverted[0].reason.find(c.reason), std::string::npos)
+                    << f.host.figures.notConverted[0].reason;
+                EXPECT_EQ(NotConvertedReport(f.host.figures.notConverted),
+                          "1 material copied unchanged: mat\\02odd.mat: " + f.host.figures.notConverted[0].reason);
+            } else {
+                EXPECT_TRUE(f.host.figures.notConverted.empty());
+            }
+        }
     }
 }
 

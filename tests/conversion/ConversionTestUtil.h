@@ -37,7 +37,7 @@ struct ScriptedHost : RunHost, RestoreHost {
     std::vector<bool> busy;
     int32_t started = -1, lastEntry = -1, processEvents = 0, skipQuestions = 0;
     std::string finished;
-    RunFigures figures{-1, -1, -1};
+    RunFigures figures{-1, -1, -1, {}};
     bool cancelled = false;
 
     bool ConfirmOverwriteBackup(TGame, const std::string& q) override

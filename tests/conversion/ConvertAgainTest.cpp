@@ -6,6 +6,7 @@
 #include "ConversionTestUtil.h"
 #include "ContainerBuilder.h"
 #include "common/Errors.h"
+#include "formats/LEC_GOB.h"
 #include "platform/FileLock.h"
 #include "platform/PlatformError.h"
 #include "SampleArt.h"
@@ -280,7 +281,7 @@ TEST(ConvertAgain, ABackupItWasNotMadeFromIsOnlyReplacedWhenTheHostAgrees)
     }
 }
 
-TEST(ConvertAgain, ADamagedBackupFailsNamingItAndNothingChanges)
+TEST(ConvertAgain, ADamagedMaterialOfTheBackupIsCopiedAndNamed)
 {
     // The wall texture of the backup runs past its entry; the door still
     // shows that the container was made from it.
@@ -291,19 +292,20 @@ TEST(ConvertAgain, ADamagedBackupFailsNamingItAndNothingChanges)
     WriteBytes(container, Original().Build());
     RunSetup first(container);
     ASSERT_EQ(first.Go(), RunOutcome::Finished);
-    WriteBytes(container + ".bak", Original(wall).Build());
-    const auto before = Snapshot(folder.Path());
+    const std::vector<uint8_t> backup = Original(wall).Build();
+    WriteBytes(container + ".bak", backup);
 
     RunSetup again(container);
-    try {
-        again.Go();
-        FAIL() << "a damaged backup converted";
-    } catch (const Error& e) {
-        const std::string message = e.what();
-        EXPECT_EQ(message.rfind(container + ".bak: entry \"mat\\01wall.mat\": ", 0), 0u) << message;
-    }
-    EXPECT_EQ(again.host.busy, (std::vector<bool>{true, false}));
-    EXPECT_EQ(Snapshot(folder.Path()), before);
+    ASSERT_EQ(again.Go(), RunOutcome::FinishedFromBackup);
+    ASSERT_EQ(again.host.figures.notConverted.size(), 1u);
+    EXPECT_EQ(again.host.figures.notConverted[0].entry, "mat\\01wall.mat");
+    EXPECT_EQ(again.host.figures.converted, 1);
+    EXPECT_EQ(ReadWholeFile(container + ".bak"), backup);
+    TGOB gob;
+    gob.LoadDirectory(container);
+    const TGOBEntry& e = gob.Entries[size_t(gob.FindEntry("mat\\01wall.mat"))];
+    const std::vector<uint8_t> now = ReadWholeFile(container);
+    EXPECT_EQ(std::vector<uint8_t>(now.begin() + e.Offset, now.begin() + e.Offset + e.Length), wall);
 }
 
 TEST(ConvertAgain, CancelAndTheContainersHoldDuringTheRun)

@@ -94,17 +94,36 @@ TEST(ConvertMatEntry, DropsBytesAfterTheLastTextureOfARewrittenMaterial)
     EXPECT_EQ(ConvertMatEntry(texture, "mat\\a.mat", TGame::JediKnight, palettes, 1.0f).size(), size + 4);
 }
 
-TEST(ConvertMatEntry, TooShortForAHeaderIsAnError)
+TEST(ConvertMatEntry, WhatCannotBeReadIsCopiedAndTheReasonSaid)
 {
     TPaletteSet palettes{};
-    const std::vector<uint8_t> bytes(40, 0);
-    try {
-        ConvertMatEntry(bytes, "mat\\tiny.mat", TGame::JediKnight, palettes, 1.0f);
-        FAIL();
-    } catch (const FormatError& e) {
-        EXPECT_NE(std::string(e.what()).find("entry \"mat\\tiny.mat\": material header"), std::string::npos)
-            << e.what();
+    const auto texture = samplegen::MakeTextureMat({{4, 4, 0, 1, std::vector<uint8_t>(16, 1)}});
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"too short for a header", std::vector<uint8_t>(40, 0), "material header (76 bytes) runs past the end"},
+        {"cut inside the pixels", std::vector<uint8_t>(texture.begin(), texture.end() - 3),
+         "texture 0 pixel data (16 bytes) runs past the end"},
+        {"a foreign header", samplegen::WithWord(texture, 0, 0), "does not begin with \"MAT \" and version 0x32"},
+        {"a negative texture count", samplegen::WithWord(texture, 16, -2), "negative texture count -2"},
+        {"a zero height with pixels", samplegen::WithWord(texture, 76 + 40 + 4, 0),
+         "width and height must be at least 1"},
+    };
+    for (const auto& c : cases) {
+        MatEntryOutcome outcome;
+        EXPECT_EQ(ConvertMatEntry(c.bytes, "mat\\tiny.mat", TGame::JediKnight, palettes, 1.0f, &outcome), c.bytes)
+            << c.what;
+        EXPECT_FALSE(outcome.rewritten) << c.what;
+        EXPECT_NE(outcome.notConverted.find(c.reason), std::string::npos) << c.what << ": " << outcome.notConverted;
+        EXPECT_EQ(outcome.notConverted.find("the material"), std::string::npos)
+            << "the run names the entry: " << outcome.notConverted;
     }
+    MatEntryOutcome outcome;
+    ConvertMatEntry(texture, "mat\\01a.mat", TGame::JediKnight, palettes, 1.0f, &outcome);
+    EXPECT_TRUE(outcome.rewritten);
+    EXPECT_EQ(outcome.notConverted, "");
 }
 
 TEST(RadiusText, ParsesAsThePlatformDoes)

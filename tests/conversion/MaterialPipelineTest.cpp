@@ -115,7 +115,7 @@ TEST(MaterialPipeline, WritesEachMaterialAtItsPlaceAsConvertingItAloneDoes)
                     continue;
                 const MaterialPipeline::Result result = pipeline.Wait(i, [] {});
                 EXPECT_EQ(result.length, f.Alone(i).size()) << f.builder.Name(i);
-                EXPECT_EQ(result.rewritten, f.builder.Name(i) != "mat\\col.mat") << f.builder.Name(i);
+                EXPECT_EQ(result.outcome.rewritten, f.builder.Name(i) != "mat\\col.mat") << f.builder.Name(i);
                 ++waited;
             }
             EXPECT_EQ(waited, 41);
@@ -164,13 +164,15 @@ TEST(MaterialPipeline, FailuresComeWithTheirOwnEntry)
             ASSERT_EQ(pipeline.Wait(i, [] {}).length, f.Alone(i).size()) << f.builder.Name(i);
         }
     }
-    try {
-        pipeline.Wait(badIndex, [] {});
-        ADD_FAILURE() << "the malformed material was converted";
-    } catch (const FormatError& e) {
-        EXPECT_NE(std::string(e.what()).find("entry \"mat\\01bad.mat\""), std::string::npos) << e.what();
-    }
-    EXPECT_NO_THROW(pipeline.Wait(badIndex + 1, [] {}));
+    // A material that cannot be read as one is no failure: it goes through
+    // as it was, with the reason, and its neighbours are converted.
+    const MaterialPipeline::Result malformed = pipeline.Wait(badIndex, [] {});
+    EXPECT_FALSE(malformed.outcome.rewritten);
+    EXPECT_NE(malformed.outcome.notConverted.find("texture 0 pixel data (64 bytes) runs past the end"),
+              std::string::npos)
+        << malformed.outcome.notConverted;
+    EXPECT_EQ(malformed.length, bad.size());
+    EXPECT_TRUE(pipeline.Wait(badIndex + 1, [] {}).outcome.rewritten);
     EXPECT_THROW(pipeline.Wait(badIndex + 2, [] {}), FormatError);
 }
 
@@ -206,28 +208,51 @@ TEST(MatEntryForecast, TellsTheLengthConvertingGives)
         EXPECT_EQ(forecast.length, std::optional<uint64_t>(f.Alone(i).size())) << f.builder.Name(i);
     }
 
-    // Headers that do not hold together: no length, and converting fails too.
-    auto withWord = [](std::vector<uint8_t> mat, size_t at, int32_t value) {
-        StoreI32LE(mat.data() + at, value);
-        return mat;
+    // Shapes the game reads by its texture count and bit 0 of the transparency word.
+    TMAT twoTextures = TextureMaterial(
+        {TextureSpec{4, 4, 0, 2, std::vector<uint8_t>(16, 5)}, TextureSpec{2, 2, 1, 1, std::vector<uint8_t>(4, 6)}});
+    const std::vector<uint8_t> pair = SerializeMat(twoTextures);
+    twoTextures.Header.RecordCount = 1;
+    twoTextures.Records.resize(kMatTextureRecordSize);
+    const std::pair<const char*, std::vector<uint8_t>> gameShapes[] = {
+        {"fewer textures than records", WithWord(pair, 16, 1)},
+        {"more textures than records", SerializeMat(twoTextures)},
+        {"transparency 3", WithWord(pair, 76 + 80 + 8, 3)},
     };
+    for (const auto& [what, mat] : gameShapes) {
+        MemorySource one(mat, "one.mat");
+        MatEntryOutcome outcome;
+        const size_t converted =
+            ConvertMatEntry(mat, "mat\\01x.mat", TGame::JediKnight, f.palettes, f.radius, &outcome).size();
+        EXPECT_TRUE(outcome.rewritten) << what << ": " << outcome.notConverted;
+        EXPECT_EQ(ForecastMatEntry(one, 0, mat.size()).length, std::optional<uint64_t>(converted)) << what;
+    }
+
+    // Headers that do not hold together: no length, and converting copies
+    // the material as it was and says why.
     const std::vector<uint8_t> good = Texture(8, 4, 2, 3);
     const size_t texture = 76 + 40;  // the first texture header
     const std::pair<const char*, std::vector<uint8_t>> broken[] = {
         {"shorter than its header", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
-        {"negative texture count", withWord(good, 12, -1)},
-        {"more textures than bytes", withWord(good, 12, 1000)},
-        {"pixels past the end", withWord(good, texture, 64)},
-        {"a zero width", withWord(good, texture, 0)},
+        {"negative record count", WithWord(good, 12, -1)},
+        {"negative texture count", WithWord(good, 16, -1)},
+        {"more records than bytes", WithWord(good, 12, 1000)},
+        {"more textures than bytes", WithWord(good, 16, 1000)},
+        {"pixels past the end", WithWord(good, texture, 64)},
+        {"a zero width", WithWord(good, texture, 0)},
         {"cut inside the pixels", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"a foreign header", WithWord(good, 0, 0x2042494D)},
+        {"another version", WithWord(good, 4, 0x31)},
     };
     for (const auto& [what, mat] : broken) {
         MemorySource one(mat, "one.mat");
         const MatEntryForecast forecast = ForecastMatEntry(one, 0, mat.size());
         EXPECT_TRUE(forecast.rewritten) << what;
         EXPECT_FALSE(forecast.length) << what;
-        EXPECT_THROW(ConvertMatEntry(mat, "mat\\01x.mat", TGame::JediKnight, f.palettes, f.radius), FormatError)
-            << what;
+        MatEntryOutcome outcome;
+        EXPECT_EQ(ConvertMatEntry(mat, "mat\\01x.mat", TGame::JediKnight, f.palettes, f.radius, &outcome), mat) << what;
+        EXPECT_FALSE(outcome.rewritten) << what;
+        EXPECT_NE(outcome.notConverted, "") << what;
     }
     // Trailing bytes are dropped from a rewritten material, kept in one that passes through.
     std::vector<uint8_t> longer = good;

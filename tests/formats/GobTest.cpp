@@ -152,7 +152,8 @@ TEST(GobRealData, SmallContainersLoadAndJunkIsRefused)
         junk.LoadDirectory(PathToUtf8(dir / "junk.gob"));
         ADD_FAILURE() << "junk.gob accepted";
     } catch (const FormatError& e) {
-        EXPECT_NE(std::string(e.what()).find("junk.gob: not a GOB container"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("junk.gob: not a game container Texmend can rewrite"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -15,17 +15,23 @@ struct Tex {
     int32_t w, h, transparent, mips;
 };
 
-// A material with distinct header words and, for texture materials, the
-// given textures filled with a counting pattern; `extra` bytes follow.
+// A material with distinct header words ("MAT ", version 0x32 and the
+// counts aside; the texture count equals the record count, as in the games'
+// files) and, for texture materials, the given textures filled with a
+// counting pattern; `extra` bytes follow.
 std::vector<uint8_t> MakeMat(int32_t matType, int32_t recordCount, const std::vector<Tex>& textures, int32_t bpp = 8,
                              size_t extra = 0, bool withPixels = true)
 {
     std::vector<uint8_t> v;
     for (int32_t i = 0; i < 19; ++i) {
         int32_t word = 1000 + i;
+        if (i == 0)
+            word = kMatMagic;
+        if (i == 1)
+            word = kMatVersion;
         if (i == 2)
             word = matType;
-        if (i == 3)
+        if (i == 3 || i == 4)
             word = recordCount;
         if (i == 6)
             word = bpp;

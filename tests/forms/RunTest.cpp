@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "formats/ByteSource.h"
+#include "formats/LEC_GOB.h"
 #include "forms/FormTexts.h"
 #include "FormsTestSupport.h"
 
@@ -68,6 +70,31 @@ TEST(Run, BothGames)
     EXPECT_NE(ReadBytes(folder.MotsPath()), mots);
     EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
     EXPECT_FALSE(Exists(folder.MotsPath() + ".tmp"));
+}
+
+// A material the game reads but the run cannot convert is copied as it was;
+// once the finished caption shows, a warning names it and why.
+TEST(Run, MaterialsCopiedUnchangedAreNamedAfterTheRun)
+{
+    GameFolder folder;
+    std::vector<uint8_t> bytes = folder.WriteJK(6);
+    MemorySource source(bytes, "Res2.gob");
+    TGOB gob;
+    gob.LoadDirectory(source);
+    const std::string damaged = MaterialNames(6).at(2);
+    const TGOBEntry& entry = gob.Entries.at(size_t(gob.FindEntry(damaged)));
+    bytes[size_t(entry.Offset) + 3] = 0;  // "MAT\0": not a header the game reads
+    WriteBytes(folder.JKPath(), bytes);
+
+    Window window(folder, true, false);
+    window.Form.GOButtonClick();
+    EXPECT_EQ(window.View.Steps.back().caption, "Finished converting 6 MAT textures");
+    const std::vector<SeenBox> expected = {
+        {BoxKind::Warning, "Res2.gob: 1 material copied unchanged: " + damaged +
+                               ": not a material the game reads: it does not begin with \"MAT \" and version 0x32. "
+                               "The game shows these as before."}};
+    EXPECT_EQ(window.View.Boxes, expected);
+    EXPECT_FALSE(window.Form.FBusy);
 }
 
 // Cancel during the Jedi Knight run: its container as it was, no temporary

@@ -1,8 +1,9 @@
-// Hostile containers: every header and directory field at its limits, broken
-// materials, and things that are not a container file at all. texmend-cli
-// refuses each with exit status 1 and a message that names the container,
-// the entry where there is one, and the problem, and the folder is left byte
-// for byte as it was.
+// Hostile containers: every header and directory field at its limits, and
+// things that are not a container file at all. texmend-cli refuses each with
+// exit status 1 and a message that names the container, the entry where there
+// is one, and the problem, and the folder is left byte for byte as it was.
+// Broken materials in a sound container are copied as they were and named,
+// and the rest is converted.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -82,7 +83,7 @@ HostileCase MaterialField(std::string name, size_t offset, int32_t value, std::v
                           std::vector<uint8_t> material = TextureMat(16, 8, 3))
 {
     Put32(material, offset, value);
-    expected.insert(expected.begin(), "entry \"mat\\01bad.mat\"");
+    expected.insert(expected.begin(), "mat\\01bad.mat: ");
     return {std::move(name), Bytes(WithMaterial(material)), std::move(expected)};
 }
 
@@ -164,18 +165,51 @@ std::vector<HostileCase> Cases()
              {"colormap \"misc\\cmp\\09Fuel.cmp\" holds 831 bytes, fewer than the 832"}});
     }
 
-    // Materials.
+    // Not the games' own header.
+    std::vector<uint8_t> good = SmallJediKnightContainer().Build();
+    const std::string foreign = "not a game container Texmend can rewrite: ";
+    std::vector<uint8_t> signature = good;
+    signature[3] = '_';
+    add({"SignatureNotGob", Bytes(signature), {foreign + "it does not begin with \"GOB \""}});
+    std::vector<uint8_t> version = good;
+    Put32(version, 4, 0x13);
+    add({"VersionNot20", Bytes(version), {foreign + "its version is 19, not 20"}});
+    std::vector<uint8_t> directory = good;
+    Put32(directory, 8, 0);
+    add({"DirectoryNotAt12", Bytes(directory), {foreign + "its directory is said to start at offset 0, not 12"}});
+
+    // Not a container file at all.
+    add({"FolderInsteadOfAFile", [](const fs::path& c) { fs::create_directory(c); }, {"is a folder, not a file"}});
+    add({"PipeInsteadOfAFile",
+         [](const fs::path& c) { ASSERT_EQ(mkfifo(c.c_str(), 0644), 0); },
+         {"is a pipe, not a file"}});
+    add({"SymbolicLink",
+         [](const fs::path& c) {
+             WriteFile(c.parent_path() / "real.gob", SmallJediKnightContainer().Build());
+             fs::create_symlink("real.gob", c);
+         },
+         {"is a symbolic link (to \"real.gob\"); convert the file it points to instead"}});
+    add({"DanglingSymbolicLink", [](const fs::path& c) { fs::create_symlink("nowhere.gob", c); }, {"no such file"}});
+    return cases;
+}
+
+// Materials that cannot be read as texture materials, each in an otherwise
+// sound container; `expected` parts of the run's report line.
+std::vector<HostileCase> MaterialCases()
+{
+    std::vector<HostileCase> cases;
+    auto add = [&](HostileCase c) { cases.push_back(std::move(c)); };
     {
         std::vector<uint8_t> cut = TextureMat(16, 8, 3);
         cut.resize(50);
         add({"MaterialHeaderCutShort",
              Bytes(WithMaterial(cut)),
-             {"entry \"mat\\01bad.mat\"", "material header (76 bytes) runs past the end"}});
+             {"mat\\01bad.mat: ", "material header (76 bytes) runs past the end"}});
         // A name of all 128 bytes, no NUL: the message quotes exactly those.
         const std::string longName = std::string(124, 'N') + ".mat";
         add({"NameOf128BytesWithoutNul",
              Bytes(WithMaterial(cut, longName)),
-             {"entry \"" + longName + "\": ", "material header (76 bytes) runs past the end"}});
+             {longName + ": ", "material header (76 bytes) runs past the end"}});
     }
     add(MaterialField("TextureRecordCountLargest", 12, INT_MAX, {"2147483647 records runs past the end"}));
     add(MaterialField("RecordCountNegative", 12, -3, {"negative record count -3"}));
@@ -185,9 +219,7 @@ std::vector<HostileCase> Cases()
                                                               {4, 4, 0, 1, std::vector<uint8_t>(16, 6)},
                                                               {4, 4, 0, 1, std::vector<uint8_t>(16, 7)}});
         mat.resize(76 + 3 * 40 + 24 + 16);
-        add({"TexturesMissing",
-             Bytes(WithMaterial(mat)),
-             {"entry \"mat\\01bad.mat\"", "3 texture headers runs past the end"}});
+        add({"TexturesMissing", Bytes(WithMaterial(mat)), {"mat\\01bad.mat: ", "3 texture headers runs past the end"}});
     }
     add(MaterialField("TextureWidthNegative", kTextureHeader, -4, {"texture 0", "-4 x 8 pixels", "at least 1"}));
     add(MaterialField("TextureHeightZero", kTextureHeader + 4, 0, {"texture 0", "16 x 0 pixels", "at least 1"}));
@@ -217,21 +249,10 @@ std::vector<HostileCase> Cases()
         Put32(bytes, DirectoryEntry(index) + 4, int32_t(b.Data(index).size()) - 10);
         add({"TextureRunsPastItsEntry",
              Bytes(bytes),
-             {"entry \"mat\\01bad.mat\"", "texture 0 pixel data (168 bytes) runs past the end"}});
+             {"mat\\01bad.mat: ", "texture 0 pixel data (168 bytes) runs past the end"}});
     }
-
-    // Not a container file at all.
-    add({"FolderInsteadOfAFile", [](const fs::path& c) { fs::create_directory(c); }, {"is a folder, not a file"}});
-    add({"PipeInsteadOfAFile",
-         [](const fs::path& c) { ASSERT_EQ(mkfifo(c.c_str(), 0644), 0); },
-         {"is a pipe, not a file"}});
-    add({"SymbolicLink",
-         [](const fs::path& c) {
-             WriteFile(c.parent_path() / "real.gob", SmallJediKnightContainer().Build());
-             fs::create_symlink("real.gob", c);
-         },
-         {"is a symbolic link (to \"real.gob\"); convert the file it points to instead"}});
-    add({"DanglingSymbolicLink", [](const fs::path& c) { fs::create_symlink("nowhere.gob", c); }, {"no such file"}});
+    add(MaterialField("ForeignMagic", 0, 0x2054414E, {"does not begin with \"MAT \" and version 0x32"}));
+    add(MaterialField("TextureCountNegative", 16, -1, {"negative texture count -1"}));
     return cases;
 }
 
@@ -262,6 +283,50 @@ TEST_P(HostileContainerTest, Refused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileContainerTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& param) { return param.param.name; });
+
+// The entry named `name` as it stands in the container `bytes`.
+std::vector<uint8_t> EntryBytes(const std::vector<uint8_t>& bytes, const std::string& name)
+{
+    MemorySource source(bytes, "container");
+    TGOB gob;
+    gob.LoadDirectory(source);
+    const int32_t index = gob.FindEntry(name);
+    if (index < 0)
+        throw std::logic_error("no entry " + name);
+    const TGOBEntry& e = gob.Entries[size_t(index)];
+    return std::vector<uint8_t>(bytes.begin() + e.Offset, bytes.begin() + e.Offset + e.Length);
+}
+
+class HostileMaterialTest : public ::testing::TestWithParam<HostileCase> {};
+
+// The game draws what it can of such a material: the run copies it as it was,
+// names it and its problem in one result line, and converts the rest.
+TEST_P(HostileMaterialTest, CopiedAsItWasAndNamed)
+{
+    const HostileCase& c = GetParam();
+    ScratchFolder folder;
+    const fs::path container = folder.Path() / "Res2.gob";
+    c.make(container);
+    const std::vector<uint8_t> before = ReadFile(container);
+    const std::string entry = c.expected.front().substr(0, c.expected.front().size() - 2);
+
+    const CliResult r = RunCli({"convert", "--yes", "--quiet", "--no-skip-list", container.string()});
+
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string report = "1 material copied unchanged: " + entry + ": ";
+    const size_t at = r.out.find(report);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    for (const std::string& part : c.expected)
+        EXPECT_NE(line.find(part), std::string::npos) << line;
+    const std::vector<uint8_t> after = ReadFile(container);
+    EXPECT_EQ(EntryBytes(after, entry), EntryBytes(before, entry));
+    EXPECT_TRUE(SameBytes(folder.Path() / "Res2.gob.bak", before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileMaterialTest, ::testing::ValuesIn(MaterialCases()),
                          [](const auto& param) { return param.param.name; });
 
 // Oddities that harm nothing are converted, not refused: entries sharing their
