@@ -19,6 +19,26 @@
 //   LoadBytesD (kDLanes bytes as doubles), StoreTrunc (kDLanes lanes clamped
 //   to 0..255 and truncated, as 32-bit integers).
 
+// The map: BlurImageWith, at the bottom, picks one of three engines by the
+// kernel's plan (BlurKernels.h):
+//   - the ordered engine (OrderedHorizontal, OrderedVertical): kernels whose
+//     weights cannot be summed exactly in integers; doubles, summed in the
+//     plain form's order;
+//   - the direct integer engine (DirectBlur): exact kernels of at most
+//     kDirectPairs pairs; both passes at once, row by row, taps read from
+//     the bytes;
+//   - the integer engine: larger exact kernels; a horizontal pass
+//     (ExactBands, 16 rows turned on their side at a time, or ExactHorizontal
+//     for images of fewer rows) then a vertical one (ExactVertical), both
+//     summing pair tables (GroupPairs, SumGroupColumn, ExactBlock) and
+//     joining the limbs of each sum (Join).
+//
+// Short names: I, D and C are Isa's 32-bit integer vector, double vector and
+// shift count; kL and kDL its 32-bit and double lanes per vector, kL16 its
+// 16-bit lanes; kU how many vectors a block works on at once; N the limbs of
+// 16 bits a weight is split into (2 or 3); U the vectors of one block; P the
+// pairs of a direct kernel; S a kernel's half-width (taps -S .. S).
+
 // The blocks below are the inner loops; a call per block costs more than
 // the block.
 #define TEXMEND_BLUR_INLINE inline __attribute__((always_inline))

@@ -43,7 +43,9 @@ void BuildMask(const TImage24& image, TImage24& mask);
 // Blackens every pixel of `image` that is black in `mask`.
 void ApplyMask(TImage24& image, const TImage24& mask);
 // Replaces the texture's data with room for all levels at 16 bits and packs
-// the top level from `image` (1-5-5-5 when bit 0 of Transparent is set, else 5-6-5).
+// the top level from `image` (1-5-5-5 when bit 0 of Transparent is set, else
+// 5-6-5). With BuildMask and ApplyMask, the steps one by one; a run takes
+// them together in ConvertTopLevel.
 void ImageToTexture(TMATTexture& texture, const TImage24& image);
 // Fills levels 1..MipCount-1, each pixel (x, y) from pixel (2x, 2y) above it.
 void BuildMipmaps(TMATTexture& texture);
@@ -54,9 +56,12 @@ struct TextureScratch {
     TImage24 image;
 };
 
-// Steps up to the packed top level: expand, mask, blur, re-mask, pack. The
-// texture's data then holds room for all levels, the lower ones still zero.
-// A texture with MipCount 0 or less holds no pixels and is left as it is.
+// Steps up to the packed top level: expand, blur, pack, then clear every
+// pixel of a transparent texture whose palette colour is pure black (what a
+// mask built before the blur and applied after it does, with the palette
+// indices still at hand). The texture's data then holds room for all levels,
+// the lower ones still zero. A texture with MipCount 0 or less holds no
+// pixels and is left as it is.
 void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius);
 void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch);
 
