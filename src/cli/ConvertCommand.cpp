@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "formats/ByteSource.h"
+#include "common/Utf8Path.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "conversion/ContainerRun.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "formats/ByteSource.h"
+#include "common/Utf8Path.h"
 #include "cli/Commands.h"
 #include "conversion/Game.h"
 #include "platform/GameLocator.h"

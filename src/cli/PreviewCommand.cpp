@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ByteSource.h"
+#include "common/Utf8Path.h"
 #include "cli/Commands.h"
 #include "conversion/ContainerRun.h"
 #include "common/Errors.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "formats/ByteSource.h"
+#include "common/Utf8Path.h"
 #include "common/Errors.h"
 
 namespace texmend {

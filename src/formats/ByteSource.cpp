@@ -8,17 +8,6 @@
 
 namespace texmend {
 
-std::filesystem::path PathFromUtf8(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string PathToUtf8(const std::filesystem::path& path)
-{
-    const std::u8string s = path.u8string();
-    return std::string(s.begin(), s.end());
-}
-
 void ByteSource::ReadAt(uint64_t offset, std::span<uint8_t> dst)
 {
     const uint64_t size = Size();

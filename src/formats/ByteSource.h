@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace texmend {
+#include "common/Utf8Path.h"
 
-// UTF-8 path text to a path the standard library opens correctly everywhere.
-std::filesystem::path PathFromUtf8(const std::string& utf8);
-std::string PathToUtf8(const std::filesystem::path& path);
+namespace texmend {
 
 class ByteSource {
 public:

@@ -1,6 +1,6 @@
 #include "forms/FormTexts.h"
 
-#include "formats/ByteSource.h"
+#include "common/Utf8Path.h"
 
 namespace texmend::forms {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/ByteSource.h"
+#include "common/Utf8Path.h"
 #include "platform/DiskSpace.h"
 #include "platform/FileStatus.h"
 #include "forms/FormTexts.h"

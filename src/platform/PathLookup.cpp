@@ -1,6 +1,7 @@
 #include "PathLookup_detail.h"
 
 #include "common/AsciiCase.h"
+#include "common/Utf8Path.h"
 
 #include <algorithm>
 #include <fstream>
@@ -15,21 +16,10 @@ namespace {
 bool Exists(const std::string& path)
 {
     std::error_code error;
-    return fs::exists(fs::symlink_status(FsPath(path), error));
+    return fs::exists(fs::symlink_status(PathFromUtf8(path), error));
 }
 
 }  // namespace
-
-fs::path FsPath(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Path(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
@@ -44,29 +34,29 @@ std::string JoinPath(const std::string& folder, const std::string& name)
 bool IsDirectory(const std::string& path)
 {
     std::error_code error;
-    return !path.empty() && fs::is_directory(FsPath(path), error);
+    return !path.empty() && fs::is_directory(PathFromUtf8(path), error);
 }
 
 std::string Identity(const std::string& path)
 {
     std::error_code error;
-    const fs::path canonical = fs::canonical(FsPath(path), error);
-    return error ? path : Utf8Path(canonical);
+    const fs::path canonical = fs::canonical(PathFromUtf8(path), error);
+    return error ? path : PathToUtf8(canonical);
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(FsPath(folder), error), end; !error && it != end; it.increment(error))
-        names.push_back(Utf8Path(it->path().filename()));
+    for (fs::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end; it.increment(error))
+        names.push_back(PathToUtf8(it->path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
 
 std::string ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(FsPath(path), std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -1,17 +1,12 @@
 #pragma once
-// Small file-system helpers for game detection: UTF-8 paths on both systems,
-// folder listings, and names matched without regard to case.
+// Small file-system helpers for game detection: folder listings, and names
+// matched without regard to case.
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace texmend::detail {
-
-// The filesystem path of a UTF-8 string and back (on Windows a plain
-// std::string would be taken in the ANSI code page).
-std::filesystem::path FsPath(const std::string& utf8);
-std::string Utf8Path(const std::filesystem::path& path);
 
 // `name` inside `folder`, with the system's separator.
 std::string JoinPath(const std::string& folder, const std::string& name);

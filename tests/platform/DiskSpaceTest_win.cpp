@@ -18,7 +18,7 @@ TEST(FreeDiskSpaceWin, MeasuresTheVolumeOfExistingFilesFoldersAndRoots)
     ScratchFolder dir;
     const std::string folder = dir / "Jedi Kn\xC3\xAEght \xE6\x97\xA5\xE6\x9C\xAC";
     WriteText(folder + "\\Resource\\Res2.gob", "x");
-    const int64_t reference = static_cast<int64_t>(std::filesystem::space(test::FsPath(dir.Utf8())).available);
+    const int64_t reference = static_cast<int64_t>(std::filesystem::space(PathFromUtf8(dir.Utf8())).available);
     ASSERT_GT(reference, 0);
 
     for (const std::string& path : {dir.Utf8(), folder, folder + "\\Resource\\Res2.gob", folder + "\\Resource\\"}) {

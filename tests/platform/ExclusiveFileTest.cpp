@@ -52,7 +52,7 @@ TEST(ExclusiveFile, MovedHandleKeepsTheHold)
 TEST(ExclusiveFile, RefusesFoldersAndMissingFilesByName)
 {
     ScratchFolder dir;
-    std::filesystem::create_directory(test::FsPath(dir / "Resource"));
+    std::filesystem::create_directory(PathFromUtf8(dir / "Resource"));
     EXPECT_EQ(OpenError(dir / "Resource"), (dir / "Resource") + ": is a folder, not a file");
     // The system's reason follows, without its closing period and line break.
     const std::string missing = OpenError(dir / "missing.gob");

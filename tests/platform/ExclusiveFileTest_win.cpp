@@ -43,7 +43,7 @@ TEST(ExclusiveFileWin, HeldContainerRefusesOtherProgramsWithASharingViolation)
         const ExclusiveFile run = ExclusiveFile::OpenForReading(container);
         EXPECT_EQ(OtherProgramOpens(container, GENERIC_READ), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
         EXPECT_EQ(OtherProgramOpens(container, GENERIC_WRITE), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-        EXPECT_FALSE(std::ifstream(test::FsPath(container)).is_open());
+        EXPECT_FALSE(std::ifstream(PathFromUtf8(container)).is_open());
     }
     EXPECT_EQ(OtherProgramOpens(container, GENERIC_READ), 0u);
     EXPECT_NO_THROW(ExclusiveFile::OpenForReading(container));
@@ -91,7 +91,7 @@ TEST(ExclusiveFileWin, NonAsciiPathsReachTheFileSystemAsWideNames)
     // surrogate pair in UTF-16).
     const std::string folder = dir / "Spiele \xE2\x80\x93 J\xC3\xA9\x64i \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
     const std::string temporary = folder + "\\Res2.gob.tmp";
-    std::filesystem::create_directory(test::FsPath(folder));
+    std::filesystem::create_directory(PathFromUtf8(folder));
     {
         ExclusiveFile out = ExclusiveFile::CreateForWriting(temporary);
         out.Write(Bytes("GOB "));
@@ -120,7 +120,7 @@ TEST(ExclusiveFileWin, InvalidUtf8NameIsRefusedBeforeTouchingTheDisk)
     const std::string bad = dir / "Res2\xFF.gob";
     EXPECT_THAT(OpenError(bad), HasSubstr("the name is not valid UTF-8"));
     EXPECT_THROW(ExclusiveFile::CreateForWriting(bad), PlatformError);
-    EXPECT_TRUE(std::filesystem::is_empty(test::FsPath(dir.Utf8())));
+    EXPECT_TRUE(std::filesystem::is_empty(PathFromUtf8(dir.Utf8())));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(CommitContainerWin, NonAsciiInstallFolder)
     // Exactly these two names in the folder: nothing was written under a
     // mangled name beside them.
     std::vector<std::u8string> names;
-    for (const auto& entry : fs::directory_iterator(test::FsPath(folder)))
+    for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder)))
         names.push_back(entry.path().filename().u8string());
     EXPECT_EQ(names, std::vector<std::u8string>{u8"JKMRES.GOO"});
 }
@@ -90,7 +90,7 @@ TEST(CommitContainerWin, NonAsciiInstallFolder)
 TEST(FileStatusWin, FolderWithATrailingSeparatorAndNamesThatAreNotUtf8)
 {
     ScratchFolder dir;
-    fs::create_directory(test::FsPath(dir / "folder"));
+    fs::create_directory(PathFromUtf8(dir / "folder"));
     EXPECT_FALSE(IsRegularFile(dir / "folder\\"));
     EXPECT_TRUE(PathExists(dir / "folder\\"));
     EXPECT_FALSE(IsRegularFile(dir / "file \xFF"));

@@ -14,7 +14,7 @@ TEST(FileStatus, TellsFilesFoldersAndMissingPaths)
     ScratchFolder dir;
     const std::string file = dir / "file \xC3\xBC";
     WriteText(file, "x");
-    std::filesystem::create_directory(test::FsPath(dir / "folder \xC3\xBC"));
+    std::filesystem::create_directory(PathFromUtf8(dir / "folder \xC3\xBC"));
 
     struct Case {
         std::string path;

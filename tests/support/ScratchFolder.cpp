@@ -47,22 +47,11 @@ std::vector<uint8_t> FileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + Utf8Path(path));
+        throw std::runtime_error("cannot read " + PathToUtf8(path));
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
-
-fs::path FsPath(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Path(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 
 ScratchFolder::ScratchFolder(const std::string& tag)
 {
@@ -96,7 +85,7 @@ ScratchFolder::~ScratchFolder()
 
 std::string ScratchFolder::Utf8() const
 {
-    return Utf8Path(path_);
+    return PathToUtf8(path_);
 }
 
 std::string ScratchFolder::File(const std::string& relative) const
@@ -109,8 +98,8 @@ std::string ScratchFolder::File(const std::string& relative) const
 
 void WriteText(const std::string& path, const std::string& content)
 {
-    fs::create_directories(FsPath(path).parent_path());
-    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
+    fs::create_directories(PathFromUtf8(path).parent_path());
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out << content;
     if (!out)
         throw std::runtime_error("cannot write " + path);
@@ -118,7 +107,7 @@ void WriteText(const std::string& path, const std::string& content)
 
 std::string ReadText(const std::string& path)
 {
-    const std::vector<uint8_t> bytes = FileBytes(FsPath(path));
+    const std::vector<uint8_t> bytes = FileBytes(PathFromUtf8(path));
     return std::string(bytes.begin(), bytes.end());
 }
 

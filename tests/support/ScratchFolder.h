@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Utf8Path.h"
+
 namespace texmend::test {
 
 namespace fs = std::filesystem;
@@ -32,11 +34,6 @@ public:
 private:
     fs::path path_;
 };
-
-// The filesystem path of a UTF-8 string (on Windows a plain std::string would
-// be taken in the ANSI code page instead) and back.
-fs::path FsPath(const std::string& utf8);
-std::string Utf8Path(const fs::path& path);
 
 // Writes `content` to the file at UTF-8 `path`, creating its parent folders.
 void WriteText(const std::string& path, const std::string& content);
