@@ -45,8 +45,7 @@ void AddMaterial(MaterialSummary& summary, ByteSource& source, const TGOBEntry& 
                        std::to_string(bytes.size()) + " bytes)");
         return;
     }
-    const int32_t matType = LoadI32LE(bytes.data() + 8);
-    const int32_t bitsPerPixel = LoadI32LE(bytes.data() + 24);
+    const auto [matType, bitsPerPixel] = PeekMatKind(bytes);
     if (matType == kMatTypeTexture) {
         ++summary.textureMaterials;
         ++(bitsPerPixel == 8 ? summary.eightBit : (bitsPerPixel == 16 ? summary.sixteenBit : summary.otherDepth));

@@ -105,48 +105,23 @@ bool IsMatEntryName(const std::string& entryName)
 
 bool RewritesMatEntry(std::span<const uint8_t> entry)
 {
-    return entry.size() < kMatHeaderSize ||
-           IsMaterialToConvert(LoadI32LE(entry.data() + 8), LoadI32LE(entry.data() + 24));
+    if (entry.size() < kMatHeaderSize)
+        return true;
+    const TMATKind kind = PeekMatKind(entry);
+    return IsMaterialToConvert(kind.MatType, kind.BitsPerPixel);
 }
 
 MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t length)
 {
-    // The same walk as TMAT::ReadFromStream, over the headers only.
     MatEntryForecast forecast;
     try {
         if (length < kMatHeaderSize)
             return forecast;
-        std::array<uint8_t, kMatHeaderSize> header{};
-        source.ReadAt(offset, header);
-        forecast.rewritten = RewritesMatEntry(header);
-        if (!forecast.rewritten) {
-            forecast.length = length;
-            return forecast;
-        }
-        if (LoadI32LE(header.data()) != kMatMagic || LoadI32LE(header.data() + 4) != kMatVersion)
-            return forecast;
-        const int32_t records = LoadI32LE(header.data() + 12);
-        const int32_t textures = LoadI32LE(header.data() + 16);
-        if (records < 0 || textures < 0)
-            return forecast;
-        uint64_t at = kMatHeaderSize + uint64_t(records) * kMatTextureRecordSize;  // in the entry
-        uint64_t converted = at;
-        if (at + uint64_t(textures) * kMatTextureHeaderSize > length)
-            return forecast;
-        for (int32_t i = 0; i < textures; ++i) {
-            std::array<uint8_t, kMatTextureHeaderSize> t{};
-            source.ReadAt(offset + at, t);
-            const uint64_t pixels =
-                MipPixelCount(LoadI32LE(t.data()), LoadI32LE(t.data() + 4), LoadI32LE(t.data() + 20));
-            at += kMatTextureHeaderSize;
-            if (pixels > length - at)
-                return forecast;
-            at += pixels;                                     // one byte a pixel as read,
-            converted += kMatTextureHeaderSize + 2 * pixels;  // two as written
-            if (at + uint64_t(textures - 1 - i) * kMatTextureHeaderSize > length)
-                return forecast;
-        }
-        forecast.length = converted;
+        std::array<uint8_t, kMatKindSize> head{};
+        source.ReadAt(offset, head);
+        const TMATKind kind = PeekMatKind(head);
+        forecast.rewritten = IsMaterialToConvert(kind.MatType, kind.BitsPerPixel);
+        forecast.length = forecast.rewritten ? ConvertedMatLength(source, offset, length) : length;
     } catch (const std::exception&) {
         // Unreadable: converting it tells why.
     }

@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "common/AsciiCase.h"
-#include "formats/ByteIO.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/MatEntry.h"
 
@@ -13,22 +12,17 @@ namespace texmend {
 
 namespace {
 
-struct MaterialKind {
-    int32_t matType = 0;
-    int32_t bitsPerPixel = 0;
-};
-
 // The type and depth of a non-empty material entry; nothing for an entry that
 // is no material or too short for a material's header.
-std::optional<MaterialKind> KindOf(const TGOBEntry& entry, ByteSource& source)
+std::optional<TMATKind> KindOf(const TGOBEntry& entry, ByteSource& source)
 {
     if (entry.Length == 0 || !IsMatEntryName(entry.NameString()))
         return std::nullopt;
     if (uint64_t(entry.Length) < kMatHeaderSize)
         return std::nullopt;
-    std::array<uint8_t, 28> head{};  // up to BitsPerPixel
+    std::array<uint8_t, kMatKindSize> head{};
     source.ReadAt(uint64_t(entry.Offset), head);
-    return MaterialKind{LoadI32LE(head.data() + 8), LoadI32LE(head.data() + 24)};
+    return PeekMatKind(head);
 }
 
 }  // namespace
@@ -42,14 +36,14 @@ bool MadeFromBackup(const TGOB& containerDirectory, ByteSource& container, const
         byName.emplace(AsciiLowerCopy(containerDirectory.Entries[i].NameString()), i);
 
     for (const TGOBEntry& original : backupDirectory.Entries) {
-        const std::optional<MaterialKind> before = KindOf(original, backup);
-        if (!before || !IsMaterialToConvert(before->matType, before->bitsPerPixel))
+        const std::optional<TMATKind> before = KindOf(original, backup);
+        if (!before || !IsMaterialToConvert(before->MatType, before->BitsPerPixel))
             continue;
         const auto found = byName.find(AsciiLowerCopy(original.NameString()));
         if (found == byName.end())
             continue;
-        const std::optional<MaterialKind> now = KindOf(containerDirectory.Entries[found->second], container);
-        if (now && now->matType == kMatTypeTexture && now->bitsPerPixel == 16)
+        const std::optional<TMATKind> now = KindOf(containerDirectory.Entries[found->second], container);
+        if (now && now->MatType == kMatTypeTexture && now->BitsPerPixel == 16)
             return true;
     }
     return false;
@@ -61,8 +55,8 @@ bool HasMaterialToConvert(const TGOB& directory, ByteSource& container,
     for (const TGOBEntry& entry : directory.Entries) {
         if (entry.Length == 0 || !IsMatEntryName(entry.NameString()))
             continue;
-        const std::optional<MaterialKind> kind = KindOf(entry, container);
-        const bool toConvert = !kind || IsMaterialToConvert(kind->matType, kind->bitsPerPixel);
+        const std::optional<TMATKind> kind = KindOf(entry, container);
+        const bool toConvert = !kind || IsMaterialToConvert(kind->MatType, kind->BitsPerPixel);
         if (toConvert && !(skipped && skipped(entry.NameString())))
             return true;
     }

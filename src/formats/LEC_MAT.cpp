@@ -1,6 +1,9 @@
 #include "formats/LEC_MAT.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace texmend {
 
@@ -48,66 +51,156 @@ uint64_t MipPixelCount(int32_t width, int32_t height, int32_t mipCount)
     return total;
 }
 
-size_t TMAT::RecordSize() const
-{
-    if (Header.MatType == kMatTypeColor)
-        return kColorRecordSize;
-    if (Header.MatType == kMatTypeTexture)
-        return kMatTextureRecordSize;
-    return 0;
-}
-
 uint64_t TMAT::TextureDataSize(const TMATTextureHeader& t) const
 {
     const uint64_t bytesPerPixel = Header.BitsPerPixel == 16 ? 2 : 1;
     return MipPixelCount(t.Width, t.Height, t.MipCount) * bytesPerPixel;
 }
 
-void TMAT::ReadFromStream(ByteReader& reader)
+namespace {
+
+size_t RecordSizeOf(int32_t matType)
 {
-    TMAT m;
-    reader.Require(kMatHeaderSize, "material header (76 bytes)");
-    ForEachHeaderWord(m.Header, [&](int32_t& v) { v = reader.ReadI32("material header"); });
-    if (m.Header.Word0 != kMatMagic || m.Header.Word1 != kMatVersion) {
-        throw FormatError(reader.What() +
+    if (matType == kMatTypeColor)
+        return kColorRecordSize;
+    if (matType == kMatTypeTexture)
+        return kMatTextureRecordSize;
+    return 0;
+}
+
+// The walk every reader of a material takes: the header, the records, and
+// for a texture material each texture's header and pixels, every count and
+// size checked against what is left before it is used. `Cursor` reads the
+// material from its start (Require, ReadI32 and What as ByteReader has
+// them); `take(bytes, structure)` moves past the records and each texture's
+// pixels, `textures(count)` hears how many textures follow, and
+// `texture(i, header)` each one's header before its pixels.
+template <typename Cursor, typename Take, typename Textures, typename Texture>
+TMATHeader WalkMaterial(Cursor& cursor, Take&& take, Textures&& textures, Texture&& texture)
+{
+    TMATHeader h;
+    cursor.Require(kMatHeaderSize, "material header (76 bytes)");
+    ForEachHeaderWord(h, [&](int32_t& v) { v = cursor.ReadI32("material header"); });
+    if (h.Word0 != kMatMagic || h.Word1 != kMatVersion) {
+        throw FormatError(cursor.What() +
                           ": not a material the game reads: it does not begin with \"MAT \" and version 0x32");
     }
 
-    const size_t recordSize = m.RecordSize();
-    if (recordSize != 0) {
-        if (m.Header.RecordCount < 0) {
-            throw FormatError(reader.What() + ": negative record count " + std::to_string(m.Header.RecordCount));
+    if (const size_t recordSize = RecordSizeOf(h.MatType); recordSize != 0) {
+        if (h.RecordCount < 0)
+            throw FormatError(cursor.What() + ": negative record count " + std::to_string(h.RecordCount));
+        take(uint64_t(h.RecordCount) * recordSize, std::to_string(h.RecordCount) + " records");
+    }
+    if (h.MatType != kMatTypeTexture)
+        return h;
+
+    const int32_t count = h.TextureCount;
+    if (count < 0)
+        throw FormatError(cursor.What() + ": negative texture count " + std::to_string(count));
+    // Each texture needs at least its header, so the count is bounded by
+    // what is left before anything is sized by it.
+    cursor.Require(uint64_t(count) * kMatTextureHeaderSize, std::to_string(count) + " texture headers");
+    textures(size_t(count));
+    const uint64_t bytesPerPixel = h.BitsPerPixel == 16 ? 2 : 1;
+    for (int32_t i = 0; i < count; ++i) {
+        TMATTextureHeader t;
+        const std::string name = "texture " + std::to_string(i);
+        ForEachTextureWord(t, [&](int32_t& v) { v = cursor.ReadI32(name + " header"); });
+        uint64_t size = 0;
+        try {
+            size = MipPixelCount(t.Width, t.Height, t.MipCount) * bytesPerPixel;
+        } catch (const FormatError& e) {
+            throw FormatError(cursor.What() + ": " + name + ": " + e.what());
         }
-        const uint64_t recordBytes = uint64_t(m.Header.RecordCount) * recordSize;
-        const auto records = reader.Take(static_cast<size_t>(std::min<uint64_t>(recordBytes, SIZE_MAX)),
-                                         std::to_string(m.Header.RecordCount) + " records");
-        m.Records.assign(records.begin(), records.end());
+        cursor.Require(size, name + " pixel data (" + std::to_string(size) + " bytes)");
+        texture(size_t(i), t);
+        take(size, name + " pixel data");
+    }
+    return h;
+}
+
+// The bytes of a material in a source, read a field at a time: the walk
+// over a material's headers that reads no pixels.
+class SourceCursor {
+public:
+    SourceCursor(ByteSource& source, uint64_t offset, uint64_t length)
+        : source_(source), offset_(offset), length_(length)
+    {
+    }
+    const std::string& What() const { return source_.Name(); }
+    uint64_t Position() const { return position_; }
+    void Require(uint64_t n, std::string_view structure) const
+    {
+        if (n > length_ - position_)
+            throw FormatError(What() + ": " + std::string(structure) + " runs past the end of the material");
+    }
+    int32_t ReadI32(std::string_view structure)
+    {
+        Require(4, structure);
+        std::array<uint8_t, 4> word{};
+        source_.ReadAt(offset_ + position_, word);
+        position_ += 4;
+        return LoadI32LE(word.data());
+    }
+    void Skip(uint64_t n, std::string_view structure)
+    {
+        Require(n, structure);
+        position_ += n;
     }
 
-    if (m.Header.MatType == kMatTypeTexture) {
-        const int32_t count = m.Header.TextureCount;
-        if (count < 0)
-            throw FormatError(reader.What() + ": negative texture count " + std::to_string(count));
-        // Each texture needs at least its header, so the count is bounded by
-        // what is left before the vector is sized.
-        reader.Require(uint64_t(count) * kMatTextureHeaderSize, std::to_string(count) + " texture headers");
-        m.Textures.resize(static_cast<size_t>(count));
-        for (size_t i = 0; i < m.Textures.size(); ++i) {
-            auto& t = m.Textures[i];
-            const std::string name = "texture " + std::to_string(i);
-            ForEachTextureWord(t.Header, [&](int32_t& v) { v = reader.ReadI32(name + " header"); });
-            uint64_t size = 0;
-            try {
-                size = m.TextureDataSize(t.Header);
-            } catch (const FormatError& e) {
-                throw FormatError(reader.What() + ": " + name + ": " + e.what());
-            }
-            reader.Require(size, name + " pixel data (" + std::to_string(size) + " bytes)");
-            const auto data = reader.Take(static_cast<size_t>(size), name + " pixel data");
-            t.Data.assign(data.begin(), data.end());
-        }
-    }
+private:
+    ByteSource& source_;
+    uint64_t offset_, length_, position_ = 0;
+};
+
+}  // namespace
+
+TMATKind PeekMatKind(std::span<const uint8_t> header)
+{
+    if (header.size() < kMatKindSize)
+        throw FormatError("a material's kind needs its first " + std::to_string(kMatKindSize) + " bytes");
+    return TMATKind{LoadI32LE(header.data() + 8), LoadI32LE(header.data() + 24)};
+}
+
+uint64_t ConvertedMatLength(ByteSource& source, uint64_t offset, uint64_t length)
+{
+    SourceCursor cursor(source, offset, length);
+    uint64_t converted = 0;  // header and records as they are, pixels at two bytes
+    const auto skip = [&](uint64_t n, std::string_view structure) { cursor.Skip(n, structure); };
+    WalkMaterial(
+        cursor, skip, [&](size_t) { converted = cursor.Position(); },
+        [&](size_t, const TMATTextureHeader& t) {
+            converted += kMatTextureHeaderSize + 2 * MipPixelCount(t.Width, t.Height, t.MipCount);
+        });
+    return converted;
+}
+
+void TMAT::ReadFromStream(ByteReader& reader)
+{
+    TMAT m;
+    bool records = true;  // the first bytes taken are the records, the rest pixels
+    const auto take = [&](uint64_t n, std::string_view structure) {
+        const auto bytes = reader.Take(static_cast<size_t>(std::min<uint64_t>(n, SIZE_MAX)), structure);
+        if (records)
+            m.Records.assign(bytes.begin(), bytes.end());
+        else
+            m.Textures.back().Data.assign(bytes.begin(), bytes.end());
+    };
+    m.Header = WalkMaterial(
+        reader, take,
+        [&](size_t count) {
+            records = false;
+            m.Textures.reserve(count);
+        },
+        [&](size_t, const TMATTextureHeader& t) {
+            m.Textures.push_back(TMATTexture{t, {}});
+        });
     *this = std::move(m);
+}
+
+size_t TMAT::RecordSize() const
+{
+    return RecordSizeOf(Header.MatType);
 }
 
 void TMAT::WriteToStream(ByteWriter& writer) const

@@ -7,9 +7,11 @@
 // files the two agree. Fields the conversion does not need are carried as read.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "formats/ByteIO.h"
+#include "formats/ByteSource.h"
 
 namespace texmend {
 
@@ -61,6 +63,23 @@ struct TMATTexture {
 // 0 when mipCount is 0 or less. Throws FormatError for a non-positive size
 // with mipCount >= 1.
 uint64_t MipPixelCount(int32_t width, int32_t height, int32_t mipCount);
+
+// What a material is, told by two words at the start of its header.
+struct TMATKind {
+    int32_t MatType = 0;
+    int32_t BitsPerPixel = 0;
+};
+inline constexpr size_t kMatKindSize = 28;  // the header up to BitsPerPixel
+// The kind of the material whose first bytes (at least kMatKindSize) are
+// `header`; throws FormatError for fewer.
+TMATKind PeekMatKind(std::span<const uint8_t> header);
+
+// The length a texture material has once converted to 16 bits per pixel
+// (its header and records as they are, each texture's header with its pixels
+// at two bytes, bytes after the last texture dropped), told from its headers
+// alone: the `length` bytes at `offset` of `source` are the material, and
+// no pixel is read. Throws FormatError where TMAT::ReadFromStream would.
+uint64_t ConvertedMatLength(ByteSource& source, uint64_t offset, uint64_t length);
 
 class TMAT {
 public:
