@@ -18,6 +18,94 @@ const std::array<const char*, 15> MotSPaletteNames = {
     "06Baron", "01narsh", "10Cargo", "01narsh", "01narsh", "54sith",  "54sith",
 };
 
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseLevelInteger(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+
+    int base = 10;
+    bool negative = false;
+    if (text[i] == '$' || text[i] == 'x' || text[i] == 'X') {
+        base = 16;
+        ++i;
+    } else if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;  // a prefix or sign needs digits after it
+
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int d = HexDigit(text[i]);
+        if (d < 0 || d >= base)
+            return std::nullopt;
+        value = value * base + d;
+        if (value > (int64_t(1) << 32))
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (base == 10 && (value < INT32_MIN || value > INT32_MAX))
+        return std::nullopt;
+    return static_cast<int32_t>(static_cast<uint32_t>(value));  // hex may fill all 32 bits
+}
+
+int32_t LevelNumber(const std::string& entryName)
+{
+    const std::string name = entryName.substr(0, entryName.find('\0'));
+    const std::string file = name.substr(EntryFileNameStart(name));
+    return ParseLevelInteger(std::string_view(file).substr(0, 2)).value_or(0);
+}
+
+int PaletteSlot(TGame game, int32_t level)
+{
+    if (game == TGame::JediKnight) {
+        const bool inTable =
+            level >= 0 && level < int32_t(JKPaletteNames.size()) && JKPaletteNames[size_t(level)] != nullptr;
+        return inTable ? level : 0;
+    }
+    const bool inTable = level >= 0 && level < int32_t(MotSPaletteNames.size());
+    return kMotsFirstSlot + (inTable ? level : 0);
+}
+
+const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes)
+{
+    return palettes[size_t(PaletteSlot(game, LevelNumber(entryName)))];
+}
+
+size_t EntryFileNameStart(std::string_view entryName)
+{
+    const size_t sep = entryName.find_last_of("\\:");
+    return sep == std::string_view::npos ? 0 : sep + 1;
+}
+
+const char* ColormapOfSlot(int slot)
+{
+    return slot < kMotsFirstSlot ? JKPaletteNames[size_t(slot)] : MotSPaletteNames[size_t(slot - kMotsFirstSlot)];
+}
+
 void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, TPaletteSet& palettes)
 {
     const bool jk = game == TGame::JediKnight;

@@ -2,6 +2,11 @@
 // The level palettes: each game colours a level's textures with one of the
 // colormaps in its container ("misc\cmp\<name>.cmp").
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "formats/ByteSource.h"
 #include "conversion/Game.h"
@@ -12,6 +17,30 @@ namespace texmend {
 // Colormap of each level number; nullptr where the game has none.
 extern const std::array<const char*, 22> JKPaletteNames;
 extern const std::array<const char*, 15> MotSPaletteNames;
+
+// The integer conversion the level number goes through: leading spaces, an
+// optional sign followed by decimal digits, or a hexadecimal number after
+// "$", "x", "X", "0x" or "0X"; the whole text must be consumed.
+std::optional<int32_t> ParseLevelInteger(std::string_view text);
+
+// The level number of an entry: the first two characters of its file name
+// (after the last '\' or ':') as an integer, 0 when they are not one.
+int32_t LevelNumber(const std::string& entryName);
+
+// The palette slot for a level. A level outside the game's table, or one the
+// table gives no colormap, uses the game's level 0 ("dflt") instead of an
+// unloaded, all-black slot.
+int PaletteSlot(TGame game, int32_t level);
+
+// The palette a material's textures are converted with: the slot of the
+// level its name gives, in `game`'s part of `palettes`.
+const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes);
+
+// Where the file name begins in an entry's name: after the last '\' or ':'.
+size_t EntryFileNameStart(std::string_view entryName);
+
+// The colormap named for a palette slot (a slot PaletteSlot gives).
+const char* ColormapOfSlot(int slot);
 
 // Copies the palette of every colormap of `game`'s table into its slot
 // (level for Jedi Knight, 22 + level for Mysteries of the Sith); levels

@@ -8,29 +8,12 @@
 #include <vector>
 
 #include "conversion/Game.h"
+#include "conversion/LevelPalettes.h"
 #include "formats/ByteSource.h"
 #include "formats/LEC_MAT.h"
 #include "imaging/TextureConversion.h"
 
 namespace texmend {
-
-// The integer conversion the level number goes through: leading spaces, an
-// optional sign followed by decimal digits, or a hexadecimal number after
-// "$", "x", "X", "0x" or "0X"; the whole text must be consumed.
-std::optional<int32_t> ParseLevelInteger(std::string_view text);
-
-// The level number of an entry: the first two characters of its file name
-// (after the last '\' or ':') as an integer, 0 when they are not one.
-int32_t LevelNumber(const std::string& entryName);
-
-// The palette slot for a level. A level outside the game's table, or one the
-// table gives no colormap, uses the game's level 0 ("dflt") instead of an
-// unloaded, all-black slot.
-int PaletteSlot(TGame game, int32_t level);
-
-// The palette a material's textures are converted with: the slot of the
-// level its name gives, in `game`'s part of `palettes`.
-const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes);
 
 // True for names whose extension (after the last '.' that follows the last
 // '\' or ':') is ".mat" in any letter case.

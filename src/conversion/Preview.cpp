@@ -26,11 +26,6 @@ namespace {
 // Sheets beyond this are not worth holding in memory (192 MB of RGB).
 constexpr uint64_t kMaxSheetPixels = uint64_t(1) << 26;
 
-const char* ColormapOfSlot(int slot)
-{
-    return slot < kMotsFirstSlot ? JKPaletteNames[size_t(slot)] : MotSPaletteNames[size_t(slot - kMotsFirstSlot)];
-}
-
 std::string FileName(const std::string& entryName)
 {
     const size_t sep = entryName.find_last_of('\\');
