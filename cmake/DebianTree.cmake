@@ -1,7 +1,8 @@
 # Run by CPack on the package's staged tree before it is packed: what Debian
 # asks of a package beyond what `cmake --install` puts. Stripped programs,
 # compressed man pages, the licence as the copyright file and a changelog
-# (gzip -9n as Debian's own tools use it: no file name or time stored).
+# (gzip -9n as Debian's own tools use it: no file name or time stored), and
+# the notes of lintian's that do not apply (packaging/linux/texmend.lintian-overrides).
 set(_root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(_doc "${_root}/${CPACK_TEXMEND_DOCDIR}")
 
@@ -25,3 +26,6 @@ file(WRITE "${_doc}/changelog"
 foreach(file IN LISTS _pages ITEMS "${_doc}/changelog")
   execute_process(COMMAND gzip -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+
+file(MAKE_DIRECTORY "${_root}/share/lintian/overrides")
+file(COPY_FILE "${CPACK_TEXMEND_LINTIAN_OVERRIDES}" "${_root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")

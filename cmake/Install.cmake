@@ -20,6 +20,14 @@ foreach(program texmend texmend-cli)
   endif()
 endforeach()
 install(FILES README.md LICENSE DESTINATION "${TEXMEND_INSTALL_DOCDIR}")
+# The skip list every download ships (packaging/SkipList.txt: only names we can
+# vouch for, none yet), where the programs look for it after the working
+# folder: beside the program on Windows, the shared data folder elsewhere.
+if(WIN32)
+  install(FILES packaging/SkipList.txt DESTINATION "${CMAKE_INSTALL_BINDIR}")
+else()
+  install(FILES packaging/SkipList.txt DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/texmend")
+endif()
 
 # The rest is what a Linux desktop and Debian look for.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -65,11 +73,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TEXMEND_WEBSITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # What Debian asks of a package beyond the installed tree: stripped programs,
-# compressed man pages, the licence as the copyright file, a changelog.
+# compressed man pages, the licence as the copyright file, a changelog, and
+# lintian's overrides of its false alarms.
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/DebianTree.cmake")
 # Every CPACK_ variable reaches that script.
 set(CPACK_TEXMEND_DOCDIR "${TEXMEND_INSTALL_DOCDIR}")
 set(CPACK_TEXMEND_MANDIR "${CMAKE_INSTALL_MANDIR}")
 set(CPACK_TEXMEND_RELEASE_DATE "${TEXMEND_RELEASE_DATE}")
 set(CPACK_TEXMEND_STRIP "${CMAKE_STRIP}")
+set(CPACK_TEXMEND_LINTIAN_OVERRIDES "${_texmend_linux}/texmend.lintian-overrides")
 include(CPack)

@@ -22,9 +22,25 @@ outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -v '
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
 dpkg -x "$deb" "$work/root"
-for f in usr/share/doc/texmend/copyright usr/share/doc/texmend/changelog.gz usr/share/man/man1/texmend-cli.1.gz; do
+for f in usr/share/doc/texmend/copyright usr/share/doc/texmend/changelog.gz usr/share/man/man1/texmend-cli.1.gz \
+         usr/share/texmend/SkipList.txt; do
   [ -f "$work/root/$f" ] || fail "the package has no /$f"
 done
 file -b "$work/root/usr/bin/texmend-cli" | grep -q ', stripped' || fail "texmend-cli is not stripped"
+# Debian's hardening, as lintian looks for it: position-independent, every
+# relocation read-only and bound at start-up, stack protector, and fortified
+# C library calls (in some program: where every call's size is known to fit
+# when compiling, none is left to check at run time).
+if grep -q '^TEXMEND_HARDEN:BOOL=ON' "$build/CMakeCache.txt"; then
+  fortified=0
+  for program in "$work"/root/usr/bin/*; do
+    dynamic=$(readelf -dW "$program") headers=$(readelf -lW "$program") symbols=$(readelf --dyn-syms -W "$program")
+    grep -q 'Flags: NOW PIE' <<<"$dynamic" || fail "$(basename "$program") is not a PIE bound now"
+    grep -q 'GNU_RELRO' <<<"$headers" || fail "$(basename "$program") has no read-only relocations"
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$(basename "$program") has no stack protector"
+    grep -v ' __stack_chk_fail' <<<"$symbols" | grep -q ' __[a-z]*_chk' && fortified=1
+  done
+  [ $fortified = 1 ] || fail "no program calls a fortified function: built without _FORTIFY_SOURCE?"
+fi
 [ "$("$work/root/usr/bin/texmend-cli" --version)" = "texmend-cli $version" ] || fail "unpacked texmend-cli --version"
 echo "package checked: $(basename "$deb"), Depends: $depends"

@@ -17,7 +17,8 @@ DESTDIR=$work/dest "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$wo
 [ ! -e "$work/prefix" ] || fail "cmake --install wrote outside DESTDIR"
 root=$work/dest$prefix
 
-expected=(bin/texmend-cli share/man/man1/texmend-cli.1 share/doc/texmend/README.md share/doc/texmend/LICENSE)
+expected=(bin/texmend-cli share/man/man1/texmend-cli.1 share/doc/texmend/README.md share/doc/texmend/LICENSE
+          share/texmend/SkipList.txt)
 if [ "$with_window" = 1 ]; then
   expected+=(bin/texmend share/man/man1/texmend.1 share/applications/texmend.desktop
              share/metainfo/texmend.metainfo.xml)
