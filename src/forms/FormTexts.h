@@ -28,6 +28,8 @@ inline constexpr const char* kSkipListMissing =
     "No textures will be skipped.";
 inline constexpr const char* kIdleCaption = "Press GO to start conversion";
 inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
+// After a run that ended with an error (shown in a box of its own).
+inline constexpr const char* kRunFailedCaption = "Conversion failed: see the message";
 
 // The preview window, opened from the radius's label.
 inline constexpr const char* kPreviewToolTip = "Preview the textures at this radius";
