@@ -11,6 +11,7 @@
 #include "platform/DiskSpace.h"
 #include "platform/FileStatus.h"
 #include "forms/FormTexts.h"
+#include "forms/PreviewDrawer.h"
 #include "forms/Texmend_PreviewForm.h"
 
 namespace texmend::forms {
@@ -181,6 +182,9 @@ void TMainForm::GOButtonClick()
 {
     if (FBusy)
         return;
+    // A closed preview's drawing may still be reading the container for
+    // the rest of one texture; the run must hold it alone.
+    WaitForAbandonedDrawings();
     if (!HasEnoughDiskSpace()) {
         View.ShowWarning(kNotEnoughSpace);
         return;
@@ -257,6 +261,7 @@ void TMainForm::RestoreButtonClick()
 {
     if (FBusy)
         return;
+    WaitForAbandonedDrawings();
     if (!View.IsChecked(TMainControl::JKCheckBox) && !View.IsChecked(TMainControl::MOTSCheckBox)) {
         View.ShowWarning(kNoGamesSelected);
         return;
