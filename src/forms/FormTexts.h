@@ -36,6 +36,8 @@ inline constexpr const char* kPreviewToolTip = "Preview the textures at this rad
 inline constexpr const char* kPreviewRadiusCaption = "Gaussian Blur Radius";
 inline constexpr const char* kPreviewNothingPicked = "Pick one or more textures from the list.";
 inline constexpr const char* kPreviewNoGame = "No game was found, so there are no textures to preview.";
+// In place of the legend while a new sheet is being drawn.
+inline constexpr const char* kPreviewDrawing = "Drawing the textures at the radius and choice shown...";
 // Before the radius, then ".".
 inline constexpr const char* kPreviewLegendBefore =
     "Left: each texture as the game shows it now. Right: after conversion at radius ";
