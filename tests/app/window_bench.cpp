@@ -40,6 +40,12 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -111,7 +117,7 @@ int main(int argc, char* argv[])
         settle();
         const double first = Seconds(Clock::now() - firstStart);
         std::vector<double> answered, drawn;
-        for (const char* radius : {"2", "3", "4", "5", "6"}) {
+        for (const char* radius : {"2", "3", "4", "5", "6", "7", "8", "9", "2"}) {
             preview->RadiusEdit->selectAll();
             const auto start = Clock::now();
             QTest::keyClicks(preview->RadiusEdit, QString::fromLatin1(radius));
@@ -125,10 +131,10 @@ int main(int argc, char* argv[])
             drawn.push_back(Seconds(Clock::now() - start));
         }
         std::printf(
-            "preview, all %d textures: first picture %.3f s; keystroke answered in %.1f ms (worst of %zu), "
-            "new picture in %.3f s (worst)\n",
-            preview->MaterialList->count(), first, 1000 * *std::max_element(answered.begin(), answered.end()),
-            answered.size(), *std::max_element(drawn.begin(), drawn.end()));
+            "preview, all %d textures: first picture %.3f s; a keystroke answered in %.1f ms (median; worst "
+            "%.1f ms, of %zu), its picture in %.3f s (median)\n",
+            preview->MaterialList->count(), first, 1000 * Median(answered),
+            1000 * *std::max_element(answered.begin(), answered.end()), answered.size(), Median(drawn));
         preview->close();
     });
     form.Form.Label1Click();

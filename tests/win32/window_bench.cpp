@@ -32,10 +32,24 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr const char* kSettingsKey = "Software\\Texmend Bench";
+fs::path source, container;
+
+// A fresh copy of the container (copy_file cannot replace a file here).
+void FreshCopy()
+{
+    fs::remove(container);
+    fs::copy_file(source, container);
+}
 
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 std::wstring Text(HWND window)
@@ -47,7 +61,6 @@ std::wstring Text(HWND window)
 
 win32::TMainWindow* mainWindow = nullptr;
 int failures = 0;
-fs::path source, container;
 
 // Inside the preview's own loop: every texture picked, radii typed.
 void MeasurePreview()
@@ -75,7 +88,7 @@ void MeasurePreview()
     const double first = Seconds(Clock::now() - firstStart);
     std::vector<double> answered, drawn;
     HWND edit = preview->RadiusEdit();
-    for (wchar_t radius : std::wstring(L"23456")) {
+    for (wchar_t radius : std::wstring(L"234567892")) {
         SendMessageW(edit, EM_SETSEL, 0, -1);
         const auto start = Clock::now();
         PostMessageW(edit, WM_CHAR, radius, 1);
@@ -85,10 +98,10 @@ void MeasurePreview()
         drawn.push_back(Seconds(Clock::now() - start));
     }
     std::printf(
-        "preview, all %d textures: first picture %.3f s; keystroke answered in %.1f ms (worst of %zu), "
-        "new picture in %.3f s (worst)\n",
-        static_cast<int>(count), first, 1000 * *std::max_element(answered.begin(), answered.end()), answered.size(),
-        *std::max_element(drawn.begin(), drawn.end()));
+        "preview, all %d textures: first picture %.3f s; a keystroke answered in %.1f ms (median; worst "
+        "%.1f ms, of %zu), its picture in %.3f s (median)\n",
+        static_cast<int>(count), first, 1000 * Median(answered),
+        1000 * *std::max_element(answered.begin(), answered.end()), answered.size(), Median(drawn));
     PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
 }
 
@@ -120,7 +133,7 @@ int wmain(int argc, wchar_t** argv)
     services.SameVolume = [](const std::string&, const std::string&) { return true; };
     const std::string working = win32::Narrow(folder.wstring());
     services.WorkingFolder = [working] { return working; };
-    fs::copy_file(source, container, fs::copy_options::overwrite_existing);
+    FreshCopy();
     RegDeleteTreeW(HKEY_CURRENT_USER, win32::Wide(kSettingsKey).c_str());
     win32::TRegistrySettingsStore settings(kSettingsKey);
     win32::TMainWindow window(settings, services);
@@ -135,7 +148,7 @@ int wmain(int argc, wchar_t** argv)
 
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        fs::copy_file(source, container, fs::copy_options::overwrite_existing);
+        FreshCopy();
         const auto start = Clock::now();
         // As a click gives it: the run goes on inside, handling messages.
         SendMessageW(window.Control(TMainControl::GOButton), BM_CLICK, 0, 0);
@@ -148,7 +161,7 @@ int wmain(int argc, wchar_t** argv)
     }
     std::printf("window run: %.3f s (best of %d)\n", *std::min_element(times.begin(), times.end()), runs);
 
-    fs::copy_file(source, container, fs::copy_options::overwrite_existing);
+    FreshCopy();
     HWND stepper = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     SetWindowSubclass(
         stepper,
