@@ -209,6 +209,23 @@ void TPreviewWindow::ShowDrawn()
     forms::TPreviewPicture& picture = *drawn;
     HasSheet = picture.Sheet.has_value();
     Shown = HasSheet ? std::move(*picture.Sheet) : RgbImage{};
+    // Made once: a sheet of every texture is tens of millions of pixels,
+    // too many to turn into a DIB at each paint.
+    ShownBits.clear();
+    if (HasSheet) {
+        // A top-down 24-bit DIB: rows padded to 4 bytes, blue first.
+        const std::size_t stride = (3 * static_cast<std::size_t>(Shown.Width) + 3) & ~std::size_t{3};
+        ShownBits.assign(stride * static_cast<std::size_t>(Shown.Height), 0);
+        for (int y = 0; y < Shown.Height; ++y) {
+            uint8_t* p = ShownBits.data() + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < Shown.Width; ++x, p += 3) {
+                const TColor c = Shown.At(x, y);
+                p[0] = c.B;
+                p[1] = c.G;
+                p[2] = c.R;
+            }
+        }
+    }
     ScrollX = ScrollY = 0;
     SetWindowTextW(Message, Wide(picture.Message).c_str());
     SetWindowTextW(Legend, Wide(picture.Legend).c_str());
@@ -298,19 +315,6 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(PictureWindow, &paint);
         if (HasSheet) {
-            // A top-down 24-bit DIB: rows padded to 4 bytes, blue first.
-            const int stride = (3 * Shown.Width + 3) & ~3;
-            std::vector<uint8_t> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(Shown.Height));
-            for (int y = 0; y < Shown.Height; ++y) {
-                for (int x = 0; x < Shown.Width; ++x) {
-                    const TColor c = Shown.At(x, y);
-                    uint8_t* p = bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
-                                 3 * static_cast<std::size_t>(x);
-                    p[0] = c.B;
-                    p[1] = c.G;
-                    p[2] = c.R;
-                }
-            }
             BITMAPINFO info{};
             info.bmiHeader.biSize = sizeof(info.bmiHeader);
             info.bmiHeader.biWidth = Shown.Width;
@@ -319,7 +323,7 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
             info.bmiHeader.biBitCount = 24;
             info.bmiHeader.biCompression = BI_RGB;
             StretchDIBits(dc, -ScrollX, -ScrollY, Shown.Width, Shown.Height, 0, 0, Shown.Width, Shown.Height,
-                          bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                          ShownBits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
         }
         EndPaint(PictureWindow, &paint);
         return 0;

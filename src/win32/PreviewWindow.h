@@ -3,6 +3,7 @@
 // pictures before and after the blur, drawn again on a thread of its own as
 // soon as the radius or the picked materials change. Shown modally by the
 // main window's radius label; it changes nothing in the main window.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ private:
     UINT Dpi = 96;  // the window's, which its font and places are scaled to
     std::unique_ptr<forms::TPreviewDrawer> Drawer;
     RgbImage Shown;
+    std::vector<uint8_t> ShownBits;  // Shown as the DIB painted
     bool HasSheet = false;
     int ScrollX = 0, ScrollY = 0;
     bool Showing = false;
