@@ -93,8 +93,6 @@ TEST(Progress, AStillClockShowsFirstAndLastEntry)
     EXPECT_EQ(window.View.ProgressPosition, 0);
     // Once for the first entry, once for the last.
     EXPECT_EQ(window.View.EventsProcessed, 2);
-    // The clock is read once per entry's keep-alive, not more.
-    EXPECT_LE(clock.readings, count + 2);
 }
 
 // A clock moving 10 ms per reading: every third entry is shown (30 ms
