@@ -45,25 +45,29 @@ using forms::TButtonPicture;
 using forms::TControlKind;
 using forms::TControlSpec;
 
-// How far below the tabled frame line this style draws a group box's frame.
-int FrameShift(QGroupBox* group)
+// How far a group box's children move down: as far as this style draws the
+// frame line below the tabled one, as long as the lowest child (its bottom
+// at `lowest` in the table) stays inside the frame.
+int FrameShift(QGroupBox* group, int lowest)
 {
-    return std::max(0, GroupFrame(group).top() - kTabledFrameTop);
+    const QRect frame = GroupFrame(group);
+    const int room = std::max(0, frame.bottom() - 2 - lowest);
+    return std::clamp(frame.top() - kTabledFrameTop, 0, room);
 }
 
-QIcon ButtonIcon(TButtonPicture picture, QStyle* style)
+// Our own pictures, as the Win32 window shows them, rather than the style's
+// (whose "OK" is a return arrow in some): the two programs look alike.
+QIcon ButtonIcon(TButtonPicture picture)
 {
     switch (picture) {
     case TButtonPicture::None:
         return {};
     case TButtonPicture::Ok:
-        return style->standardIcon(QStyle::SP_DialogOkButton);
+        return OkIcon();
     case TButtonPicture::Cancel:
-        return style->standardIcon(QStyle::SP_DialogCancelButton);
-    case TButtonPicture::Retry: {
-        const QIcon retry = style->standardIcon(QStyle::SP_DialogRetryButton);
-        return retry.isNull() ? style->standardIcon(QStyle::SP_BrowserReload) : retry;
-    }
+        return CancelIcon();
+    case TButtonPicture::Retry:
+        return RetryIcon();
     case TButtonPicture::Help:
         return HelpButtonIcon();
     }
@@ -76,7 +80,7 @@ QWidget* MakeControl(const TControlSpec& spec, QWidget* parent)
     switch (spec.Kind) {
     case TControlKind::Button: {
         auto* button = new QPushButton(caption, parent);
-        button->setIcon(ButtonIcon(spec.Picture, button->style()));
+        button->setIcon(ButtonIcon(spec.Picture));
         button->setIconSize(spec.Picture == TButtonPicture::Help ? QSize(15, 15) : QSize(16, 16));
         button->setDefault(spec.DefaultButton);
         return button;
@@ -163,7 +167,14 @@ QRect GroupFrame(QGroupBox* group)
     option.lineWidth = 1;
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     option.textAlignment = group->alignment();
-    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+    QStyle* style = group->style();
+    QRect frame = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+    const QRect title = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    // A style that gives the whole box as its frame (Fusion) draws the line
+    // below the title, not through it.
+    if (!group->title().isEmpty() && !title.isEmpty() && frame.top() <= title.top())
+        frame.setTop(title.bottom() + 1);
+    return frame;
 }
 
 std::vector<QWidget*> BuildControls(QWidget* window, std::span<const TControlSpec> table)
@@ -182,8 +193,14 @@ std::vector<QWidget*> BuildControls(QWidget* window, std::span<const TControlSpe
         control->setEnabled(spec.Enabled);
 
         int top = spec.Top;
-        if (auto* group = qobject_cast<QGroupBox*>(parent))
-            top += FrameShift(group);
+        if (auto* group = qobject_cast<QGroupBox*>(parent)) {
+            int lowest = 0;
+            for (const TControlSpec& sibling : table) {
+                if (sibling.Parent == spec.Parent)
+                    lowest = std::max(lowest, sibling.Top + sibling.Height);
+            }
+            top += FrameShift(group, lowest);
+        }
         control->setGeometry(spec.Left, top, spec.Width, spec.Height);
         if (auto* label = qobject_cast<QLabel*>(control)) {
             FitLabel(label, QSize(spec.Width, spec.Height));

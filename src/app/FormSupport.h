@@ -53,12 +53,16 @@ private:
 // their place below the frame line.
 std::vector<QWidget*> BuildControls(QWidget* window, std::span<const forms::TControlSpec> table);
 
-// Where this style draws a group box's frame, in the box's coordinates.
+// Where this style draws a group box's frame, in the box's coordinates: its
+// top is the frame's top line (below the title where the style draws the
+// title above the line, as Fusion does).
 QRect GroupFrame(QGroupBox* group);
 // The form's own group boxes drew their frame line this far below their top
 // edge (half the caption's 13-pixel height, less one): the tabled children
 // sit below it.
 inline constexpr int kTabledFrameTop = 5;
+// The least room between a frame's top line and a control inside it.
+inline constexpr int kFrameGap = 3;
 
 // Labels size themselves to their text from a fixed top-left corner, never
 // smaller than the size they were laid out with: where a wider face stands in

@@ -20,7 +20,11 @@ namespace texmend::app {
 
 TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
                                QWidget* parent)
-    : QDialog(parent), Form(form), DecimalSeparator(decimalSeparator)
+    : QDialog(parent),
+      Form(form),
+      DecimalSeparator(decimalSeparator),
+      // Called on the drawing thread: the picture is taken on the window's.
+      Drawer(form, [this] { QMetaObject::invokeMethod(this, &TPreviewWindow::ShowDrawn, Qt::QueuedConnection); })
 {
     InitResources();
     setObjectName(QStringLiteral("PreviewForm"));
@@ -86,11 +90,8 @@ TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const QString& radiusT
     layout->addLayout(bottom);
     resize(740, 520);
 
-    // Typing restarts the wait, so a radius is drawn once the typing pauses.
-    RedrawTimer.setSingleShot(true);
-    RedrawTimer.setInterval(kRedrawDelayMs);
-    connect(&RedrawTimer, &QTimer::timeout, this, &TPreviewWindow::Redraw);
-    connect(RadiusEdit, &QLineEdit::textChanged, this, [this] { RedrawTimer.start(); });
+    // Each keystroke asks at once: the drawing of the one before is abandoned.
+    connect(RadiusEdit, &QLineEdit::textChanged, this, &TPreviewWindow::Redraw);
     connect(MaterialList, &QListWidget::itemSelectionChanged, this, &TPreviewWindow::MaterialsPicked);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -106,13 +107,23 @@ void TPreviewWindow::MaterialsPicked()
             picked.push_back(static_cast<std::size_t>(row));
     }
     Form.Pick(std::move(picked));
-    RedrawTimer.start();
+    Redraw();
 }
 
 void TPreviewWindow::Redraw()
 {
-    RedrawTimer.stop();
-    const forms::TPreviewPicture picture = Form.Render(RadiusEdit->text().toStdString(), DecimalSeparator);
+    Drawer.Request(RadiusEdit->text().toStdString(), DecimalSeparator);
+    // The sheet shown stays until the new one is drawn, and says so.
+    if (!Picture->pixmap().isNull())
+        LegendLabel->setText(QString::fromLatin1(forms::kPreviewDrawing));
+}
+
+void TPreviewWindow::ShowDrawn()
+{
+    const std::optional<forms::TPreviewPicture> drawn = Drawer.TakePicture();
+    if (!drawn)
+        return;  // overtaken by a newer request meanwhile
+    const forms::TPreviewPicture& picture = *drawn;
     if (picture.Sheet) {
         const RgbImage& sheet = *picture.Sheet;
         const QImage image(sheet.Pixels.data(), sheet.Width, sheet.Height, 3 * sheet.Width, QImage::Format_RGB888);

@@ -1,11 +1,11 @@
 #pragma once
 // The preview window on Qt: the radius, the list of materials and the sheet
-// of pictures before and after the blur, drawn again shortly after the
-// radius or the picked materials change. Shown modally by the main window's
-// radius label; it changes nothing in the main window.
+// of pictures before and after the blur, drawn again on a thread of its own
+// as soon as the radius or the picked materials change. Shown modally by the
+// main window's radius label; it changes nothing in the main window.
 #include <QDialog>
-#include <QTimer>
 
+#include "forms/PreviewDrawer.h"
 #include "forms/Texmend_PreviewForm.h"
 
 class QLabel;
@@ -20,12 +20,9 @@ class TPreviewWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // Draws the first sheet before it returns.
+    // Starts drawing the first sheet; it is shown once drawn.
     TPreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
                    QWidget* parent = nullptr);
-
-    // How long after the last change the sheet is drawn again.
-    static constexpr int kRedrawDelayMs = 150;
 
     QLineEdit* RadiusEdit = nullptr;
     QListWidget* MaterialList = nullptr;
@@ -36,15 +33,20 @@ public:
     QPushButton* CloseButton = nullptr;
     QScrollArea* PictureArea = nullptr;
 
-    // Draws the sheet for the radius and materials shown now.
+    // Asks for the sheet of the radius and materials shown now; the one
+    // being drawn, if any, is abandoned.
     void Redraw();
+    // True until the sheet of the last change is shown.
+    bool Drawing() const { return Drawer.Drawing(); }
 
 private:
     void MaterialsPicked();
+    // Shows the drawer's picture, if it has the newest one.
+    void ShowDrawn();
 
     forms::TPreviewForm& Form;
     char DecimalSeparator;
-    QTimer RedrawTimer;
+    forms::TPreviewDrawer Drawer;
 };
 
 }  // namespace texmend::app

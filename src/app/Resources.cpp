@@ -38,6 +38,35 @@ QIcon HelpIcon()
     return icon;
 }
 
+namespace {
+
+// One picture drawn at the sizes for 96, 144 and 192 dpi.
+QIcon ButtonPicture(const char* name)
+{
+    InitResources();
+    QIcon icon;
+    for (int size : {16, 24, 32})
+        icon.addFile(QStringLiteral(":/texmend/%1-%2.png").arg(QLatin1String(name)).arg(size));
+    return icon;
+}
+
+}  // namespace
+
+QIcon OkIcon()
+{
+    return ButtonPicture("ok");
+}
+
+QIcon CancelIcon()
+{
+    return ButtonPicture("cancel");
+}
+
+QIcon RetryIcon()
+{
+    return ButtonPicture("retry");
+}
+
 QIcon HelpButtonIcon()
 {
     InitResources();

@@ -34,12 +34,16 @@ inline constexpr const char* kIdleCaption = "Press GO to start conversion";
 inline constexpr size_t kNotConvertedNamed = 10;
 std::string NotConvertedNotice(const std::string& containerPath, const std::vector<NotConvertedMaterial>& materials);
 inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
+// After a run that ended with an error (shown in a box of its own).
+inline constexpr const char* kRunFailedCaption = "Conversion failed: see the message";
 
 // The preview window, opened from the radius's label.
 inline constexpr const char* kPreviewToolTip = "Preview the textures at this radius";
 inline constexpr const char* kPreviewRadiusCaption = "Gaussian Blur Radius";
 inline constexpr const char* kPreviewNothingPicked = "Pick one or more textures from the list.";
 inline constexpr const char* kPreviewNoGame = "No game was found, so there are no textures to preview.";
+// In place of the legend while a new sheet is being drawn.
+inline constexpr const char* kPreviewDrawing = "Drawing the textures at the radius and choice shown...";
 // Before the radius, then ".".
 inline constexpr const char* kPreviewLegendBefore =
     "Left: each texture as the game shows it now. Right: after conversion at radius ";

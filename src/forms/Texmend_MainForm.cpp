@@ -11,6 +11,7 @@
 #include "platform/DiskSpace.h"
 #include "platform/FileStatus.h"
 #include "forms/FormTexts.h"
+#include "forms/PreviewDrawer.h"
 #include "forms/Texmend_PreviewForm.h"
 
 namespace texmend::forms {
@@ -39,11 +40,12 @@ TMainFormServices TMainFormServices::Platform()
         const std::filesystem::path folder = std::filesystem::current_path(error);
         return error ? std::string(".") : PathToUtf8(folder);
     };
+    services.Now = SteadyClock();
     return services;
 }
 
 TMainForm::TMainForm(IMainFormView& view, ISettingsStore& settings, TMainFormServices services)
-    : View(view), Settings(settings), Services(std::move(services))
+    : View(view), Settings(settings), Services(std::move(services)), FProgressThrottle(Services.Now)
 {
 }
 
@@ -180,6 +182,9 @@ void TMainForm::GOButtonClick()
 {
     if (FBusy)
         return;
+    // A closed preview's drawing may still be reading the container for
+    // the rest of one texture; the run must hold it alone.
+    WaitForAbandonedDrawings();
     if (!HasEnoughDiskSpace()) {
         View.ShowWarning(kNotEnoughSpace);
         return;
@@ -198,9 +203,12 @@ void TMainForm::GOButtonClick()
         if (!FCancelRequested && View.IsChecked(TMainControl::MOTSCheckBox))
             ConvertContainer(FMotsPath);
     } catch (const std::exception& error) {
-        // The run has put everything back; only the window's state is left.
+        // The run has put everything back; only the window's state is left,
+        // and a caption that no longer looks as if work were going on.
         FBusy = false;
+        FRunNotice.clear();
         View.SetProgressPosition(0);
+        View.SetProgressCaption(kRunFailedCaption);
         View.ShowError(error.what());
     }
     if (FCloseWhenIdle) {
@@ -253,6 +261,7 @@ void TMainForm::RestoreButtonClick()
 {
     if (FBusy)
         return;
+    WaitForAbandonedDrawings();
     if (!View.IsChecked(TMainControl::JKCheckBox) && !View.IsChecked(TMainControl::MOTSCheckBox)) {
         View.ShowWarning(kNoGamesSelected);
         return;
@@ -326,16 +335,31 @@ void TMainForm::RunStarted(int32_t count)
     // A range of 0 to 0 would make some bars a busy indicator.
     View.SetProgressMax(count > 0 ? count : 1);
     View.SetProgressPosition(0);
+    FProgressPending = false;
+    FProgressLast = false;
+    FProgressThrottle.Restart();
 }
 
-void TMainForm::EntryStarted(int32_t index, int32_t, const std::string& caption, const std::string&)
+void TMainForm::EntryStarted(int32_t index, int32_t count, const std::string& caption, const std::string&)
 {
-    View.SetProgressPosition(index + 1);
-    View.SetProgressCaption(FRunNotice.empty() ? caption : FRunNotice);
+    FProgressPosition = index + 1;
+    FProgressCaption = FRunNotice.empty() ? caption : FRunNotice;
+    FProgressPending = true;
+    FProgressLast = index + 1 >= count;
 }
 
 void TMainForm::ProcessEvents()
 {
+    // The run asks after every entry; painting and handling events that
+    // often would cost more than the entries themselves.
+    if (!FProgressLast && !FProgressThrottle.Due())
+        return;
+    FProgressLast = false;
+    if (FProgressPending) {
+        FProgressPending = false;
+        View.SetProgressPosition(FProgressPosition);
+        View.SetProgressCaption(FProgressCaption);
+    }
     View.ProcessEvents();
 }
 

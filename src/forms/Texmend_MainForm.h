@@ -11,6 +11,7 @@
 #include "conversion/BackupRestore.h"
 #include "conversion/ContainerRun.h"
 #include "forms/FormView.h"
+#include "forms/PaintThrottle.h"
 #include "platform/GameLocator.h"
 #include "forms/SettingsStore.h"
 #include "conversion/SkipList.h"
@@ -27,6 +28,8 @@ struct TMainFormServices {
     // The working folder (UTF-8), where the skip list is read from and whose
     // volume is measured when no game is selected.
     std::function<std::string()> WorkingFolder;
+    // The clock a run's progress is paced by (SteadyClock when empty).
+    TClock Now;
 
     // The platform layer's answers.
     static TMainFormServices Platform();
@@ -115,6 +118,13 @@ private:
     // While a run converts a container's backup again, the progress caption
     // says so instead of counting files.
     std::string FRunNotice;
+    // The run's latest progress: every entry sets it, the window shows it at
+    // the pace FProgressThrottle allows, and always the last entry's.
+    int32_t FProgressPosition = 0;
+    std::string FProgressCaption;
+    bool FProgressPending = false;
+    bool FProgressLast = false;
+    TPaintThrottle FProgressThrottle;
 };
 
 }  // namespace texmend::forms

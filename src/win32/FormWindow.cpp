@@ -158,11 +158,61 @@ void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<con
         if (spec.Kind == TControlKind::ProgressBar)
             SendMessageW(control, PBM_SETRANGE32, 0, 100);
         if (spec.DefaultButton)
-            DefaultId = IDOK;
+            DefaultId = TabledDefaultId = IDOK;
+        // The focus moving onto or off a push button moves the default
+        // border, which a window of our own class (not the dialog class)
+        // would otherwise leave where the dialog manager put it.
+        if (spec.Kind == TControlKind::Button)
+            SetWindowSubclass(control, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
         if (spec.ToolTip)
             SetToolTip(i, spec.ToolTip);
     }
     Layout(WindowDpi(window));
+}
+
+LRESULT CALLBACK TFormWindow::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self)
+{
+    auto* form = reinterpret_cast<TFormWindow*>(self);
+    switch (message) {
+    case WM_SETFOCUS:
+        form->DefaultFollowsFocus(button);
+        break;
+    case WM_KILLFOCUS:
+        form->DefaultFollowsFocus(reinterpret_cast<HWND>(wParam));
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(button, ButtonProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
+void TFormWindow::DefaultFollowsFocus(HWND focus)
+{
+    for (std::size_t i = 0; i < Specs.size(); ++i) {
+        if (Controls[i] == focus && focus != nullptr && Specs[i].Kind == TControlKind::Button) {
+            SetDefaultCommand(CommandId(i));
+            return;
+        }
+    }
+    SetDefaultCommand(TabledDefaultId);
+}
+
+void TFormWindow::SetDefaultCommand(int commandId)
+{
+    DefaultId = commandId;
+    for (std::size_t i = 0; i < Specs.size(); ++i) {
+        if (Specs[i].Kind != TControlKind::Button || !Controls[i])
+            continue;
+        const LONG_PTR style = GetWindowLongPtrW(Controls[i], GWL_STYLE);
+        const LONG_PTR wanted = CommandId(i) == commandId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        // Only a change is sent: each one repaints the button.
+        if ((style & BS_TYPEMASK) != wanted)
+            SendMessageW(Controls[i], BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
+    }
 }
 
 void TFormWindow::SetToolTip(std::size_t index, const std::string& text)

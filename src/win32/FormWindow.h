@@ -33,7 +33,12 @@ public:
     int CommandId(std::size_t index) const;
     // The table index of a command identifier, or -1.
     int IndexOfCommand(int commandId) const;
+    // The default button's command: the push button with the focus, else the
+    // tabled default (as in a dialog, whose default border follows the focus).
     int DefaultCommand() const { return DefaultId; }
+    // Makes the button of `commandId` the default (its border, and Enter when
+    // the focus is on no push button); the window forwards DM_SETDEFID here.
+    void SetDefaultCommand(int commandId);
 
     // Lays everything out again, as when the window moves to a screen of another dpi.
     void Layout(UINT dpi);
@@ -55,6 +60,11 @@ public:
     HFONT FontOf(std::size_t index) const;
 
 private:
+    // A push button gained the focus (`focus` is it), or one lost it to
+    // `focus` (any window, or none): the default follows.
+    void DefaultFollowsFocus(HWND focus);
+    static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR self);
     void FitLabel(std::size_t index);
     RECT TabledRect(std::size_t index) const;
     void ReleaseGdi();
@@ -69,7 +79,8 @@ private:
     std::vector<HICON> Pictures;
     HWND ToolTips = nullptr;
     UINT CurrentDpi = 96;
-    int DefaultId = 0;
+    int DefaultId = 0;        // the default button's command now
+    int TabledDefaultId = 0;  // the one the table marks
 };
 
 }  // namespace texmend::win32

@@ -231,6 +231,9 @@ LRESULT TMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case DM_GETDEFID:
         return MAKELRESULT(Form.DefaultCommand(), DC_HASDEFID);
+    case DM_SETDEFID:
+        Form.SetDefaultCommand(static_cast<int>(wParam));
+        return TRUE;
     case WM_DPICHANGED: {
         Form.Layout(HIWORD(wParam));
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

@@ -1,6 +1,7 @@
 #include "win32/PreviewWindow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -18,7 +19,8 @@ constexpr const wchar_t* kPreviewClass = L"TexmendPreviewForm";
 constexpr const wchar_t* kPictureClass = L"TexmendPreviewPicture";
 constexpr int kRadiusEditId = 201;
 constexpr int kMaterialListId = 202;
-constexpr UINT_PTR kRedrawTimer = 1;
+// Posted by the drawing thread when a sheet is drawn.
+constexpr UINT kSheetDrawn = WM_APP + 1;
 
 // At 96 dpi.
 constexpr int kClientWidth = 740;
@@ -66,6 +68,7 @@ void TPreviewWindow::Create(HWND owner)
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     const UINT dpi = WindowDpi(owner);
+    Dpi = dpi;
     RECT rect{0, 0, Scale(kClientWidth, dpi), Scale(kClientHeight, dpi)};
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     const int width = rect.right - rect.left;
@@ -75,7 +78,6 @@ void TPreviewWindow::Create(HWND owner)
     CreateWindowExW(exStyle, kPreviewClass, Wide(forms::kPreviewFormCaption).c_str(), style, left, top, width, height,
                     owner, nullptr, GetModuleHandleW(nullptr), this);
 
-    Font = CreatePointFont("MS Sans Serif", 8, dpi);
     RadiusLabel = Child(Window, WC_STATICW, Wide(forms::kPreviewRadiusCaption), SS_LEFT | SS_CENTERIMAGE, 0, -1);
     Edit = Child(Window, WC_EDITW, Wide(FirstRadius), WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE,
                  kRadiusEditId);
@@ -88,8 +90,7 @@ void TPreviewWindow::Create(HWND owner)
     Message = Child(Window, WC_STATICW, L"", SS_CENTER, 0, -1);
     Legend = Child(Window, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, -1);
     Close = Child(Window, WC_BUTTONW, L"&Close", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
-    for (HWND control : {RadiusLabel, Edit, List, Message, Legend, Close})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    ApplyFont(dpi);
 
     int widest = 0;
     HDC dc = GetDC(List);
@@ -109,6 +110,9 @@ void TPreviewWindow::Create(HWND owner)
     if (!Form.Picked().empty())
         SendMessageW(List, LB_SETTOPINDEX, Form.Picked().front(), 0);
 
+    // Its wake-up is a message to the window, which takes the sheet on its own thread.
+    Drawer =
+        std::make_unique<forms::TPreviewDrawer>(Form, [window = Window] { PostMessageW(window, kSheetDrawn, 0, 0); });
     Layout();
     Redraw();
 }
@@ -126,6 +130,8 @@ void TPreviewWindow::ShowModal(HWND owner)
     SetFocus(Edit);
     SendMessageW(Edit, EM_SETSEL, 0, -1);
     PumpMessagesWhile([this] { return Showing; });
+    // Abandoned, not waited for; it posts nothing from here on.
+    Drawer.reset();
     EnableWindow(Owner, TRUE);
     RemoveDialogWindow(Window);
     ShowWindow(Window, SW_HIDE);
@@ -134,11 +140,21 @@ void TPreviewWindow::ShowModal(HWND owner)
     open = previous;
 }
 
+void TPreviewWindow::ApplyFont(UINT dpi)
+{
+    HFONT old = Font;
+    Font = CreatePointFont("MS Sans Serif", 8, dpi);
+    for (HWND control : {RadiusLabel, Edit, List, Message, Legend, Close})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    if (old)
+        DeleteObject(old);
+}
+
 void TPreviewWindow::Layout()
 {
     RECT client{};
     GetClientRect(Window, &client);
-    const UINT dpi = WindowDpi(Window);
+    const UINT dpi = Dpi;
     const auto s = [dpi](int pixels) { return Scale(pixels, dpi); };
     const int width = client.right;
     const int height = client.bottom;
@@ -170,19 +186,46 @@ void TPreviewWindow::MaterialsPicked()
             picked.push_back(static_cast<std::size_t>(i));
     }
     Form.Pick(std::move(picked));
-    SetTimer(Window, kRedrawTimer, kRedrawDelayMs, nullptr);
+    Redraw();
 }
 
 void TPreviewWindow::Redraw()
 {
-    KillTimer(Window, kRedrawTimer);
     const int length = GetWindowTextLengthW(Edit);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(Edit, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
-    forms::TPreviewPicture picture = Form.Render(Narrow(text), DecimalSeparator);
+    Drawer->Request(Narrow(text), DecimalSeparator);
+    // The sheet shown stays until the new one is drawn, and says so.
+    if (HasSheet)
+        SetWindowTextW(Legend, Wide(forms::kPreviewDrawing).c_str());
+}
+
+void TPreviewWindow::ShowDrawn()
+{
+    std::optional<forms::TPreviewPicture> drawn = Drawer ? Drawer->TakePicture() : std::nullopt;
+    if (!drawn)
+        return;  // overtaken by a newer request meanwhile
+    forms::TPreviewPicture& picture = *drawn;
     HasSheet = picture.Sheet.has_value();
     Shown = HasSheet ? std::move(*picture.Sheet) : RgbImage{};
+    // Made once: a sheet of every texture is tens of millions of pixels,
+    // too many to turn into a DIB at each paint.
+    ShownBits.clear();
+    if (HasSheet) {
+        // A top-down 24-bit DIB: rows padded to 4 bytes, blue first.
+        const std::size_t stride = (3 * static_cast<std::size_t>(Shown.Width) + 3) & ~std::size_t{3};
+        ShownBits.assign(stride * static_cast<std::size_t>(Shown.Height), 0);
+        for (int y = 0; y < Shown.Height; ++y) {
+            uint8_t* p = ShownBits.data() + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < Shown.Width; ++x, p += 3) {
+                const TColor c = Shown.At(x, y);
+                p[0] = c.B;
+                p[1] = c.G;
+                p[2] = c.R;
+            }
+        }
+    }
     ScrollX = ScrollY = 0;
     SetWindowTextW(Message, Wide(picture.Message).c_str());
     SetWindowTextW(Legend, Wide(picture.Legend).c_str());
@@ -272,19 +315,6 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(PictureWindow, &paint);
         if (HasSheet) {
-            // A top-down 24-bit DIB: rows padded to 4 bytes, blue first.
-            const int stride = (3 * Shown.Width + 3) & ~3;
-            std::vector<uint8_t> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(Shown.Height));
-            for (int y = 0; y < Shown.Height; ++y) {
-                for (int x = 0; x < Shown.Width; ++x) {
-                    const TColor c = Shown.At(x, y);
-                    uint8_t* p = bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
-                                 3 * static_cast<std::size_t>(x);
-                    p[0] = c.B;
-                    p[1] = c.G;
-                    p[2] = c.R;
-                }
-            }
             BITMAPINFO info{};
             info.bmiHeader.biSize = sizeof(info.bmiHeader);
             info.bmiHeader.biWidth = Shown.Width;
@@ -293,7 +323,7 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
             info.bmiHeader.biBitCount = 24;
             info.bmiHeader.biCompression = BI_RGB;
             StretchDIBits(dc, -ScrollX, -ScrollY, Shown.Width, Shown.Height, 0, 0, Shown.Width, Shown.Height,
-                          bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                          ShownBits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
         }
         EndPaint(PictureWindow, &paint);
         return 0;
@@ -326,24 +356,41 @@ LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_COMMAND:
         if (LOWORD(wParam) == kRadiusEditId && HIWORD(wParam) == EN_CHANGE) {
-            // Typing restarts the wait, so a radius is drawn once the typing pauses.
-            SetTimer(Window, kRedrawTimer, kRedrawDelayMs, nullptr);
+            // Each keystroke asks at once: the drawing of the one before is abandoned.
+            if (Drawer)
+                Redraw();
         } else if (LOWORD(wParam) == kMaterialListId && HIWORD(wParam) == LBN_SELCHANGE) {
             MaterialsPicked();
         } else if (LOWORD(wParam) == IDCANCEL) {
             Showing = false;  // Close, and Esc
         }
         return 0;
-    case WM_TIMER:
-        if (wParam == kRedrawTimer)
-            Redraw();
+    case kSheetDrawn:
+        ShowDrawn();
         return 0;
     case WM_SIZE:
         Layout();
+        // Maximising and restoring move every control at once; without a
+        // full repaint the label and the Close button were left as blank
+        // blocks (the window clips its children, so only they can paint
+        // themselves).
+        RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return 0;
+    case WM_DPICHANGED: {
+        // Moved to a screen of another dpi: the font and every place scale
+        // to it, in the size Windows suggests.
+        Dpi = HIWORD(wParam);
+        ApplyFont(Dpi);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        Layout();
+        RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return 0;
+    }
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize = POINT{Scale(480, WindowDpi(Window)), Scale(320, WindowDpi(Window))};
+        limits->ptMinTrackSize = POINT{Scale(480, Dpi), Scale(320, Dpi)};
         return 0;
     }
     default:

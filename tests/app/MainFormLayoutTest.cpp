@@ -69,14 +69,13 @@ private slots:
             QCOMPARE(control->isEnabled(), spec.Enabled);
             QCOMPARE(control->x(), spec.Left);
 
-            // Inside a group box: at least as far below the frame line as the
-            // form had it (moved down where this style draws the frame lower,
-            // never up), and above the frame's bottom.
+            // Inside a group box: below the frame line this style draws, never
+            // touching it (moved down where the line is lower than the form's,
+            // as far as the box has room, never up), and above the frame's bottom.
             if (auto* group = qobject_cast<QGroupBox*>(control->parentWidget())) {
                 const QRect frame = GroupFrame(group);
                 QVERIFY2(control->y() >= spec.Top, name);
-                QVERIFY2(control->y() - frame.top() >= spec.Top - kTabledFrameTop, name);
-                QVERIFY2(control->y() == spec.Top || control->y() - frame.top() == spec.Top - kTabledFrameTop, name);
+                QVERIFY2(control->y() - frame.top() >= kFrameGap, name);
                 QVERIFY2(control->geometry().bottom() < frame.bottom(), name);
             } else {
                 QCOMPARE(control->y(), spec.Top);
@@ -153,11 +152,19 @@ private slots:
         QCOMPARE(help.size(), QSize(15, 15));
         QCOMPARE(help.format(), QImage::Format_Indexed8);
         QVERIFY(help.colorCount() <= 256);
-        // Three different standard pictures on the other buttons.
-        const auto key = [](QPushButton* button) { return button->icon().pixmap(16).toImage(); };
-        QVERIFY(key(form.GOButton) != key(form.CancelButton));
-        QVERIFY(key(form.GOButton) != key(form.RestoreButton));
-        QVERIFY(key(form.CancelButton) != key(form.RestoreButton));
+        // The other buttons show the Win32 window's own tick, cross and
+        // arrow (texmend.rc's ok, cancel and retry icons), not the style's.
+        const auto shown = [](QPushButton* button) {
+            return button->icon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const auto own = [](const char* name) {
+            return QImage(QStringLiteral(":/texmend/%1-16.png").arg(QLatin1String(name)))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        QCOMPARE(shown(form.GOButton), own("ok"));
+        QCOMPARE(shown(form.CancelButton), own("cancel"));
+        QCOMPARE(shown(form.RestoreButton), own("retry"));
+        QVERIFY(own("ok") != own("cancel"));
     }
 
     void tabOrder()

@@ -2,6 +2,7 @@
 // touching the main window, drawing the radius typed, refusing a radius the
 // run refuses with the run's message, and drawing the materials picked.
 #include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -88,7 +89,7 @@ private slots:
         WithPreview(main, [&](TPreviewWindow& preview) {
             QVERIFY(preview.isModal());
             QCOMPARE(preview.RadiusEdit->text(), QStringLiteral("2"));
-            QCOMPARE(Shown(preview), expected);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), expected, 5000);
             QVERIFY(!preview.MessageLabel->isVisible());
             QCOMPARE(preview.MaterialList->selectedItems().size(), 6);
             preview.RadiusEdit->setText(QStringLiteral("5"));
@@ -144,6 +145,34 @@ private slots:
             preview.MaterialList->item(2)->setSelected(true);
             QTRY_VERIFY_WITH_TIMEOUT(!Shown(preview).isNull(), 2000);
             QCOMPARE(Shown(preview).height(), 8 * forms::kPreviewScale);
+        });
+    }
+
+    // Every material picked and radii typed faster than they are drawn: the
+    // window keeps answering, and the sheet that stays is the last radius's,
+    // with every row.
+    void theLastRadiusTypedIsTheOneShown()
+    {
+        GameFolder folder;
+        folder.WriteJK(12);
+        TMainWindow main(folder.Services(true, false));
+        main.show();
+        forms::TPreviewForm all(folder.JKPath(), TGame::JediKnight);
+        std::vector<std::size_t> every(all.Materials().size());
+        for (std::size_t i = 0; i < every.size(); ++i)
+            every[i] = i;
+        all.Pick(every);
+        const forms::TPreviewPicture last = all.Render("7", '.');
+        QVERIFY(last.Sheet.has_value());
+        WithPreview(main, [&](TPreviewWindow& preview) {
+            preview.MaterialList->selectAll();
+            for (const char* radius : {"30", "3", "12", "7"}) {
+                preview.RadiusEdit->setText(QString::fromLatin1(radius));
+                QCoreApplication::processEvents();
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!preview.Drawing(), 10000);
+            QCOMPARE(Shown(preview), ToImage(*last.Sheet));
+            QVERIFY(preview.LegendLabel->text().endsWith(QStringLiteral("radius 7.")));
         });
     }
 };

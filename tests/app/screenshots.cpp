@@ -5,14 +5,17 @@
 // of it shown a second time with its list scrolled to the end, preview.png of
 // the preview window the radius's label opens, then presses Restore (GO when
 // no game is checked) and saves message-1.png, message-2.png, ... of each box
-// that comes up, answering each with its Esc button (No or OK). Then closes
-// the main window, which ends the program.
+// that comes up, answering each with its Esc button (No or OK). Then runs
+// GO on Jedi Knight alone (its backup removed first, so nothing is asked) and
+// saves main-after-run.png. Then closes the main window, which ends the
+// program.
 #include <cstdio>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
@@ -129,6 +132,13 @@ void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& fold
             form->Form.RestoreButtonClick();
         else
             form->Form.GOButtonClick();
+        if (!form->Form.FJKPath.empty()) {
+            QFile::remove(QString::fromStdString(form->Form.FJKPath + ".bak"));
+            form->JKCheckBox->setChecked(true);
+            form->MOTSCheckBox->setChecked(false);
+            form->Form.GOButtonClick();
+            SaveWindow(form, dir.filePath(QStringLiteral("main-after-run.png")));
+        }
         delete watcher;
         form->close();
     });

@@ -1,5 +1,6 @@
 #include "FormsTestSupport.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -188,6 +189,9 @@ forms::TMainFormServices GameFolder::Services(bool jk, bool mots)
     };
     services.SameVolume = [](const std::string&, const std::string&) { return true; };
     services.WorkingFolder = [this] { return path_; };
+    // A second passes between any two readings: every moment of a run's
+    // progress is shown, as the tests that follow each entry expect.
+    services.Now = [now = std::chrono::steady_clock::time_point{}]() mutable { return now += std::chrono::seconds(1); };
     return services;
 }
 

@@ -59,7 +59,8 @@ public:
 
     // Services that find the games asked for, report `FreeSpace` bytes on
     // every volume (all paths on one volume), and record the folders whose
-    // free space was asked.
+    // free space was asked. Their clock moves a second at each reading, so
+    // every entry of a run is shown.
     forms::TMainFormServices Services(bool jk, bool mots);
     int64_t FreeSpace = int64_t(1) << 40;
     std::vector<std::string> SpaceAsked;

@@ -61,6 +61,46 @@ TEST_F(MainWindowTest, EnterPressesGoAndConvertsAsTheCoreDoes)
     EXPECT_FALSE(Window->Logic().FBusy);
 }
 
+// As in a Windows dialog: the push button with the focus has the default
+// border and Enter presses it; leaving the buttons gives both back to GO.
+TEST_F(MainWindowTest, DefaultBorderFollowsTheFocus)
+{
+    TBoxAnswerer answerer;
+    OpenWindow();
+    const auto isDefault = [this](TMainControl button) {
+        return (GetWindowLongW(Control(button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    };
+    const auto defaultId = [this] { return LOWORD(SendMessageW(Window->Handle(), DM_GETDEFID, 0, 0)); };
+    ASSERT_EQ(GetFocus(), Control(TMainControl::GOButton));
+    EXPECT_TRUE(isDefault(TMainControl::GOButton));
+
+    PressKey(VK_TAB);
+    ASSERT_EQ(GetFocus(), Control(TMainControl::CancelButton));
+    EXPECT_TRUE(isDefault(TMainControl::CancelButton));
+    EXPECT_FALSE(isDefault(TMainControl::GOButton));
+    EXPECT_EQ(defaultId(), IDCANCEL);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(Window->Logic().FCancelRequested) << "Enter pressed Cancel";
+    EXPECT_EQ(TextOf(TMainControl::ProgressLabel), Wide(forms::kIdleCaption)) << "and not GO";
+    EXPECT_EQ(ReadAll(Container), Original);
+
+    // Onto a check box: GO is the default again, and Enter presses it.
+    SetFocus(Control(TMainControl::BackupCheckBox));
+    EXPECT_TRUE(isDefault(TMainControl::GOButton));
+    EXPECT_FALSE(isDefault(TMainControl::CancelButton));
+    EXPECT_EQ(defaultId(), IDOK);
+    SetFocus(Control(TMainControl::RestoreButton));
+    EXPECT_TRUE(isDefault(TMainControl::RestoreButton));
+    EXPECT_FALSE(isDefault(TMainControl::GOButton));
+    SetFocus(Control(TMainControl::BlurBox));
+    EXPECT_TRUE(isDefault(TMainControl::GOButton));
+    EXPECT_FALSE(isDefault(TMainControl::RestoreButton));
+    PressKey(VK_RETURN);
+    EXPECT_EQ(TextOf(TMainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
+        << Narrow(TextOf(TMainControl::ProgressLabel));
+    EXPECT_EQ(answerer.Unexpected(), 0);
+}
+
 TEST_F(MainWindowTest, BackupQuestionAnsweredEveryWay)
 {
     const std::vector<uint8_t> oldBackup = samplegen::MakeSampleContainer(7);

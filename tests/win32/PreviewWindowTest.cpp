@@ -90,7 +90,7 @@ TEST_F(PreviewWindowTest, OpensFromTheLabelAtTheRadiusTypedAndDrawsANewOne)
         opened = true;
         modal = IsWindowVisible(preview->Handle()) && !IsWindowEnabled(Window->Handle());
         startText = Text(preview->RadiusEdit());
-        startedAtTwo = Shows(*preview, atTwo);
+        startedAtTwo = PumpUntil([&] { return Shows(*preview, atTwo); });
         SetWindowTextW(preview->RadiusEdit(), L"0.5");
         drewHalf = PumpUntil([&] { return Shows(*preview, atHalf); });
         PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
@@ -146,6 +146,83 @@ TEST_F(PreviewWindowTest, RefusesABadRadiusWithTheRunsMessage)
     EXPECT_TRUE(drawsAgain);
     EXPECT_EQ(TPreviewWindow::Current(), nullptr);
     EXPECT_TRUE(answerer.Seen().empty());
+}
+
+// Whether a control shows dark pixels (its text) in what is on the screen now,
+// without asking it to paint first.
+bool ShowsText(HWND control)
+{
+    RECT rect{};
+    GetClientRect(control, &rect);
+    HDC dc = GetDC(control);
+    int dark = 0;
+    for (int y = 0; y < rect.bottom; ++y) {
+        for (int x = 0; x < rect.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 200)
+                ++dark;
+        }
+    }
+    ReleaseDC(control, dc);
+    return dark > 0;
+}
+
+// Maximised and restored, the window lays itself out again and its Close
+// button and radius label are painted anew; moved to a screen of twice the
+// dpi, everything doubles.
+TEST_F(PreviewWindowTest, RelaysOutOnMaximiseRestoreAndDpiChange)
+{
+    TBoxAnswerer answerer;
+    OpenWindow();
+    TProbe probe;
+    bool opened = false;
+    RECT normal{}, maximised{}, restored{};
+    bool closeShownMaximised = false, closeShownRestored = false;
+    int closeHeight96 = 0, closeHeight192 = 0;
+    probe.Post([&] {
+        TPreviewWindow* preview = TPreviewWindow::Current();
+        if (preview == nullptr)
+            return;
+        opened = true;
+        const auto closeRect = [&] {
+            RECT rect{};
+            GetWindowRect(preview->CloseButton(), &rect);
+            MapWindowPoints(nullptr, preview->Handle(), reinterpret_cast<POINT*>(&rect), 2);
+            return rect;
+        };
+        PumpWaitingMessages();
+        normal = closeRect();
+        closeHeight96 = normal.bottom - normal.top;
+        ShowWindow(preview->Handle(), SW_MAXIMIZE);
+        PumpWaitingMessages();
+        maximised = closeRect();
+        closeShownMaximised = ShowsText(preview->CloseButton());
+        ShowWindow(preview->Handle(), SW_RESTORE);
+        PumpWaitingMessages();
+        restored = closeRect();
+        closeShownRestored = ShowsText(preview->CloseButton());
+
+        RECT window{};
+        GetWindowRect(preview->Handle(), &window);
+        RECT doubled{window.left, window.top, window.left + 2 * (window.right - window.left),
+                     window.top + 2 * (window.bottom - window.top)};
+        const UINT doubleDpi = 2 * WindowDpi(Window->Handle());
+        SendMessageW(preview->Handle(), WM_DPICHANGED, MAKEWPARAM(doubleDpi, doubleDpi),
+                     reinterpret_cast<LPARAM>(&doubled));
+        PumpWaitingMessages();
+        const RECT big = closeRect();
+        closeHeight192 = big.bottom - big.top;
+        PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
+    });
+    ClickLabel();
+
+    ASSERT_TRUE(opened);
+    EXPECT_GT(maximised.right, normal.right) << "the Close button keeps to the right edge";
+    EXPECT_EQ(restored.right, normal.right);
+    EXPECT_EQ(restored.bottom, normal.bottom);
+    EXPECT_TRUE(closeShownMaximised) << "the Close button is painted after maximising";
+    EXPECT_TRUE(closeShownRestored) << "and after restoring";
+    EXPECT_EQ(closeHeight192, 2 * closeHeight96);
 }
 
 }  // namespace

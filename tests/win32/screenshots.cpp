@@ -1,9 +1,10 @@
 // win32-screenshots FOLDER: photographs the Win32 windows as a player sees
-// them: the main window (both games found), the help window, the preview
-// window (of the demo sample, written into FOLDER as Res2.gob) and the backup
-// question, as 32-bit BMP files main.bmp, help.bmp, preview.bmp and
-// question.bmp (drawn
-// in-process, so Wine's null graphics driver is enough). scripts/screenshot
+// them: the main window (both games found), the same with the focus on
+// Cancel, the help window, the preview window (of the demo sample, written
+// into FOLDER as Res2.gob) as opened, maximised and restored again, and the
+// backup question, as 32-bit BMP files main.bmp, main-cancel.bmp, help.bmp,
+// preview.bmp, preview-maximised.bmp, preview-restored.bmp and question.bmp
+// (drawn in-process, so Wine's null graphics driver is enough). scripts/screenshot
 // turns them into PNG files beside the Qt window's pictures.
 #include <windows.h>
 
@@ -30,9 +31,13 @@ using namespace texmend;
 std::wstring folder;
 int failures = 0;
 
-void Capture(HWND window, const wchar_t* name)
+// `asPainted`: what the window painted by itself, without asking it to
+// paint everything again first (a window that forgets to repaint shows so).
+void Capture(HWND window, const wchar_t* name, bool asPainted = false)
 {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME | RDW_ERASE);
+    if (!asPainted)
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME | RDW_ERASE);
     RECT rect;
     if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) {
         std::fprintf(stderr, "win32-screenshots: no window to photograph for %ls\n", name);
@@ -150,6 +155,12 @@ int wmain(int argc, wchar_t** argv)
     helpWindow = window.Help().Handle();
     win32::PumpWaitingMessages();
     Capture(mainWindow, L"main.bmp");
+    // Tab from GO: the default border follows the focus onto Cancel.
+    PostMessageW(window.Control(forms::TMainControl::GOButton), WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(window.Control(forms::TMainControl::GOButton), WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
+    win32::PumpWaitingMessages();
+    Capture(mainWindow, L"main-cancel.bmp");
+    SetFocus(window.Control(forms::TMainControl::GOButton));
 
     PostStep([] {
         Capture(helpWindow, L"help.bmp");
@@ -164,7 +175,22 @@ int wmain(int argc, wchar_t** argv)
             ++failures;
             return;
         }
+        // The sheet is drawn on a thread of its own.
+        const auto drawn = [preview] {
+            for (int waited = 0; preview->Drawing() && waited < 10000; waited += 10) {
+                win32::PumpWaitingMessages();
+                Sleep(10);
+            }
+            win32::PumpWaitingMessages();
+        };
+        drawn();
         Capture(preview->Handle(), L"preview.bmp");
+        ShowWindow(preview->Handle(), SW_MAXIMIZE);
+        drawn();
+        Capture(preview->Handle(), L"preview-maximised.bmp", true);
+        ShowWindow(preview->Handle(), SW_RESTORE);
+        drawn();
+        Capture(preview->Handle(), L"preview-restored.bmp", true);
         PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
     });
     window.Logic().Label1Click();

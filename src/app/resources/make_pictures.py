@@ -9,6 +9,12 @@
                         question mark
   helpbutton.png        the Help button's picture: 15 x 15, 256 colours
                         (8-bit indexed), a question mark on a blue disc
+  ok-, cancel-, retry-16/24/32.png
+                        the GO, Cancel/Close and Restore buttons' pictures
+                        (for 96, 144 and 192 dpi): a green check mark, a red
+                        cross, a blue circular arrow; both window programs
+                        show them (Wine has no stock pictures for them, and
+                        Qt's styles draw others)
 
 Standard library only; run it again after changing a drawing.
 """
@@ -223,7 +229,63 @@ def help_button():
     return size, indices, palette
 
 
+# --- button pictures -------------------------------------------------------
+
+def draw(size, layers):
+    """layers: (colour, inside(x, y)) painted in order, antialiased; rows of rgba."""
+    pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    for colour, inside in layers:
+        cov = coverage(size, inside, samples=6)
+        for y in range(size):
+            for x in range(size):
+                pixels[y][x] = over(pixels[y][x], colour, cov[y][x])
+    return pixels
+
+
+def near_segment(x, y, a, b, width):
+    (ax, ay), (bx, by) = a, b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy) <= width / 2
+
+
+def check_mark(x, y, width):
+    return near_segment(x, y, (0.16, 0.52), (0.40, 0.78), width) or \
+        near_segment(x, y, (0.40, 0.78), (0.86, 0.22), width)
+
+
+def cross(x, y, width):
+    return near_segment(x, y, (0.22, 0.22), (0.78, 0.78), width) or \
+        near_segment(x, y, (0.78, 0.22), (0.22, 0.78), width)
+
+
+def arrow(x, y, width):
+    # Three quarters of a ring, open at the upper right, with a head there.
+    r = math.hypot(x - 0.5, y - 0.52)
+    angle = math.degrees(math.atan2(0.52 - y, x - 0.5)) % 360
+    ring = abs(r - 0.30) <= width / 2 and not (10 <= angle <= 80)
+    head = (x >= 0.52 and y <= 0.46 and (x - 0.52) + (0.46 - y) <= 0.36) and x <= 0.86 and y >= 0.10
+    return ring or head
+
+
+BUTTON_SIZES = (16, 24, 32)
+
+
+def button_picture(name, size):
+    """A white-edged glyph: "ok", "cancel" or "retry"."""
+    glyph, colour, outer, inner = {
+        "ok": (check_mark, (24, 150, 40), 0.30, 0.18),
+        "cancel": (cross, (200, 30, 30), 0.30, 0.18),
+        "retry": (arrow, (30, 90, 200), 0.26, 0.15),
+    }[name]
+    return draw(size, [((255, 255, 255), lambda x, y: glyph(x, y, outer)),
+                       (colour, lambda x, y: glyph(x, y, inner))])
+
+
 def main():
+    for name in ("ok", "cancel", "retry"):
+        for size in BUTTON_SIZES:
+            write_rgba(os.path.join(HERE, f"{name}-{size}.png"), size, size, button_picture(name, size))
     for size in (16, 32, 48, 128, 256):
         write_rgba(os.path.join(HERE, f"texmend-{size}.png"), size, size, main_icon(size))
     for size in (16, 32):

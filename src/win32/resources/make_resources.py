@@ -6,13 +6,11 @@
   helpbutton.ico   the Help button's 15 x 15 picture, from helpbutton.png
   ok.ico, cancel.ico, retry.ico
                    the GO, Cancel/Close and Restore buttons' pictures (16, 24
-                   and 32 pixels, for 96, 144 and 192 dpi),
-                   drawn here: a green check mark, a red cross, a blue
-                   circular arrow (Wine has no stock pictures for them)
+                   and 32 pixels, for 96, 144 and 192 dpi), from
+                   ok-*.png, cancel-*.png and retry-*.png
 
 Standard library only; run it again after changing a picture.
 """
-import math
 import os
 import struct
 import sys
@@ -21,7 +19,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP_RESOURCES = os.path.join(HERE, "..", "..", "app", "resources")
 sys.path.insert(0, APP_RESOURCES)
-from make_pictures import coverage, over  # noqa: E402  (the shared drawing helpers)
+from make_pictures import BUTTON_SIZES  # noqa: E402  (the shared pictures' sizes)
 
 
 def read_png(path):
@@ -100,54 +98,12 @@ def write_ico(name, images):
         f.write(out + b"".join(entries))
 
 
-def draw(size, layers):
-    """layers: (colour, inside(x, y)) painted in order, antialiased."""
-    pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
-    for colour, inside in layers:
-        cov = coverage(size, inside, samples=6)
-        for y in range(size):
-            for x in range(size):
-                pixels[y][x] = over(pixels[y][x], colour, cov[y][x])
-    return pixels
-
-
-def near_segment(x, y, a, b, width):
-    (ax, ay), (bx, by) = a, b
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(x - ax - t * dx, y - ay - t * dy) <= width / 2
-
-
-def check_mark(x, y, width):
-    return near_segment(x, y, (0.16, 0.52), (0.40, 0.78), width) or \
-        near_segment(x, y, (0.40, 0.78), (0.86, 0.22), width)
-
-
-def cross(x, y, width):
-    return near_segment(x, y, (0.22, 0.22), (0.78, 0.78), width) or \
-        near_segment(x, y, (0.78, 0.22), (0.22, 0.78), width)
-
-
-def arrow(x, y, width):
-    # Three quarters of a ring, open at the upper right, with a head there.
-    r = math.hypot(x - 0.5, y - 0.52)
-    angle = math.degrees(math.atan2(0.52 - y, x - 0.5)) % 360
-    ring = abs(r - 0.30) <= width / 2 and not (10 <= angle <= 80)
-    head = (x >= 0.52 and y <= 0.46 and (x - 0.52) + (0.46 - y) <= 0.36) and x <= 0.86 and y >= 0.10
-    return ring or head
-
-
 def main():
     write_ico("texmend.ico", [read_png(os.path.join(APP_RESOURCES, f"texmend-{s}.png")) for s in (16, 32, 48)])
     write_ico("help.ico", [read_png(os.path.join(APP_RESOURCES, f"help-{s}.png")) for s in (16, 32)])
     write_ico("helpbutton.ico", [read_png(os.path.join(APP_RESOURCES, "helpbutton.png"))])
-    sizes = (16, 24, 32)
-    write_ico("ok.ico", [draw(s, [((255, 255, 255), lambda x, y: check_mark(x, y, 0.30)),
-                                  ((24, 150, 40), lambda x, y: check_mark(x, y, 0.18))]) for s in sizes])
-    write_ico("cancel.ico", [draw(s, [((255, 255, 255), lambda x, y: cross(x, y, 0.30)),
-                                      ((200, 30, 30), lambda x, y: cross(x, y, 0.18))]) for s in sizes])
-    write_ico("retry.ico", [draw(s, [((255, 255, 255), lambda x, y: arrow(x, y, 0.26)),
-                                     ((30, 90, 200), lambda x, y: arrow(x, y, 0.15))]) for s in sizes])
+    for name in ("ok", "cancel", "retry"):
+        write_ico(f"{name}.ico", [read_png(os.path.join(APP_RESOURCES, f"{name}-{s}.png")) for s in BUTTON_SIZES])
 
 
 if __name__ == "__main__":

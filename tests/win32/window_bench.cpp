@@ -1,0 +1,181 @@
+// win32-bench CONTAINER FOLDER [RUNS]: what a player waits for in the Win32
+// window, for scripts/bench. Copies CONTAINER to FOLDER\Res2.gob as the
+// Jedi Knight container and presses GO RUNS times (radius 1, no backup, no
+// skip list, as scripts/bench runs texmend-cli), each on a fresh copy, and
+// prints the best run's seconds. Then opens the preview on a fresh copy,
+// picks every texture, and types radii: prints how long a keystroke takes
+// to be answered (the window handles its next message) and to show its
+// picture. Settings go to a registry key of its own, removed at the end.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "win32/MainWindow.h"
+#include "win32/MessagePump.h"
+#include "win32/PreviewWindow.h"
+#include "win32/RegistrySettingsStore.h"
+#include "win32/Win32Support.h"
+
+namespace {
+
+using namespace texmend;
+using forms::TMainControl;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr const char* kSettingsKey = "Software\\Texmend Bench";
+fs::path source, container;
+
+// A fresh copy of the container (copy_file cannot replace a file here).
+void FreshCopy()
+{
+    fs::remove(container);
+    fs::copy_file(source, container);
+}
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::wstring Text(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+win32::TMainWindow* mainWindow = nullptr;
+int failures = 0;
+
+// Inside the preview's own loop: every texture picked, radii typed.
+void MeasurePreview()
+{
+    win32::TPreviewWindow* preview = win32::TPreviewWindow::Current();
+    if (preview == nullptr) {
+        std::fprintf(stderr, "win32-bench: no preview window\n");
+        ++failures;
+        return;
+    }
+    const auto settle = [preview] {
+        while (preview->Drawing()) {
+            win32::PumpWaitingMessages();
+            Sleep(1);
+        }
+    };
+    HWND list = preview->MaterialList();
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    SendMessageW(list, LB_SETSEL, TRUE, -1);
+    // As a click would tell the window.
+    SendMessageW(preview->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    const auto firstStart = Clock::now();
+    settle();
+    const double first = Seconds(Clock::now() - firstStart);
+    std::vector<double> answered, drawn;
+    HWND edit = preview->RadiusEdit();
+    for (wchar_t radius : std::wstring(L"234567892")) {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        const auto start = Clock::now();
+        PostMessageW(edit, WM_CHAR, radius, 1);
+        win32::PumpWaitingMessages();
+        answered.push_back(Seconds(Clock::now() - start));
+        settle();
+        drawn.push_back(Seconds(Clock::now() - start));
+    }
+    std::printf(
+        "preview, all %d textures: first picture %.3f s; a keystroke answered in %.1f ms (median; worst "
+        "%.1f ms, of %zu), its picture in %.3f s (median)\n",
+        static_cast<int>(count), first, 1000 * Median(answered),
+        1000 * *std::max_element(answered.begin(), answered.end()), answered.size(), Median(drawn));
+    PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: win32-bench CONTAINER FOLDER [RUNS]\n");
+        return 2;
+    }
+    source = argv[1];
+    const fs::path folder = fs::absolute(argv[2]);
+    const int runs = argc > 3 ? std::max(1, _wtoi(argv[3])) : 5;
+    fs::create_directories(folder);
+    container = folder / L"Res2.gob";
+    {
+        std::ofstream(folder / L"SkipList.txt");
+    }
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    forms::TMainFormServices services = forms::TMainFormServices::Platform();
+    const std::string path = win32::Narrow(container.wstring());
+    services.ReadGamePath = [path](const GameKey& game) {
+        return game.key == kJediKnightKey.key ? path : std::string();
+    };
+    services.FreeDiskSpace = [](const std::string&) { return int64_t{1} << 40; };
+    services.SameVolume = [](const std::string&, const std::string&) { return true; };
+    const std::string working = win32::Narrow(folder.wstring());
+    services.WorkingFolder = [working] { return working; };
+    FreshCopy();
+    RegDeleteTreeW(HKEY_CURRENT_USER, win32::Wide(kSettingsKey).c_str());
+    win32::TRegistrySettingsStore settings(kSettingsKey);
+    win32::TMainWindow window(settings, services);
+    mainWindow = &window;
+    window.EndLoopWhenClosed(false);
+    window.Create();
+    window.Show(SW_SHOWNORMAL);
+    window.SetChecked(TMainControl::BackupCheckBox, false);
+    window.SetChecked(TMainControl::SkipCheckBox, false);
+    window.SetBlurText("1");
+    win32::PumpWaitingMessages();
+
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        FreshCopy();
+        const auto start = Clock::now();
+        // As a click gives it: the run goes on inside, handling messages.
+        SendMessageW(window.Control(TMainControl::GOButton), BM_CLICK, 0, 0);
+        times.push_back(Seconds(Clock::now() - start));
+        const std::wstring caption = Text(window.Control(TMainControl::ProgressLabel));
+        if (caption.rfind(L"Finished converting", 0) != 0) {
+            std::fprintf(stderr, "win32-bench: the run ended with \"%ls\"\n", caption.c_str());
+            return 1;
+        }
+    }
+    std::printf("window run: %.3f s (best of %d)\n", *std::min_element(times.begin(), times.end()), runs);
+
+    FreshCopy();
+    HWND stepper = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowSubclass(
+        stepper,
+        [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) -> LRESULT {
+            if (message == WM_APP) {
+                MeasurePreview();
+                return 0;
+            }
+            return DefSubclassProc(hwnd, message, wParam, lParam);
+        },
+        1, 0);
+    PostMessageW(stepper, WM_APP, 0, 0);
+    window.Logic().Label1Click();
+    DestroyWindow(stepper);
+    RegDeleteTreeW(HKEY_CURRENT_USER, win32::Wide(kSettingsKey).c_str());
+    return failures == 0 ? 0 : 1;
+}
