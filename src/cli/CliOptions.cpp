@@ -15,48 +15,68 @@ namespace texmend::cli {
 
 namespace {
 
+// Every line fits a Windows console of 80 columns, which wraps a longer one
+// in the middle of a word.
+#ifdef _WIN32
+#define TEXMEND_SKIP_LIST_PLACES "                      in the working folder, then beside texmend-cli.exe\n"
+#else
+#define TEXMEND_SKIP_LIST_PLACES                                                 \
+    "                      in the working folder, then in ~/.config/texmend\n"   \
+    "                      ($XDG_CONFIG_HOME/texmend), beside texmend-cli and\n" \
+    "                      in ../share/texmend beside it\n"
+#endif
 constexpr std::string_view kHelp =
     "texmend-cli converts the 8-bit MAT textures of a Jedi Knight or Mysteries of\n"
     "the Sith GOB container to blurred 16-bit textures, in place.\n"
     "\n"
-    "texmend-cli convert [options] CONTAINER\n"
-    "    --game jk|mots    which game's palettes; by default taken from the file name\n"
-    "                      (Res2.gob: jk, JKMRES.GOO: mots, any letter case); required otherwise\n"
-    "    --radius R        Gaussian blur radius, a number other than 0 such as 0.5 or 2,\n"
-    "                      '.' as decimal separator (default 1)\n"
+    "texmend-cli convert [options] [CONTAINER]\n"
+    "    without CONTAINER: every game that texmend-cli detect finds, in turn\n"
+    "    --game jk|mots    which game's palettes; by default taken from the file\n"
+    "                      name (Res2.gob: jk, JKMRES.GOO: mots, any letter case),\n"
+    "                      required otherwise; without CONTAINER: only that game\n"
+    "    --radius R        Gaussian blur radius, a number other than 0 such as\n"
+    "                      0.5 or 2, '.' as decimal separator (default 1)\n"
     "    --no-backup       replace CONTAINER without keeping CONTAINER.bak\n"
-    "    --skip-list FILE  skip-list file (default: SkipList.txt in the working directory, if it exists)\n"
+    "    --skip-list FILE  skip-list file; by default the first SkipList.txt found\n" TEXMEND_SKIP_LIST_PLACES
     "    --no-skip-list    convert every material\n"
     "    --yes             overwrite an existing CONTAINER.bak without asking\n"
     "    --quiet           no progress and no notes; the result lines stay\n"
-    "texmend-cli restore [--yes] CONTAINER\n"
+    "texmend-cli restore [--yes] [CONTAINER]\n"
+    "    without CONTAINER: every game that texmend-cli detect finds, in turn\n"
     "    --yes             put CONTAINER.bak back in place without asking\n"
-    "texmend-cli info CONTAINER      directory listing and a summary of the materials\n"
-    "texmend-cli detect              where Jedi Knight and Mysteries of the Sith are found (the first\n"
-    "                                find of each is used), or where they were looked for\n"
-    "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]... [--count N] [--scale K]\n"
-    "            --output FILE.png CONTAINER\n"
-    "    a PNG sheet of textures as they are and as convert would make them, read only:\n"
-    "    one row a material, one column for the texture now and one a radius\n"
+    "texmend-cli info CONTAINER\n"
+    "    directory listing and a summary of the materials\n"
+    "texmend-cli detect\n"
+    "    where Jedi Knight and Mysteries of the Sith are found (the first find of\n"
+    "    each is used), or where they were looked for\n"
+    "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]...\n"
+    "            [--count N] [--scale K] --output FILE.png [CONTAINER]\n"
+    "    a PNG sheet of textures as they are and as convert would make them, read\n"
+    "    only: one row a material, one column for the texture now and one a\n"
+    "    radius; without CONTAINER: the first game that texmend-cli detect finds\n"
     "    --game jk|mots    as for convert\n"
     "    --radius R,R...   the radii to show, in this order (default 0.5,1,2)\n"
-    "    --material NAME   a material to show (repeatable); its whole name or file name, any letter case\n"
-    "    --count N         without --material: how many materials to choose, 1 to 100 (default 6)\n"
-    "    --scale K         each texture pixel as K x K sheet pixels, 1 to 16 (default 2)\n"
+    "    --material NAME   a material to show (repeatable); its whole name or its\n"
+    "                      file name, any letter case\n"
+    "    --count N         without --material: how many materials to choose,\n"
+    "                      1 to 100 (default 6)\n"
+    "    --scale K         each texture pixel as K x K sheet pixels, 1 to 16\n"
+    "                      (default 2)\n"
     "    --output FILE.png where to write the sheet (required)\n"
     "texmend-cli -h | --help | --version\n"
     "\n"
-    "A skip-list file names one container entry a line; those materials are copied\n"
-    "unchanged. Progress is shown on standard error when it is a terminal.\n"
-    "Converting a container that was converted from its CONTAINER.bak converts that\n"
-    "backup again (at this run's radius and skip list) and leaves it as it is; a\n"
-    "container with nothing left to convert and no such backup is left as it is.\n"
-    "Without --yes, convert goes on over any other existing CONTAINER.bak, and\n"
-    "restore puts the backup back, only when the question is answered y on a\n"
+    "A skip-list file names one container entry a line; those materials are\n"
+    "copied unchanged. Progress is shown on standard error when it is a terminal.\n"
+    "Converting a container that was converted from its CONTAINER.bak converts\n"
+    "that backup again (at this run's radius and skip list) and leaves it as it\n"
+    "is; a container with nothing left to convert and no such backup is left as\n"
+    "it is. Without --yes, convert goes on over any other existing CONTAINER.bak,\n"
+    "and restore puts the backup back, only when the question is answered y on a\n"
     "terminal; without a terminal they refuse. Ctrl+C cancels a run and leaves\n"
     "CONTAINER as it was.\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 usage error, 130 interrupted.\n";
+#undef TEXMEND_SKIP_LIST_PLACES
 
 constexpr std::string_view kTryHelp = "Try 'texmend-cli --help' for more information.\n";
 
@@ -252,11 +272,14 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
             throw UsageError("detect takes no CONTAINER", o.command);
         return o;
     }
-    if (operands.empty())
+    // Without a container, convert, restore and preview work on the games
+    // detection finds; info needs one.
+    if (operands.empty() && o.command == Command::Info)
         throw UsageError("no CONTAINER given", o.command);
     if (operands.size() > 1)
         throw UsageError("more than one CONTAINER given (\"" + operands[1] + "\")", o.command);
-    o.container = operands.front();
+    if (!operands.empty())
+        o.container = operands.front();
 
     if (o.command == Command::Preview) {
         if (o.output.empty())
@@ -266,7 +289,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
     }
     // Convert and preview check the game once they know the file is there: a
     // missing file is the first thing to hear of.
-    if (!o.game && (o.command == Command::Convert || o.command == Command::Preview || o.command == Command::Restore))
+    if (!o.game && !o.container.empty() &&
+        (o.command == Command::Convert || o.command == Command::Preview || o.command == Command::Restore))
         o.game = GameFromFileName(o.container);
     return o;
 }
@@ -293,10 +317,10 @@ std::string UsageHint(std::optional<Command> command)
     std::string synopsis;
     switch (command.value_or(Command::Help)) {
     case Command::Convert:
-        synopsis = "texmend-cli convert [options] CONTAINER";
+        synopsis = "texmend-cli convert [options] [CONTAINER]";
         break;
     case Command::Restore:
-        synopsis = "texmend-cli restore [--yes] CONTAINER";
+        synopsis = "texmend-cli restore [--yes] [CONTAINER]";
         break;
     case Command::Info:
         synopsis = "texmend-cli info CONTAINER";
@@ -306,8 +330,8 @@ std::string UsageHint(std::optional<Command> command)
         break;
     case Command::Preview:
         synopsis =
-            "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]... [--count N] "
-            "[--scale K] --output FILE.png CONTAINER";
+            "texmend-cli preview [--game jk|mots] [--radius R[,R...]]\n"
+            "       [--material NAME]... [--count N] [--scale K] --output FILE.png [CONTAINER]";
         break;
     default:
         synopsis = "texmend-cli convert|restore|info|detect|preview ... | --help | --version";

@@ -20,13 +20,14 @@ inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as shells report 
 enum class Command { Help, Version, Convert, Restore, Info, Detect, Preview };
 
 enum class SkipListChoice {
-    Default,  // SkipList.txt in the working directory when there is such a file
+    Default,  // the first SkipList.txt of SkipListPlaces, when there is one
     File,     // --skip-list FILE: the file must exist
     None,     // --no-skip-list
 };
 
 struct CliOptions {
     Command command = Command::Help;
+    // "" for convert, restore and preview: the games detection finds.
     std::string container;
     // convert: --game, or else the game the file name tells, if it tells one.
     // restore: the game the file name tells, if it tells one.

@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
+#include "conversion/Game.h"
 #include "platform/FileStatus.h"
+#include "platform/GameLocator.h"
 
 namespace texmend::cli {
 
@@ -13,6 +15,39 @@ std::optional<TGame> ContainerGame(const CliOptions& options, Command command)
     if (!options.game)
         throw UnknownGame(options.container, command);
     return options.game;
+}
+
+int RunOnFoundGames(const CliOptions& options, int (*command)(const CliOptions&), FoundGames use)
+{
+    const TGame games[] = {TGame::JediKnight, TGame::MysteriesOfTheSith};
+    const std::vector<GameSearch> searches =
+        SearchGames({kJediKnightKey, kMysteriesOfTheSithKey}, LocatorEnvironment::FromProcess());
+    int status = kExitSuccess;
+    bool found = false;
+    for (size_t i = 0; i < searches.size(); ++i) {
+        // The first find is the one used; when its file is not there, no
+        // other is (finds that exist come first).
+        if (options.game && *options.game != games[i])
+            continue;
+        if (searches[i].finds.empty() || !IsRegularFile(searches[i].finds.front().path))
+            continue;
+        found = true;
+        CliOptions one = options;
+        one.container = searches[i].finds.front().path;
+        one.game = games[i];
+        const int result = command(one);
+        if (result != kExitSuccess && status != kExitInterrupted)
+            status = result;
+        if (use == FoundGames::FirstOnly || result == kExitInterrupted ||
+            (result != kExitSuccess && use == FoundGames::EveryUntilOneFails))
+            break;
+    }
+    if (!found) {
+        const std::string what = options.game ? std::string(GameName(*options.game)) + " was not" : "no game was";
+        PrintError(what + " found; give CONTAINER, or run texmend-cli detect to see where games were looked for.");
+        return kExitFailure;
+    }
+    return status;
 }
 
 }  // namespace texmend::cli

@@ -28,4 +28,16 @@ inline void PrintError(const std::string& message)
 // neither --game nor the file's name tells the game.
 std::optional<TGame> ContainerGame(const CliOptions& options, Command command);
 
+// How a command without CONTAINER goes over the games detection finds.
+enum class FoundGames {
+    EveryUntilOneFails,  // convert: as GO with both boxes ticked
+    EveryOne,            // restore: each game's backup, whatever became of the other's
+    FirstOnly,           // preview
+};
+
+// Runs `command` on the container of each game detection finds (Jedi Knight
+// first; only options.game when it is given), as `use` says; the worst exit
+// status. A line on standard error when no game is found (exit 1).
+int RunOnFoundGames(const CliOptions& options, int (*command)(const CliOptions&), FoundGames use);
+
 }  // namespace texmend::cli

@@ -17,15 +17,14 @@ namespace texmend::cli {
 
 namespace {
 
-constexpr const char* kDefaultSkipList = "SkipList.txt";
-
 bool IsFile(const std::string& path)
 {
     std::error_code ignored;
     return std::filesystem::is_regular_file(PathFromUtf8(path), ignored);
 }
 
-std::optional<TSkipList> LoadSkipList(const CliOptions& options)
+// The list and the file it was read from.
+std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& path)
 {
     switch (options.skipList) {
     case SkipListChoice::None:
@@ -33,18 +32,16 @@ std::optional<TSkipList> LoadSkipList(const CliOptions& options)
     case SkipListChoice::File:
         if (!IsFile(options.skipListFile))
             throw IoError(options.skipListFile + ": no such skip-list file");
-        return TSkipList::FromFile(options.skipListFile);
+        path = options.skipListFile;
+        return TSkipList::FromFile(path);
     case SkipListChoice::Default:
         break;
     }
-    if (!IsFile(kDefaultSkipList))
+    // Where the window looks for it too.
+    path = FirstSkipList(SkipListPlaces(SkipListFolders::FromProcess()));
+    if (path.empty())
         return std::nullopt;
-    return TSkipList::FromFile(kDefaultSkipList);
-}
-
-std::string SkipListFile(const CliOptions& options)
-{
-    return options.skipList == SkipListChoice::File ? options.skipListFile : kDefaultSkipList;
+    return TSkipList::FromFile(path);
 }
 
 // Lines that can name an entry: empty ones never match.
@@ -120,9 +117,10 @@ int RunConvert(const CliOptions& options)
         return kExitFailure;
     const TGame game = *containerGame;
 
-    const std::optional<TSkipList> skipList = LoadSkipList(options);
+    std::string skipListPath;
+    const std::optional<TSkipList> skipList = LoadSkipList(options, skipListPath);
     if (skipList && !options.quiet) {
-        std::printf("using skip list %s: %s\n", SkipListFile(options).c_str(),
+        std::printf("using skip list %s: %s\n", skipListPath.c_str(),
                     Counted(NamesIn(*skipList), "name", "names").c_str());
     }
     CliRunHost host(options, skipList.has_value());

@@ -1,5 +1,6 @@
 // texmend-cli detect: every place game detection finds each game's container
-// (the first is the one a run would use), or where it looked when it found none.
+// (the first is the one a run would use), or where it looked when it found
+// none; within 80 columns except where a path is longer.
 #include <cstdio>
 #include <filesystem>
 
@@ -12,12 +13,58 @@ namespace texmend::cli {
 
 namespace {
 
-void PrintFind(const char* lead, const GameLocation& location)
+// A Windows console of 80 columns wraps a longer line in the middle of a
+// word; paths are never broken, whatever their length.
+constexpr size_t kColumns = 79;
+
+// Windows' registry root as regedit also reads it: HKLM.
+std::string Shortened(std::string where)
+{
+    const std::string root = "HKEY_LOCAL_MACHINE\\";
+    if (where.starts_with(root))
+        where.replace(0, root.size() - 1, "HKLM");
+    return where;
+}
+
+// `text` after `indent` when it fits, else each of its parts (the pieces
+// between ", ") on a line of its own, the first after `indent`, the others
+// indented two more.
+void PrintParts(const std::string& indent, const std::string& text)
+{
+    if (indent.size() + text.size() <= kColumns) {
+        std::printf("%s%s\n", indent.c_str(), text.c_str());
+        return;
+    }
+    size_t start = 0;
+    for (std::string lead = indent;; lead = indent + "  ") {
+        const size_t comma = text.find(", ", start);
+        std::printf("%s%s\n", lead.c_str(), text.substr(start, comma - start).c_str());
+        if (comma == std::string::npos)
+            return;
+        start = comma + 2;
+    }
+}
+
+// "<indent>found in <where>" when it fits, else "found in" alone and `where`
+// below it, indented two more.
+void PrintWhere(const std::string& indent, const std::string& where)
+{
+    const std::string line = indent + "found in " + Shortened(where);
+    if (line.size() <= kColumns) {
+        std::printf("%s\n", line.c_str());
+        return;
+    }
+    std::printf("%sfound in\n", indent.c_str());
+    PrintParts(indent + "  ", Shortened(where));
+}
+
+// The container's path on a line of its own, then where it was found.
+void PrintFind(const std::string& lead, const std::string& indent, const GameLocation& location)
 {
     std::error_code ignored;
     const bool present = std::filesystem::is_regular_file(PathFromUtf8(location.path), ignored);
-    std::printf("%s%s (%s)%s\n", lead, location.path.c_str(), location.foundIn.c_str(),
-                present ? "" : " - no such file");
+    std::printf("%s%s%s\n", lead.c_str(), location.path.c_str(), present ? "" : " - no such file");
+    PrintWhere(indent, location.foundIn);
 }
 
 }  // namespace
@@ -31,16 +78,16 @@ int RunDetect(const CliOptions&)
         const GameSearch& search = searches[i];
         const std::string lead = std::string(GameName(games[i])) + ": ";
         if (search.finds.empty()) {
-            std::printf("%snot found\n", lead.c_str());
+            std::printf("%snot found%s\n", lead.c_str(), search.looked.empty() ? "" : "; looked in");
             for (const std::string& place : search.looked)
-                std::printf("  looked in %s\n", place.c_str());
+                PrintParts("  ", Shortened(place));
             if (search.looked.empty())
                 std::printf("  nowhere to look: no Wine prefix, Steam library or OpenJKDF2 data folder exists\n");
             continue;
         }
-        PrintFind(lead.c_str(), search.finds.front());
+        PrintFind(lead, "  ", search.finds.front());
         for (size_t f = 1; f < search.finds.size(); ++f)
-            PrintFind("  also found, not used: ", search.finds[f]);
+            PrintFind("  also found, not used: ", "  ", search.finds[f]);
     }
     return kExitSuccess;
 }

@@ -5,7 +5,9 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "common/Errors.h"
 #include "platform/ExclusiveFile.h"
+#include "platform/FileStatus.h"
 
 namespace {
 
@@ -21,17 +23,37 @@ int Run(const CliOptions& options)
         std::fputs(VersionText().c_str(), stdout);
         return kExitSuccess;
     case Command::Convert:
-        return RunConvert(options);
+        return options.container.empty() ? RunOnFoundGames(options, RunConvert, FoundGames::EveryUntilOneFails)
+                                         : RunConvert(options);
     case Command::Restore:
-        return RunRestore(options);
+        return options.container.empty() ? RunOnFoundGames(options, RunRestore, FoundGames::EveryOne)
+                                         : RunRestore(options);
     case Command::Info:
         return RunInfo(options);
     case Command::Detect:
         return RunDetect(options);
     case Command::Preview:
-        return RunPreview(options);
+        return options.container.empty() ? RunOnFoundGames(options, RunPreview, FoundGames::FirstOnly)
+                                         : RunPreview(options);
     }
     return kExitFailure;
+}
+
+// The error, and in the same line what the player can do about it.
+std::string FolderRefusedLine(const texmend::AccessDeniedError& e)
+{
+    std::string line = e.what();
+    if (!line.empty() && line.back() != '.')
+        line += '.';
+#ifdef _WIN32
+    return line +
+           " Windows protects this folder: run texmend-cli again from a command prompt started as "
+           "administrator.";
+#else
+    const std::string owner = texmend::OwnerOf(e.Folder());
+    return line + (owner.empty() ? std::string(" Ask") : " The folder belongs to " + owner + ": ask") +
+           " for the right to write in it, or copy the game to a folder of your own.";
+#endif
 }
 
 int ReportUsageError(const UsageError& e)
@@ -61,6 +83,9 @@ int main(int argc, char** argv)
         status = Run(options);
     } catch (const UsageError& e) {
         return ReportUsageError(e);
+    } catch (const texmend::AccessDeniedError& e) {
+        PrintError(FolderRefusedLine(e));
+        return kExitFailure;
     } catch (const std::exception& e) {
         PrintError(e.what());
         return kExitFailure;

@@ -27,6 +27,8 @@ RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, Resto
         return RestoreOutcome::Declined;
     try {
         RestoreBackupFile(containerPath);
+    } catch (const FolderAccessDenied& e) {
+        throw AccessDeniedError(e.what(), e.Folder());
     } catch (const PlatformError& e) {
         throw IoError(e.what());
     }

@@ -19,7 +19,8 @@ public:
 
 enum class RestoreOutcome { Restored, Declined, NoBackup };
 
-// Throws texmend::Error when the replace fails; the backup is then where it was.
+// Throws texmend::Error when the replace fails (AccessDeniedError when the
+// folder refuses the user); the backup is then where it was.
 RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, RestoreHost& host);
 
 }  // namespace texmend

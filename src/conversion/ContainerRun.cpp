@@ -209,6 +209,10 @@ namespace {
         throw;
     } catch (const FormatError& e) {
         throw FormatError(place(e.what()));
+    } catch (const AccessDeniedError& e) {
+        throw AccessDeniedError(place(e.what()), e.Folder());
+    } catch (const FolderAccessDenied& e) {
+        throw AccessDeniedError(place(e.what()), e.Folder());
     } catch (const IoError& e) {
         throw IoError(place(e.what()));
     } catch (const PlatformError& e) {

@@ -134,7 +134,8 @@ struct RunContext {
 // Converts the container at `containerPath`, or, when the container is a
 // conversion of CONTAINER.bak, converts that backup into the container again.
 // Errors come as the error family's own kinds (FormatError for a malformed
-// container, IoError for a file the system refused, Error otherwise, out of
+// container, IoError for a file the system refused, AccessDeniedError when
+// the folder refuses the user the right to write, Error otherwise, out of
 // memory among them), their message prefixed with the container (or the
 // backup) and the entry; the container and any backup are then as they were
 // and no temporary file is left. The container is held against other copies

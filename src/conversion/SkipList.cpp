@@ -1,11 +1,14 @@
 #include "conversion/SkipList.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "common/Utf8Path.h"
 #include "common/Errors.h"
+#include "platform/FileStatus.h"
+#include "platform/ProgramFolders.h"
 
 namespace texmend {
 
@@ -81,6 +84,45 @@ bool TSkipList::InSkipList(const std::string& name) const
             return true;
     }
     return false;
+}
+
+SkipListFolders SkipListFolders::FromProcess()
+{
+    return {"", UserConfigHome(), ProgramFolder()};
+}
+
+std::vector<std::string> SkipListPlaces(const SkipListFolders& folders)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> places;
+    const auto add = [&places](const std::string& folder, const char* below) {
+        const fs::path file = (PathFromUtf8(folder) / PathFromUtf8(below) / kSkipListFileName).lexically_normal();
+        const std::string place = PathToUtf8(file);
+        if (std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(place);
+    };
+    add(folders.working, "");
+#ifdef _WIN32
+    if (!folders.program.empty())
+        add(folders.program, "");
+#else
+    if (!folders.configHome.empty())
+        add(folders.configHome, "texmend");
+    if (!folders.program.empty()) {
+        add(folders.program, "");
+        add(folders.program, "../share/texmend");
+    }
+#endif
+    return places;
+}
+
+std::string FirstSkipList(const std::vector<std::string>& places)
+{
+    for (const std::string& place : places) {
+        if (IsRegularFile(place))
+            return place;
+    }
+    return {};
 }
 
 }  // namespace texmend

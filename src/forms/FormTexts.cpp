@@ -35,6 +35,51 @@ std::string EmailLink()
     return std::string("mailto:") + EmailAddress();
 }
 
+namespace {
+
+// Each path on a line of its own, between blank lines: a message box wraps
+// long lines at spaces, which would break a path such as
+// C:\Program Files (x86)\... where the player cannot read it whole.
+std::string OnItsOwnLines(const std::vector<std::string>& paths)
+{
+    std::string text = "\n";
+    for (const std::string& path : paths)
+        text += "\n" + path;
+    return text + "\n\n";
+}
+
+}  // namespace
+
+std::string SkipListMissingMessage(const std::vector<std::string>& places)
+{
+    std::vector<std::string> folders;
+    for (const std::string& place : places) {
+        const std::string folder = PathToUtf8(PathFromUtf8(place).parent_path());
+        folders.push_back(folder.empty() ? "." : folder);
+    }
+    return std::string("The skip list file SkipList.txt cannot be found in ") +
+           (folders.size() == 1 ? "this folder:" : "any of these folders:") + OnItsOwnLines(folders) +
+           "No textures will be skipped.";
+}
+
+std::string AdministratorQuestion(const std::string& folder)
+{
+    return "Texmend may not change the game's files in this folder:" + OnItsOwnLines({folder}) +
+           "Windows lets only programs started as administrator change folders such as Program Files. "
+           "The game's files have not been changed.\n\n"
+           "Start Texmend again as administrator?";
+}
+
+std::string FolderNotWritableMessage(const std::string& folder, const std::string& owner)
+{
+    std::string text = "Texmend may not change the game's files in this folder:" + OnItsOwnLines({folder});
+    if (!owner.empty())
+        text += "The folder belongs to " + owner + ". ";
+    return text +
+           "The game's files have not been changed. Ask for the right to write in the folder, or copy the "
+           "game to a folder of your own.";
+}
+
 const std::array<const char*, kHelpLineCount> kHelpLines = {
     "Minimum free disk space required is 75MB for ",
     "Jedi Knight, 125MB for Mysteries of the Sith,",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/ContainerRun.h"
+#include "conversion/SkipList.h"
 
 namespace texmend::forms {
 
@@ -24,9 +25,14 @@ inline constexpr const char* kErrorTitle = "Error";
 // The main window's messages and progress captions.
 inline constexpr const char* kNotEnoughSpace = "Not enough free disk space.";
 inline constexpr const char* kNoGamesSelected = "No games selected. Click boxes if games are installed.";
-inline constexpr const char* kSkipListMissing =
-    "The skip list file SkipList.txt cannot be found in the working folder. "
-    "No textures will be skipped.";
+// The skip list was in none of `places` (files, in the order looked at):
+// names their folders, one a line, so that no path is broken across lines.
+std::string SkipListMissingMessage(const std::vector<std::string>& places);
+// A run or a restore was refused the right to change files in `folder`. On
+// Windows the question whether to start again as administrator; elsewhere
+// the message naming the folder's owner ("" when unknown).
+std::string AdministratorQuestion(const std::string& folder);
+std::string FolderNotWritableMessage(const std::string& folder, const std::string& owner);
 inline constexpr const char* kIdleCaption = "Press GO to start conversion";
 // After a finished run that met textures it could not convert: "Res2.gob: 1
 // material copied unchanged: mat\\x.mat: <why>. The game shows these as
@@ -48,8 +54,8 @@ inline constexpr const char* kPreviewDrawing = "Drawing the textures at the radi
 inline constexpr const char* kPreviewLegendBefore =
     "Left: each texture as the game shows it now. Right: after conversion at radius ";
 
-// The skip list, read from the working folder at start.
-inline constexpr const char* kSkipListFileName = "SkipList.txt";
+// The skip list, looked for at start (SkipListPlaces).
+inline constexpr const char* kSkipListFileName = texmend::kSkipListFileName;
 
 // Free space needed on a volume for each game's new container.
 inline constexpr int64_t kJediKnightSpaceNeeded = 76'035'283;

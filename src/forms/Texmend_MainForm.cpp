@@ -10,6 +10,7 @@
 #include "common/Utf8Path.h"
 #include "platform/DiskSpace.h"
 #include "platform/FileStatus.h"
+#include "platform/ProgramFolders.h"
 #include "forms/FormTexts.h"
 #include "forms/PreviewDrawer.h"
 #include "forms/Texmend_PreviewForm.h"
@@ -41,6 +42,10 @@ TMainFormServices TMainFormServices::Platform()
         return error ? std::string(".") : PathToUtf8(folder);
     };
     services.Now = SteadyClock();
+    services.ConfigHome = [] { return UserConfigHome(); };
+    services.ProgramFolder = [] { return texmend::ProgramFolder(); };
+    if (kCanStartAsAdministrator)
+        services.StartAsAdministrator = [](const std::string& folder) { return texmend::StartAsAdministrator(folder); };
     return services;
 }
 
@@ -125,13 +130,17 @@ void TMainForm::DetectGames()
 void TMainForm::LoadSkipList()
 {
     FSkipList = TSkipList{};
-    const std::string path = PathToUtf8(PathFromUtf8(Services.WorkingFolder()) / kSkipListFileName);
-    // A folder of that name counts as missing.
-    if (!IsRegularFile(path)) {
-        View.ShowWarning(kSkipListMissing);
+    FSkipListPath.clear();
+    const auto folder = [](const std::function<std::string()>& service) { return service ? service() : ""; };
+    const std::vector<std::string> places =
+        SkipListPlaces({Services.WorkingFolder(), folder(Services.ConfigHome), folder(Services.ProgramFolder)});
+    const std::string path = FirstSkipList(places);
+    if (path.empty()) {
+        View.ShowWarning(SkipListMissingMessage(places));
         return;
     }
     FSkipList = TSkipList::FromFile(path);
+    FSkipListPath = path;
 }
 
 // --- buttons -------------------------------------------------------------------
@@ -202,6 +211,10 @@ void TMainForm::GOButtonClick()
             ConvertContainer(FJKPath);
         if (!FCancelRequested && View.IsChecked(TMainControl::MOTSCheckBox))
             ConvertContainer(FMotsPath);
+    } catch (const AccessDeniedError& error) {
+        FBusy = false;
+        View.SetProgressPosition(0);
+        FolderRefused(error);
     } catch (const std::exception& error) {
         // The run has put everything back; only the window's state is left,
         // and a caption that no longer looks as if work were going on.
@@ -271,6 +284,8 @@ void TMainForm::RestoreButtonClick()
             RestoreBackup(FJKPath);
         if (View.IsChecked(TMainControl::MOTSCheckBox))
             RestoreBackup(FMotsPath);
+    } catch (const AccessDeniedError& error) {
+        FolderRefused(error);
     } catch (const std::exception& error) {
         View.ShowError(error.what());
     }
@@ -305,6 +320,24 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
 void TMainForm::RestoreBackup(const std::string& containerPath)
 {
     texmend::RestoreBackup(containerPath, GameOf(containerPath), *this);
+}
+
+void TMainForm::FolderRefused(const AccessDeniedError& error)
+{
+    if (!Services.StartAsAdministrator) {
+        View.ShowError(FolderNotWritableMessage(error.Folder(), OwnerOf(error.Folder())));
+        return;
+    }
+    if (!View.AskYesNo(AdministratorQuestion(error.Folder())))
+        return;
+    try {
+        // The new copy reads the settings as it starts: they are saved first.
+        SaveSettings();
+        if (Services.StartAsAdministrator(Services.WorkingFolder()))
+            View.CloseWindow();
+    } catch (const std::exception& failure) {
+        View.ShowError(failure.what());
+    }
 }
 
 // --- the run's host --------------------------------------------------------------

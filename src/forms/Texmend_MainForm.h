@@ -10,6 +10,7 @@
 
 #include "conversion/BackupRestore.h"
 #include "conversion/ContainerRun.h"
+#include "common/Errors.h"
 #include "forms/FormView.h"
 #include "forms/PaintThrottle.h"
 #include "platform/GameLocator.h"
@@ -25,11 +26,20 @@ struct TMainFormServices {
     // Bytes free to the user on the volume holding an existing path, -1 when unknown.
     std::function<int64_t(const std::string&)> FreeDiskSpace;
     std::function<bool(const std::string&, const std::string&)> SameVolume;
-    // The working folder (UTF-8), where the skip list is read from and whose
-    // volume is measured when no game is selected.
+    // The working folder (UTF-8), where the skip list is looked for first and
+    // whose volume is measured when no game is selected.
     std::function<std::string()> WorkingFolder;
     // The clock a run's progress is paced by (SteadyClock when empty).
     TClock Now;
+    // The user's configuration folder and the program's own folder, where the
+    // skip list is looked for next ("" or unset: none).
+    std::function<std::string()> ConfigHome;
+    std::function<std::string()> ProgramFolder;
+    // Starts the program again as administrator in the working folder: true
+    // once started, false when the player declined; throws when it cannot.
+    // Unset where the system has no such thing: a folder that refuses the
+    // user is then only reported.
+    std::function<bool(const std::string& workingFolder)> StartAsAdministrator;
 
     // The platform layer's answers.
     static TMainFormServices Platform();
@@ -85,6 +95,8 @@ public:
     std::string FMotsPath;
     TPaletteSet FPalettes{};
     TSkipList FSkipList;
+    // The file FSkipList was read from; "" when none was found.
+    std::string FSkipListPath;
 
 private:
     void LoadSettings();
@@ -93,6 +105,10 @@ private:
     void LoadSkipList();
     void ConvertContainer(const std::string& containerPath);
     void RestoreBackup(const std::string& containerPath);
+    // A run or restore was refused the right to change the game's folder: on
+    // Windows offers to start again as administrator (and closes the window
+    // once that copy is started); elsewhere says whose folder it is.
+    void FolderRefused(const AccessDeniedError& error);
 
     // RunHost
     void ConvertingBackup(TGame game, const std::string& notice) override;

@@ -74,15 +74,25 @@ ExclusiveFile ExclusiveFile::CreateForWriting(const std::string& path, const std
             throw PlatformError(path + ": cannot create the file: a folder of that name exists");
         // Removing first means a symbolic link or a file with other hard links
         // left at this name is replaced, never written through.
-        if (unlink(path.c_str()) != 0)
-            throw PlatformError(path + ": cannot replace the existing file: " + detail::LastErrorText());
+        if (unlink(path.c_str()) != 0) {
+            const int error = errno;
+            const std::string message =
+                path + ": cannot replace the existing file: " + detail::ErrorText(static_cast<unsigned long>(error));
+            if (error == EACCES || error == EPERM)
+                throw FolderAccessDenied(message, FolderOf(path));
+            throw PlatformError(message);
+        }
     }
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         const int error = errno;
-        if (error == EACCES || error == EPERM || error == EROFS)
-            throw PlatformError(FolderRefusedMessage(path, detail::ErrorText(static_cast<unsigned long>(error))));
-        throw PlatformError(path + ": cannot create: " + detail::ErrorText(static_cast<unsigned long>(error)));
+        const std::string reason = detail::ErrorText(static_cast<unsigned long>(error));
+        // A read-only file system refuses everyone alike: no right is missing.
+        if (error == EACCES || error == EPERM)
+            throw FolderAccessDenied(FolderRefusedMessage(path, reason), FolderOf(path));
+        if (error == EROFS)
+            throw PlatformError(FolderRefusedMessage(path, reason));
+        throw PlatformError(path + ": cannot create: " + reason);
     }
     ExclusiveFile file(path, fd);
     detail::LockOrThrow(fd, path);

@@ -39,7 +39,7 @@ OVERLAPPED At(uint64_t offset)
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
         throw FileInUseError(InUseMessage(path));
     if (error == ERROR_ACCESS_DENIED && std::string(what) == "cannot create")
-        throw PlatformError(FolderRefusedMessage(path, detail::ErrorText(error)));
+        throw FolderAccessDenied(FolderRefusedMessage(path, detail::ErrorText(error)), FolderOf(path));
     throw PlatformError(path + ": " + what + ": " + detail::ErrorText(error));
 }
 

@@ -21,25 +21,36 @@ std::string Unchanged(const std::string& container, const std::string& temporary
            ".";
 }
 
+// Rethrows `e` as the same kind of error with `more` after its message.
+[[noreturn]] void RethrowWith(const PlatformError& e, const std::string& more)
+{
+    if (const auto* denied = dynamic_cast<const FolderAccessDenied*>(&e))
+        throw FolderAccessDenied(e.what() + more, denied->Folder());
+    if (dynamic_cast<const FileInUseError*>(&e) != nullptr)
+        throw FileInUseError(e.what() + more);
+    throw PlatformError(e.what() + more);
+}
+
 }  // namespace
 
-std::string FolderRefusedMessage(const std::string& path, const std::string& reason)
+std::string FolderOf(const std::string& path)
 {
 #ifdef _WIN32
     const size_t separator = path.find_last_of("/\\:");
 #else
     const size_t separator = path.find_last_of('/');
 #endif
-    std::string folder;
-    if (separator != std::string::npos) {
-        folder = path.substr(0, separator == 0 ? 1 : separator);
-    } else {
-        // A bare file name: the working directory, which the player may not know by name.
-        std::error_code ec;
-        const std::u8string current = std::filesystem::current_path(ec).u8string();
-        folder = ec ? "." : std::string(current.begin(), current.end());
-    }
-    return "cannot create a file in the folder \"" + folder + "\": " + reason;
+    if (separator != std::string::npos)
+        return path.substr(0, separator == 0 ? 1 : separator);
+    // A bare file name: the working directory, which the player may not know by name.
+    std::error_code ec;
+    const std::u8string current = std::filesystem::current_path(ec).u8string();
+    return ec ? "." : std::string(current.begin(), current.end());
+}
+
+std::string FolderRefusedMessage(const std::string& path, const std::string& reason)
+{
+    return "cannot create a file in the folder \"" + FolderOf(path) + "\": " + reason;
 }
 
 void CommitContainer(const std::string& container, const std::string& temporary, bool keepBackup)
@@ -51,7 +62,7 @@ void CommitContainer(const std::string& container, const std::string& temporary,
     try {
         lock = FileLock::Acquire(container);
     } catch (const FileInUseError& e) {
-        throw FileInUseError(e.what() + Unchanged(container, temporary));
+        RethrowWith(e, Unchanged(container, temporary));
     }
     lock.AllowReplace();
 
@@ -59,7 +70,7 @@ void CommitContainer(const std::string& container, const std::string& temporary,
         try {
             ReplaceFileAtomically(temporary, container);
         } catch (const PlatformError& e) {
-            throw PlatformError(e.what() + Unchanged(container, temporary));
+            RethrowWith(e, Unchanged(container, temporary));
         }
         return;
     }
@@ -71,7 +82,7 @@ void CommitContainer(const std::string& container, const std::string& temporary,
         try {
             ReplaceFileAtomically(temporary, container);
         } catch (const PlatformError& e) {
-            throw PlatformError(e.what() + Unchanged(container, temporary));
+            RethrowWith(e, Unchanged(container, temporary));
         }
         return;
     }
@@ -80,7 +91,7 @@ void CommitContainer(const std::string& container, const std::string& temporary,
     try {
         ReplaceFileAtomically(container, backup);
     } catch (const PlatformError& e) {
-        throw PlatformError(e.what() + Unchanged(container, temporary));
+        RethrowWith(e, Unchanged(container, temporary));
     }
 
     try {
@@ -94,8 +105,8 @@ void CommitContainer(const std::string& container, const std::string& temporary,
                                 "). The old container is now at " + Quoted(backup) + "; the new one is at " +
                                 Quoted(temporary) + ".");
         }
-        throw PlatformError(failure + ". The old container was put back at " + Quoted(container) +
-                            "; the new one is at " + Quoted(temporary) + ".");
+        RethrowWith(e, ". The old container was put back at " + Quoted(container) + "; the new one is at " +
+                           Quoted(temporary) + ".");
     }
 }
 

@@ -53,8 +53,14 @@ bool LinkAsBackup(const std::string& container, const std::string& backup) noexc
 
 void ReplaceFileAtomically(const std::string& from, const std::string& to)
 {
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-        throw PlatformError("Cannot rename \"" + from + "\" to \"" + to + "\": " + detail::LastErrorText());
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        const std::string message =
+            "Cannot rename \"" + from + "\" to \"" + to + "\": " + detail::ErrorText(static_cast<unsigned long>(error));
+        if (error == EACCES || error == EPERM)
+            throw FolderAccessDenied(message, FolderOf(to));
+        throw PlatformError(message);
+    }
     SyncDirectory(ParentDirectory(to));
 }
 

@@ -39,8 +39,13 @@ void ReplaceFileAtomically(const std::string& from, const std::string& to)
 {
     const std::wstring wideFrom = Utf8ToWide(from);
     const std::wstring wideTo = Utf8ToWide(to);
-    if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw PlatformError("Cannot rename \"" + from + "\" to \"" + to + "\": " + detail::LastErrorText());
+    if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        const std::string message = "Cannot rename \"" + from + "\" to \"" + to + "\": " + detail::ErrorText(error);
+        if (error == ERROR_ACCESS_DENIED)
+            throw FolderAccessDenied(message, FolderOf(to));
+        throw PlatformError(message);
+    }
 }
 
 }  // namespace texmend

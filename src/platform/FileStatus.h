@@ -11,6 +11,11 @@ bool IsRegularFile(const std::string& path);
 // Anything at all at `path` (file, folder, device...).
 bool PathExists(const std::string& path);
 
+// The name of the user who owns `path` (its number when it has no name); ""
+// when it cannot be told, and on Windows, where folders are guarded by
+// access lists rather than an owner.
+std::string OwnerOf(const std::string& path);
+
 // Removes a file if it can; for clean-up paths that must not throw.
 void RemoveFileNoThrow(const std::string& path) noexcept;
 

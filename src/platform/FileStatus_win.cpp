@@ -30,6 +30,11 @@ bool PathExists(const std::string& path)
     }
 }
 
+std::string OwnerOf(const std::string&)
+{
+    return {};
+}
+
 void RemoveFileNoThrow(const std::string& path) noexcept
 {
     try {

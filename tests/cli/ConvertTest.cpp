@@ -154,7 +154,7 @@ TEST(CliConvert, ABadRadiusIsAUsageErrorThatSaysWhatIsAccepted)
             EXPECT_EQ(r.exitCode, 2) << radius;
             EXPECT_EQ(r.out, "") << radius;
             EXPECT_EQ(r.err, "texmend-cli: --radius \"" + std::string(radius) + "\" is " + what + accepted +
-                                 "Usage: texmend-cli convert [options] CONTAINER\n"
+                                 "Usage: texmend-cli convert [options] [CONTAINER]\n"
                                  "Try 'texmend-cli --help' for more information.\n")
                 << radius;
         }

@@ -16,6 +16,33 @@ RunSettings HomeOnly(const fs::path& home)
     return settings;
 }
 
+// What detect prints of `text` after `indent`: the line when it fits in 79
+// columns, else each part between ", " on a line, the later ones indented
+// two more. Paths are never broken.
+std::string Parts(const std::string& indent, const std::string& text)
+{
+    if (indent.size() + text.size() <= 79)
+        return indent + text + "\n";
+    std::string out;
+    size_t start = 0;
+    for (std::string lead = indent;; lead = indent + "  ") {
+        const size_t comma = text.find(", ", start);
+        out += lead + text.substr(start, comma - start) + "\n";
+        if (comma == std::string::npos)
+            return out;
+        start = comma + 2;
+    }
+}
+
+// "found in <where>" on a line when it fits, else on a line of its own with
+// `where` below it.
+std::string FoundIn(const std::string& indent, const std::string& where)
+{
+    if (indent.size() + 9 + where.size() <= 79)
+        return indent + "found in " + where + "\n";
+    return indent + "found in\n" + Parts(indent + "  ", where);
+}
+
 TEST(CliDetect, AnEmptyHomeFindsNothing)
 {
     ScratchFolder folder;
@@ -55,18 +82,20 @@ TEST(CliDetect, AWinePrefixNamesEachGameAndWhereItWasFound)
     const ProgramRun r = RunCli(folder.Path(), {"detect"}, HomeOnly(home));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    const size_t lineEnd = r.out.find('\n');
-    ASSERT_NE(lineEnd, std::string::npos) << r.out;
-    const std::string jk = r.out.substr(0, lineEnd), mots = r.out.substr(lineEnd + 1);
-    // "<game>: <container> (<where it was found>)", and a note when the file is not there.
+    // "<game>: <container>", where it was found below, and a note when the file is not there.
     const std::string jkPath = (prefix / "drive_c" / "JK" / "Resource" / "Res2.gob").string();
-    EXPECT_EQ(jk.rfind("Jedi Knight: " + jkPath + " (", 0), 0u) << jk;
-    EXPECT_NE(jk.find(prefix.string()), std::string::npos) << jk;
-    EXPECT_EQ(jk.back(), ')') << jk;
     const std::string motsPath = (prefix / "drive_c" / "MotS" / "Resource" / "JKMRES.GOO").string();
-    EXPECT_EQ(mots.rfind("Mysteries of the Sith: " + motsPath + " (", 0), 0u) << mots;
-    EXPECT_TRUE(mots.ends_with(") - no such file\n")) << mots;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    const std::string where = "Wine prefix " + prefix.string() + ", 32-bit registry view";
+    EXPECT_EQ(r.out, "Jedi Knight: " + jkPath + "\n" + FoundIn("  ", where) + "Mysteries of the Sith: " + motsPath +
+                         " - no such file\n" + FoundIn("  ", where));
+}
+
+// Short paths fit the console as one line each.
+TEST(CliDetect, ShortPlacesStayOnOneLine)
+{
+    EXPECT_EQ(Parts("  ", "Wine prefix /h/.wine, 32-bit registry view"),
+              "  Wine prefix /h/.wine, 32-bit registry view\n");
+    EXPECT_EQ(FoundIn("  ", "Wine prefix /h/.wine"), "  found in Wine prefix /h/.wine\n");
 }
 
 // Writes `text` to `path`, making its folders first.
@@ -104,13 +133,12 @@ TEST(CliDetect, ListsEveryFindFirstTheOneUsed)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "Jedi Knight: " + (steam / "steamapps/common/Star Wars Jedi Knight/Resource/Res2.gob").string() +
-                         " (Steam library " + steam.string() +
-                         ", app 32380)\n"
-                         "  also found, not used: " +
-                         (prefix / "drive_c/Gone/Resource/Res2.gob").string() + " (Wine prefix " + prefix.string() +
-                         ", 32-bit registry view) - no such file\n"
-                         "Mysteries of the Sith: " +
-                         (mots / "resource/jkmres.goo").string() + " (OpenJKDF2 data folder " + mots.string() + ")\n");
+                         "\n" + FoundIn("  ", "Steam library " + steam.string() + ", app 32380") +
+                         "  also found, not used: " + (prefix / "drive_c/Gone/Resource/Res2.gob").string() +
+                         " - no such file\n" +
+                         FoundIn("  ", "Wine prefix " + prefix.string() + ", 32-bit registry view") +
+                         "Mysteries of the Sith: " + (mots / "resource/jkmres.goo").string() + "\n" +
+                         FoundIn("  ", "OpenJKDF2 data folder " + mots.string()));
 }
 
 TEST(CliDetect, NamesEveryPlaceItLookedWhenItFindsNothing)
@@ -130,11 +158,12 @@ TEST(CliDetect, NamesEveryPlaceItLookedWhenItFindsNothing)
     const ProgramRun r = RunCli(folder.Path(), {"detect"}, HomeOnly(home));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    const std::string shared = "  looked in Wine prefix " + prefix.string() + "\n" + "  looked in Steam library " +
-                               steam.string() + "\n" + "  looked in Steam library " + library.string() + "\n";
-    EXPECT_EQ(r.out, "Jedi Knight: not found\n" + shared + "  looked in OpenJKDF2 data folder " +
-                         (home / ".local/share/OpenJKDF2/openjkdf2").string() + "\n" +
-                         "Mysteries of the Sith: not found\n" + shared);
+    const std::string shared = Parts("  ", "Wine prefix " + prefix.string()) +
+                               Parts("  ", "Steam library " + steam.string()) +
+                               Parts("  ", "Steam library " + library.string());
+    EXPECT_EQ(r.out, "Jedi Knight: not found; looked in\n" + shared +
+                         Parts("  ", "OpenJKDF2 data folder " + (home / ".local/share/OpenJKDF2/openjkdf2").string()) +
+                         "Mysteries of the Sith: not found; looked in\n" + shared);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace texmend::cli::test {
 namespace {
 
 constexpr const char* kPreviewHint =
-    "Usage: texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]... [--count N] [--scale K] "
-    "--output FILE.png CONTAINER\n"
+    "Usage: texmend-cli preview [--game jk|mots] [--radius R[,R...]]\n"
+    "       [--material NAME]... [--count N] [--scale K] --output FILE.png [CONTAINER]\n"
     "Try 'texmend-cli --help' for more information.\n";
 
 // The sheet the core makes of these materials of `container`, to hold the
@@ -193,7 +193,6 @@ TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
     };
     const Case cases[] = {
         {{"Res2.gob"}, "no --output FILE.png given"},
-        {{"--output", "s.png"}, "no CONTAINER given"},
         {{"--output"}, "--output needs a value"},
         {{"--output", "s.png", "--material", "a.mat", "--count", "2", "Res2.gob"},
          "--material and --count exclude each other"},

@@ -13,10 +13,10 @@ constexpr const char* kGeneralHint =
     "Usage: texmend-cli convert|restore|info|detect|preview ... | --help | --version\n"
     "Try 'texmend-cli --help' for more information.\n";
 constexpr const char* kConvertHint =
-    "Usage: texmend-cli convert [options] CONTAINER\n"
+    "Usage: texmend-cli convert [options] [CONTAINER]\n"
     "Try 'texmend-cli --help' for more information.\n";
 constexpr const char* kRestoreHint =
-    "Usage: texmend-cli restore [--yes] CONTAINER\n"
+    "Usage: texmend-cli restore [--yes] [CONTAINER]\n"
     "Try 'texmend-cli --help' for more information.\n";
 constexpr const char* kInfoHint =
     "Usage: texmend-cli info CONTAINER\n"
@@ -28,21 +28,40 @@ constexpr const char* kDetectHint =
 // The interface as users and scripts rely on it; the help text must hold
 // every line of it, in this order.
 constexpr const char* kInterface =
-    "texmend-cli convert [options] CONTAINER\n"
-    "    --game jk|mots    which game's palettes; by default taken from the file name\n"
-    "                      (Res2.gob: jk, JKMRES.GOO: mots, any letter case); required otherwise\n"
-    "    --radius R        Gaussian blur radius, a number other than 0 such as 0.5 or 2,\n"
-    "                      '.' as decimal separator (default 1)\n"
+    "texmend-cli convert [options] [CONTAINER]\n"
+    "    without CONTAINER: every game that texmend-cli detect finds, in turn\n"
+    "    --game jk|mots    which game's palettes; by default taken from the file\n"
+    "                      name (Res2.gob: jk, JKMRES.GOO: mots, any letter case),\n"
+    "                      required otherwise; without CONTAINER: only that game\n"
+    "    --radius R        Gaussian blur radius, a number other than 0 such as\n"
+    "                      0.5 or 2, '.' as decimal separator (default 1)\n"
     "    --no-backup       replace CONTAINER without keeping CONTAINER.bak\n"
-    "    --skip-list FILE  skip-list file (default: SkipList.txt in the working directory, if it exists)\n"
+    "    --skip-list FILE  skip-list file; by default the first SkipList.txt found\n"
+    "                      in the working folder, then in ~/.config/texmend\n"
+    "                      ($XDG_CONFIG_HOME/texmend), beside texmend-cli and\n"
+    "                      in ../share/texmend beside it\n"
     "    --no-skip-list    convert every material\n"
     "    --yes             overwrite an existing CONTAINER.bak without asking\n"
     "    --quiet           no progress and no notes; the result lines stay\n"
-    "texmend-cli restore [--yes] CONTAINER\n"
-    "texmend-cli info CONTAINER      directory listing and a summary of the materials\n"
-    "texmend-cli detect              where Jedi Knight and Mysteries of the Sith are found (the first\n"
-    "                                find of each is used), or where they were looked for\n"
+    "texmend-cli restore [--yes] [CONTAINER]\n"
+    "    without CONTAINER: every game that texmend-cli detect finds, in turn\n"
+    "texmend-cli info CONTAINER\n"
+    "texmend-cli detect\n"
+    "    where Jedi Knight and Mysteries of the Sith are found (the first find of\n"
+    "    each is used), or where they were looked for\n"
+    "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]...\n"
+    "            [--count N] [--scale K] --output FILE.png [CONTAINER]\n"
+    "    radius; without CONTAINER: the first game that texmend-cli detect finds\n"
     "texmend-cli -h | --help | --version\n";
+
+// A Windows console of 80 columns wraps a longer line in the middle of a
+// word (and one of exactly 80 leaves an empty line after it).
+void ExpectFitsTheConsole(const std::string& text)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
+}
 
 TEST(CliUsage, HelpShowsTheWholeInterface)
 {
@@ -65,6 +84,7 @@ TEST(CliUsage, HelpShowsTheWholeInterface)
         }
         EXPECT_NE(r.out.find("Exit status: 0 success, 1 failure, 2 usage error, 130 interrupted.\n"),
                   std::string::npos);
+        ExpectFitsTheConsole(r.out);
     }
 }
 
@@ -99,8 +119,6 @@ TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
         {{"frobnicate"}, "unknown command \"frobnicate\"", kGeneralHint},
         {{"Res2.gob"}, "unknown command \"Res2.gob\"", kGeneralHint},
         {{"--yes", "convert", "Res2.gob"}, "unknown option --yes", kGeneralHint},
-        {{"convert"}, "no CONTAINER given", kConvertHint},
-        {{"convert", "--yes", "--quiet"}, "no CONTAINER given", kConvertHint},
         {{"convert", "Res2.gob", "JKMRES.GOO"}, "more than one CONTAINER given (\"JKMRES.GOO\")", kConvertHint},
         {{"convert", "--colour", "Res2.gob"}, "unknown option --colour", kConvertHint},
         {{"convert", "-y", "Res2.gob"}, "unknown option -y", kConvertHint},
@@ -126,7 +144,6 @@ TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
         {{"convert", "--", "--yes"},
          "cannot tell the game from the name \"--yes\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
          kConvertHint},
-        {{"restore"}, "no CONTAINER given", kRestoreHint},
         {{"restore", "--game", "jk", "Res2.gob"}, "unknown option --game", kRestoreHint},
         {{"restore", "--no-backup", "Res2.gob"}, "unknown option --no-backup", kRestoreHint},
         {{"info"}, "no CONTAINER given", kInfoHint},
@@ -143,6 +160,7 @@ TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
         EXPECT_EQ(r.exitCode, 2) << shown;
         EXPECT_EQ(r.out, "") << shown;
         EXPECT_EQ(r.err, "texmend-cli: " + c.message + "\n" + c.hint) << shown;
+        ExpectFitsTheConsole(c.hint);
     }
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }

@@ -92,3 +92,43 @@ TEST(SkipList, FromFileReadsBytesAsTheyAre)
 }
 
 }  // namespace
+
+namespace texmend {
+namespace {
+
+// Each place once, in order, written as the player knows it: the share
+// folder of an installed program without "..", the working folder relative
+// when it is given so, and a folder never counted twice (the Windows zip
+// started from its own folder).
+TEST(SkipList, PlacesLookedIn)
+{
+    struct Case {
+        SkipListFolders folders;
+        std::vector<std::string> places;
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {{"C:\\Games", "", "C:\\Texmend"}, {"C:\\Games\\SkipList.txt", "C:\\Texmend\\SkipList.txt"}},
+        {{"C:\\Texmend", "", "C:\\Texmend"}, {"C:\\Texmend\\SkipList.txt"}},
+        {{"", "", ""}, {"SkipList.txt"}},
+    };
+#else
+    const Case cases[] = {
+        {{"/home/me", "/home/me/.config", "/usr/bin"},
+         {"/home/me/SkipList.txt", "/home/me/.config/texmend/SkipList.txt", "/usr/bin/SkipList.txt",
+          "/usr/share/texmend/SkipList.txt"}},
+        {{"", "/home/me/.config", "/opt/texmend-1.0"},
+         {"SkipList.txt", "/home/me/.config/texmend/SkipList.txt", "/opt/texmend-1.0/SkipList.txt",
+          "/opt/share/texmend/SkipList.txt"}},
+        {{"/opt/t", "", "/opt/t"}, {"/opt/t/SkipList.txt", "/opt/share/texmend/SkipList.txt"}},
+        {{"/w", "", ""}, {"/w/SkipList.txt"}},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folders.working + " | " + c.folders.configHome + " | " + c.folders.program);
+        EXPECT_EQ(SkipListPlaces(c.folders), c.places);
+    }
+}
+
+}  // namespace
+}  // namespace texmend

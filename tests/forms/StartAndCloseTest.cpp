@@ -85,8 +85,9 @@ TEST(StartUp, AFailingStepIsShownAndTheNextStepsStillRun)
     forms::TMainForm form(view, settings, folder.Services(true, false));
     view.Form = &form;
     form.FormCreate();
-    EXPECT_EQ(view.Boxes, (std::vector<SeenBox>{{BoxKind::Error, "the store is broken"},
-                                                {BoxKind::Warning, forms::kSkipListMissing}}));
+    EXPECT_EQ(view.Boxes,
+              (std::vector<SeenBox>{{BoxKind::Error, "the store is broken"},
+                                    {BoxKind::Warning, forms::SkipListMissingMessage({folder.SkipListPath()})}}));
     EXPECT_TRUE(view.Checked[TMainControl::JKCheckBox]);
     EXPECT_EQ(view.Blur, "1");
 }
@@ -121,10 +122,64 @@ TEST(SkipList, MissingListIsAWarning)
         if (folderOfThatName)
             std::filesystem::create_directory(PathFromUtf8(folder.SkipListPath()));
         Window window(folder, true, false, {"3", std::nullopt, std::nullopt});
-        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kSkipListMissing}}));
+        EXPECT_EQ(window.View.Boxes,
+                  (std::vector<SeenBox>{{BoxKind::Warning, forms::SkipListMissingMessage({folder.SkipListPath()})}}));
         EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
         EXPECT_TRUE(window.View.Checked[TMainControl::JKCheckBox]);
         EXPECT_EQ(window.View.Blur, "3");
+    }
+}
+
+// The list is looked for in the working folder, then (Linux) the user's
+// configuration folder, beside the program and in the share folder of an
+// installed program; (Windows) beside the program. The first one found is
+// read and remembered; with none, the warning names every folder looked in.
+TEST(SkipList, FoundInTheFirstPlaceThatHoldsOne)
+{
+    GameFolder folder(false);
+    const std::filesystem::path root = PathFromUtf8(folder.Path());
+    const std::string working = folder.SkipListPath();
+    const std::string beside = PathToUtf8(root / "opt" / "bin" / "SkipList.txt");
+#ifdef _WIN32
+    const std::vector<std::string> places = {working, beside};
+#else
+    const std::string config = PathToUtf8(root / "config" / "texmend" / "SkipList.txt");
+    const std::string shared = PathToUtf8(root / "opt" / "share" / "texmend" / "SkipList.txt");
+    const std::vector<std::string> places = {working, config, beside, shared};
+#endif
+    auto services = folder.Services(false, false);
+    services.ConfigHome = [root] { return PathToUtf8(root / "config"); };
+    services.ProgramFolder = [root] { return PathToUtf8(root / "opt" / "bin"); };
+
+    // Each place holding a list, and every later place holding one too.
+    for (size_t first = 0; first <= places.size(); ++first) {
+        SCOPED_TRACE(first < places.size() ? places[first] : "none");
+        for (const std::string& place : places)
+            std::filesystem::remove(PathFromUtf8(place));
+        for (size_t i = first; i < places.size(); ++i) {
+            std::filesystem::create_directories(PathFromUtf8(places[i]).parent_path());
+            WriteText(places[i], "mat\\from" + std::to_string(i) + ".mat\n");
+        }
+        Window window(services);
+        if (first == places.size()) {
+            ASSERT_EQ(window.View.Boxes.size(), 1u);
+            const std::string& text = window.View.Boxes[0].text;
+            EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Warning);
+            EXPECT_EQ(text, forms::SkipListMissingMessage(places));
+            // Each folder whole on a line of its own.
+            for (const std::string& place : places) {
+                const std::string line = "\n" + PathToUtf8(PathFromUtf8(place).parent_path()) + "\n";
+                EXPECT_NE(text.find(line), std::string::npos) << text;
+            }
+            EXPECT_EQ(text.back(), '.');
+            EXPECT_EQ(window.Form.FSkipListPath, "");
+            EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
+        } else {
+            EXPECT_TRUE(window.View.Boxes.empty());
+            EXPECT_EQ(window.Form.FSkipListPath, places[first]);
+            EXPECT_EQ(window.Form.FSkipList.Lines,
+                      std::vector<std::string>{"mat\\from" + std::to_string(first) + ".mat"});
+        }
     }
 }
 

@@ -186,6 +186,50 @@ TEST_F(MainWindowTest, RestoreAsksThenPutsTheBackupBack)
     EXPECT_TRUE(answerer.Seen()[1].ErrorIcon);
 }
 
+// A game folder the program may not write into (the Windows lane makes one
+// Wine refuses, and names its Res2.gob): GO asks whether to start again as
+// administrator. No leaves the window and the game as they were; Yes starts
+// the program again in the same working folder and closes this window.
+TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
+{
+    const wchar_t* named = _wgetenv(L"TEXMEND_TEST_PROTECTED_CONTAINER");
+    if (named == nullptr || *named == L'\0')
+        GTEST_SKIP() << "the Windows lane names a write-protected container in TEXMEND_TEST_PROTECTED_CONTAINER";
+    const fs::path container = named;
+    const std::vector<uint8_t> before = ReadAll(container);
+    const std::string folder = Narrow(container.parent_path().wstring());
+    std::vector<std::string> startedIn;
+    AdjustServices = [&](forms::TMainFormServices& services) {
+        const std::string path = Narrow(container.wstring());
+        services.ReadGamePath = [path](const GameKey& game) {
+            return game.key == kJediKnightKey.key ? path : std::string();
+        };
+        services.StartAsAdministrator = [&startedIn](const std::string& working) {
+            startedIn.push_back(working);
+            return true;
+        };
+    };
+    TBoxAnswerer answerer({TAnswer::No, TAnswer::Yes});
+    OpenWindow();
+
+    Click(TMainControl::GOButton);
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].Text, Wide(forms::AdministratorQuestion(folder)));
+    EXPECT_TRUE(answerer.Seen()[0].WarningIcon);
+    EXPECT_TRUE(startedIn.empty());
+    EXPECT_FALSE(Window->Closed());
+    EXPECT_FALSE(Window->Logic().FBusy);
+    EXPECT_EQ(ReadAll(container), before);
+    EXPECT_FALSE(fs::exists(fs::path(container.wstring() + L".tmp")));
+
+    Click(TMainControl::GOButton);
+    ASSERT_EQ(answerer.Seen().size(), 2u);
+    EXPECT_EQ(startedIn, std::vector<std::string>{Narrow(Folder.wstring())});
+    EXPECT_TRUE(PumpUntil([this] { return Window->Closed(); }));
+    EXPECT_EQ(ReadAll(container), before);
+    EXPECT_TRUE(Settings->Load().BlurRadius.has_value()) << "the settings were saved for the new copy";
+}
+
 TEST_F(MainWindowTest, HelpIsModalAndClosesByEnterNotEsc)
 {
     TBoxAnswerer answerer;

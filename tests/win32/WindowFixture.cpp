@@ -97,6 +97,8 @@ void WindowTest::OpenWindow()
     services.SameVolume = [](const std::string&, const std::string&) { return true; };
     const std::string folder = Narrow(Folder.wstring());
     services.WorkingFolder = [folder] { return folder; };
+    if (AdjustServices)
+        AdjustServices(services);
     Window = std::make_unique<TMainWindow>(*Settings, services);
     Window->EndLoopWhenClosed(false);
     Window->Create();

@@ -65,6 +65,8 @@ protected:
     std::string SettingsKey;          // below HKEY_CURRENT_USER
     std::unique_ptr<TRegistrySettingsStore> Settings;
     std::unique_ptr<TMainWindow> Window;
+    // Called with the services OpenWindow gives the window, to change them.
+    std::function<void(forms::TMainFormServices&)> AdjustServices;
 };
 
 }  // namespace texmend::win32::test

@@ -2,6 +2,13 @@
 // waits for the run to finish, then closes the window. The Windows lane runs
 // it beside the program unpacked from the download. Exit code 0 when the
 // finished caption was seen, 1 otherwise.
+// texmend-drive --yes-to-administrator: presses Enter in a texmend.exe whose
+// game folder refuses it, answers Yes to the question whether to start again
+// as administrator, and waits for this window to close and a second
+// texmend.exe to open (Wine runs "runas" as a plain start) without a box:
+// started from a folder other than its own that holds the only SkipList.txt,
+// it finds the list only in the same working folder. Closes that copy. Exit
+// code 0 when all of that happened.
 #include <windows.h>
 
 #include <cstdio>
@@ -39,10 +46,91 @@ HWND WaitFor(const auto& find, DWORD milliseconds)
     return nullptr;
 }
 
+// A main window of texmend.exe, shown or not yet; of a process other than
+// `other` when it is given.
+HWND FindMain(DWORD other = 0)
+{
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, L"TexmendMainForm", L"Texmend")) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process != other)
+            return window;
+    }
+    return nullptr;
+}
+
+BOOL CALLBACK FindQuestion(HWND window, LPARAM found)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::wstring TextsIn(HWND box)
+{
+    std::wstring texts;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        texts += TextOf(child) + L"\n";
+    return texts;
+}
+
+int YesToAdministrator(HWND main, HWND focus)
+{
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(main, &process);
+    PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(focus, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
+    HWND box = WaitFor(
+        [&] {
+            HWND found = nullptr;
+            EnumThreadWindows(thread, FindQuestion, reinterpret_cast<LPARAM>(&found));
+            return found;
+        },
+        60'000);
+    if (!box) {
+        std::fprintf(stderr, "texmend-drive: no question after Enter\n");
+        return 1;
+    }
+    const std::wstring texts = TextsIn(box);
+    if (texts.find(L"Start Texmend again as administrator?") == std::wstring::npos) {
+        std::fprintf(stderr, "texmend-drive: another box: %ls\n", texts.c_str());
+        return 1;
+    }
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
+    if (!WaitFor([&] { return IsWindow(main) ? nullptr : box; }, 30'000)) {
+        std::fprintf(stderr, "texmend-drive: the window stayed open after Yes\n");
+        return 1;
+    }
+    HWND second = WaitFor([&] { return FindMain(process); }, 30'000);
+    if (!second) {
+        std::fprintf(stderr, "texmend-drive: no second texmend.exe after Yes\n");
+        return 1;
+    }
+    // The skip-list warning comes before the window shows: give it time.
+    Sleep(2000);
+    HWND warning = nullptr;
+    EnumThreadWindows(GetWindowThreadProcessId(second, nullptr), FindQuestion, reinterpret_cast<LPARAM>(&warning));
+    if (warning) {
+        std::fprintf(stderr, "texmend-drive: the second texmend.exe shows: %ls\n", TextsIn(warning).c_str());
+        PostMessageW(warning, WM_COMMAND, IDOK, 0);
+        PostMessageW(second, WM_CLOSE, 0, 0);
+        return 1;
+    }
+    std::printf("a second texmend.exe opened in the same working folder\n");
+    PostMessageW(second, WM_CLOSE, 0, 0);
+    return 0;
+}
+
 }  // namespace
 
-int wmain()
+int wmain(int argc, wchar_t** argv)
 {
+    const bool administrator = argc > 1 && std::wstring(argv[1]) == L"--yes-to-administrator";
     HWND main = WaitFor([] { return FindWindowW(L"TexmendMainForm", L"Texmend"); }, 30'000);
     if (!main || !WaitFor([&] { return IsWindowVisible(main) ? main : nullptr; }, 10'000)) {
         std::fprintf(stderr, "texmend-drive: the main window did not appear\n");
@@ -61,6 +149,8 @@ int wmain()
         std::fprintf(stderr, "texmend-drive: nothing in the window has the keyboard focus\n");
         return 1;
     }
+    if (administrator)
+        return YesToAdministrator(main, focus);
     PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(focus, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
     HWND finished = WaitFor(

@@ -1,0 +1,191 @@
+// convert, restore and preview without CONTAINER work on the games detection
+// finds (here in a Wine prefix under a HOME the test lays out); the skip
+// list is looked for where the window looks for it; a folder the user may
+// not write is said in one line.
+#include <gtest/gtest.h>
+
+#include "CliHarness.h"
+#include "platform/FileStatus.h"
+#include "WriteProtect.h"
+
+namespace texmend::cli::test {
+namespace {
+
+RunSettings HomeOnly(const fs::path& home)
+{
+    RunSettings settings;
+    settings.environment = {{"HOME", home.string()},          {"WINEPREFIX", std::nullopt},
+                            {"XDG_DATA_HOME", std::nullopt},  {"XDG_CONFIG_HOME", std::nullopt},
+                            {"OPENJKDF2_ROOT", std::nullopt}, {"OPENJKMOTS_ROOT", std::nullopt}};
+    return settings;
+}
+
+std::string Section(const std::string& key, const std::string& values)
+{
+    return "[" + key + "] 1700000000\n" + values + "\n\n";
+}
+
+// A Wine prefix under `home` whose registry names both games; the
+// containers are written for the games in `present`.
+struct WineGames {
+    WineGames(const fs::path& home, bool jk, bool mots)
+    {
+        const fs::path prefix = home / ".wine";
+        fs::create_directories(prefix / "dosdevices");
+        fs::create_directories(prefix / "drive_c/JK/Resource");
+        fs::create_directories(prefix / "drive_c/MotS/Resource");
+        fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
+        WriteText((prefix / "system.reg").string(),
+                  "WINE REGISTRY Version 2\n\n" +
+                      Section(R"(Software\\LucasArts Entertainment Company\\JediKnight\\v1.0)",
+                              R"("Install Path"="C:\\JK")") +
+                      Section(R"(Software\\LucasArts Entertainment Company LLC\\Mysteries of the Sith\\v1.0)",
+                              R"("Install Path"="C:\\MotS")"));
+        jkPath = (prefix / "drive_c/JK/Resource/Res2.gob").string();
+        motsPath = (prefix / "drive_c/MotS/Resource/JKMRES.GOO").string();
+        if (jk)
+            WriteFile(jkPath, SmallJediKnightContainer());
+        if (mots)
+            WriteFile(motsPath, SmallMotsContainer());
+    }
+    std::string jkPath, motsPath;
+};
+
+TEST(CliFoundGames, NoneFoundIsOneClearLine)
+{
+    ScratchFolder folder;
+    fs::create_directory(folder.Path() / "home");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string what;
+    } cases[] = {
+        {{"convert"}, "no game was"},
+        {{"convert", "--game", "mots", "--yes"}, "Mysteries of the Sith was not"},
+        {{"restore", "--yes"}, "no game was"},
+        {{"preview", "--output", "s.png"}, "no game was"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const ProgramRun r = RunCli(folder.Path(), c.arguments, HomeOnly(folder.Path() / "home"));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "texmend-cli: " + c.what +
+                             " found; give CONTAINER, or run texmend-cli detect to see where games were looked "
+                             "for.\n");
+    }
+}
+
+// As GO with both boxes ticked: each game found, Jedi Knight first, exactly
+// as converting each container by name does.
+TEST(CliFoundGames, ConvertDoesEveryGameFound)
+{
+    ScratchFolder folder;
+    const WineGames games(folder.Path() / "home", true, true);
+    const ProgramRun r =
+        RunCli(folder.Path(), {"convert", "--yes", "--no-skip-list"}, HomeOnly(folder.Path() / "home"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const size_t jk = r.out.find("Converted " + games.jkPath + ": ");
+    const size_t mots = r.out.find("Converted " + games.motsPath + ": ");
+    EXPECT_NE(jk, std::string::npos) << r.out;
+    EXPECT_NE(mots, std::string::npos) << r.out;
+    EXPECT_LT(jk, mots);
+
+    // The same bytes as a run on each container by name.
+    ScratchFolder named("named");
+    WriteFile(named / "Res2.gob", SmallJediKnightContainer());
+    WriteFile(named / "JKMRES.GOO", SmallMotsContainer());
+    for (const char* name : {"Res2.gob", "JKMRES.GOO"})
+        ASSERT_EQ(RunCli(named.Path(), {"convert", "--quiet", "--no-skip-list", name}).exitCode, 0);
+    EXPECT_EQ(ReadFile(games.jkPath), ReadFile(named / "Res2.gob"));
+    EXPECT_EQ(ReadFile(games.motsPath), ReadFile(named / "JKMRES.GOO"));
+    EXPECT_EQ(ReadFile(games.jkPath + ".bak"), SmallJediKnightContainer());
+
+    // --game picks one of them; restore puts every backup back.
+    const ProgramRun again =
+        RunCli(folder.Path(), {"convert", "--game", "mots", "--quiet", "--yes"}, HomeOnly(folder.Path() / "home"));
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out.find(games.jkPath), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find(games.motsPath), std::string::npos) << again.out;
+
+    const ProgramRun restored = RunCli(folder.Path(), {"restore", "--yes"}, HomeOnly(folder.Path() / "home"));
+    EXPECT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_EQ(restored.out, "Restored " + games.jkPath + " from " + games.jkPath + ".bak\nRestored " + games.motsPath +
+                                " from " + games.motsPath + ".bak\n");
+    EXPECT_EQ(ReadFile(games.jkPath), SmallJediKnightContainer());
+    EXPECT_EQ(ReadFile(games.motsPath), SmallMotsContainer());
+}
+
+// Restore goes on to the next game when one has no backup, as the window's
+// Restore does; preview shows the first game found.
+TEST(CliFoundGames, RestoreEveryGamePreviewTheFirst)
+{
+    ScratchFolder folder;
+    const WineGames games(folder.Path() / "home", false, true);
+    WriteFile(games.jkPath, SmallJediKnightContainer());
+    WriteText(games.motsPath + ".bak", "old MotS");
+
+    const ProgramRun restored = RunCli(folder.Path(), {"restore", "--yes"}, HomeOnly(folder.Path() / "home"));
+    EXPECT_EQ(restored.exitCode, 1);
+    EXPECT_EQ(restored.err, "texmend-cli: " + games.jkPath + ".bak: Cannot find Jedi Knight backup file.\n");
+    EXPECT_EQ(restored.out, "Restored " + games.motsPath + " from " + games.motsPath + ".bak\n");
+
+    const ProgramRun preview =
+        RunCli(folder.Path(), {"preview", "--output", "s.png", "--count", "1"}, HomeOnly(folder.Path() / "home"));
+    EXPECT_EQ(preview.exitCode, 0) << preview.err;
+    EXPECT_EQ(preview.out.rfind("Wrote s.png: ", 0), 0u) << preview.out;
+    EXPECT_NE(preview.out.find("Row 1: mat\\"), std::string::npos) << preview.out;
+}
+
+// Without --skip-list the working folder's list wins, then the user's
+// configuration folder's.
+TEST(CliFoundGames, SkipListLookedForWhereTheWindowLooks)
+{
+    ScratchFolder folder;
+    WriteFile(folder / "Res2.gob", SmallJediKnightContainer());
+    const fs::path config = folder.Path() / "config";
+    fs::create_directories(config / "texmend");
+    WriteText((config / "texmend" / "SkipList.txt").string(), "mat\\01wall.mat\n");
+    RunSettings settings = HomeOnly(folder.Path() / "home");
+    for (auto& [name, value] : settings.environment) {
+        if (name == "XDG_CONFIG_HOME")
+            value = config.string();
+    }
+
+    ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", "Res2.gob"}, settings);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("using skip list " + (config / "texmend" / "SkipList.txt").string() + ": 1 name\n", 0), 0u)
+        << r.out;
+
+    WriteText(folder / "SkipList.txt", "a\nb\n");
+    r = RunCli(folder.Path(), {"convert", "--yes", "Res2.gob"}, settings);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("using skip list SkipList.txt: 2 names\n", 0), 0u) << r.out;
+}
+
+// One line: what was refused, whose the folder is and what to do.
+TEST(CliFoundGames, AFolderTheUserMayNotWriteIsOneLine)
+{
+    ScratchFolder folder;
+    fs::create_directory(folder.Path() / "game");
+    const std::string container = folder / "game/Res2.gob";
+    WriteFile(container, SmallJediKnightContainer());
+    ::texmend::test::WriteProtect protect(folder.Path() / "game");
+    if (!protect.Protected())
+        GTEST_SKIP() << "cannot write-protect a folder here";
+    const ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", "--quiet", container});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string game = (folder.Path() / "game").string();
+    EXPECT_EQ(r.err.rfind("texmend-cli: " + container + ": cannot create a file in the folder \"" + game + "\": ", 0),
+              0u)
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with(". The folder belongs to " + OwnerOf(game) +
+                                ": ask for the right to write in it, or copy the game to a folder of your own.\n"))
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_EQ(ReadFile(container), SmallJediKnightContainer());
+}
+
+}  // namespace
+}  // namespace texmend::cli::test

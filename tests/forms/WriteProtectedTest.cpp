@@ -1,0 +1,149 @@
+// A game folder the player may not change: GO and Restore end in the
+// question whether to start again as administrator where the system has
+// that, else in a message naming the folder and its owner. Either way the
+// game's files stay as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "formats/ByteSource.h"
+#include "forms/FormTexts.h"
+#include "FormsTestSupport.h"
+#include "platform/FileStatus.h"
+#include "WriteProtect.h"
+
+using namespace texmend;
+using namespace texmend::formstest;
+
+namespace {
+
+const std::vector<uint8_t> kOld = {'o', 'l', 'd', '!'};
+
+enum class Action { Go, Restore };
+
+struct Started {
+    int times = 0;
+    std::string folder;
+};
+
+// Jedi Knight's folder with its container (and for Restore a backup), and
+// services that record starting again as administrator when `canElevate`.
+struct ProtectedGame {
+    ProtectedGame(Action action, bool canElevate)
+    {
+        container = folder.WriteJK();
+        if (action == Action::Restore)
+            WriteBytes(folder.JKPath() + ".bak", kOld);
+        services = folder.Services(true, false);
+        if (canElevate) {
+            services.StartAsAdministrator = [this](const std::string& working) {
+                ++started.times;
+                started.folder = working;
+                return startAnswer;
+            };
+        }
+    }
+
+    std::string GameFolderPath() const { return PathToUtf8(PathFromUtf8(folder.JKPath()).parent_path()); }
+
+    // The game's files as the test made them, and nothing beside them.
+    void ExpectUntouched(Action action) const
+    {
+        EXPECT_EQ(ReadBytes(folder.JKPath()), container);
+        EXPECT_EQ(Exists(folder.JKPath() + ".bak"), action == Action::Restore);
+        if (action == Action::Restore) {
+            EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), kOld);
+        }
+        EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+    }
+
+    GameFolder folder;
+    std::vector<uint8_t> container;
+    forms::TMainFormServices services;
+    Started started;
+    bool startAnswer = true;
+};
+
+void Click(Window& window, Action action)
+{
+    if (action == Action::Go)
+        window.Form.GOButtonClick();
+    else
+        window.Form.RestoreButtonClick();
+}
+
+TEST(WriteProtectedFolder, AskedWhetherToStartAgainAsAdministrator)
+{
+    for (const Action action : {Action::Go, Action::Restore}) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(action == Action::Go ? "GO" : "Restore") + (yes ? ", Yes" : ", No"));
+            ProtectedGame game(action, true);
+            Window window(game.services);
+            test::WriteProtect protect(PathFromUtf8(game.GameFolderPath()));
+            if (!protect.Protected())
+                GTEST_SKIP() << "cannot write-protect a folder here";
+            // Restore asks its own question first.
+            window.View.Answers = action == Action::Restore ? std::deque<bool>{true, yes} : std::deque<bool>{yes};
+            Click(window, action);
+
+            ASSERT_FALSE(window.View.Boxes.empty());
+            EXPECT_EQ(window.View.Boxes.back(),
+                      (SeenBox{BoxKind::Question, forms::AdministratorQuestion(game.GameFolderPath())}));
+            EXPECT_EQ(window.View.Boxes.size(), action == Action::Restore ? 2u : 1u);
+            EXPECT_EQ(game.started.times, yes ? 1 : 0);
+            if (yes) {
+                EXPECT_EQ(game.started.folder, game.folder.Path());
+            }
+            // Yes: this window closes, its settings saved for the new copy.
+            EXPECT_EQ(window.View.Closed, yes);
+            EXPECT_EQ(window.Settings.Saves > 0, yes);
+            EXPECT_FALSE(window.Form.FBusy);
+            EXPECT_EQ(window.View.ProgressPosition, 0);
+            game.ExpectUntouched(action);
+        }
+    }
+}
+
+// The player declines the system's own consent prompt: nothing more is said
+// and the window stays open.
+TEST(WriteProtectedFolder, ConsentDeclinedLeavesTheWindowOpen)
+{
+    ProtectedGame game(Action::Go, true);
+    game.startAnswer = false;
+    Window window(game.services);
+    test::WriteProtect protect(PathFromUtf8(game.GameFolderPath()));
+    if (!protect.Protected())
+        GTEST_SKIP() << "cannot write-protect a folder here";
+    window.View.Answers = {true};
+    window.Form.GOButtonClick();
+    EXPECT_EQ(game.started.times, 1);
+    EXPECT_EQ(window.View.Boxes.size(), 1u);
+    EXPECT_FALSE(window.View.Closed);
+    game.ExpectUntouched(Action::Go);
+}
+
+// Without elevation the message says which folder, and whose it is.
+TEST(WriteProtectedFolder, ElsewhereNamesTheFolderAndItsOwner)
+{
+    for (const Action action : {Action::Go, Action::Restore}) {
+        SCOPED_TRACE(action == Action::Go ? "GO" : "Restore");
+        ProtectedGame game(action, false);
+        Window window(game.services);
+        test::WriteProtect protect(PathFromUtf8(game.GameFolderPath()));
+        if (!protect.Protected())
+            GTEST_SKIP() << "cannot write-protect a folder here";
+        window.View.Answers = {true};
+        Click(window, action);
+        const std::string owner = OwnerOf(game.GameFolderPath());
+        EXPECT_FALSE(owner.empty());
+        const SeenBox expected{BoxKind::Error, forms::FolderNotWritableMessage(game.GameFolderPath(), owner)};
+        EXPECT_EQ(window.View.Boxes.back(), expected);
+        EXPECT_NE(expected.text.find("\n" + game.GameFolderPath() + "\n"), std::string::npos);
+        EXPECT_NE(expected.text.find("belongs to " + owner + "."), std::string::npos);
+        EXPECT_EQ(expected.text.back(), '.');
+        EXPECT_FALSE(window.View.Closed);
+        game.ExpectUntouched(action);
+    }
+}
+
+}  // namespace
