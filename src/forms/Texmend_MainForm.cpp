@@ -93,6 +93,9 @@ void TMainForm::FormClose()
     } catch (const std::exception& error) {
         View.ShowError(error.what());
     }
+    // A closed preview's drawing ends with the texture it is on: the program
+    // does not end under it.
+    WaitForAbandonedDrawings();
 }
 
 void TMainForm::LoadSettings()
