@@ -1,6 +1,8 @@
 #include "app/WindowProgram.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
 
 #include "platform/ExclusiveFile.h"
 #include "forms/FormTexts.h"
@@ -10,6 +12,20 @@
 
 namespace texmend::app {
 
+namespace {
+
+// The portable folder brings a face as narrow as the one the windows are
+// laid out for (fonts/ beside the program); an installed program has none
+// and uses the system's.
+void AddBundledFonts()
+{
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+}
+
+}  // namespace
+
 int RunWindowProgram(int argc, char* argv[], const std::function<void(TMainWindow&, THelpWindow&)>& started)
 {
     texmend::IgnoreFileSizeSignal();
@@ -17,6 +33,7 @@ int RunWindowProgram(int argc, char* argv[], const std::function<void(TMainWindo
     QApplication::setApplicationName(QString::fromLatin1(forms::kApplicationTitle));
     QApplication::setOrganizationName(QString::fromLatin1(forms::kSettingsOrganization));
     QApplication::setWindowIcon(MainIcon());
+    AddBundledFonts();
 
     TMainWindow MainForm;
     THelpWindow HelpForm;
