@@ -38,6 +38,20 @@ TerminalRun RunCliOnTerminal(const fs::path& folder, const std::vector<std::stri
     return ::texmend::test::RunOnTerminal(TEXMEND_CLI, arguments, input, columns, options, interruptWhen);
 }
 
+RunSettings HomeOnly(const fs::path& home)
+{
+    RunSettings settings;
+    settings.environment = {{"HOME", home.string()},          {"WINEPREFIX", std::nullopt},
+                            {"XDG_DATA_HOME", std::nullopt},  {"XDG_CONFIG_HOME", std::nullopt},
+                            {"OPENJKDF2_ROOT", std::nullopt}, {"OPENJKMOTS_ROOT", std::nullopt}};
+    return settings;
+}
+
+std::string RegistrySection(const std::string& key, const std::string& values)
+{
+    return "[" + key + "] 1700000000\n#time=1d9f0e1c2b3a4d5\n" + values + "\n\n";
+}
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -40,6 +40,13 @@ TerminalRun RunCliOnTerminal(const fs::path& folder, const std::vector<std::stri
                              const std::string& input, int columns = 100,
                              const std::function<bool(const std::string& shown)>& interruptWhen = {});
 
+// Settings whose environment points HOME at `home` and leaves out every
+// other place game detection looks (WINEPREFIX, the XDG folders, OpenJKDF2's).
+RunSettings HomeOnly(const fs::path& home);
+// One key of a Wine registry file as Wine writes it in system.reg (the key's
+// backslashes doubled): "[key] 1700000000", its time, its values, a blank line.
+std::string RegistrySection(const std::string& key, const std::string& values);
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 std::vector<uint8_t> ReadFile(const std::string& path);

@@ -7,15 +7,6 @@
 namespace texmend::cli::test {
 namespace {
 
-RunSettings HomeOnly(const fs::path& home)
-{
-    RunSettings settings;
-    settings.environment = {{"HOME", home.string()},          {"WINEPREFIX", std::nullopt},
-                            {"XDG_DATA_HOME", std::nullopt},  {"XDG_CONFIG_HOME", std::nullopt},
-                            {"OPENJKDF2_ROOT", std::nullopt}, {"OPENJKMOTS_ROOT", std::nullopt}};
-    return settings;
-}
-
 // What detect prints of `text` after `indent`: the line when it fits in 79
 // columns, else each part between ", " on a line, the later ones indented
 // two more. Paths are never broken.
@@ -57,12 +48,6 @@ TEST(CliDetect, AnEmptyHomeFindsNothing)
     EXPECT_EQ(r.err, "");
 }
 
-// Section names as Wine writes them in system.reg (backslashes doubled).
-std::string Section(const std::string& key, const std::string& values)
-{
-    return "[" + key + "] 1700000000\n#time=1d9f0e1c2b3a4d5\n" + values + "\n\n";
-}
-
 TEST(CliDetect, AWinePrefixNamesEachGameAndWhereItWasFound)
 {
     ScratchFolder folder;
@@ -73,10 +58,11 @@ TEST(CliDetect, AWinePrefixNamesEachGameAndWhereItWasFound)
     fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
     WriteText((prefix / "system.reg").string(),
               "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n" +
-                  Section(R"(Software\\Wow6432Node\\LucasArts Entertainment Company\\JediKnight\\v1.0)",
-                          R"("Install Path"="C:\\JK")") +
-                  Section(R"(Software\\Wow6432Node\\LucasArts Entertainment Company LLC\\Mysteries of the Sith\\v1.0)",
-                          R"("Install Path"="C:\\MotS")"));
+                  RegistrySection(R"(Software\\Wow6432Node\\LucasArts Entertainment Company\\JediKnight\\v1.0)",
+                                  R"("Install Path"="C:\\JK")") +
+                  RegistrySection(
+                      R"(Software\\Wow6432Node\\LucasArts Entertainment Company LLC\\Mysteries of the Sith\\v1.0)",
+                      R"("Install Path"="C:\\MotS")"));
     WriteText((prefix / "drive_c" / "JK" / "Resource" / "Res2.gob").string(), "GOB ");
 
     const ProgramRun r = RunCli(folder.Path(), {"detect"}, HomeOnly(home));
@@ -117,8 +103,8 @@ TEST(CliDetect, ListsEveryFindFirstTheOneUsed)
     fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
     WriteText((prefix / "system.reg").string(),
               "WINE REGISTRY Version 2\n\n" +
-                  Section(R"(Software\\Wow6432Node\\LucasArts Entertainment Company\\JediKnight\\v1.0)",
-                          R"("Install Path"="C:\\Gone")"));
+                  RegistrySection(R"(Software\\Wow6432Node\\LucasArts Entertainment Company\\JediKnight\\v1.0)",
+                                  R"("Install Path"="C:\\Gone")"));
     // Jedi Knight in a Steam library that no registry names.
     const fs::path steam = home / ".local/share/Steam";
     WriteTextAt(steam / "steamapps/appmanifest_32380.acf",
@@ -147,7 +133,8 @@ TEST(CliDetect, NamesEveryPlaceItLookedWhenItFindsNothing)
     const fs::path home = folder.Path() / "home";
     const fs::path prefix = home / ".wine";
     fs::create_directories(prefix);
-    WriteText((prefix / "system.reg").string(), "WINE REGISTRY Version 2\n\n" + Section(R"(Software\\Wine)", ""));
+    WriteText((prefix / "system.reg").string(),
+              "WINE REGISTRY Version 2\n\n" + RegistrySection(R"(Software\\Wine)", ""));
     const fs::path library = folder.Path() / "SteamLibrary";
     fs::create_directories(library);
     const fs::path steam = home / ".steam/steam";

@@ -11,20 +11,6 @@
 namespace texmend::cli::test {
 namespace {
 
-RunSettings HomeOnly(const fs::path& home)
-{
-    RunSettings settings;
-    settings.environment = {{"HOME", home.string()},          {"WINEPREFIX", std::nullopt},
-                            {"XDG_DATA_HOME", std::nullopt},  {"XDG_CONFIG_HOME", std::nullopt},
-                            {"OPENJKDF2_ROOT", std::nullopt}, {"OPENJKMOTS_ROOT", std::nullopt}};
-    return settings;
-}
-
-std::string Section(const std::string& key, const std::string& values)
-{
-    return "[" + key + "] 1700000000\n" + values + "\n\n";
-}
-
 // A Wine prefix under `home` whose registry names both games; the
 // containers are written for the games in `present`.
 struct WineGames {
@@ -37,10 +23,10 @@ struct WineGames {
         fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
         WriteText((prefix / "system.reg").string(),
                   "WINE REGISTRY Version 2\n\n" +
-                      Section(R"(Software\\LucasArts Entertainment Company\\JediKnight\\v1.0)",
-                              R"("Install Path"="C:\\JK")") +
-                      Section(R"(Software\\LucasArts Entertainment Company LLC\\Mysteries of the Sith\\v1.0)",
-                              R"("Install Path"="C:\\MotS")"));
+                      RegistrySection(R"(Software\\LucasArts Entertainment Company\\JediKnight\\v1.0)",
+                                      R"("Install Path"="C:\\JK")") +
+                      RegistrySection(R"(Software\\LucasArts Entertainment Company LLC\\Mysteries of the Sith\\v1.0)",
+                                      R"("Install Path"="C:\\MotS")"));
         jkPath = (prefix / "drive_c/JK/Resource/Res2.gob").string();
         motsPath = (prefix / "drive_c/MotS/Resource/JKMRES.GOO").string();
         if (jk)
