@@ -35,41 +35,28 @@ void AddMaterial(MaterialSummary& summary, ByteSource& source, const TGOBEntry& 
     ++summary.materials;
     std::vector<uint8_t> bytes(size_t(entry.Length));
     source.ReadAt(uint64_t(entry.Offset), bytes);
-    const auto notConvertible = [&](const std::string& why) {
+    std::string why;
+    const std::optional<TMAT> mat = ReadMaterial(bytes, why);
+    if (!mat && RewritesMatEntry(bytes)) {
         ++summary.notConvertible;
         summary.problems.push_back("entry " + std::to_string(index) +
                                    " cannot be converted (a run copies it unchanged): " + name + ": " + why);
-    };
-    if (bytes.size() < kMatHeaderSize) {
-        notConvertible("the material header (76 bytes) runs past the end of the entry (" +
-                       std::to_string(bytes.size()) + " bytes)");
+    }
+    if (bytes.size() < kMatHeaderSize)
+        return;
+    const TMATKind kind = PeekMatKind(bytes);
+    if (kind.MatType != kMatTypeTexture) {
+        ++(kind.MatType == kMatTypeColor ? summary.colorMaterials : summary.otherMaterials);
         return;
     }
-    const auto [matType, bitsPerPixel] = PeekMatKind(bytes);
-    if (matType == kMatTypeTexture) {
-        ++summary.textureMaterials;
-        ++(bitsPerPixel == 8 ? summary.eightBit : (bitsPerPixel == 16 ? summary.sixteenBit : summary.otherDepth));
-    } else {
-        ++(matType == kMatTypeColor ? summary.colorMaterials : summary.otherMaterials);
+    ++summary.textureMaterials;
+    ++(kind.BitsPerPixel == 8 ? summary.eightBit : (kind.BitsPerPixel == 16 ? summary.sixteenBit : summary.otherDepth));
+    // A 16-bit material that cannot be read goes through a run whole: only counted.
+    if (!mat)
         return;
-    }
-    ByteReader reader(bytes, "the material");
-    TMAT mat;
-    try {
-        mat.ReadFromStream(reader);
-    } catch (const FormatError& e) {
-        // Only those the run would convert are its concern; a 16-bit one
-        // goes through whole either way.
-        if (IsMaterialToConvert(matType, bitsPerPixel)) {
-            std::string why = e.what();
-            const std::string prefix = "the material: ";
-            notConvertible(why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
-        }
-        return;
-    }
-    for (const TMATTexture& t : mat.Textures)
+    for (const TMATTexture& t : mat->Textures)
         summary.pixels += MipPixelCount(t.Header.Width, t.Header.Height, t.Header.MipCount);
-    summary.textures += mat.Textures.size();
+    summary.textures += mat->Textures.size();
 }
 
 }  // namespace

@@ -64,13 +64,9 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
     return out;
 }
 
-namespace {
-
-// A texture material read and converted, or why it cannot be.
-std::optional<TMAT> ReadAndConvert(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                   const TPaletteSet& palettes, float radius, TextureScratch& scratch, std::string& why)
+std::optional<TMAT> ReadMaterial(std::span<const uint8_t> entry, std::string& why)
 {
-    // The reasons name the structure alone: the run names the entry.
+    // The reasons name the structure alone: the caller names the entry.
     ByteReader reader(entry, "the material");
     TMAT mat;
     try {
@@ -82,9 +78,21 @@ std::optional<TMAT> ReadAndConvert(std::span<const uint8_t> entry, const std::st
             why.erase(0, prefix.size());
         return std::nullopt;
     }
-    mat.SetColorFormat565();
+    return mat;
+}
+
+namespace {
+
+// A texture material read and converted, or why it cannot be.
+std::optional<TMAT> ReadAndConvert(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                                   const TPaletteSet& palettes, float radius, TextureScratch& scratch, std::string& why)
+{
+    std::optional<TMAT> mat = ReadMaterial(entry, why);
+    if (!mat)
+        return std::nullopt;
+    mat->SetColorFormat565();
     const TPalette& palette = MaterialPalette(entryName, game, palettes);
-    for (auto& texture : mat.Textures)
+    for (auto& texture : mat->Textures)
         ConvertTexture(texture, palette, double(radius), scratch);
     return mat;
 }

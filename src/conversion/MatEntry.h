@@ -44,6 +44,11 @@ struct MatEntryForecast {
 };
 MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t length);
 
+// A material entry read as the game reads it, or nothing and why not
+// (`why` names the structure, "texture 1 pixel data (...) runs past the end
+// (...)"; the caller names the entry).
+std::optional<TMAT> ReadMaterial(std::span<const uint8_t> entry, std::string& why);
+
 // What became of one material entry.
 struct MatEntryOutcome {
     bool rewritten = false;  // converted to 16 bits per pixel
