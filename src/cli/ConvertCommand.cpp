@@ -1,27 +1,20 @@
 // texmend-cli convert: one conversion run, answered from the options and,
 // for the backup question, from the terminal.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
-#include "common/Utf8Path.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "conversion/ContainerRun.h"
 #include "common/Errors.h"
 #include "cli/ProgressBar.h"
 #include "conversion/SkipList.h"
+#include "platform/FileStatus.h"
 
 namespace texmend::cli {
 
 namespace {
-
-bool IsFile(const std::string& path)
-{
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(PathFromUtf8(path), ignored);
-}
 
 // The list and the file it was read from.
 std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& path)
@@ -30,7 +23,7 @@ std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& pa
     case SkipListChoice::None:
         return std::nullopt;
     case SkipListChoice::File:
-        if (!IsFile(options.skipListFile))
+        if (!IsRegularFile(options.skipListFile))
             throw IoError(options.skipListFile + ": no such skip-list file");
         path = options.skipListFile;
         return TSkipList::FromFile(path);

@@ -2,11 +2,10 @@
 // (the first is the one a run would use), or where it looked when it found
 // none; within 80 columns except where a path is longer.
 #include <cstdio>
-#include <filesystem>
 
-#include "common/Utf8Path.h"
 #include "cli/Commands.h"
 #include "conversion/Game.h"
+#include "platform/FileStatus.h"
 #include "platform/GameLocator.h"
 
 namespace texmend::cli {
@@ -61,8 +60,7 @@ void PrintWhere(const std::string& indent, const std::string& where)
 // The container's path on a line of its own, then where it was found.
 void PrintFind(const std::string& lead, const std::string& indent, const GameLocation& location)
 {
-    std::error_code ignored;
-    const bool present = std::filesystem::is_regular_file(PathFromUtf8(location.path), ignored);
+    const bool present = IsRegularFile(location.path);
     std::printf("%s%s%s\n", lead.c_str(), location.path.c_str(), present ? "" : " - no such file");
     PrintWhere(indent, location.foundIn);
 }
