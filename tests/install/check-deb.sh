@@ -38,7 +38,10 @@ if grep -q '^TEXMEND_HARDEN:BOOL=ON' "$build/CMakeCache.txt"; then
     grep -q 'Flags: NOW PIE' <<<"$dynamic" || fail "$(basename "$program") is not a PIE bound now"
     grep -q 'GNU_RELRO' <<<"$headers" || fail "$(basename "$program") has no read-only relocations"
     grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$(basename "$program") has no stack protector"
-    grep -v ' __stack_chk_fail' <<<"$symbols" | grep -q ' __[a-z]*_chk' && fortified=1
+    # grep -c reads all it is given: with -q the first grep could die of a
+    # closed pipe, which pipefail would take for "none".
+    calls=$(grep -v ' __stack_chk_fail' <<<"$symbols" | grep -c ' __[a-z]*_chk' || true)
+    [ "$calls" -gt 0 ] && fortified=1
   done
   [ $fortified = 1 ] || fail "no program calls a fortified function: built without _FORTIFY_SOURCE?"
 fi
