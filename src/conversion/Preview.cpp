@@ -5,17 +5,15 @@
 #include <utility>
 
 #include "common/AsciiCase.h"
+#include "FileWrite_detail.h"
 #include "formats/ByteIO.h"
 #include "conversion/ContainerRun.h"
 #include "common/Errors.h"
-#include "platform/ExclusiveFile.h"
-#include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "imaging/Image24.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/LevelPalettes.h"
 #include "conversion/MatEntry.h"
-#include "platform/PlatformError.h"
 #include "imaging/PngEncoder.h"
 #include "imaging/TextureConversion.h"
 
@@ -312,21 +310,7 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale)
 
 void WritePngFile(const std::string& path, const RgbImage& image)
 {
-    const std::vector<uint8_t> bytes = EncodePng(image);
-    const std::string temporary = path + ".tmp";
-    try {
-        ExclusiveFile file = ExclusiveFile::CreateForWriting(temporary);
-        file.Write(bytes);
-        file.Sync();
-        file.Close();
-        ReplaceFileAtomically(temporary, path);
-    } catch (const PlatformError& e) {
-        RemoveFileNoThrow(temporary);
-        throw IoError(e.what());
-    } catch (...) {
-        RemoveFileNoThrow(temporary);
-        throw;
-    }
+    detail::WriteFileAtomically(path, EncodePng(image));
 }
 
 }  // namespace texmend
