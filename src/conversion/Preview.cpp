@@ -1,6 +1,7 @@
 #include "conversion/Preview.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "formats/ByteIO.h"
 #include "conversion/ContainerRun.h"
 #include "common/Errors.h"
+#include "common/Utf8Path.h"
+#include "conversion/RunSource.h"
 #include "platform/FileStatus.h"
 #include "imaging/Image24.h"
 #include "formats/LEC_MAT.h"
@@ -160,7 +163,7 @@ size_t TexturePreviewer::FindMaterial(const std::string& name) const
                 Quoted(directory_.Entries[matches[1]].NameString()) + "; give the whole name");
 }
 
-MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> radii)
+MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> radii, bool kept)
 {
     for (const float radius : radii) {
         if (const char* refusal = RadiusRefusal(radius))
@@ -193,12 +196,41 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
     TImage24 image;
     TextureToImage(texture, image, palette);
     preview.Before = PictureOf(image, preview.Material.Transparent);
+    preview.Kept = kept;
+    if (kept) {
+        preview.After.assign(radii.size(), preview.Before);
+        return preview;
+    }
     for (const float radius : radii) {
         TMATTexture converted = texture;
         ConvertTopLevel(converted, palette, double(radius));
         preview.After.push_back(PictureOf(converted));
     }
     return preview;
+}
+
+PreviewContainer ChoosePreviewContainer(const std::string& containerPath)
+{
+    const std::string backupPath = containerPath + ".bak";
+    try {
+        if (!IsRegularFile(containerPath) || !IsRegularFile(backupPath))
+            return {containerPath, {}};
+        std::error_code ec;
+        if (std::filesystem::equivalent(PathFromUtf8(backupPath), PathFromUtf8(containerPath), ec) || ec)
+            return {containerPath, {}};
+        FileSource container(containerPath);
+        FileSource backup(backupPath);
+        TGOB containerDirectory, backupDirectory;
+        containerDirectory.LoadDirectory(container);
+        backupDirectory.LoadDirectory(backup);
+        if (!MadeFromBackup(containerDirectory, container, backupDirectory, backup))
+            return {containerPath, {}};
+    } catch (const std::exception&) {
+        return {containerPath, {}};
+    }
+    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    return {backupPath,
+            name + " is already converted: showing its backup, " + name + ".bak, the original it was made from"};
 }
 
 std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCandidate> candidates, int count)

@@ -62,8 +62,11 @@ struct MaterialPreview {
     std::vector<float> Radii;
     // For each radius, the 16-bit words the run writes for that level,
     // widened by bit replication; in a transparent texture (1-5-5-5), words
-    // whose top bit is clear are see-through.
+    // whose top bit is clear are see-through. For a kept material (one in
+    // the skip list in use), which a run copies unchanged, each is Before:
+    // what the game goes on showing.
     std::vector<PreviewPicture> After;
+    bool Kept = false;
 };
 
 class TexturePreviewer {
@@ -88,8 +91,9 @@ public:
     // Pictures of material entry `index` at each radius. Throws texmend::Error
     // (naming the container and the entry) for an entry a run would not
     // convert, one whose first texture holds no pixels, a malformed one, and
-    // for a radius the run refuses (with the run's message).
-    MaterialPreview Preview(size_t index, std::span<const float> radii);
+    // for a radius the run refuses (with the run's message). With `kept`, the
+    // material is one the run copies unchanged (the skip list names it).
+    MaterialPreview Preview(size_t index, std::span<const float> radii, bool kept = false);
 
 private:
     std::string path_;
@@ -98,6 +102,21 @@ private:
     TGOB directory_;
     std::unique_ptr<TPaletteSet> palettes_;
 };
+
+// The file a preview of `containerPath` reads, and why when it is not the
+// container itself.
+struct PreviewContainer {
+    std::string readPath;
+    std::string notice;  // "" when readPath is the container
+};
+
+// A container that is already converted shows no material to convert; its
+// backup (containerPath + ".bak") is read instead when the container was made
+// from it, as converting again would (MadeFromBackup), with a notice such as
+// "Res2.gob is already converted: showing its backup, Res2.gob.bak, the
+// original it was made from". Anything that cannot be read leaves the
+// container as the choice: reading it tells why.
+PreviewContainer ChoosePreviewContainer(const std::string& containerPath);
 
 // A few materials spread over the container, for a preview when none are
 // named: at most `count`, of different levels and sizes where there are

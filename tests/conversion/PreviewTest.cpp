@@ -13,6 +13,7 @@
 #include "formats/LEC_GOB.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/Preview.h"
+#include "conversion/SkipList.h"
 #include "SampleArt.h"
 #include "SampleContainer.h"
 #include "SampleEntries.h"
@@ -202,6 +203,73 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites)
             }
         }
     }
+}
+
+// A kept material is copied unchanged by a run with the skip list in use, so
+// the game goes on showing its picture before in every radius column.
+TEST(Preview, AKeptMaterialShowsWhatARunWithTheSkipListLeaves)
+{
+    const GameCase& g = kGames[0];
+    const std::string kept = "mat\\10grate.mat";
+    ScratchFolder folder;
+    const std::string original = folder.File("original.gob");
+    Container(g).WriteFile(original);
+    const std::string converted = folder.File("converted.gob");
+    fs::copy_file(original, converted);
+    TPaletteSet palettes{};
+    int32_t matCount = 0;
+    const TSkipList skipList = TSkipList::FromText("MAT\\10GRATE.MAT\n");
+    ScriptedHost host;
+    host.radius = 2.5f;
+    ASSERT_EQ(host.Convert(converted, g.game, RunContext{palettes, matCount, &skipList}), RunOutcome::Finished);
+    EXPECT_EQ(EntryOf(converted, kept), EntryOf(original, kept));
+
+    const std::vector<float> radii = {1.0f, 2.5f};
+    TexturePreviewer previewer(original, g.game);
+    const MaterialPreview converting = previewer.Preview(previewer.FindMaterial(kept), radii);
+    const MaterialPreview keeping = previewer.Preview(previewer.FindMaterial(kept), radii, true);
+    EXPECT_FALSE(converting.Kept);
+    EXPECT_TRUE(keeping.Kept);
+    EXPECT_EQ(keeping.Before.Pixels, converting.Before.Pixels);
+    EXPECT_EQ(keeping.Radii, radii);
+    ASSERT_EQ(keeping.After.size(), radii.size());
+    for (const PreviewPicture& after : keeping.After) {
+        EXPECT_EQ(after.Width, keeping.Before.Width);
+        EXPECT_EQ(after.Height, keeping.Before.Height);
+        EXPECT_EQ(after.Pixels, keeping.Before.Pixels);
+    }
+}
+
+// A converted container holds no material left to convert: the preview reads
+// the backup it was made from, and says so; anything else reads the container.
+TEST(Preview, AConvertedContainerIsPreviewedFromTheBackupItWasMadeFrom)
+{
+    const GameCase& g = kGames[0];
+    ScratchFolder folder;
+    const std::string path = folder.File("Res2.gob");
+    Container(g).WriteFile(path);
+    EXPECT_EQ(ChoosePreviewContainer(path).readPath, path);
+    EXPECT_EQ(ChoosePreviewContainer(path).notice, "");
+
+    TPaletteSet palettes{};
+    int32_t matCount = 0;
+    ScriptedHost host;
+    ASSERT_EQ(host.Convert(path, g.game, RunContext{palettes, matCount}), RunOutcome::Finished);
+    ASSERT_TRUE(fs::exists(path + ".bak"));
+    const PreviewContainer chosen = ChoosePreviewContainer(path);
+    EXPECT_EQ(chosen.readPath, path + ".bak");
+    EXPECT_EQ(chosen.notice,
+              "Res2.gob is already converted: showing its backup, Res2.gob.bak, the original it was made from");
+    EXPECT_TRUE(TexturePreviewer(path, g.game).Candidates().empty());
+    EXPECT_EQ(TexturePreviewer(chosen.readPath, g.game).Candidates().size(), g.materials.size());
+
+    // A backup the container was not made from (here: another container), a
+    // malformed one, or none: the container itself.
+    Container(kGames[1]).WriteFile(path + ".bak");
+    EXPECT_EQ(ChoosePreviewContainer(path).readPath, path);
+    WriteBytes(path + ".bak", {'G', 'O', 'B'});
+    EXPECT_EQ(ChoosePreviewContainer(path).readPath, path);
+    EXPECT_EQ(ChoosePreviewContainer(folder.File("missing.gob")).readPath, folder.File("missing.gob"));
 }
 
 TEST(Preview, ReadsWithoutChangingOrLockingTheContainer)
