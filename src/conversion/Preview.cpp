@@ -198,6 +198,11 @@ std::vector<PreviewCandidate> TexturePreviewer::Candidates()
     return found;
 }
 
+std::string TexturePreviewer::EntryName(size_t index) const
+{
+    return directory_.Entries.at(index).NameString();
+}
+
 size_t TexturePreviewer::FindMaterial(const std::string& name) const
 {
     const int32_t exact = directory_.FindEntry(name);

@@ -83,6 +83,10 @@ public:
     // malformed are left out.
     std::vector<PreviewCandidate> Candidates();
 
+    // The name of entry `index` as the container spells it (std::out_of_range
+    // beyond the directory).
+    std::string EntryName(size_t index) const;
+
     // The index of the entry `name` stands for: the entry of that name in any
     // letter case, else the only entry with that file name (the part after
     // the last '\'). Throws texmend::Error when there is none or several.
