@@ -88,8 +88,12 @@ TPreviewDrawer::TPreviewDrawer(TPreviewForm& form, std::function<void()> ready)
     }
     // Detached: closing the window must not wait for a drawing. The thread
     // holds the state (and through it the container) until it ends.
-    std::thread([state = state_] {
+    std::thread([state = state_]() mutable {
         state->Run();
+        // The state may be the container's last holder (the window and its
+        // form gone): it closes the file before the thread counts as ended,
+        // so that a run waiting for it can then hold the container alone.
+        state.reset();
         std::lock_guard<std::mutex> lock(threadsMutex);
         --threadsRunning;
         threadsEnded.notify_all();
