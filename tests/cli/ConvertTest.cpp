@@ -331,7 +331,8 @@ struct FailureCase {
     const char* name;
     std::vector<uint8_t> container;
     std::optional<uint64_t> fileSizeLimit;
-    const char* mentions;  // the entry or the cause the message must name
+    const char* mentions;            // the entry or the cause the message must name
+    const char* blurPath = nullptr;  // TEXMEND_BLUR, when set
 };
 
 std::vector<uint8_t> WithoutEntry(const std::string& name)
@@ -358,6 +359,9 @@ TEST(CliConvert, FailuresLeaveTheFolderAsItWas)
         {"missing colormap", WithoutEntry("misc\\cmp\\dflt.cmp"), std::nullopt, "dflt"},
         // The temporary file outgrows what the process may write.
         {"file size limit", good, good.size() / 2, "Res2.gob.tmp"},
+        // The program reads the variable once: every material would meet the same refusal.
+        {"unknown blur path", good, std::nullopt,
+         "TEXMEND_BLUR is \"fast\", which is not a blur path; use plain, sse2, avx2 or avx512.", "fast"},
     };
     for (const FailureCase& c : cases) {
         const fs::path dir = folder.Path() / c.name;
@@ -367,6 +371,8 @@ TEST(CliConvert, FailuresLeaveTheFolderAsItWas)
         const FolderSnapshot before = Snapshot(dir);
         RunSettings settings;
         settings.fileSizeLimit = c.fileSizeLimit;
+        if (c.blurPath)
+            settings.environment = {{"TEXMEND_BLUR", c.blurPath}};
         const ProgramRun r = RunCli(dir, {"convert", "--yes", "Res2.gob"}, settings);
         ExpectOneErrorLine(r, c.name);
         EXPECT_THAT(r.err, StartsWith("texmend-cli: Res2.gob")) << c.name;
