@@ -38,7 +38,7 @@ EntryPlan::EntryPlan(OpenedContainer& source, ExclusiveFile& output, MaterialPip
 
 void EntryPlan::PlanAgain(size_t i, bool useSkipList)
 {
-    useSkipList_ = useSkipList;
+    useSkipList_ = useSkipList && skipList_ != nullptr;
     Plan(i, placed_[i].offset);
 }
 
