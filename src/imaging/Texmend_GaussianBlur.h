@@ -90,7 +90,6 @@ public:
     PreparedBlur& operator=(PreparedBlur&&) noexcept;
 
     BlurPath Path() const { return path_; }
-    const TGaussKernel& Kernel() const { return kernel_; }
 
     // Blurs raw BGR pixels (rows without padding) in place.
     void Apply(uint8_t* pixels, int width, int height);
