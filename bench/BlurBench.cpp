@@ -58,9 +58,9 @@ void CountPixels(benchmark::State& state, int side)
 void BlurBench(benchmark::State& state, BlurPath path, int side, double radius)
 {
     std::vector<uint8_t> px = RandomPixels(side);
-    const TGaussKernel kernel = BuildGaussKernel(radius, 255, 1);
+    PreparedBlur blur(radius, path);  // as a run prepares it, once
     for (auto _ : state) {
-        BlurImage(px.data(), side, side, kernel, path);
+        blur.Apply(px.data(), side, side);
         benchmark::DoNotOptimize(px.data());
         benchmark::ClobberMemory();
     }

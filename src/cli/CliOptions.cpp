@@ -1,7 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "common/AsciiCase.h"
-#include "conversion/ContainerRun.h"
+#include "conversion/RunTexts.h"
 
 #include <charconv>
 #include <cstddef>

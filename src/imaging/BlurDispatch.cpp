@@ -1,5 +1,5 @@
 // Chooses the blur's path, prepares kernels for the vector engines and keeps
-// their scratch memory from call to call.
+// their scratch memory with the prepared blur.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,20 @@
 #include "imaging/Texmend_GaussianBlur.h"
 
 namespace texmend {
+
+namespace blur {
+
+// What a prepared blur keeps for the vector paths: the kernel in their form
+// and their scratch memory, grown when an image needs more.
+struct Workspace {
+#if defined(TEXMEND_BLUR_X86)
+    BlurPlan plan;
+#endif
+    std::unique_ptr<unsigned char[]> memory;
+    size_t size = 0;
+};
+
+}  // namespace blur
 
 namespace {
 
@@ -203,76 +216,6 @@ void Prepare(const TGaussKernel& k, BlurPlan& plan)
     PrepareExact(k, plan);
 }
 
-// What a blur needs besides the image: the kernel prepared for the vector
-// engines (kept, since a run blurs thousands of textures with one radius) and
-// scratch memory (kept, and grown when an image needs more).
-struct Workspace {
-    bool valid = false;
-    TGaussKernel kernel;
-    BlurPlan plan;
-    std::unique_ptr<unsigned char[]> memory;
-    size_t size = 0;
-};
-
-// Workspaces are lent to one blur at a time and given back afterwards. They are
-// pooled rather than thread_local: MinGW-w64 may free a thread_local object
-// with a destructor before that destructor runs (GCC bug 80816).
-class WorkspacePool {
-public:
-    std::unique_ptr<Workspace> Take()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (free_.empty())
-            return std::make_unique<Workspace>();
-        std::unique_ptr<Workspace> w = std::move(free_.back());
-        free_.pop_back();
-        return w;
-    }
-    void Give(std::unique_ptr<Workspace> w)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (free_.size() < kKept)
-            free_.push_back(std::move(w));
-    }
-
-private:
-    static constexpr size_t kKept = 16;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Workspace>> free_;
-};
-
-WorkspacePool& Pool()
-{
-    static WorkspacePool pool;
-    return pool;
-}
-
-class WorkspaceLease {
-public:
-    WorkspaceLease() : workspace_(Pool().Take()) {}
-    ~WorkspaceLease() { Pool().Give(std::move(workspace_)); }
-    WorkspaceLease(const WorkspaceLease&) = delete;
-    WorkspaceLease& operator=(const WorkspaceLease&) = delete;
-    Workspace& operator*() { return *workspace_; }
-
-private:
-    std::unique_ptr<Workspace> workspace_;
-};
-
-const BlurPlan& PlanFor(const TGaussKernel& k, Workspace& cache)
-{
-    const size_t first = size_t(kMaxKernelSize - k.Size);
-    const size_t count = 2 * size_t(k.Size) + 1;
-    if (!cache.valid || cache.kernel.Size != k.Size ||
-        std::memcmp(&cache.kernel.Weights[first], &k.Weights[first], count * sizeof(float)) != 0) {
-        cache.valid = false;
-        Prepare(k, cache.plan);
-        cache.kernel = k;
-        cache.valid = true;
-    }
-    return cache.plan;
-}
-
 // ---- Scratch -----------------------------------------------------------------
 
 size_t Round64(size_t n)
@@ -288,7 +231,7 @@ bool Direct(const BlurPlan& plan)
     return plan.exact && plan.pairs <= blur::kDirectPairs;
 }
 
-BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, Workspace& arena)
+BlurBuffers BuffersFor(int w, int h, const BlurPlan& plan, blur::Workspace& arena)
 {
     const size_t margin = size_t(blur::kLineSlack) + 3 * (size_t(plan.size) + 2);
     const size_t lineElems = 3 * size_t(w) + 2 * margin;
@@ -383,13 +326,12 @@ BlurPath BestBlurPath()
     return BlurPath::Plain;
 }
 
-BlurPath SelectedBlurPath()
+BlurPath BlurPathNamed(const char* name)
 {
-    const char* value = std::getenv("TEXMEND_BLUR");
-    if (value == nullptr || *value == '\0')
+    if (name == nullptr || *name == '\0')
         return BestBlurPath();
     for (BlurPath p : kAllPaths) {
-        if (!AsciiIEquals(value, BlurPathName(p)))
+        if (!AsciiIEquals(name, BlurPathName(p)))
             continue;
         if (!BlurPathSupported(p)) {
             throw Error(std::string("TEXMEND_BLUR asks for the ") + BlurPathName(p) +
@@ -397,11 +339,35 @@ BlurPath SelectedBlurPath()
         }
         return p;
     }
-    throw Error(std::string("TEXMEND_BLUR is \"") + value +
+    throw Error(std::string("TEXMEND_BLUR is \"") + name +
                 "\", which is not a blur path; use plain, sse2, avx2 or avx512.");
 }
 
-void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kernel, BlurPath path)
+BlurPath SelectedBlurPath()
+{
+    struct Choice {
+        BlurPath path = BlurPath::Plain;
+        std::string refusal;  // why TEXMEND_BLUR names no path this program can take
+    };
+    static const Choice choice = [] {
+        Choice c;
+        try {
+            c.path = BlurPathNamed(std::getenv("TEXMEND_BLUR"));
+        } catch (const Error& e) {
+            c.refusal = e.what();
+        }
+        return c;
+    }();
+    if (!choice.refusal.empty())
+        throw Error(choice.refusal);
+    return choice.path;
+}
+
+PreparedBlur::PreparedBlur(double radius, BlurPath path) : PreparedBlur(BuildGaussKernel(radius, 255, 1), path)
+{
+}
+
+PreparedBlur::PreparedBlur(const TGaussKernel& kernel, BlurPath path) : kernel_(kernel), path_(path)
 {
     if (kernel.Size > kMaxKernelSize) {
         throw Error("blur kernel half-width " + std::to_string(kernel.Size) + " is above " +
@@ -410,17 +376,30 @@ void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kerne
     if (!BlurPathSupported(path)) {
         throw Error(std::string("the ") + BlurPathName(path) + " blur cannot run on this processor");
     }
+#if defined(TEXMEND_BLUR_X86)
+    if (path != BlurPath::Plain) {
+        workspace_ = std::make_unique<blur::Workspace>();
+        Prepare(kernel_, workspace_->plan);
+    }
+#endif
+}
+
+PreparedBlur::~PreparedBlur() = default;
+PreparedBlur::PreparedBlur(PreparedBlur&&) noexcept = default;
+PreparedBlur& PreparedBlur::operator=(PreparedBlur&&) noexcept = default;
+
+void PreparedBlur::Apply(uint8_t* pixels, int width, int height)
+{
     if (width <= 0 || height <= 0)
         return;
-    if (path == BlurPath::Plain) {
-        BlurImagePlain(pixels, width, height, kernel);
+    if (path_ == BlurPath::Plain) {
+        BlurImagePlain(pixels, width, height, kernel_);
         return;
     }
 #if defined(TEXMEND_BLUR_X86)
-    WorkspaceLease workspace;
-    const BlurPlan& plan = PlanFor(kernel, *workspace);
-    const BlurBuffers buffers = BuffersFor(width, height, plan, *workspace);
-    switch (path) {
+    const BlurPlan& plan = workspace_->plan;
+    const BlurBuffers buffers = BuffersFor(width, height, plan, *workspace_);
+    switch (path_) {
     case BlurPath::Sse2:
         blur::BlurImageSse2(pixels, width, height, plan, buffers);
         break;
@@ -434,6 +413,11 @@ void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kerne
         break;
     }
 #endif
+}
+
+void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kernel, BlurPath path)
+{
+    PreparedBlur(kernel, path).Apply(pixels, width, height);
 }
 
 }  // namespace texmend

@@ -6,19 +6,6 @@
 // call shared inline code (the standard library's templates included): see
 // BlurKernels.h.
 //
-// Isa provides:
-//   I (32-bit lanes), D (double lanes), C (a shift count), kLanes, kDLanes,
-//   kUnroll; Zero, Load, Store, Set1, Add, And, Or, Madd (pmaddwd), Shl16,
-//   Sar16, Shl6, Count, Sar, LoadBytes (kLanes bytes zero-extended), StoreBytes
-//   (kLanes lanes, each 0 .. 255, as bytes); on 16-bit lanes: Load16,
-//   Store16, LoadBytes16 (2 kLanes bytes zero-extended), Add16, UnpackLo16,
-//   UnpackHi16, Packs32 (two 32-bit vectors to 16 bits, per 128-bit block),
-//   StoreBytes16 (2 kLanes lanes, each 0 .. 255, as bytes), StoreBytes16Part
-//   (the first n of them);
-//   ZeroD, LoadD, Set1D, AddD, MulD,
-//   LoadBytesD (kDLanes bytes as doubles), StoreTrunc (kDLanes lanes clamped
-//   to 0..255 and truncated, as 32-bit integers).
-
 // The map: BlurImageWith, at the bottom, picks one of three engines by the
 // kernel's plan (BlurKernels.h):
 //   - the ordered engine (OrderedHorizontal, OrderedVertical): kernels whose
@@ -38,6 +25,19 @@
 // 16-bit lanes; kU how many vectors a block works on at once; N the limbs of
 // 16 bits a weight is split into (2 or 3); U the vectors of one block; P the
 // pairs of a direct kernel; S a kernel's half-width (taps -S .. S).
+//
+// Isa provides:
+//   I (32-bit lanes), D (double lanes), C (a shift count), kLanes, kDLanes,
+//   kUnroll; Zero, Load, Store, Set1, Add, And, Or, Madd (pmaddwd), Shl16,
+//   Sar16, Shl6, Count, Sar, LoadBytes (kLanes bytes zero-extended), StoreBytes
+//   (kLanes lanes, each 0 .. 255, as bytes); on 16-bit lanes: Load16,
+//   Store16, LoadBytes16 (2 kLanes bytes zero-extended), Add16, UnpackLo16,
+//   UnpackHi16, Packs32 (two 32-bit vectors to 16 bits, per 128-bit block),
+//   StoreBytes16 (2 kLanes lanes, each 0 .. 255, as bytes), StoreBytes16Part
+//   (the first n of them);
+//   ZeroD, LoadD, Set1D, AddD, MulD,
+//   LoadBytesD (kDLanes bytes as doubles), StoreTrunc (kDLanes lanes clamped
+//   to 0..255 and truncated, as 32-bit integers).
 
 // The blocks below are the inner loops; a call per block costs more than
 // the block.

@@ -1,7 +1,6 @@
 #include "imaging/Texmend_GaussianBlur.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/Errors.h"
@@ -94,35 +93,14 @@ void BlurImagePlain(uint8_t* pixels, int width, int height, const TGaussKernel& 
     }
 }
 
-namespace {
-
-// The kernel of the last radius used on this thread: a run blurs every
-// texture with the same radius, and building a kernel costs 201 exponentials.
-const TGaussKernel& KernelFor(double radius)
-{
-    struct Cache {
-        bool valid = false;
-        double radius = 0.0;
-        TGaussKernel kernel;
-    };
-    thread_local Cache cache;
-    if (!cache.valid || std::memcmp(&cache.radius, &radius, sizeof radius) != 0) {
-        cache.valid = false;
-        cache.kernel = BuildGaussKernel(radius, 255, 1);
-        cache.radius = radius;
-        cache.valid = true;
-    }
-    return cache.kernel;
-}
-
-}  // namespace
-
 void GBlur(TImage24& image, double radius)
 {
     if (!image.IsDib24())
         throw Error("GBlur only works for 24-bit bitmaps");
-    const TGaussKernel& kernel = KernelFor(radius);
-    BlurImage(image.Bits(), image.Width(), image.Height(), kernel, SelectedBlurPath());
+    // Built first: a bad radius is reported before a TEXMEND_BLUR that names no path.
+    const TGaussKernel kernel = BuildGaussKernel(radius, 255, 1);
+    PreparedBlur blur(kernel, SelectedBlurPath());
+    blur.Apply(image.Bits(), image.Width(), image.Height());
 }
 
 }  // namespace texmend

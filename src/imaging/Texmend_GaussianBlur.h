@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "imaging/Image24.h"
 
@@ -57,19 +58,55 @@ bool BlurPathSupported(BlurPath path);
 // The fastest supported path.
 BlurPath BestBlurPath();
 
-// The path named by the environment variable TEXMEND_BLUR (a BlurPathName,
-// in any letter case), or the fastest supported one when it is unset or
-// empty. Throws texmend::Error for a name that is not a path or a path this
-// processor cannot run: a forced path never falls back silently.
+// The path `name` names (a BlurPathName, in any letter case), or the fastest
+// supported one when `name` is null or empty. Throws texmend::Error for a
+// name that is not a path or a path this processor cannot run: a forced path
+// never falls back silently.
+BlurPath BlurPathNamed(const char* name);
+
+// The path of this program: BlurPathNamed on the environment variable
+// TEXMEND_BLUR, read at the first call and kept (an error is thrown again at
+// every call). Tests choose their paths explicitly instead (PreparedBlur,
+// TextureScratch).
 BlurPath SelectedBlurPath();
 
-// Blurs raw BGR pixels (rows without padding) with `kernel` on `path`.
-// Throws texmend::Error when the path is not supported here.
+namespace blur {
+struct Workspace;
+}
+
+// A Gaussian blur of one kernel on one path, prepared once and applied to any
+// number of images: a run blurs thousands of textures with one radius, and
+// preparing costs 201 exponentials for the kernel, the vector engines' form
+// of it, and their scratch memory (kept, and grown when an image needs more).
+// One thread uses it at a time.
+class PreparedBlur {
+public:
+    // Throws texmend::Error for a radius that is 0 or not finite, a kernel
+    // wider than kMaxKernelSize, or a path this processor cannot run.
+    PreparedBlur(double radius, BlurPath path);
+    PreparedBlur(const TGaussKernel& kernel, BlurPath path);
+    ~PreparedBlur();
+    PreparedBlur(PreparedBlur&&) noexcept;
+    PreparedBlur& operator=(PreparedBlur&&) noexcept;
+
+    BlurPath Path() const { return path_; }
+
+    // Blurs raw BGR pixels (rows without padding) in place.
+    void Apply(uint8_t* pixels, int width, int height);
+
+private:
+    TGaussKernel kernel_;
+    BlurPath path_;
+    std::unique_ptr<blur::Workspace> workspace_;  // the vector paths' plan and memory
+};
+
+// Blurs raw BGR pixels (rows without padding) with `kernel` on `path`, once:
+// PreparedBlur(kernel, path).Apply. Throws as PreparedBlur does.
 void BlurImage(uint8_t* pixels, int width, int height, const TGaussKernel& kernel, BlurPath path);
 
-// Blurs `image` with a Gaussian of `radius` on SelectedBlurPath(). Throws
-// texmend::Error with "GBlur only works for 24-bit bitmaps" when the image is
-// not 24-bit.
+// Blurs `image` with a Gaussian of `radius` on SelectedBlurPath(), once.
+// Throws texmend::Error with "GBlur only works for 24-bit bitmaps" when the
+// image is not 24-bit.
 void GBlur(TImage24& image, double radius);
 
 }  // namespace texmend

@@ -24,25 +24,30 @@ void StoreU16LE(uint8_t* p, uint16_t v)
 
 // Whether the 256-bit helpers run: where the blur uses AVX2 or AVX-512, so
 // that TEXMEND_BLUR=plain or sse2 takes the pixels one by one.
-bool VectorPath()
+bool VectorPath(BlurPath path)
 {
 #if defined(TEXMEND_BLUR_X86)
-    const BlurPath path = SelectedBlurPath();
     return path == BlurPath::Avx2 || path == BlurPath::Avx512;
 #else
+    (void)path;
     return false;
 #endif
 }
 
-}  // namespace
-
-void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette)
+void RequireTopLevel(const TMATTexture& texture)
 {
     const int w = texture.Header.Width, h = texture.Header.Height;
     if (w <= 0 || h <= 0 || texture.Data.size() < uint64_t(w) * uint64_t(h)) {
         throw FormatError("texture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels holds only " +
                           std::to_string(texture.Data.size()) + " bytes");
     }
+}
+
+// TextureToImage on a texture RequireTopLevel accepted, with the 256-bit
+// helpers when `vectors`.
+void ExpandTopLevel(const TMATTexture& texture, TImage24& image, const TPalette& palette, bool vectors)
+{
+    const int w = texture.Header.Width, h = texture.Header.Height;
     // Every pixel is written below: the image need not be cleared first.
     image.SetSizeUninitialized(w, h);
     image.SetPixelFormat24();
@@ -60,11 +65,19 @@ void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette&
     uint8_t* out = image.Bits();  // rows have no padding
     const size_t last = size_t(w) * size_t(h) - 1;
     size_t i = 0;
-    if (VectorPath())
+    if (vectors)
         i = blur::ExpandIndicesAvx2(src, last + 1, bgr, out);
     for (; i < last; ++i)
         std::memcpy(out + 3 * i, bgr[src[i]], 4);
     std::memcpy(out + 3 * last, bgr[src[last]], 3);
+}
+
+}  // namespace
+
+void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette)
+{
+    RequireTopLevel(texture);
+    ExpandTopLevel(texture, image, palette, VectorPath(SelectedBlurPath()));
 }
 
 void BuildMask(const TImage24& image, TImage24& mask)
@@ -118,11 +131,11 @@ uint16_t PackWord1555(uint32_t v)
 }
 
 // Pack1555 (with `opacity`) or Pack565 of the n pixels of `bgr`, as
-// little-endian words at `out`.
-void PackPixels(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out)
+// little-endian words at `out`; with the 256-bit helpers when `vectors`.
+void PackPixels(const uint8_t* bgr, size_t n, bool opacity, bool vectors, uint8_t* out)
 {
     size_t i = 0;
-    if (VectorPath())
+    if (vectors)
         i = blur::PackWordsAvx2(bgr, n, opacity, out);
     for (; i < n; ++i) {
         const uint32_t v = LoadBgr(bgr + 3 * i);
@@ -131,18 +144,6 @@ void PackPixels(const uint8_t* bgr, size_t n, bool opacity, uint8_t* out)
 }
 
 }  // namespace
-
-void ImageToTexture(TMATTexture& texture, const TImage24& image)
-{
-    const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
-    texture.Data.assign(static_cast<size_t>(2 * pixels), 0);
-    const size_t n = size_t(image.Width()) * size_t(image.Height());
-    if (texture.Header.HasTransparency()) {
-        PackPixels(image.Bits(), n, true, texture.Data.data());
-    } else {
-        PackPixels(image.Bits(), n, false, texture.Data.data());
-    }
-}
 
 void BuildMipmaps(TMATTexture& texture)
 {
@@ -164,6 +165,18 @@ void BuildMipmaps(TMATTexture& texture)
     }
 }
 
+PreparedBlur& TextureScratch::BlurFor(double radius)
+{
+    // Compared bit for bit, as the kernel is built from the bits.
+    if (!blur_ || std::memcmp(&radius_, &radius, sizeof radius) != 0) {
+        const BlurPath path = path_ ? *path_ : SelectedBlurPath();
+        blur_.reset();
+        blur_.emplace(radius, path);
+        radius_ = radius;
+    }
+    return *blur_;
+}
+
 void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius)
 {
     TextureScratch scratch;
@@ -174,9 +187,12 @@ void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radiu
 {
     if (texture.Header.MipCount <= 0)
         return;
-    TImage24& image = scratch.image;
-    TextureToImage(texture, image, palette);
-    GBlur(image, radius);
+    RequireTopLevel(texture);
+    PreparedBlur& blur = scratch.BlurFor(radius);
+    const bool vectors = VectorPath(blur.Path());
+    TImage24& image = scratch.Image();
+    ExpandTopLevel(texture, image, palette, vectors);
+    blur.Apply(image.Bits(), image.Width(), image.Height());
     // Packed into new data while the indices are still at hand: a transparent
     // texture's pixels whose colour is pure black stay pure black (word 0),
     // which is what building a mask before the blur and applying it after does.
@@ -184,7 +200,7 @@ void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radiu
     std::vector<uint8_t> data(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
     const bool transparent = texture.Header.HasTransparency();
-    PackPixels(image.Bits(), n, transparent, data.data());
+    PackPixels(image.Bits(), n, transparent, vectors, data.data());
     if (transparent) {
         uint8_t keep[256];  // 0 for a pure black palette entry, else all bits
         for (size_t i = 0; i < 256; ++i) {

@@ -2,8 +2,10 @@
 // One texture of a texture material, from 8-bit palette indices to blurred
 // 16-bit pixels with point-sampled mipmaps.
 #include <cstdint>
+#include <optional>
 
 #include "imaging/Image24.h"
+#include "imaging/Texmend_GaussianBlur.h"
 #include "formats/LEC_CMP.h"
 #include "formats/LEC_MAT.h"
 
@@ -38,30 +40,46 @@ inline TColor Unpack1555(uint16_t w)
 // Expands the top level (the first Width x Height bytes of the data, one
 // palette index a pixel) into `image`.
 void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette);
-// A white mask with black wherever `image` is pure black.
+// A white mask with black wherever `image` is pure black. With ApplyMask, the
+// reference for what ConvertTopLevel does to a transparent texture's black.
 void BuildMask(const TImage24& image, TImage24& mask);
 // Blackens every pixel of `image` that is black in `mask`.
 void ApplyMask(TImage24& image, const TImage24& mask);
-// Replaces the texture's data with room for all levels at 16 bits and packs
-// the top level from `image` (1-5-5-5 when bit 0 of Transparent is set, else
-// 5-6-5). With BuildMask and ApplyMask, the steps one by one; a run takes
-// them together in ConvertTopLevel.
-void ImageToTexture(TMATTexture& texture, const TImage24& image);
 // Fills levels 1..MipCount-1, each pixel (x, y) from pixel (2x, 2y) above it.
 void BuildMipmaps(TMATTexture& texture);
 
-// The image one thread reuses from texture to texture, so that a run does not
-// allocate and clear fresh memory for each.
-struct TextureScratch {
-    TImage24 image;
+// What one thread reuses from texture to texture, so that a run neither
+// allocates and clears fresh memory nor prepares the blur again for each: the
+// image, and the blur prepared for the last radius.
+class TextureScratch {
+public:
+    // The blur runs on SelectedBlurPath().
+    TextureScratch() = default;
+    // The blur runs on `path` (tests try each one).
+    explicit TextureScratch(BlurPath path) : path_(path) {}
+
+    TImage24& Image() { return image_; }
+    // The blur of `radius`, prepared at its first use and again only when
+    // the radius changes. Throws as SelectedBlurPath (first) and
+    // PreparedBlur do.
+    PreparedBlur& BlurFor(double radius);
+
+private:
+    TImage24 image_;
+    std::optional<BlurPath> path_;
+    std::optional<PreparedBlur> blur_;
+    double radius_ = 0.0;  // what blur_ was prepared for
 };
 
-// Steps up to the packed top level: expand, blur, pack, then clear every
-// pixel of a transparent texture whose palette colour is pure black (what a
-// mask built before the blur and applied after it does, with the palette
-// indices still at hand). The texture's data then holds room for all levels,
-// the lower ones still zero. A texture with MipCount 0 or less holds no
-// pixels and is left as it is.
+// The top level converted: its palette indices expanded into the scratch
+// image (TextureToImage), blurred, and packed into new data with room for all
+// levels (1-5-5-5 when bit 0 of Transparent is set, else 5-6-5), the lower
+// levels left zero. In a transparent texture every pixel whose palette colour
+// is pure black is then cleared to word 0, from the indices still at hand:
+// what BuildMask before the blur and ApplyMask after it do. A texture with
+// MipCount 0 or less holds no pixels and is left as it is. Throws FormatError
+// for a top level that holds fewer bytes than its pixels, before anything
+// else; then the blur's errors (TextureScratch::BlurFor).
 void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius);
 void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch);
 

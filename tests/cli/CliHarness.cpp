@@ -1,8 +1,6 @@
 #include "CliHarness.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 #include "formats/ByteSource.h"
 #include "ContainerBuilder.h"
@@ -50,25 +48,6 @@ RunSettings HomeOnly(const fs::path& home)
 std::string RegistrySection(const std::string& key, const std::string& values)
 {
     return "[" + key + "] 1700000000\n#time=1d9f0e1c2b3a4d5\n" + values + "\n\n";
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out)
-        ADD_FAILURE() << "cannot write " << path;
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<uint8_t> EntryData(const std::string& containerPath, const std::string& entryName)

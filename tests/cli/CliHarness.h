@@ -21,8 +21,12 @@ namespace texmend::cli::test {
 namespace fs = std::filesystem;
 
 using ::texmend::test::FolderSnapshot;
+using ::texmend::test::ReadBytes;
+using ::texmend::test::ReadText;
 using ::texmend::test::ScratchFolder;
 using ::texmend::test::Snapshot;
+using ::texmend::test::WriteBytes;
+using ::texmend::test::WriteText;
 
 using ProgramRun = ::texmend::test::ProgramResult;
 using RunSettings = ::texmend::test::ProgramOptions;
@@ -46,10 +50,6 @@ RunSettings HomeOnly(const fs::path& home);
 // One key of a Wine registry file as Wine writes it in system.reg (the key's
 // backslashes doubled): "[key] 1700000000", its time, its values, a blank line.
 std::string RegistrySection(const std::string& key, const std::string& values);
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
-void WriteText(const std::string& path, const std::string& text);
-std::vector<uint8_t> ReadFile(const std::string& path);
 
 // Entry data of a container file, by entry name.
 std::vector<uint8_t> EntryData(const std::string& containerPath, const std::string& entryName);

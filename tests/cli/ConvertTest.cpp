@@ -66,7 +66,7 @@ TEST(CliConvert, ConvertsWithAndWithoutBackup)
     for (const OptionCase& c : cases) {
         const fs::path dir = folder.Path() / ("run" + std::to_string(n++));
         fs::create_directory(dir);
-        WriteFile((dir / "Res2.gob").string(), original);
+        WriteBytes((dir / "Res2.gob").string(), original);
         std::vector<std::string> arguments{"convert"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         arguments.push_back("Res2.gob");
@@ -103,7 +103,7 @@ TEST(CliConvert, AnExistingBackupIsOnlyReplacedWithYesWithoutATerminal)
 {
     ScratchFolder folder;
     const std::vector<uint8_t> original = SmallJediKnightContainer();
-    WriteFile(folder.File("Res2.gob"), original);
+    WriteBytes(folder.File("Res2.gob"), original);
     WriteText(folder.File("Res2.gob.bak"), "the player's only untouched copy");
     const FolderSnapshot before = Snapshot(folder.Path());
 
@@ -123,21 +123,21 @@ TEST(CliConvert, AnExistingBackupIsOnlyReplacedWithYesWithoutATerminal)
     ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", "--no-backup", "Res2.gob"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, Converted("Res2.gob", false));
-    EXPECT_EQ(ReadFile(folder.File("Res2.gob.bak")), Bytes("the player's only untouched copy"));
+    EXPECT_EQ(ReadBytes(folder.File("Res2.gob.bak")), Bytes("the player's only untouched copy"));
 
     // --yes with a backup replaces it with the container as it was.
-    WriteFile(folder.File("Res2.gob"), original);
+    WriteBytes(folder.File("Res2.gob"), original);
     r = RunCli(folder.Path(), {"convert", "--yes", "Res2.gob"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, Converted("Res2.gob", true));
-    EXPECT_EQ(ReadFile(folder.File("Res2.gob.bak")), original);
+    EXPECT_EQ(ReadBytes(folder.File("Res2.gob.bak")), original);
     EXPECT_EQ(Snapshot(folder.Path()).size(), 2u);
 }
 
 TEST(CliConvert, ABadRadiusIsAUsageErrorThatSaysWhatIsAccepted)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     WriteText(folder.File("Res2.gob.bak"), "old backup");
     const FolderSnapshot before = Snapshot(folder.Path());
     const std::string accepted = ": give a number other than 0, such as 0.5 or 2\n";
@@ -170,14 +170,14 @@ std::vector<uint8_t> ConvertCopy(const ScratchFolder& folder, const std::string&
 {
     const fs::path dir = folder.Path() / tag;
     fs::create_directory(dir);
-    WriteFile((dir / name).string(), container);
+    WriteBytes((dir / name).string(), container);
     std::vector<std::string> arguments{"convert"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(name);
     const ProgramRun r = RunCli(dir, arguments);
     EXPECT_EQ(r.exitCode, 0) << tag << ": " << r.err;
     EXPECT_EQ(r.out, Converted(name, true)) << tag;
-    return ReadFile((dir / name).string());
+    return ReadBytes((dir / name).string());
 }
 
 TEST(CliConvert, RadiusReachesTheBlur)
@@ -211,7 +211,7 @@ TEST(CliConvert, TheWrongGameFailsOnItsMissingColormap)
 {
     ScratchFolder folder;
     // The Jedi Knight container has no "54sith", which Mysteries of the Sith needs.
-    WriteFile(folder.File("custom.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("custom.gob"), SmallJediKnightContainer());
     FolderSnapshot before = Snapshot(folder.Path());
     ProgramRun r = RunCli(folder.Path(), {"convert", "--game", "mots", "custom.gob"});
     ExpectOneErrorLine(r, "mots on jk");
@@ -272,7 +272,7 @@ TEST(CliConvert, SkipListChoice)
     for (const SkipCase& c : cases) {
         const fs::path dir = folder.Path() / ("run" + std::to_string(n++));
         fs::create_directory(dir);
-        WriteFile((dir / "Res2.gob").string(), original);
+        WriteBytes((dir / "Res2.gob").string(), original);
         for (const auto& [name, text] : c.files) {
             if (name.ends_with("/")) {
                 fs::create_directories(dir / name);
@@ -302,7 +302,7 @@ TEST(CliConvert, SkipListChoice)
 TEST(CliConvert, AMissingSkipListFileIsAnError)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     WriteText(folder.File("SkipList.txt"), "mat\\01wall.mat\n");
     fs::create_directory(folder.Path() / "adir");
     const FolderSnapshot before = Snapshot(folder.Path());
@@ -331,7 +331,8 @@ struct FailureCase {
     const char* name;
     std::vector<uint8_t> container;
     std::optional<uint64_t> fileSizeLimit;
-    const char* mentions;  // the entry or the cause the message must name
+    const char* mentions;            // the entry or the cause the message must name
+    const char* blurPath = nullptr;  // TEXMEND_BLUR, when set
 };
 
 std::vector<uint8_t> WithoutEntry(const std::string& name)
@@ -358,15 +359,20 @@ TEST(CliConvert, FailuresLeaveTheFolderAsItWas)
         {"missing colormap", WithoutEntry("misc\\cmp\\dflt.cmp"), std::nullopt, "dflt"},
         // The temporary file outgrows what the process may write.
         {"file size limit", good, good.size() / 2, "Res2.gob.tmp"},
+        // The program reads the variable once: every material would meet the same refusal.
+        {"unknown blur path", good, std::nullopt,
+         "TEXMEND_BLUR is \"fast\", which is not a blur path; use plain, sse2, avx2 or avx512.", "fast"},
     };
     for (const FailureCase& c : cases) {
         const fs::path dir = folder.Path() / c.name;
         fs::create_directory(dir);
-        WriteFile((dir / "Res2.gob").string(), c.container);
+        WriteBytes((dir / "Res2.gob").string(), c.container);
         WriteText((dir / "Res2.gob.bak").string(), "old backup");
         const FolderSnapshot before = Snapshot(dir);
         RunSettings settings;
         settings.fileSizeLimit = c.fileSizeLimit;
+        if (c.blurPath)
+            settings.environment = {{"TEXMEND_BLUR", c.blurPath}};
         const ProgramRun r = RunCli(dir, {"convert", "--yes", "Res2.gob"}, settings);
         ExpectOneErrorLine(r, c.name);
         EXPECT_THAT(r.err, StartsWith("texmend-cli: Res2.gob")) << c.name;
@@ -383,7 +389,7 @@ TEST(CliConvert, AMaterialThatCannotBeConvertedIsCopiedAndNamed)
         samplegen::MakeTextureMat({samplegen::TextureSpec{8, 8, 0, 1, std::vector<uint8_t>(64, 20)}});
     mat.resize(mat.size() - 10);  // the texture runs past the entry
     b.Add("mat\\05broken.mat", mat);
-    WriteFile(folder.File("Res2.gob"), b.Build());
+    WriteBytes(folder.File("Res2.gob"), b.Build());
 
     const ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", "--quiet", "Res2.gob"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -393,7 +399,7 @@ TEST(CliConvert, AMaterialThatCannotBeConvertedIsCopiedAndNamed)
     TGOB gob;
     gob.LoadDirectory(folder.File("Res2.gob"));
     const TGOBEntry& e = gob.Entries[size_t(gob.FindEntry("mat\\05broken.mat"))];
-    const std::vector<uint8_t> after = ReadFile(folder.File("Res2.gob"));
+    const std::vector<uint8_t> after = ReadBytes(folder.File("Res2.gob"));
     EXPECT_EQ(std::vector<uint8_t>(after.begin() + e.Offset, after.begin() + e.Offset + e.Length), mat);
 }
 
@@ -411,7 +417,7 @@ TEST(CliConvert, AnInterruptCancelsTheRunAndRemovesTheTemporaryFile)
     const samplegen::ContainerBuilder small = SmallContainerBuilder(TGame::JediKnight);
     for (size_t i = 0; i < small.EntryCount(); ++i)
         b.Add(small.Name(i), small.Data(i));
-    WriteFile(folder.File("Res2.gob"), b.Build());
+    WriteBytes(folder.File("Res2.gob"), b.Build());
     const FolderSnapshot before = Snapshot(folder.Path());
 
     RunSettings settings;
@@ -436,7 +442,7 @@ TEST(CliConvert, ConvertingAgainStartsFromTheBackupWithoutAsking)
     const std::vector<uint8_t> atHalf = ConvertCopy(folder, "direct", original, "Res2.gob", {"--radius", "0.5"});
     const fs::path dir = folder.Path() / "twice";
     fs::create_directory(dir);
-    WriteFile((dir / "Res2.gob").string(), original);
+    WriteBytes((dir / "Res2.gob").string(), original);
     ASSERT_EQ(RunCli(dir, {"convert", "Res2.gob"}).exitCode, 0);
 
     // No --yes and no terminal: a question would be refused, so none may be asked.
@@ -464,7 +470,7 @@ TEST(CliConvert, ConvertingAgainStartsFromTheBackupWithoutAsking)
 TEST(CliConvert, NothingLeftToConvertChangesNothing)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     ASSERT_EQ(RunCli(folder.Path(), {"convert", "--no-backup", "Res2.gob"}).exitCode, 0);
     const FolderSnapshot converted = Snapshot(folder.Path());
     for (const char* quiet : {"--yes", "--quiet"}) {

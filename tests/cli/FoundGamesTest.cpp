@@ -30,9 +30,9 @@ struct WineGames {
         jkPath = (prefix / "drive_c/JK/Resource/Res2.gob").string();
         motsPath = (prefix / "drive_c/MotS/Resource/JKMRES.GOO").string();
         if (jk)
-            WriteFile(jkPath, SmallJediKnightContainer());
+            WriteBytes(jkPath, SmallJediKnightContainer());
         if (mots)
-            WriteFile(motsPath, SmallMotsContainer());
+            WriteBytes(motsPath, SmallMotsContainer());
     }
     std::string jkPath, motsPath;
 };
@@ -79,13 +79,13 @@ TEST(CliFoundGames, ConvertDoesEveryGameFound)
 
     // The same bytes as a run on each container by name.
     ScratchFolder named("named");
-    WriteFile(named / "Res2.gob", SmallJediKnightContainer());
-    WriteFile(named / "JKMRES.GOO", SmallMotsContainer());
+    WriteBytes(named / "Res2.gob", SmallJediKnightContainer());
+    WriteBytes(named / "JKMRES.GOO", SmallMotsContainer());
     for (const char* name : {"Res2.gob", "JKMRES.GOO"})
         ASSERT_EQ(RunCli(named.Path(), {"convert", "--quiet", "--no-skip-list", name}).exitCode, 0);
-    EXPECT_EQ(ReadFile(games.jkPath), ReadFile(named / "Res2.gob"));
-    EXPECT_EQ(ReadFile(games.motsPath), ReadFile(named / "JKMRES.GOO"));
-    EXPECT_EQ(ReadFile(games.jkPath + ".bak"), SmallJediKnightContainer());
+    EXPECT_EQ(ReadBytes(games.jkPath), ReadBytes(named / "Res2.gob"));
+    EXPECT_EQ(ReadBytes(games.motsPath), ReadBytes(named / "JKMRES.GOO"));
+    EXPECT_EQ(ReadBytes(games.jkPath + ".bak"), SmallJediKnightContainer());
 
     // --game picks one of them; restore puts every backup back.
     const ProgramRun again =
@@ -98,8 +98,8 @@ TEST(CliFoundGames, ConvertDoesEveryGameFound)
     EXPECT_EQ(restored.exitCode, 0) << restored.err;
     EXPECT_EQ(restored.out, "Restored " + games.jkPath + " from " + games.jkPath + ".bak\nRestored " + games.motsPath +
                                 " from " + games.motsPath + ".bak\n");
-    EXPECT_EQ(ReadFile(games.jkPath), SmallJediKnightContainer());
-    EXPECT_EQ(ReadFile(games.motsPath), SmallMotsContainer());
+    EXPECT_EQ(ReadBytes(games.jkPath), SmallJediKnightContainer());
+    EXPECT_EQ(ReadBytes(games.motsPath), SmallMotsContainer());
 }
 
 // Restore goes on to the next game when one has no backup, as the window's
@@ -108,7 +108,7 @@ TEST(CliFoundGames, RestoreEveryGamePreviewTheFirst)
 {
     ScratchFolder folder;
     const WineGames games(folder.Path() / "home", false, true);
-    WriteFile(games.jkPath, SmallJediKnightContainer());
+    WriteBytes(games.jkPath, SmallJediKnightContainer());
     WriteText(games.motsPath + ".bak", "old MotS");
 
     const ProgramRun restored = RunCli(folder.Path(), {"restore", "--yes"}, HomeOnly(folder.Path() / "home"));
@@ -128,7 +128,7 @@ TEST(CliFoundGames, RestoreEveryGamePreviewTheFirst)
 TEST(CliFoundGames, SkipListLookedForWhereTheWindowLooks)
 {
     ScratchFolder folder;
-    WriteFile(folder / "Res2.gob", SmallJediKnightContainer());
+    WriteBytes(folder / "Res2.gob", SmallJediKnightContainer());
     const fs::path config = folder.Path() / "config";
     fs::create_directories(config / "texmend");
     WriteText((config / "texmend" / "SkipList.txt").string(), "mat\\01wall.mat\n");
@@ -155,7 +155,7 @@ TEST(CliFoundGames, AFolderTheUserMayNotWriteIsOneLine)
     ScratchFolder folder;
     fs::create_directory(folder.Path() / "game");
     const std::string container = folder / "game/Res2.gob";
-    WriteFile(container, SmallJediKnightContainer());
+    WriteBytes(container, SmallJediKnightContainer());
     ::texmend::test::WriteProtect protect(folder.Path() / "game");
     if (!protect.Protected())
         GTEST_SKIP() << "cannot write-protect a folder here";
@@ -170,7 +170,7 @@ TEST(CliFoundGames, AFolderTheUserMayNotWriteIsOneLine)
                                 ": ask for the right to write in it, or copy the game to a folder of your own.\n"))
         << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
-    EXPECT_EQ(ReadFile(container), SmallJediKnightContainer());
+    EXPECT_EQ(ReadBytes(container), SmallJediKnightContainer());
 }
 
 }  // namespace

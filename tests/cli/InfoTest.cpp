@@ -41,7 +41,7 @@ std::vector<uint8_t> InfoContainer()
 TEST(CliInfo, ListsTheDirectoryAndSumsUpTheMaterials)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), InfoContainer());
+    WriteBytes(folder.File("Res2.gob"), InfoContainer());
     const FolderSnapshot before = Snapshot(folder.Path());
     const ProgramRun r = RunCli(folder.Path(), {"info", "Res2.gob"});
     EXPECT_EQ(r.exitCode, 0) << "a run copies what it cannot convert and goes on";
@@ -74,7 +74,7 @@ TEST(CliInfo, ListsTheDirectoryAndSumsUpTheMaterials)
 TEST(CliInfo, ASoundContainerExitsZero)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     const ProgramRun r = RunCli(folder.Path(), {"info", "Res2.gob"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.err, "");
@@ -86,10 +86,10 @@ TEST(CliInfo, ABrokenOrMissingContainerIsAnError)
     ScratchFolder folder;
     std::vector<uint8_t> truncated = InfoContainer();
     truncated.resize(500);  // the directory runs past the end
-    WriteFile(folder.File("Res2.gob"), truncated);
+    WriteBytes(folder.File("Res2.gob"), truncated);
     std::vector<uint8_t> foreign = InfoContainer();
     foreign[4] = 21;  // a version the game does not read
-    WriteFile(folder.File("foreign.gob"), foreign);
+    WriteBytes(folder.File("foreign.gob"), foreign);
     const std::pair<const char*, const char*> cases[] = {
         {"Res2.gob", "not a GOB container"},
         {"missing.gob", ""},

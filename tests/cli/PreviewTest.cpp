@@ -40,7 +40,7 @@ RgbImage ExpectedSheet(const std::string& container, TGame game, const std::vect
 // The PNG file at `path`, decoded.
 RgbImage ReadPng(const std::string& path)
 {
-    const std::vector<uint8_t> bytes = ReadFile(path);
+    const std::vector<uint8_t> bytes = ReadBytes(path);
     int w = 0, h = 0, channels = 0;
     uint8_t* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
     if (decoded == nullptr)
@@ -53,7 +53,7 @@ RgbImage ReadPng(const std::string& path)
 
 void ExpectPng(const std::string& path, const RgbImage& expected)
 {
-    const std::vector<uint8_t> bytes = ReadFile(path);
+    const std::vector<uint8_t> bytes = ReadBytes(path);
     int w = 0, h = 0, channels = 0;
     uint8_t* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
     ASSERT_NE(decoded, nullptr) << path;
@@ -68,7 +68,7 @@ void ExpectPng(const std::string& path, const RgbImage& expected)
 TEST(CliPreview, DefaultsShowTheChosenMaterialsAtThreeRadii)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     FolderSnapshot expectedFiles = Snapshot(folder.Path());
 
     const ProgramRun r = RunCli(folder.Path(), {"preview", "--output", "sheet.png", "Res2.gob"});
@@ -85,14 +85,14 @@ TEST(CliPreview, DefaultsShowTheChosenMaterialsAtThreeRadii)
     ExpectPng(folder.File("sheet.png"), ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight,
                                                       {"mat\\01wall.mat", "mat\\10grate.mat"}, {0.5f, 1.0f, 2.0f}, 2));
     // Only the sheet is new: the container is as it was, and nothing else is left.
-    expectedFiles["sheet.png"] = ReadFile(folder.File("sheet.png"));
+    expectedFiles["sheet.png"] = ReadBytes(folder.File("sheet.png"));
     EXPECT_EQ(Snapshot(folder.Path()), expectedFiles);
 }
 
 TEST(CliPreview, NamedMaterialsRadiiAndScale)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("mots.goo"), SmallMotsContainer());
+    WriteBytes(folder.File("mots.goo"), SmallMotsContainer());
     WriteText(folder.File("sheet.png"), "an older sheet");
     const ProgramRun r =
         RunCli(folder.Path(), {"preview", "--game=mots", "--material", "10GRATE.MAT", "--radius", "1,2.5", "--scale",
@@ -114,10 +114,10 @@ TEST(CliPreview, NamedMaterialsRadiiAndScale)
 TEST(CliPreview, FailuresLeaveNoSheetAndTouchNothing)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     // A converted container, its original kept beside it.
     fs::create_directory(folder.Path() / "done");
-    WriteFile(folder.File("done/Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("done/Res2.gob"), SmallJediKnightContainer());
     ASSERT_EQ(RunCli(folder.Path(), {"convert", "--quiet", "done/Res2.gob"}).exitCode, 0);
     // One whose backup is not the original it was made from.
     fs::create_directory(folder.Path() / "lost");
@@ -190,7 +190,7 @@ TEST(CliPreview, FailuresLeaveNoSheetAndTouchNothing)
 TEST(CliPreview, OneMaterialAtScaleOneIsItsCellsSideBySide)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     const ProgramRun r = RunCli(folder.Path(), {"preview", "--material", "mat\\10grate.mat", "--radius", "3", "--scale",
                                                 "1", "--output", "one.png", "Res2.gob"});
     EXPECT_EQ(r.exitCode, 0);
@@ -209,7 +209,7 @@ TEST(CliPreview, OneMaterialAtScaleOneIsItsCellsSideBySide)
 TEST(CliPreview, TheSkipListInUseDrawsItsMaterialsUnchanged)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     WriteText(folder.File("SkipList.txt"), "MAT\\10GRATE.MAT\r\n");  // found in the working folder
     WriteText(folder.File("other.txt"), "mat\\01wall.mat\n");
     struct Case {
@@ -271,7 +271,7 @@ TEST(CliPreview, TheSkipListInUseDrawsItsMaterialsUnchanged)
 TEST(CliPreview, LabelsDrawTheLabelledSheet)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     for (const bool labels : {false, true}) {
         std::vector<std::string> arguments{"preview", "--material", "10grate.mat", "--radius", "3",
                                            "--scale", "4",          "--output",    "sheet.png"};
@@ -300,7 +300,7 @@ TEST(CliPreview, AConvertedContainerIsShownFromItsBackup)
 {
     ScratchFolder folder;
     fs::create_directory(folder.Path() / "done");
-    WriteFile(folder.File("done/Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("done/Res2.gob"), SmallJediKnightContainer());
     ASSERT_EQ(RunCli(folder.Path(), {"convert", "--quiet", "done/Res2.gob"}).exitCode, 0);
     const RgbImage expected = ExpectedSheet(folder.File("done/Res2.gob.bak"), TGame::JediKnight,
                                             {"mat\\01wall.mat", "mat\\10grate.mat"}, {0.5f, 1.0f, 2.0f}, 2);
@@ -333,10 +333,10 @@ TEST(CliPreview, AConvertedContainerIsShownFromItsBackup)
 TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     // A container whose name tells no game; a missing one is "no such file".
-    WriteFile(folder.File("custom.gob"), SmallJediKnightContainer());
-    WriteFile(folder.File("custom.gob.bak"), SmallJediKnightContainer());
+    WriteBytes(folder.File("custom.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("custom.gob.bak"), SmallJediKnightContainer());
     const FolderSnapshot before = Snapshot(folder.Path());
     struct Case {
         std::vector<std::string> arguments;

@@ -26,7 +26,7 @@ TEST(CliTerminal, TheBackupQuestionTakesYOrN)
 {
     ScratchFolder folder;
     const std::vector<uint8_t> original = SmallJediKnightContainer();
-    WriteFile(folder.File("Res2.gob"), original);
+    WriteBytes(folder.File("Res2.gob"), original);
     WriteText(folder.File("Res2.gob.bak"), "old backup");
     const FolderSnapshot before = Snapshot(folder.Path());
 
@@ -46,7 +46,7 @@ TEST(CliTerminal, TheBackupQuestionTakesYOrN)
     EXPECT_THAT(Lines(r.output), EndsWith("Converted Res2.gob: " + kFigures +
                                           "; the old container is Res2.gob.bak\n"
                                           "Finished converting 3 MAT textures\n"));
-    EXPECT_EQ(ReadFile(folder.File("Res2.gob.bak")), original);
+    EXPECT_EQ(ReadBytes(folder.File("Res2.gob.bak")), original);
 }
 
 TEST(CliTerminal, ProgressIsDrawnOnTheTerminalUnlessQuiet)
@@ -55,7 +55,7 @@ TEST(CliTerminal, ProgressIsDrawnOnTheTerminalUnlessQuiet)
     const size_t count = SmallContainerBuilder(TGame::JediKnight).EntryCount();
     const std::string total = std::to_string(count);
     const std::string firstName = SmallContainerBuilder(TGame::JediKnight).Name(0);
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
 
     TerminalRun r = RunCliOnTerminal(folder.Path(), {"convert", "--no-backup", "Res2.gob"}, "");
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -73,7 +73,7 @@ TEST(CliTerminal, ProgressIsDrawnOnTheTerminalUnlessQuiet)
     EXPECT_THAT(r.output, HasSubstr(" \rConverted Res2.gob: " + kFigures + "; the old container was not kept\r\n"));
     EXPECT_THAT(Lines(r.output), EndsWith("Finished converting 3 MAT textures\n"));
 
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     r = RunCliOnTerminal(folder.Path(), {"convert", "--no-backup", "--quiet", "Res2.gob"}, "");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "Converted Res2.gob: " + kFigures +
@@ -83,7 +83,7 @@ TEST(CliTerminal, ProgressIsDrawnOnTheTerminalUnlessQuiet)
 TEST(CliTerminal, CtrlCAtTheQuestionCancelsAndExits130)
 {
     ScratchFolder folder;
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     WriteText(folder.File("Res2.gob.bak"), "old backup");
     const FolderSnapshot before = Snapshot(folder.Path());
     const TerminalRun r =
@@ -103,7 +103,7 @@ TEST(CliTerminal, RestoreAsksFirst)
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("Restore Jedi Knight backup file? [y/n] "));
     EXPECT_THAT(Lines(r.output), EndsWith("texmend-cli: Res2.gob.bak: not restored\n"));
-    EXPECT_EQ(ReadFile(folder.File("Res2.gob")), std::vector<uint8_t>({'c', 'o', 'n', 'v', 'e', 'r', 't', 'e', 'd'}));
+    EXPECT_EQ(ReadBytes(folder.File("Res2.gob")), std::vector<uint8_t>({'c', 'o', 'n', 'v', 'e', 'r', 't', 'e', 'd'}));
 
     r = RunCliOnTerminal(folder.Path(), {"restore", "Res2.gob"}, "yes\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;

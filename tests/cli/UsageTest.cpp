@@ -111,7 +111,7 @@ TEST(CliUsage, ErrorsExitTwoWithAHintAndTouchNothing)
 {
     ScratchFolder folder;
     // A real container and backup in reach: a usage error must not touch them.
-    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     WriteText(folder.File("JKMRES.GOO"), "not converted either");
     // Files whose names tell no game: the game is asked for once the file is known to be there.
     for (const char* name : {"custom.gob", "Res2.gob.bak", "--yes"})

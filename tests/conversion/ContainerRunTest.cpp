@@ -159,9 +159,9 @@ TEST(ContainerRun, WritesTheNewContainerInDirectoryOrder)
     EXPECT_EQ(f.host.started, int32_t(b.EntryCount()));
     EXPECT_EQ(f.host.captions.front(), "Jedi Knight - processing file 1 of " + std::to_string(b.EntryCount()));
     EXPECT_FALSE(fs::exists(f.container + ".tmp"));
-    EXPECT_EQ(ReadWholeFile(f.container + ".bak"), original);
+    EXPECT_EQ(ReadBytes(f.container + ".bak"), original);
 
-    const auto written = ReadWholeFile(f.container);
+    const auto written = ReadBytes(f.container);
     TGOB in, out;
     {
         MemorySource src(original, "in");
@@ -219,7 +219,7 @@ TEST(ContainerRun, EntriesLargerThanTheBuffersAndThousandsOfSmallOnes)
 
         TGOB out;
         out.LoadDirectory(f.container);
-        const auto written = ReadWholeFile(f.container);
+        const auto written = ReadBytes(f.container);
         uint64_t expectedOffset = out.DataStart();
         for (size_t i = 0; i < b.EntryCount(); ++i) {
             const auto& e = out.Entries[i];
@@ -255,7 +255,7 @@ TEST(ContainerRun, MysteriesOfTheSithUsesItsOwnSlots)
     EXPECT_EQ(f.palettes[5][0], 0x33) << "a Mysteries of the Sith run left Jedi Knight's slots alone";
     TGOB out;
     out.LoadDirectory(f.container);
-    const auto written = ReadWholeFile(f.container);
+    const auto written = ReadBytes(f.container);
     const auto& e = out.Entries[0];
     const std::vector<uint8_t> door(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
     EXPECT_EQ(FirstWord(door) >> 11, (10 * ColormapId(TGame::MysteriesOfTheSith, "10Cargo") + 5) >> 3);
@@ -322,7 +322,7 @@ TEST(ContainerRun, SwitchingTheSkipListDuringTheRunCountsFromTheNextMaterial)
                 b.Add("mat\01sixteen.mat", SixteenBitMat());
         }
         b.WriteFile(f.container);
-        const std::vector<uint8_t> original = ReadWholeFile(f.container);
+        const std::vector<uint8_t> original = ReadBytes(f.container);
         f.skipList = TSkipList::FromText(list);
         f.host.useSkipList = first;
         const int32_t switchAt = int32_t(firstMat + 4);
@@ -339,7 +339,7 @@ TEST(ContainerRun, SwitchingTheSkipListDuringTheRunCountsFromTheNextMaterial)
         TGOB in, out;
         in.LoadDirectory(std::string(f.container + ".bak"));
         out.LoadDirectory(f.container);
-        const std::vector<uint8_t> written = ReadWholeFile(f.container);
+        const std::vector<uint8_t> written = ReadBytes(f.container);
         ASSERT_EQ(out.Count(), in.Count());
         uint64_t end = uint64_t(in.DataStart());
         for (size_t i = 0; i < size_t(in.Count()); ++i) {
@@ -396,12 +396,12 @@ TEST(ContainerRun, BackupChoices)
             EXPECT_FALSE(fs::exists(f.container + ".bak"));
         }
         if (holds == "original") {
-            EXPECT_EQ(ReadWholeFile(f.container + ".bak"), original);
+            EXPECT_EQ(ReadBytes(f.container + ".bak"), original);
         }
         if (holds == "old backup") {
-            EXPECT_EQ(ReadWholeFile(f.container + ".bak"), oldBackup);
+            EXPECT_EQ(ReadBytes(f.container + ".bak"), oldBackup);
         }
-        EXPECT_EQ(ReadWholeFile(f.container) != original, c.converted);
+        EXPECT_EQ(ReadBytes(f.container) != original, c.converted);
         EXPECT_FALSE(fs::exists(f.container + ".tmp"));
     }
 }
@@ -596,7 +596,7 @@ TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
 
         TGOB out;
         out.LoadDirectory(f.container);
-        const auto written = ReadWholeFile(f.container);
+        const auto written = ReadBytes(f.container);
         uint64_t at = out.DataStart();
         std::vector<uint8_t> odd;
         for (size_t i = 0; i < builder.EntryCount(); ++i) {
@@ -663,18 +663,18 @@ TEST(ContainerRunRealData, RealMaterialsConvertAndOtherEntriesStayByteForByte)
         const std::string name = "mat\\" + e.path().filename().string();
         if (!materials.insert(name).second)
             continue;
-        b.Add(name, ReadWholeFile(e.path().string()));
+        b.Add(name, ReadBytes(e.path().string()));
     }
-    b.Add("misc\\readme.txt", ReadWholeFile((real / "SOURCES.txt").string()));
-    const auto grey = ReadWholeFile((real / "cmp" / "synthetic_greyramp.cmp").string());
+    b.Add("misc\\readme.txt", ReadBytes((real / "SOURCES.txt").string()));
+    const auto grey = ReadBytes((real / "cmp" / "synthetic_greyramp.cmp").string());
     for (const auto& name : Colormaps(TGame::JediKnight)) {
         std::vector<uint8_t> cmp = grey;
         if (name == "dflt")
-            cmp = ReadWholeFile((real / "cmp" / "tdir_dflt.cmp").string());
+            cmp = ReadBytes((real / "cmp" / "tdir_dflt.cmp").string());
         if (name == "15Maw")
-            cmp = ReadWholeFile((real / "cmp" / "15maw.cmp").string());
+            cmp = ReadBytes((real / "cmp" / "15maw.cmp").string());
         if (name == "17Sarris")
-            cmp = ReadWholeFile((real / "cmp" / "17sarris.cmp").string());
+            cmp = ReadBytes((real / "cmp" / "17sarris.cmp").string());
         b.Add("misc\\cmp\\" + name + ".cmp", cmp);
     }
     b.WriteFile(f.container);
@@ -684,7 +684,7 @@ TEST(ContainerRunRealData, RealMaterialsConvertAndOtherEntriesStayByteForByte)
     EXPECT_EQ(f.matCount, int32_t(materials.size()));
     TGOB out;
     out.LoadDirectory(f.container);
-    const auto written = ReadWholeFile(f.container);
+    const auto written = ReadBytes(f.container);
     for (size_t i = 0; i < b.EntryCount(); ++i) {
         const auto& e = out.Entries[i];
         const std::vector<uint8_t> after(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);

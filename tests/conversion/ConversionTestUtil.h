@@ -1,6 +1,6 @@
 #pragma once
-// Writing a test's files and a scripted run host; scratch folders and
-// snapshots come from ScratchFolder.h.
+// A scripted run host; scratch folders, snapshots and whole-file reads and
+// writes come from ScratchFolder.h.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,12 +16,6 @@
 namespace texmend::test {
 
 namespace fs = std::filesystem;
-
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // Answers the run's questions from its fields and records what it was told.
 struct ScriptedHost : RunHost, RestoreHost {

@@ -72,7 +72,7 @@ std::vector<uint8_t> ConvertedDirectly(const ScratchFolder& folder, const std::v
     r.skipList = TSkipList::FromText(skip);
     r.host.keepBackup = false;
     EXPECT_EQ(r.Go(), RunOutcome::Finished);
-    return ReadWholeFile(path);
+    return ReadBytes(path);
 }
 
 const char* kNotice = "Res2.gob is already converted; converting its backup Res2.gob.bak again";
@@ -100,7 +100,7 @@ TEST(ConvertAgain, StartsFromTheBackupWhicheverOptionsTheSecondRunHas)
         WriteBytes(container, original);
         RunSetup first(container, 1.0f);
         ASSERT_EQ(first.Go(), RunOutcome::Finished);
-        const std::vector<uint8_t> firstResult = ReadWholeFile(container);
+        const std::vector<uint8_t> firstResult = ReadBytes(container);
 
         RunSetup again(container, c.radius);
         again.skipList = TSkipList::FromText(c.skip);
@@ -116,10 +116,10 @@ TEST(ConvertAgain, StartsFromTheBackupWhicheverOptionsTheSecondRunHas)
         EXPECT_EQ(again.host.figures.copied, 2) << "the 16-bit and the colour material";
         EXPECT_EQ(again.host.figures.skipped, skips ? 1 : 0);
 
-        EXPECT_EQ(ReadWholeFile(container + ".bak"), original);
-        EXPECT_EQ(ReadWholeFile(container), ConvertedDirectly(folder, original, c.radius, c.skip));
+        EXPECT_EQ(ReadBytes(container + ".bak"), original);
+        EXPECT_EQ(ReadBytes(container), ConvertedDirectly(folder, original, c.radius, c.skip));
         if (c.radius == 1.0f) {
-            EXPECT_EQ(ReadWholeFile(container), firstResult);
+            EXPECT_EQ(ReadBytes(container), firstResult);
         }
         EXPECT_FALSE(fs::exists(container + ".tmp"));
     }
@@ -277,7 +277,7 @@ TEST(ConvertAgain, ABackupItWasNotMadeFromIsOnlyReplacedWhenTheHostAgrees)
 
         r.host.overwriteBackup = true;
         EXPECT_EQ(r.Go(), RunOutcome::Finished);
-        EXPECT_EQ(ReadWholeFile(r.container + ".bak"), original);
+        EXPECT_EQ(ReadBytes(r.container + ".bak"), original);
     }
 }
 
@@ -300,11 +300,11 @@ TEST(ConvertAgain, ADamagedMaterialOfTheBackupIsCopiedAndNamed)
     ASSERT_EQ(again.host.figures.notConverted.size(), 1u);
     EXPECT_EQ(again.host.figures.notConverted[0].entry, "mat\\01wall.mat");
     EXPECT_EQ(again.host.figures.converted, 1);
-    EXPECT_EQ(ReadWholeFile(container + ".bak"), backup);
+    EXPECT_EQ(ReadBytes(container + ".bak"), backup);
     TGOB gob;
     gob.LoadDirectory(container);
     const TGOBEntry& e = gob.Entries[size_t(gob.FindEntry("mat\\01wall.mat"))];
-    const std::vector<uint8_t> now = ReadWholeFile(container);
+    const std::vector<uint8_t> now = ReadBytes(container);
     EXPECT_EQ(std::vector<uint8_t>(now.begin() + e.Offset, now.begin() + e.Offset + e.Length), wall);
 }
 

@@ -121,7 +121,7 @@ TEST(MaterialPipeline, WritesEachMaterialAtItsPlaceAsConvertingItAloneDoes)
             EXPECT_EQ(waited, 41);
             EXPECT_EQ(pipeline.BytesWritten(), end);
         }
-        const std::vector<uint8_t> written = ReadWholeFile(path);
+        const std::vector<uint8_t> written = test::ReadBytes(path);
         ASSERT_EQ(written.size(), end);
         for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
             if (f.IsMaterial(i)) {

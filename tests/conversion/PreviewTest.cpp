@@ -134,7 +134,7 @@ std::vector<PreviewPixel> RunPixels(const std::vector<uint8_t>& matBytes)
 
 std::vector<uint8_t> EntryOf(const std::string& container, const std::string& name)
 {
-    const std::vector<uint8_t> bytes = ReadWholeFile(container);
+    const std::vector<uint8_t> bytes = ReadBytes(container);
     MemorySource source(bytes, container);
     TGOB directory;
     directory.LoadDirectory(source);
@@ -714,7 +714,7 @@ TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure)
     const std::string png = folder.File("sheet.png");
     WriteBytes(png, {'o', 'l', 'd'});
     WritePngFile(png, sheet);
-    const std::vector<uint8_t> bytes = ReadWholeFile(png);
+    const std::vector<uint8_t> bytes = ReadBytes(png);
     int w = 0, h = 0, channels = 0;
     uint8_t* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
     ASSERT_NE(decoded, nullptr);

@@ -41,7 +41,7 @@ TEST(RestoreBackup, Outcomes)
         EXPECT_EQ(RestoreBackup(p, TGame::MysteriesOfTheSith, host), c.outcome);
         if (c.outcome == RestoreOutcome::Restored) {
             EXPECT_EQ(host.questions, std::vector<std::string>{"Restore Mysteries of the Sith backup file?"});
-            EXPECT_EQ(ReadWholeFile(p), (std::vector<uint8_t>{'o', 'l', 'd'}));
+            EXPECT_EQ(ReadBytes(p), (std::vector<uint8_t>{'o', 'l', 'd'}));
             EXPECT_FALSE(fs::exists(p + ".bak"));
             // A second restore finds no backup.
             EXPECT_EQ(RestoreBackup(p, TGame::MysteriesOfTheSith, host), RestoreOutcome::NoBackup);

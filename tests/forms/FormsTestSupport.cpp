@@ -2,9 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -95,55 +92,16 @@ std::vector<uint8_t> EntryBytes(const std::string& path, const std::string& name
     return {all.begin() + entry.Offset, all.begin() + entry.Offset + entry.Length};
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream in(PathFromUtf8(path), std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    const std::filesystem::path file = PathFromUtf8(path);
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
 bool Exists(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::exists(PathFromUtf8(path), error);
 }
 
-GameFolder::GameFolder(bool withSkipList)
+GameFolder::GameFolder(bool withSkipList) : folder_("games"), path_(folder_.Utf8())
 {
-    // Test programs run side by side: a random name, made only when new.
-    static std::mt19937_64 random{std::random_device{}()};
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
-    for (;;) {
-        const std::filesystem::path candidate = base / ("texmend-forms-" + std::to_string(random()));
-        if (std::filesystem::create_directory(candidate)) {
-            path_ = PathToUtf8(candidate);
-            break;
-        }
-    }
     if (withSkipList)
         WriteText(SkipListPath(), "");
-}
-
-GameFolder::~GameFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(PathFromUtf8(path_), error);
 }
 
 std::string GameFolder::JKPath() const

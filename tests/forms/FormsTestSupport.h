@@ -16,6 +16,7 @@
 #include "forms/SettingsStore.h"
 #include "forms/Texmend_MainForm.h"
 #include "forms/Texmend_PreviewForm.h"
+#include "ScratchFolder.h"
 
 namespace texmend::formstest {
 
@@ -33,9 +34,9 @@ std::vector<uint8_t> EntryBytes(const std::string& path, const std::string& name
 // The 0-based place of the entry named `name` in the container's directory.
 int32_t EntryIndex(const std::string& path, const std::string& name);
 
-std::vector<uint8_t> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-void WriteText(const std::string& path, const std::string& text);
+using ::texmend::test::ReadBytes;
+using ::texmend::test::WriteBytes;
+using ::texmend::test::WriteText;
 bool Exists(const std::string& path);
 
 // A temporary folder, removed with everything in it when it goes: the
@@ -44,7 +45,6 @@ bool Exists(const std::string& path);
 class GameFolder {
 public:
     explicit GameFolder(bool withSkipList = true);
-    ~GameFolder();
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
 
@@ -66,6 +66,7 @@ public:
     std::vector<std::string> SpaceAsked;
 
 private:
+    test::ScratchFolder folder_;
     std::string path_;
 };
 

@@ -1,5 +1,5 @@
 // Every vector path of the blur against the plain form, byte for byte, and
-// the choice of path through TEXMEND_BLUR.
+// the choice of path by the names TEXMEND_BLUR takes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -176,9 +176,17 @@ TEST_P(BlurPathEquality, SameBytesAsThePlainForm)
     const BlurPath path = GetParam();
     if (!BlurPathSupported(path))
         GTEST_SKIP() << "this processor cannot run the " << BlurPathName(path) << " blur";
+    // One prepared blur per kernel, as a run keeps it, over images that grow
+    // and shrink: nothing of one image may show in the next.
+    std::optional<PreparedBlur> blur;
+    const TGaussKernel* prepared = nullptr;
     for (const Oracle& o : Oracles()) {
+        if (o.kernel != prepared) {
+            blur.emplace(*o.kernel, path);
+            prepared = o.kernel;
+        }
         std::vector<uint8_t> px = o.input;
-        BlurImage(px.data(), o.size.w, o.size.h, *o.kernel, path);
+        blur->Apply(px.data(), o.size.w, o.size.h);
         ASSERT_EQ(FirstDifference(px, o), "") << BlurPathName(path);
     }
     // Twice over the same buffer: results must not depend on what an earlier
@@ -217,52 +225,39 @@ TEST(BlurPathChoice, UnsetOrEmptyMeansTheFastestPath)
             EXPECT_GE(int(BestBlurPath()), int(p)) << BlurPathName(p);
         }
     }
-    {
-        BlurEnv env(nullptr);
-        EXPECT_EQ(SelectedBlurPath(), BestBlurPath());
-    }
-    BlurEnv env("");
-    EXPECT_EQ(SelectedBlurPath(), BestBlurPath());
+    EXPECT_EQ(BlurPathNamed(nullptr), BestBlurPath());
+    EXPECT_EQ(BlurPathNamed(""), BestBlurPath());
 }
 
 TEST(BlurPathChoice, EveryNameForcesItsPathOrIsRefused)
 {
     for (BlurPath p : kPaths) {
-        BlurEnv env(BlurPathName(p));
         if (BlurPathSupported(p)) {
-            EXPECT_EQ(SelectedBlurPath(), p);
+            EXPECT_EQ(BlurPathNamed(BlurPathName(p)), p);
         } else {
-            EXPECT_EQ(ErrorOf([] { SelectedBlurPath(); }), std::string("TEXMEND_BLUR asks for the ") + BlurPathName(p) +
-                                                               " blur, which this processor cannot run.");
+            EXPECT_EQ(ErrorOf([p] { BlurPathNamed(BlurPathName(p)); }), std::string("TEXMEND_BLUR asks for the ") +
+                                                                            BlurPathName(p) +
+                                                                            " blur, which this processor cannot run.");
             std::vector<uint8_t> px(3, 7);
             EXPECT_THROW(BlurImage(px.data(), 1, 1, BuildGaussKernel(1, 255, 1), p), Error);
         }
     }
-    BlurEnv env("PLAIN");
-    EXPECT_EQ(SelectedBlurPath(), BlurPath::Plain);
+    EXPECT_EQ(BlurPathNamed("PLAIN"), BlurPath::Plain);
 }
 
-TEST(BlurPathChoice, UnknownNamesAreErrorsAndLeaveTheImageAlone)
+TEST(BlurPathChoice, UnknownNamesAreErrors)
 {
     for (const char* name : {"sse3", "avx", "avx-512", " plain", "fast"}) {
-        BlurEnv env(name);
-        EXPECT_EQ(ErrorOf([] { SelectedBlurPath(); }),
+        EXPECT_EQ(ErrorOf([name] { BlurPathNamed(name); }),
                   std::string("TEXMEND_BLUR is \"") + name +
                       "\", which is not a blur path; use plain, sse2, avx2 or avx512.");
-        TImage24 img = MakeImage(3, 3, {9, 9, 9});
-        img.SetPixel(1, 1, {200, 0, 0});
-        const TImage24 before = img;
-        EXPECT_THROW(GBlur(img, 2.0), Error);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x)
-                EXPECT_EQ(img.GetPixel(x, y), before.GetPixel(x, y));
     }
 }
 
-TEST(BlurPathChoice, GBlurRunsTheForcedPath)
+TEST(BlurPathChoice, APreparedBlurRunsItsPath)
 {
-    // A path this processor lacks is refused through GBlur too, so the
-    // forced path is the one that runs; each gives the plain bytes.
+    // A path this processor lacks is refused when the blur is prepared, so
+    // the path asked for is the one that runs; each gives the plain bytes.
     TImage24 ref = MakeImage(20, 9);
     std::mt19937 rng(5);
     for (int y = 0; y < 9; ++y)
@@ -271,17 +266,24 @@ TEST(BlurPathChoice, GBlurRunsTheForcedPath)
     TImage24 expected = ref;
     BlurImagePlain(expected.Bits(), 20, 9, BuildGaussKernel(3.0, 255, 1));
     for (BlurPath p : kPaths) {
-        BlurEnv env(BlurPathName(p));
-        TImage24 img = ref;
         if (!BlurPathSupported(p)) {
-            EXPECT_THROW(GBlur(img, 3.0), Error) << BlurPathName(p);
+            EXPECT_THROW(PreparedBlur(3.0, p), Error) << BlurPathName(p);
             continue;
         }
-        GBlur(img, 3.0);
+        PreparedBlur blur(3.0, p);
+        EXPECT_EQ(blur.Path(), p);
+        TImage24 img = ref;
+        blur.Apply(img.Bits(), 20, 9);
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 20; ++x)
                 ASSERT_EQ(img.GetPixel(x, y), expected.GetPixel(x, y)) << BlurPathName(p) << " at " << x << "," << y;
     }
+    // GBlur takes the program's path, which gives the same bytes.
+    TImage24 img = ref;
+    GBlur(img, 3.0);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(img.GetPixel(x, y), expected.GetPixel(x, y)) << "GBlur at " << x << "," << y;
 }
 
 TEST(BlurPathChoice, KernelsWiderThanTheWeightTableAreRefused)

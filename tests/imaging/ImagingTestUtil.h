@@ -1,7 +1,4 @@
 #pragma once
-#include <cstdlib>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "imaging/Image24.h"
@@ -26,35 +23,5 @@ inline std::vector<int> BlueRow(const TImage24& img, int y, int x0, int n)
         v.push_back(img.GetPixel(x, y).B);
     return v;
 }
-
-inline void SetBlurEnv(const char* value)
-{
-#ifdef _WIN32
-    _putenv_s("TEXMEND_BLUR", value ? value : "");  // "" removes it
-#else
-    if (value) {
-        setenv("TEXMEND_BLUR", value, 1);
-    } else {
-        unsetenv("TEXMEND_BLUR");
-    }
-#endif
-}
-
-// Sets TEXMEND_BLUR for one scope and puts back what was there.
-class BlurEnv {
-public:
-    explicit BlurEnv(const char* value)
-    {
-        if (const char* old = std::getenv("TEXMEND_BLUR"))
-            old_ = old;
-        SetBlurEnv(value);
-    }
-    ~BlurEnv() { SetBlurEnv(old_ ? old_->c_str() : nullptr); }
-    BlurEnv(const BlurEnv&) = delete;
-    BlurEnv& operator=(const BlurEnv&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
 
 }  // namespace texmend::test

@@ -185,20 +185,23 @@ TEST(ConvertTexture, TooLittleDataIsAnError)
 
 }  // namespace
 
-// A worker converts texture after texture with the same image: nothing of one
-// texture (its pixels, its size, its transparency) may show in the next.
+// A worker converts texture after texture with the same image and prepared
+// blur: nothing of one texture (its pixels, its size, its transparency) may
+// show in the next, and a new radius is a new blur.
 TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages)
 {
     struct Case {
         int w, h, transparent, mips;
         uint8_t fill;  // every fifth pixel index 0 (black), the others fill + position
+        double radius = 2.0;
     };
     const Case sequence[] = {
-        {64, 32, 1, 4, 7},   // large and transparent first: a big mask is left behind
-        {8, 8, 0, 1, 90},    // smaller and opaque: the old mask must not apply
-        {16, 4, 1, 3, 200},  // transparent again, other blacks than the first
-        {33, 17, 0, 4, 0},   // odd sides, larger than the one before
-        {4, 64, 1, 2, 31},
+        {64, 32, 1, 4, 7},        // large and transparent first: a big mask is left behind
+        {8, 8, 0, 1, 90},         // smaller and opaque: the old mask must not apply
+        {16, 4, 1, 3, 200},       // transparent again, other blacks than the first
+        {33, 17, 0, 4, 0, 5.0},   // odd sides, larger than the one before, another radius
+        {4, 64, 1, 2, 31, 0.5},   // a kernel small enough for the vector paths' own engine
+        {40, 40, 0, 3, 60, 2.0},  // back to the first radius
     };
     const TPalette pal = RampPalette();
     TextureScratch scratch;
@@ -208,9 +211,10 @@ TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages)
             indices[i] = i % 5 == 0 ? 0 : uint8_t(c.fill + i);
         TMATTexture reused = MakeTexture(c.w, c.h, c.transparent, c.mips, indices);
         TMATTexture fresh = reused;
-        ConvertTexture(reused, pal, 2.0, scratch);
-        ConvertTexture(fresh, pal, 2.0);
-        EXPECT_EQ(reused.Data, fresh.Data) << c.w << " x " << c.h << " transparent " << c.transparent;
+        ConvertTexture(reused, pal, c.radius, scratch);
+        ConvertTexture(fresh, pal, c.radius);
+        EXPECT_EQ(reused.Data, fresh.Data)
+            << c.w << " x " << c.h << " transparent " << c.transparent << " radius " << c.radius;
     }
 }
 
@@ -224,7 +228,7 @@ TEST(ConvertTexture, TopLevelWordsArePackedPaletteColours)
     for (BlurPath path : {BlurPath::Plain, BlurPath::Sse2, BlurPath::Avx2, BlurPath::Avx512}) {
         if (!BlurPathSupported(path))
             continue;
-        const BlurEnv env(BlurPathName(path));
+        TextureScratch scratch(path);
         std::mt19937 rng(7);
         for (int round = 0; round < 64; ++round) {
             const int transparent = round % 2;
@@ -237,7 +241,7 @@ TEST(ConvertTexture, TopLevelWordsArePackedPaletteColours)
             for (size_t i = 0; i < idx.size(); ++i)
                 idx[i] = uint8_t(i * 37 + size_t(round));
             TMATTexture t = MakeTexture(w, h, transparent, 1, idx);
-            ConvertTopLevel(t, pal, 0.01);
+            ConvertTopLevel(t, pal, 0.01, scratch);
             for (size_t i = 0; i < idx.size(); ++i) {
                 const size_t k = 3 * size_t(idx[i]);
                 const TColor c{pal[k], pal[k + 1], pal[k + 2]};

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/ExclusiveFile.h"
 #include "platform/FileReplace.h"
@@ -17,20 +16,15 @@
 namespace texmend::test {
 namespace {
 
-void Write(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(FolderAccess, RefusalsInAProtectedFolderNameIt)
 {
     ScratchFolder outside("outside");
     ScratchFolder dir;
     const std::string folder = dir.Utf8();
-    Write(dir.Path() / "Res2.gob", "old");
-    Write(dir.Path() / "Res2.gob.bak", "bak");
-    Write(dir.Path() / "Res2.gob.tmp", "tmp");
-    Write(outside.Path() / "new", "new");
+    WriteText(dir.Path() / "Res2.gob", "old");
+    WriteText(dir.Path() / "Res2.gob.bak", "bak");
+    WriteText(dir.Path() / "Res2.gob.tmp", "tmp");
+    WriteText(outside.Path() / "new", "new");
     WriteProtect protect(dir.Path());
     if (!protect.Protected())
         GTEST_SKIP() << "cannot write-protect a folder here";

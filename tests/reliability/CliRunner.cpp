@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -78,7 +77,7 @@ FolderPicture Picture(const fs::path& folder)
         e.mode = unsigned(info.st_mode & 07777);
         if (S_ISREG(info.st_mode)) {
             e.kind = 'f';
-            e.bytes = ReadFile(path);
+            e.bytes = ReadBytes(path);
         } else if (S_ISDIR(info.st_mode)) {
             e.kind = 'd';
         } else if (S_ISLNK(info.st_mode)) {
@@ -116,33 +115,12 @@ std::string Differences(const FolderPicture& before, const FolderPicture& after)
     return out.str();
 }
 
-std::vector<uint8_t> ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    std::vector<uint8_t> bytes(size_t(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    return bytes;
-}
-
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
-}
-
 bool SameBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(path, ec)))
         return false;
-    return ReadFile(path) == bytes;
+    return ReadBytes(path) == bytes;
 }
 
 }  // namespace texmend::reliability

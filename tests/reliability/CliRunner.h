@@ -16,9 +16,11 @@
 
 namespace texmend::reliability {
 
+using test::ReadBytes;
 using test::ScratchFolder;
 using test::WaitFor;
 using test::WaitUntilStopped;
+using test::WriteBytes;
 
 namespace fs = std::filesystem;
 
@@ -81,8 +83,6 @@ FolderPicture Picture(const fs::path& folder);
 // What differs between two pictures, one line a name; empty when equal.
 std::string Differences(const FolderPicture& before, const FolderPicture& after);
 
-std::vector<uint8_t> ReadFile(const fs::path& path);
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes);
 bool SameBytes(const fs::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace texmend::reliability

@@ -22,10 +22,10 @@ TEST(FullDisk, EveryFileSizeLimitEndsCleanlyOrFinishes)
     const fs::path container = folder.Path() / "Res2.gob";
     const std::vector<std::string> args{"convert", "--yes", "--quiet", "--no-skip-list", container.string()};
 
-    WriteFile(container, old);
+    WriteBytes(container, old);
     const CliResult first = RunCli(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    const std::vector<uint8_t> converted = ReadFile(container);
+    const std::vector<uint8_t> converted = ReadBytes(container);
     const uint64_t size = converted.size();
     const uint64_t dataStart = plan.Directory().DataStart();
 
@@ -36,8 +36,8 @@ TEST(FullDisk, EveryFileSizeLimitEndsCleanlyOrFinishes)
         SCOPED_TRACE("file size limit " + std::to_string(limit));
         fs::remove_all(folder.Path());
         fs::create_directories(folder.Path());
-        WriteFile(container, old);
-        WriteFile(folder.Path() / "Res2.gob.bak", olderBackup);
+        WriteBytes(container, old);
+        WriteBytes(folder.Path() / "Res2.gob.bak", olderBackup);
         const FolderPicture before = Picture(folder.Path());
 
         const CliResult r = RunCli(args, FileSizeLimit(limit));

@@ -35,7 +35,7 @@ void PrintTo(const HostileCase& c, std::ostream* out)
 
 std::function<void(const fs::path&)> Bytes(std::vector<uint8_t> bytes)
 {
-    return [bytes](const fs::path& container) { WriteFile(container, bytes); };
+    return [bytes](const fs::path& container) { WriteBytes(container, bytes); };
 }
 
 size_t IndexOf(const ContainerBuilder& b, const std::string& name)
@@ -185,7 +185,7 @@ std::vector<HostileCase> Cases()
          {"is a pipe, not a file"}});
     add({"SymbolicLink",
          [](const fs::path& c) {
-             WriteFile(c.parent_path() / "real.gob", SmallJediKnightContainer().Build());
+             WriteBytes(c.parent_path() / "real.gob", SmallJediKnightContainer().Build());
              fs::create_symlink("real.gob", c);
          },
          {"is a symbolic link (to \"real.gob\"); convert the file it points to instead"}});
@@ -308,7 +308,7 @@ TEST_P(HostileMaterialTest, CopiedAsItWasAndNamed)
     ScratchFolder folder;
     const fs::path container = folder.Path() / "Res2.gob";
     c.make(container);
-    const std::vector<uint8_t> before = ReadFile(container);
+    const std::vector<uint8_t> before = ReadBytes(container);
     const std::string entry = c.expected.front().substr(0, c.expected.front().size() - 2);
 
     const CliResult r = RunCli({"convert", "--yes", "--quiet", "--no-skip-list", container.string()});
@@ -321,7 +321,7 @@ TEST_P(HostileMaterialTest, CopiedAsItWasAndNamed)
     const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
     for (const std::string& part : c.expected)
         EXPECT_NE(line.find(part), std::string::npos) << line;
-    const std::vector<uint8_t> after = ReadFile(container);
+    const std::vector<uint8_t> after = ReadBytes(container);
     EXPECT_EQ(EntryBytes(after, entry), EntryBytes(before, entry));
     EXPECT_TRUE(SameBytes(folder.Path() / "Res2.gob.bak", before));
 }
@@ -362,12 +362,12 @@ TEST(HarmlessOddities, AreConvertedWithEveryEntryItsOwnBytes)
 
     ScratchFolder folder;
     const fs::path container = folder.Path() / "Res2.gob";
-    WriteFile(container, bytes);
+    WriteBytes(container, bytes);
     const CliResult r = RunCli({"convert", "--yes", "--quiet", "--no-skip-list", container.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(SameBytes(folder.Path() / "Res2.gob.bak", bytes));
 
-    const std::vector<uint8_t> out = ReadFile(container);
+    const std::vector<uint8_t> out = ReadBytes(container);
     MemorySource source(out, "new");
     TGOB gob;
     gob.LoadDirectory(source);

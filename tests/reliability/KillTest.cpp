@@ -51,11 +51,11 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt) {
             old_ = samplegen::ContainerPlan(samplegen::Shape::Sample, scale).Build();
             fs::remove(container + ".bak");
-            WriteFile(container, old_);
+            WriteBytes(container, old_);
             const CliResult r = RunCli(Args(container), CountCalls(counts));
             ASSERT_EQ(r.exitCode, 0) << r.err;
             seconds_ = r.elapsed.count();
-            new_ = ReadFile(container);
+            new_ = ReadBytes(container);
             if (seconds_ >= 0.8 || scale >= 64)
                 break;
             scale = std::min(64, int(std::ceil(scale * 1.2 / std::max(seconds_, 0.01))));
@@ -131,7 +131,7 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         const fs::path container = folder / "Res2.gob";
-        WriteFile(container, old_);
+        WriteBytes(container, old_);
 
         landed = false;
         int status = 0;
@@ -160,7 +160,7 @@ protected:
         if (!fs::exists(fs::symlink_status(container))) {
             problems << "the container is missing; ";
         } else {
-            before = ReadFile(container);
+            before = ReadBytes(container);
             if (before != old_ && before != new_) {
                 problems << "the container is neither the old nor the new one (" << before.size() << " bytes); ";
             }
@@ -245,9 +245,9 @@ TEST_F(KillTest, ConvertingAgainKeepsBothFiles)
         return;
     const fs::path reference = work_.Path() / "reference";
     fs::create_directories(reference);
-    WriteFile(reference / "Res2.gob", old_);
+    WriteBytes(reference / "Res2.gob", old_);
     ASSERT_EQ(RunCli(Args((reference / "Res2.gob").string(), "2")).exitCode, 0);
-    const std::vector<uint8_t> again = ReadFile(reference / "Res2.gob");
+    const std::vector<uint8_t> again = ReadBytes(reference / "Res2.gob");
     ASSERT_NE(again, new_);
 
     std::vector<Moment> moments = TimedMoments(8);
@@ -262,8 +262,8 @@ TEST_F(KillTest, ConvertingAgainKeepsBothFiles)
         fs::remove_all(folder);
         fs::create_directories(folder);
         const fs::path container = folder / "Res2.gob", backup = folder / "Res2.gob.bak";
-        WriteFile(container, new_);
-        WriteFile(backup, old_);
+        WriteBytes(container, new_);
+        WriteBytes(backup, old_);
         ++tried;
         const pid_t pid = StartCli(Args(container.string(), "2"), StopAt(m.stopAt));
         int status = 0;

@@ -13,7 +13,7 @@ namespace {
 
 class PermissionsTest : public ::testing::Test {
 protected:
-    PermissionsTest() { WriteFile(container_, old_); }
+    PermissionsTest() { WriteBytes(container_, old_); }
 
     CliResult Convert(const ChildOptions& options = {}) const
     {
@@ -77,7 +77,7 @@ TEST_F(PermissionsTest, UnreadableContainerSaysSo)
 TEST_F(PermissionsTest, TemporaryNameTakenByAFolder)
 {
     fs::create_directory(folder_.Path() / "Res2.gob.tmp");
-    WriteFile(folder_.Path() / "Res2.gob.tmp" / "keep.txt", {'k'});
+    WriteBytes(folder_.Path() / "Res2.gob.tmp" / "keep.txt", {'k'});
     ExpectRefused("Res2.gob.tmp: cannot create the file: a folder of that name exists");
 }
 
@@ -85,7 +85,7 @@ TEST_F(PermissionsTest, BackupNameTakenByAFolder)
 {
     // Found only at the very end, when the old container is to become the backup.
     fs::create_directory(folder_.Path() / "Res2.gob.bak");
-    WriteFile(folder_.Path() / "Res2.gob.bak" / "keep.txt", {'k'});
+    WriteBytes(folder_.Path() / "Res2.gob.bak" / "keep.txt", {'k'});
     ExpectRefused("The old container is unchanged at \"" + container_.string() + "\"");
 }
 
@@ -93,7 +93,7 @@ TEST_F(PermissionsTest, TemporaryNameTakenByALinkIsNeverWrittenThrough)
 {
     ScratchFolder elsewhere("elsewhere");
     const fs::path outside = elsewhere.Path() / "precious.txt";
-    WriteFile(outside, {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'});
+    WriteBytes(outside, {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'});
     fs::create_symlink(outside, folder_.Path() / "Res2.gob.tmp");
 
     const CliResult r = Convert();

@@ -16,8 +16,8 @@ class SecondCopyTest : public ::testing::Test {
 protected:
     SecondCopyTest()
     {
-        WriteFile(container_, old_);
-        WriteFile(backup_, olderBackup_);
+        WriteBytes(container_, old_);
+        WriteBytes(backup_, olderBackup_);
     }
 
     std::vector<std::string> Convert() const

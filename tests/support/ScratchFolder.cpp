@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -41,14 +39,6 @@ void MakeRemovable(const fs::path& path)
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-}
-
-std::vector<uint8_t> FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + PathToUtf8(path));
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -96,28 +86,13 @@ std::string ScratchFolder::File(const std::string& relative) const
     return Utf8() + static_cast<char>(fs::path::preferred_separator) + native;
 }
 
-void WriteText(const std::string& path, const std::string& content)
-{
-    fs::create_directories(PathFromUtf8(path).parent_path());
-    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
-std::string ReadText(const std::string& path)
-{
-    const std::vector<uint8_t> bytes = FileBytes(PathFromUtf8(path));
-    return std::string(bytes.begin(), bytes.end());
-}
-
 FolderSnapshot Snapshot(const fs::path& folder)
 {
     FolderSnapshot files;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         const std::u8string relative = e.path().lexically_relative(folder).generic_u8string();
         const std::string name(relative.begin(), relative.end());
-        files[name] = e.is_regular_file() ? FileBytes(e.path()) : std::vector<uint8_t>{};
+        files[name] = e.is_regular_file() ? ReadBytes(e.path()) : std::vector<uint8_t>{};
     }
     return files;
 }

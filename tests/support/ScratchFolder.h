@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder for one test and a snapshot of what a folder holds, to show
-// that a run left it as it was (or what it changed).
+// that a run left it as it was (or what it changed); the files in it are read
+// and written with WholeFile.h.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/Utf8Path.h"
+#include "WholeFile.h"
 
 namespace texmend::test {
 
@@ -34,11 +36,6 @@ public:
 private:
     fs::path path_;
 };
-
-// Writes `content` to the file at UTF-8 `path`, creating its parent folders.
-void WriteText(const std::string& path, const std::string& content);
-// The whole file at UTF-8 `path`, or throws.
-std::string ReadText(const std::string& path);
 
 // Every file and folder under a folder, by relative path with '/' between
 // parts, with its bytes; folders appear with no bytes.

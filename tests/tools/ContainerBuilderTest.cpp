@@ -131,7 +131,7 @@ TEST(ContainerBuilder, WrittenFileLoadsFromDisk)
     TGOB gob;
     gob.LoadDirectory(path);
     EXPECT_EQ(gob.Count(), 3);
-    EXPECT_EQ(ReadWholeFile(path), ThreeEntries().Build());
+    EXPECT_EQ(ReadBytes(path), ThreeEntries().Build());
 }
 
 }  // namespace

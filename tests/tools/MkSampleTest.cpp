@@ -3,10 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "formats/ByteSource.h"
 #include "SampleContainer.h"
 #include "TestFiles.h"
 
@@ -21,14 +18,6 @@ struct ProgramRun {
     int exitCode;
     std::string out, err;
 };
-
-std::string ReadText(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs the program with `arguments` (already quoted) in the scratch folder.
 ProgramRun RunMkSample(const test::ScratchFolder& folder, const std::string& arguments)
@@ -48,7 +37,7 @@ TEST(MkSample, WritesTheSampleAndSaysWhatItHolds)
     test::ScratchFolder folder;
     const ProgramRun r = RunMkSample(folder, "demo.gob");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadWholeFile(folder.File("demo.gob")), test::DefaultSample());
+    EXPECT_EQ(ReadBytes(folder.File("demo.gob")), test::DefaultSample());
     EXPECT_FALSE(std::filesystem::exists(folder.File("demo.gob.part")));
     const ContainerSummary s = ContainerPlan(Shape::Sample).Summary();
     EXPECT_EQ(r.out, "demo.gob: " + std::to_string(s.Entries) + " entries, " + std::to_string(s.Materials) +
@@ -63,7 +52,7 @@ TEST(MkSample, OptionsReachTheGenerator)
     // Both spellings of a value, a hexadecimal seed.
     const ProgramRun r = RunMkSample(folder, "--shape=sample --scale 2 --seed 0x10 out.gob");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadWholeFile(folder.File("out.gob")), ContainerPlan(Shape::Sample, 2, 16).Build());
+    EXPECT_EQ(ReadBytes(folder.File("out.gob")), ContainerPlan(Shape::Sample, 2, 16).Build());
 }
 
 TEST(MkSample, HelpAndUsageErrors)

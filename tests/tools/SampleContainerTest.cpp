@@ -214,7 +214,7 @@ TEST(SampleContainerFile, WrittenThroughAPartFileThatIsRenamed)
     test::ScratchFolder folder;
     const std::string path = folder.File("sample.gob");
     const ContainerSummary s = WriteContainer(path, Shape::Sample);
-    EXPECT_EQ(ReadWholeFile(path), test::DefaultSample());
+    EXPECT_EQ(ReadBytes(path), test::DefaultSample());
     EXPECT_EQ(s.Bytes, std::filesystem::file_size(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     TGOB gob;

@@ -29,14 +29,14 @@ std::vector<uint8_t> ConvertedByTheCore(const fs::path& folder, const std::vecto
 {
     fs::create_directories(folder);
     const fs::path path = folder / "Res2.gob";
-    WriteAll(path, container);
+    WriteBytes(path, container);
     RunHost host;
     TPaletteSet palettes{};
     int32_t matCount = 0;
     const RunOutcome outcome =
         ConvertContainer(Narrow(path.wstring()), TGame::JediKnight, host, RunContext{palettes, matCount}).outcome;
     EXPECT_EQ(outcome, RunOutcome::Finished);
-    return ReadAll(path);
+    return ReadBytes(path);
 }
 
 class MainWindowTest : public WindowTest {
@@ -55,8 +55,8 @@ TEST_F(MainWindowTest, EnterPressesGoAndConvertsAsTheCoreDoes)
     EXPECT_EQ(answerer.Unexpected(), 0) << "no box expected";
     EXPECT_EQ(TextOf(TMainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
         << Narrow(TextOf(TMainControl::ProgressLabel));
-    EXPECT_EQ(ReadAll(Backup()), Original) << "the original is kept as Res2.gob.bak";
-    EXPECT_EQ(ReadAll(Container), ConvertedByTheCore(Folder / "core", Original));
+    EXPECT_EQ(ReadBytes(Backup()), Original) << "the original is kept as Res2.gob.bak";
+    EXPECT_EQ(ReadBytes(Container), ConvertedByTheCore(Folder / "core", Original));
     EXPECT_FALSE(fs::exists(Temporary()));
     EXPECT_FALSE(Window->Logic().FBusy);
 }
@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, DefaultBorderFollowsTheFocus)
     PressKey(VK_RETURN);
     EXPECT_TRUE(Window->Logic().FCancelRequested) << "Enter pressed Cancel";
     EXPECT_EQ(TextOf(TMainControl::ProgressLabel), Wide(forms::kIdleCaption)) << "and not GO";
-    EXPECT_EQ(ReadAll(Container), Original);
+    EXPECT_EQ(ReadBytes(Container), Original);
 
     // Onto a check box: GO is the default again, and Enter presses it.
     SetFocus(Control(TMainControl::BackupCheckBox));
@@ -116,8 +116,8 @@ TEST_F(MainWindowTest, BackupQuestionAnsweredEveryWay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteAll(Container, Original);
-        WriteAll(Backup(), oldBackup);
+        WriteBytes(Container, Original);
+        WriteBytes(Backup(), oldBackup);
         TBoxAnswerer answerer({c.answer});
         OpenWindow();
         Click(TMainControl::GOButton);
@@ -125,11 +125,11 @@ TEST_F(MainWindowTest, BackupQuestionAnsweredEveryWay)
         ASSERT_EQ(answerer.Seen().size(), 1u);
         EXPECT_EQ(answerer.Seen()[0].Text, L"Jedi Knight backup file exists. Overwrite?");
         if (c.overwrites) {
-            EXPECT_EQ(ReadAll(Backup()), Original);
-            EXPECT_NE(ReadAll(Container), Original);
+            EXPECT_EQ(ReadBytes(Backup()), Original);
+            EXPECT_NE(ReadBytes(Container), Original);
         } else {
-            EXPECT_EQ(ReadAll(Backup()), oldBackup);
-            EXPECT_EQ(ReadAll(Container), Original);
+            EXPECT_EQ(ReadBytes(Backup()), oldBackup);
+            EXPECT_EQ(ReadBytes(Container), Original);
             EXPECT_EQ(TextOf(TMainControl::ProgressLabel), Wide(forms::kIdleCaption));
         }
         EXPECT_FALSE(fs::exists(Temporary()));
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, EscDuringARunCancelsIt)
     Click(TMainControl::GOButton);
 
     EXPECT_EQ(TextOf(TMainControl::ProgressLabel), L"Conversion canceled");
-    EXPECT_EQ(ReadAll(Container), Original);
+    EXPECT_EQ(ReadBytes(Container), Original);
     EXPECT_FALSE(fs::exists(Temporary()));
     EXPECT_FALSE(fs::exists(Backup()));
     EXPECT_EQ(SendMessageW(Control(TMainControl::ProgressBar), PBM_GETPOS, 0, 0), 0);
@@ -162,19 +162,19 @@ TEST_F(MainWindowTest, ClosingDuringARunCancelsItThenSaves)
     PumpWaitingMessages();
 
     EXPECT_TRUE(Window->Closed());
-    EXPECT_EQ(ReadAll(Container), Original);
+    EXPECT_EQ(ReadBytes(Container), Original);
     EXPECT_FALSE(fs::exists(Temporary()));
     EXPECT_TRUE(Settings->Load().BlurRadius.has_value()) << "the settings were saved on the way out";
 }
 
 TEST_F(MainWindowTest, RestoreAsksThenPutsTheBackupBack)
 {
-    WriteAll(Backup(), Original);
-    WriteAll(Container, {'n', 'e', 'w'});
+    WriteBytes(Backup(), Original);
+    WriteBytes(Container, {'n', 'e', 'w'});
     TBoxAnswerer answerer({TAnswer::Yes, TAnswer::Ok});
     OpenWindow();
     Click(TMainControl::RestoreButton);
-    EXPECT_EQ(ReadAll(Container), Original);
+    EXPECT_EQ(ReadBytes(Container), Original);
     EXPECT_FALSE(fs::exists(Backup()));
 
     Click(TMainControl::RestoreButton);
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
     if (named == nullptr || *named == L'\0')
         GTEST_SKIP() << "the Windows lane names a write-protected container in TEXMEND_TEST_PROTECTED_CONTAINER";
     const fs::path container = named;
-    const std::vector<uint8_t> before = ReadAll(container);
+    const std::vector<uint8_t> before = ReadBytes(container);
     const std::string folder = Narrow(container.parent_path().wstring());
     std::vector<std::string> startedIn;
     AdjustServices = [&](forms::TMainFormServices& services) {
@@ -219,14 +219,14 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
     EXPECT_TRUE(startedIn.empty());
     EXPECT_FALSE(Window->Closed());
     EXPECT_FALSE(Window->Logic().FBusy);
-    EXPECT_EQ(ReadAll(container), before);
+    EXPECT_EQ(ReadBytes(container), before);
     EXPECT_FALSE(fs::exists(fs::path(container.wstring() + L".tmp")));
 
     Click(TMainControl::GOButton);
     ASSERT_EQ(answerer.Seen().size(), 2u);
     EXPECT_EQ(startedIn, std::vector<std::string>{Narrow(Folder.wstring())});
     EXPECT_TRUE(PumpUntil([this] { return Window->Closed(); }));
-    EXPECT_EQ(ReadAll(container), before);
+    EXPECT_EQ(ReadBytes(container), before);
     EXPECT_TRUE(Settings->Load().BlurRadius.has_value()) << "the settings were saved for the new copy";
 }
 

@@ -106,7 +106,7 @@ TEST_F(PreviewWindowTest, OpensFromTheLabelAtTheRadiusTypedAndDrawsANewOne)
     EXPECT_TRUE(IsWindowEnabled(Window->Handle()));
     EXPECT_EQ(Text(Control(TMainControl::BlurBox)), L"2") << "the main window's radius is left alone";
     EXPECT_TRUE(answerer.Seen().empty());
-    EXPECT_EQ(ReadAll(Container), Original);
+    EXPECT_EQ(ReadBytes(Container), Original);
 }
 
 TEST_F(PreviewWindowTest, RefusesABadRadiusWithTheRunsMessage)

@@ -2,9 +2,6 @@
 
 #include <commctrl.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "win32/MessagePump.h"
 #include "SampleContainer.h"
 #include "win32/Win32Support.h"
@@ -49,29 +46,15 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 void WindowTest::SetUp()
 {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    Folder = std::filesystem::temp_directory_path() /
-             ("texmend-win32-" + std::to_string(GetCurrentProcessId()) + "-" + name);
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder);
+    Scratch.emplace();
+    Folder = Scratch->Path();
     Container = Folder / "Res2.gob";
     Original = samplegen::MakeSampleContainer();
-    WriteAll(Container, Original);
-    WriteAll(Folder / "SkipList.txt", {'m', 'a', 't', '\\', 'n', 'o', 'n', 'e', '.', 'm', 'a', 't', '\r', '\n'});
+    WriteBytes(Container, Original);
+    WriteBytes(Folder / "SkipList.txt", {'m', 'a', 't', '\\', 'n', 'o', 'n', 'e', '.', 'm', 'a', 't', '\r', '\n'});
     SettingsKey = "Software\\Texmend Tests\\Window-" + std::to_string(GetCurrentProcessId()) + "-" + name;
     RegDeleteTreeW(HKEY_CURRENT_USER, Wide(SettingsKey).c_str());
     Settings = std::make_unique<TRegistrySettingsStore>(SettingsKey);
@@ -82,8 +65,7 @@ void WindowTest::TearDown()
     Window.reset();
     PumpWaitingMessages();
     RegDeleteTreeW(HKEY_CURRENT_USER, Wide(SettingsKey).c_str());
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
+    Scratch.reset();
 }
 
 void WindowTest::OpenWindow()

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,12 @@
 
 #include "win32/MainWindow.h"
 #include "win32/RegistrySettingsStore.h"
+#include "ScratchFolder.h"
 
 namespace texmend::win32::test {
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path);
-void WriteAll(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+using ::texmend::test::ReadBytes;
+using ::texmend::test::WriteBytes;
 
 // Runs `probe` when the loop that is running reaches it: after the messages
 // posted before, before those posted after.
@@ -59,10 +61,11 @@ protected:
     // what follows.
     void CloseByTitleBar() const;
 
-    std::filesystem::path Folder;
-    std::filesystem::path Container;  // Res2.gob in Folder
-    std::vector<uint8_t> Original;    // the container as made
-    std::string SettingsKey;          // below HKEY_CURRENT_USER
+    std::optional<::texmend::test::ScratchFolder> Scratch;  // from SetUp to TearDown
+    std::filesystem::path Folder;                           // Scratch's
+    std::filesystem::path Container;                        // Res2.gob in Folder
+    std::vector<uint8_t> Original;                          // the container as made
+    std::string SettingsKey;                                // below HKEY_CURRENT_USER
     std::unique_ptr<TRegistrySettingsStore> Settings;
     std::unique_ptr<TMainWindow> Window;
     // Called with the services OpenWindow gives the window, to change them.

@@ -1,0 +1,55 @@
+#pragma once
+// The texts a conversion run shows (its captions, questions and notices) and
+// the reading of the blur radius the user types; the windows and the command
+// line show and parse them the same way.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/Game.h"
+
+namespace texmend {
+
+inline constexpr const char* kCancelledCaption = "Conversion canceled";
+inline constexpr const char* kRadiusNotANumber = "Gaussian blur radius is not a real number.";
+inline constexpr const char* kRadiusZero = "Gaussian blur radius must not be zero.";
+
+// "Finished converting N MAT textures"
+std::string FinishedCaption(int32_t matCount);
+// "Jedi Knight - processing file 3 of 120"
+std::string ProgressCaption(TGame game, int32_t index1, int32_t count);
+// "Jedi Knight backup file exists. Overwrite?"
+std::string OverwriteBackupQuestion(TGame game);
+// "Res2.gob is already converted; converting its backup Res2.gob.bak again"
+// (the container's file name, without its folder).
+std::string ConvertingBackupNotice(const std::string& containerPath);
+// "Res2.gob is already converted; nothing is left to convert", or, when the
+// textures left are all on the skip list, "Res2.gob: every 8-bit texture in
+// it is on the skip list; nothing is left to convert".
+std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped = false);
+
+// Parses a blur radius typed by the user: optional blanks, sign, digits with
+// `decimalSeparator`, optional exponent, nothing else. Returns nullopt for
+// text that is not a number, for nan and inf, and for values beyond the
+// 32-bit float range; the result is the value stored as a 32-bit float
+// (which may be 0: the run refuses that separately).
+std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator = '.');
+
+// Why the run refuses a parsed radius (kRadiusNotANumber for nullopt,
+// kRadiusZero for 0), or nullptr when it accepts it.
+const char* RadiusRefusal(const std::optional<float>& radius);
+
+// An 8-bit texture material that could not be converted, and why.
+struct NotConvertedMaterial {
+    std::string entry;   // its name in the container's directory
+    std::string reason;  // "texture 1 pixel data (4096 bytes) runs past the end (...)"
+};
+
+// "1 material copied unchanged: mat\x.mat: <reason>", the materials joined
+// by "; ", at most `maxNamed` of them named ("; and 3 more"); empty when
+// there are none.
+std::string NotConvertedReport(const std::vector<NotConvertedMaterial>& materials, size_t maxNamed = SIZE_MAX);
+
+}  // namespace texmend
