@@ -83,6 +83,10 @@ public:
     // malformed are left out.
     std::vector<PreviewCandidate> Candidates();
 
+    // The name of entry `index` as the container spells it (std::out_of_range
+    // beyond the directory).
+    std::string EntryName(size_t index) const;
+
     // The index of the entry `name` stands for: the entry of that name in any
     // letter case, else the only entry with that file name (the part after
     // the last '\'). Throws texmend::Error when there is none or several.
@@ -130,6 +134,46 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
 // widest row, the rest padded with kSheetPadding. Throws texmend::Error for
 // a scale below 1, no rows, or a sheet too large to hold.
 RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale);
+
+// The labelled sheet: on a mid-dark background (neither the black of the
+// plain sheet's padding nor the checkerboard), each row headed by the entry's
+// name (", kept as it is" after a kept one's) and each picture by its column's
+// name ("now", "radius 2.5"), in light text of the same pixel size at every
+// scale; kLabelledGap pixels between pictures and around the sheet,
+// kLabelledRowGap between rows.
+inline constexpr TColor kLabelledBackground{0x3C, 0x3C, 0x3C};
+inline constexpr TColor kLabelText{0xE6, 0xE6, 0xE6};
+inline constexpr int kLabelledGap = 8;
+inline constexpr int kLabelledRowGap = 16;
+
+// Where one picture lies on a labelled sheet, in sheet pixels.
+struct SheetCell {
+    size_t row = 0;
+    size_t column = 0;  // 0 for the picture before, 1 + i for After[i]
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct LabelledSheetLayout {
+    int width = 0, height = 0;
+    std::vector<SheetCell> cells;  // row by row, left to right
+};
+
+// A column's heading: "now" for the picture before, else "radius " and the
+// radius in the shortest text that reads back as it ("radius 2.5").
+std::string ColumnLabel(size_t column, std::span<const float> radii);
+
+// The text heading a row: the entry's name, and ", kept as it is" when kept.
+std::string RowLabel(const MaterialPreview& row);
+
+// The size of the labelled sheet of `rows` at `scale` and where each picture
+// lies on it. Refuses what ComposePreviewSheet refuses.
+LabelledSheetLayout LayOutLabelledSheet(std::span<const MaterialPreview> rows, int scale);
+
+// The labelled sheet of LayOutLabelledSheet: each picture drawn as
+// ComposePreviewSheet draws it (its checkerboard counted from its own
+// top-left corner), the labels above. Bytes of a name that are no printable
+// Latin-1 letter are drawn as '?'. Throws as ComposePreviewSheet.
+RgbImage ComposeLabelledSheet(std::span<const MaterialPreview> rows, int scale);
 
 // Writes `image` as a PNG file at `path`, through `path` + ".tmp" and one
 // atomic replace, so that a failure leaves no file (and any old one as it
