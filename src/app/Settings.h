@@ -20,6 +20,8 @@ std::unique_ptr<QSettings> OpenUserSettings();
 // string where a number belongs, a list, ...) is empty.
 forms::TStoredOptions ReadStoredOptions(QSettings& settings);
 // Writes all three: the radius text as it stands, the check boxes as 1 or 0.
+// A file that cannot be written is passed over (QSettings only records it in
+// its status), as ISettingsStore::Save says.
 void WriteStoredOptions(QSettings& settings, const QString& blurRadius, bool saveBackup, bool useSkipList);
 
 // The main window's store.

@@ -3,7 +3,10 @@
 // the organisation "Quillfern" and the application "Texmend". On Windows the
 // key HKEY_CURRENT_USER\Software\Quillfern\Texmend holds "GaussianBlurRadius"
 // as a string and "SaveBackup" and "UseSkipList" as 32-bit integers; other
-// systems keep the same three values in their own way.
+// systems keep the same three values in their own way. These names are the
+// one definition of what is stored: each window program's store writes them
+// with its toolkit's means (QSettings; platform/UserSettings.h's registry
+// values).
 #include <optional>
 #include <string>
 
@@ -34,7 +37,12 @@ public:
     // user should see.
     virtual TStoredOptions Load() = 0;
     // Writes all three (the radius text as it stands, the check boxes as 1 or
-    // 0), creating the store when missing. Throws std::exception on failure.
+    // 0), creating the store when missing. Never throws: a store that cannot
+    // be written is passed over in silence, and the next start begins from
+    // what was stored before. It is saved as the window closes, or just before
+    // the program starts again as administrator, where a player can do
+    // nothing about a refused write, and a message would only hold up closing
+    // or the new copy.
     virtual void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) = 0;
 };
 

@@ -88,11 +88,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
-    try {
-        SaveSettings();
-    } catch (const std::exception& error) {
-        View.ShowError(error.what());
-    }
+    SaveSettings();  // a refused write is passed over: see ISettingsStore::Save
     // A closed preview's drawing ends with the texture it is on: the program
     // does not end under it.
     WaitForAbandonedDrawings();
