@@ -88,11 +88,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
-    try {
-        SaveSettings();
-    } catch (const std::exception& error) {
-        View.ShowError(error.what());
-    }
+    SaveSettings();  // a refused write is passed over: see ISettingsStore::Save
     // A closed preview's drawing ends with the texture it is on: the program
     // does not end under it.
     WaitForAbandonedDrawings();
@@ -107,12 +103,23 @@ void TMainForm::LoadSettings()
         View.SetChecked(TMainControl::BackupCheckBox, *stored.SaveBackup);
     if (stored.UseSkipList)
         View.SetChecked(TMainControl::SkipCheckBox, *stored.UseSkipList);
+    if (stored.PreviewZoom)
+        FPreviewZoom = ZoomFromFactor(*stored.PreviewZoom);
+    // A size the window could not have had (hand-edited, say) is the table's.
+    const auto sensible = [](const std::optional<int>& value) {
+        return value && *value > 0 && *value <= kMaxPreviewWindowSide ? *value : 0;
+    };
+    FPreviewWidth = sensible(stored.PreviewWidth);
+    FPreviewHeight = sensible(stored.PreviewHeight);
+    if (FPreviewWidth == 0 || FPreviewHeight == 0)
+        FPreviewWidth = FPreviewHeight = 0;
 }
 
 void TMainForm::SaveSettings()
 {
     Settings.Save(View.BlurText(), View.IsChecked(TMainControl::BackupCheckBox),
                   View.IsChecked(TMainControl::SkipCheckBox));
+    Settings.SavePreview(ZoomFactor(FPreviewZoom), FPreviewWidth, FPreviewHeight);
 }
 
 void TMainForm::DetectGames()
@@ -130,13 +137,17 @@ void TMainForm::DetectGames()
     found(FMotsPath, TMainControl::MOTSCheckBox);
 }
 
+SkipListFolders TMainForm::SkipFolders() const
+{
+    const auto folder = [](const std::function<std::string()>& service) { return service ? service() : ""; };
+    return {Services.WorkingFolder(), folder(Services.ConfigHome), folder(Services.ProgramFolder)};
+}
+
 void TMainForm::LoadSkipList()
 {
     FSkipList = TSkipList{};
     FSkipListPath.clear();
-    const auto folder = [](const std::function<std::string()>& service) { return service ? service() : ""; };
-    const std::vector<std::string> places =
-        SkipListPlaces({Services.WorkingFolder(), folder(Services.ConfigHome), folder(Services.ProgramFolder)});
+    const std::vector<std::string> places = SkipListPlaces(SkipFolders());
     const std::string path = FirstSkipList(places);
     if (path.empty()) {
         View.ShowWarning(SkipListMissingMessage(places));
@@ -263,14 +274,31 @@ void TMainForm::Label1Click()
         View.ShowWarning(kPreviewNoGame);
         return;
     }
+    TPreviewSkipList skipList;
+    skipList.List = FSkipList;
+    skipList.Path = FSkipListPath;
+    skipList.Folders = SkipFolders();
+    skipList.InUse = View.IsChecked(TMainControl::SkipCheckBox);
     std::optional<TPreviewForm> preview;
     try {
-        preview.emplace(container, GameOf(container));
+        preview.emplace(container, GameOf(container), std::move(skipList));
     } catch (const std::exception& error) {
         View.ShowError(error.what());
         return;
     }
+    preview->SetZoom(FPreviewZoom);
+    preview->WindowWidth = FPreviewWidth;
+    preview->WindowHeight = FPreviewHeight;
     View.ShowPreviewModal(*preview, View.BlurText());
+    FPreviewZoom = preview->Zoom();
+    FPreviewWidth = preview->WindowWidth;
+    FPreviewHeight = preview->WindowHeight;
+    // The next GO runs with the list as the preview left it (a run already
+    // going holds its own: the preview does not open during one).
+    if (preview->SkipListEdited()) {
+        FSkipList = preview->SkipList().List;
+        FSkipListPath = preview->SkipList().Path;
+    }
 }
 
 void TMainForm::RestoreButtonClick()

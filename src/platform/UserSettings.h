@@ -1,36 +1,36 @@
 #pragma once
-// The window program's three options as Windows keeps them: the key
-// HKEY_CURRENT_USER\Software\Quillfern\Texmend with "GaussianBlurRadius" a
-// string and "SaveBackup" and "UseSkipList" 32-bit integers.
+// Values below a key of HKEY_CURRENT_USER, as a window program keeps its
+// settings there: strings and 32-bit numbers. Which values the program keeps,
+// and their names, are the window logic's (forms/SettingsStore.h); this is
+// only how Windows stores them.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <variant>
 
 namespace texmend {
 
-inline constexpr const char* kUserSettingsKey = R"(Software\Quillfern\Texmend)";
-inline constexpr const char* kBlurRadiusValueName = "GaussianBlurRadius";
-inline constexpr const char* kSaveBackupValueName = "SaveBackup";
-inline constexpr const char* kUseSkipListValueName = "UseSkipList";
+#ifdef _WIN32
+// The string value `name` of `key`, UTF-8, up to a first NUL; an expandable
+// string is taken without expansion. Empty when the key is missing or cannot
+// be read, the value is missing, or it is stored as another type. Opens the
+// key read-only: reading never creates it.
+std::optional<std::string> ReadUserString(const std::string& key, const std::string& name);
 
-// What was stored. A value that is absent, or stored with another type than
-// the one written, is empty: the control keeps the state it has.
-struct StoredUserSettings {
-    std::optional<std::string> blurRadius;  // UTF-8, exactly as typed, up to a first NUL
-    std::optional<bool> saveBackup;         // any non-zero number reads as checked
-    std::optional<bool> useSkipList;
+// The 32-bit number `name` of `key` (REG_DWORD); empty as above.
+std::optional<std::uint32_t> ReadUserNumber(const std::string& key, const std::string& name);
+
+// One value to write: a string (UTF-8) or a 32-bit number.
+struct UserValue {
+    std::string name;
+    std::variant<std::string, std::uint32_t> value;
 };
 
-#ifdef _WIN32
-// Opens `key` under HKEY_CURRENT_USER read-only; a key that is missing or
-// cannot be read gives nothing. A string value may also be stored as an
-// expandable string, which is taken without expansion.
-StoredUserSettings ReadUserSettings(const std::string& key = kUserSettingsKey);
-
-// Opens `key` for writing, creating it when missing, and writes all three
-// values (the check boxes as 1 or 0). False when the key cannot be opened or
-// a value cannot be written.
-bool WriteUserSettings(const std::string& blurRadius, bool saveBackup, bool useSkipList,
-                       const std::string& key = kUserSettingsKey);
+// Opens `key` for writing, creating it when missing, and writes every value,
+// replacing one of another type. False when the key cannot be opened or a
+// value cannot be written (the others are still written).
+bool WriteUserValues(const std::string& key, std::span<const UserValue> values);
 #endif
 
 }  // namespace texmend

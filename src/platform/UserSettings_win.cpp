@@ -51,61 +51,74 @@ std::optional<std::wstring> ReadString(HKEY key, const wchar_t* name)
     }
 }
 
-std::optional<bool> ReadFlag(HKEY key, const wchar_t* name)
-{
-    DWORD type = 0;
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof(value))
-        return std::nullopt;
-    return value != 0;
-}
-
-bool WriteFlag(HKEY key, const wchar_t* name, bool on)
-{
-    const DWORD value = on ? 1 : 0;
-    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) ==
-           ERROR_SUCCESS;
-}
-
 }  // namespace
 
-StoredUserSettings ReadUserSettings(const std::string& key)
+// A key named with text that is not UTF-8 names no key: Utf8ToWide's
+// PlatformError reads as nothing found, or as a failed write.
+std::optional<std::string> ReadUserString(const std::string& key, const std::string& name)
 {
-    StoredUserSettings stored;
-    KeyHandle opened;
     try {
+        KeyHandle opened;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, Utf8ToWide(key).c_str(), 0, KEY_QUERY_VALUE, &opened.handle) !=
             ERROR_SUCCESS)
-            return stored;
-        if (auto radius = ReadString(opened.handle, Utf8ToWide(kBlurRadiusValueName).c_str()))
-            stored.blurRadius = WideToUtf8(*radius);
-        stored.saveBackup = ReadFlag(opened.handle, Utf8ToWide(kSaveBackupValueName).c_str());
-        stored.useSkipList = ReadFlag(opened.handle, Utf8ToWide(kUseSkipListValueName).c_str());
+            return std::nullopt;
+        if (auto text = ReadString(opened.handle, Utf8ToWide(name).c_str()))
+            return WideToUtf8(*text);
     } catch (const PlatformError&) {
-        // A key name that is not UTF-8 names no key.
     }
-    return stored;
+    return std::nullopt;
 }
 
-bool WriteUserSettings(const std::string& blurRadius, bool saveBackup, bool useSkipList, const std::string& key)
+std::optional<std::uint32_t> ReadUserNumber(const std::string& key, const std::string& name)
+{
+    try {
+        KeyHandle opened;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, Utf8ToWide(key).c_str(), 0, KEY_QUERY_VALUE, &opened.handle) !=
+            ERROR_SUCCESS)
+            return std::nullopt;
+        DWORD type = 0;
+        DWORD value = 0;
+        DWORD size = sizeof(value);
+        if (RegQueryValueExW(opened.handle, Utf8ToWide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                             &size) != ERROR_SUCCESS ||
+            type != REG_DWORD || size != sizeof(value))
+            return std::nullopt;
+        return value;
+    } catch (const PlatformError&) {
+        return std::nullopt;
+    }
+}
+
+bool WriteUserValues(const std::string& key, std::span<const UserValue> values)
 {
     KeyHandle opened;
-    std::wstring radius;
     try {
         if (RegCreateKeyExW(HKEY_CURRENT_USER, Utf8ToWide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_SET_VALUE, nullptr, &opened.handle, nullptr) != ERROR_SUCCESS)
             return false;
-        radius = Utf8ToWide(blurRadius);
     } catch (const PlatformError&) {
         return false;
     }
-    const DWORD radiusBytes = static_cast<DWORD>((radius.size() + 1) * sizeof(wchar_t));
-    bool written = RegSetValueExW(opened.handle, Utf8ToWide(kBlurRadiusValueName).c_str(), 0, REG_SZ,
-                                  reinterpret_cast<const BYTE*>(radius.c_str()), radiusBytes) == ERROR_SUCCESS;
-    written = WriteFlag(opened.handle, Utf8ToWide(kSaveBackupValueName).c_str(), saveBackup) && written;
-    written = WriteFlag(opened.handle, Utf8ToWide(kUseSkipListValueName).c_str(), useSkipList) && written;
+    bool written = true;
+    for (const UserValue& value : values) {
+        try {
+            const std::wstring name = Utf8ToWide(value.name);
+            LSTATUS status;
+            if (const auto* text = std::get_if<std::string>(&value.value)) {
+                const std::wstring wide = Utf8ToWide(*text);
+                status =
+                    RegSetValueExW(opened.handle, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+            } else {
+                const DWORD number = std::get<std::uint32_t>(value.value);
+                status = RegSetValueExW(opened.handle, name.c_str(), 0, REG_DWORD,
+                                        reinterpret_cast<const BYTE*>(&number), sizeof(number));
+            }
+            written = status == ERROR_SUCCESS && written;
+        } catch (const PlatformError&) {
+            written = false;
+        }
+    }
     return written;
 }
 

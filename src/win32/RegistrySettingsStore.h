@@ -13,7 +13,7 @@ public:
 
     forms::TStoredOptions Load() override;
     // A key that cannot be created or written is passed over in silence, as
-    // the program always did; the options then start from their defaults.
+    // ISettingsStore::Save says.
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
 
 private:

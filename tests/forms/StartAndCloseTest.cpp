@@ -228,22 +228,4 @@ TEST(Closing, SavesWhatTheWindowHoldsForTheNextStart)
     }
 }
 
-class ThrowingSave : public FakeSettings {
-public:
-    void Save(const std::string&, bool, bool) override { throw std::runtime_error("cannot save"); }
-};
-
-// A store that cannot be written is shown; the window still closes.
-TEST(Closing, AFailedSaveIsShownAndTheWindowCloses)
-{
-    GameFolder folder;
-    FakeMainView view;
-    ThrowingSave settings;
-    forms::TMainForm form(view, settings, folder.Services(false, false));
-    view.Form = &form;
-    form.FormCreate();
-    EXPECT_TRUE(view.Close());
-    EXPECT_EQ(view.Boxes, (std::vector<SeenBox>{{BoxKind::Error, "cannot save"}}));
-}
-
 }  // namespace

@@ -1,4 +1,4 @@
-// The options in the real registry under HKEY_CURRENT_USER. Each test works on
+// Values in the real registry under HKEY_CURRENT_USER. Each test works on
 // a key of its own and removes it; they run only in the throwaway Wine prefix
 // of scripts/test-windows (TEXMEND_TEST_REGISTRY=1), never in a real user's
 // registry.
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -67,33 +68,26 @@ public:  // used by the table of cases below
 
 TEST_F(UserSettingsTest, MissingKeyGivesNothingAndIsNotCreated)
 {
-    const StoredUserSettings stored = ReadUserSettings(key);
-    EXPECT_FALSE(stored.blurRadius);
-    EXPECT_FALSE(stored.saveBackup);
-    EXPECT_FALSE(stored.useSkipList);
-    EXPECT_FALSE(KeyExists()) << "loading must not create the key";
+    EXPECT_FALSE(ReadUserString(key, "Text"));
+    EXPECT_FALSE(ReadUserNumber(key, "Number"));
+    EXPECT_FALSE(KeyExists()) << "reading must not create the key";
 }
 
 TEST_F(UserSettingsTest, WrittenValuesHaveTheirTypesAndReadBack)
 {
-    // The radius is stored as typed, number or not, outside ASCII included.
-    const std::string radius = "abc \xC3\xA9";
-    ASSERT_TRUE(WriteUserSettings(radius, false, true, key));
-    EXPECT_EQ(TypeOf(L"GaussianBlurRadius"), static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(TypeOf(L"SaveBackup"), static_cast<DWORD>(REG_DWORD));
-    EXPECT_EQ(TypeOf(L"UseSkipList"), static_cast<DWORD>(REG_DWORD));
+    // Text is stored as given, outside ASCII included.
+    const std::string text = "abc \xC3\xA9";
+    const UserValue values[] = {{"Text", text}, {"Zero", std::uint32_t{0}}, {"Large", std::uint32_t{0xFFFFFFFFu}}};
+    ASSERT_TRUE(WriteUserValues(key, values));
+    EXPECT_EQ(TypeOf(L"Text"), static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(TypeOf(L"Zero"), static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(TypeOf(L"Large"), static_cast<DWORD>(REG_DWORD));
 
-    const StoredUserSettings stored = ReadUserSettings(key);
-    EXPECT_EQ(stored.blurRadius, radius);
-    EXPECT_EQ(stored.saveBackup, false);
-    EXPECT_EQ(stored.useSkipList, true);
-
-    DWORD value = 7;
-    DWORD size = sizeof(value);
-    ASSERT_EQ(
-        RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), L"UseSkipList", RRF_RT_REG_DWORD, nullptr, &value, &size),
-        ERROR_SUCCESS);
-    EXPECT_EQ(value, 1u) << "a checked box is written as 1";
+    EXPECT_EQ(ReadUserString(key, "Text"), text);
+    EXPECT_EQ(ReadUserNumber(key, "Zero"), 0u);
+    EXPECT_EQ(ReadUserNumber(key, "Large"), 0xFFFFFFFFu);
+    EXPECT_FALSE(ReadUserNumber(key, "Text")) << "a string is not a number";
+    EXPECT_FALSE(ReadUserString(key, "Zero")) << "a number is not a string";
 }
 
 TEST_F(UserSettingsTest, ValuesAsOtherProgramsMayHaveLeftThem)
@@ -101,54 +95,60 @@ TEST_F(UserSettingsTest, ValuesAsOtherProgramsMayHaveLeftThem)
     struct Case {
         const char* what;
         void (*store)(const UserSettingsTest&);
-        std::optional<std::string> radius;
-        std::optional<bool> saveBackup;
-        std::optional<bool> useSkipList;
+        std::optional<std::string> text;
+        std::optional<std::uint32_t> number;
     };
     const Case cases[] = {
-        {"any non-zero number reads as checked",
-         [](const UserSettingsTest& t) {
-             t.SetDword(L"SaveBackup", 2);
-             t.SetDword(L"UseSkipList", 0);
-         },
-         std::nullopt, true, false},
         {"values of the wrong type are ignored",
          [](const UserSettingsTest& t) {
-             t.SetString(L"SaveBackup", L"1");
-             t.SetDword(L"GaussianBlurRadius", 3);
+             t.SetDword(L"Text", 3);
              const unsigned char eight[8] = {1};
-             t.Set(L"UseSkipList", REG_QWORD, eight, sizeof(eight));
+             t.Set(L"Number", REG_QWORD, eight, sizeof(eight));
          },
-         std::nullopt, std::nullopt, std::nullopt},
+         std::nullopt, std::nullopt},
+        {"a number of the wrong size is ignored",
+         [](const UserSettingsTest& t) {
+             const unsigned char two[2] = {1, 0};
+             t.Set(L"Number", REG_DWORD, two, sizeof(two));
+         },
+         std::nullopt, std::nullopt},
         {"a string is read up to its first NUL",
          [](const UserSettingsTest& t) {
              const wchar_t text[] = L"2.5\0junk";
-             t.Set(L"GaussianBlurRadius", REG_SZ, text, sizeof(text));
+             t.Set(L"Text", REG_SZ, text, sizeof(text));
          },
-         "2.5", std::nullopt, std::nullopt},
+         "2.5", std::nullopt},
         {"an expandable string is taken without expansion",
-         [](const UserSettingsTest& t) { t.SetString(L"GaussianBlurRadius", L"%TEMP%", REG_EXPAND_SZ); }, "%TEMP%",
-         std::nullopt, std::nullopt},
-        {"an empty string is a value", [](const UserSettingsTest& t) { t.SetString(L"GaussianBlurRadius", L""); }, "",
-         std::nullopt, std::nullopt},
+         [](const UserSettingsTest& t) { t.SetString(L"Text", L"%TEMP%", REG_EXPAND_SZ); }, "%TEMP%", std::nullopt},
+        {"an empty string is a value", [](const UserSettingsTest& t) { t.SetString(L"Text", L""); }, "", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RegDeleteTreeW(HKEY_CURRENT_USER, wideKey.c_str());
         c.store(*this);
-        const StoredUserSettings stored = ReadUserSettings(key);
-        EXPECT_EQ(stored.blurRadius, c.radius);
-        EXPECT_EQ(stored.saveBackup, c.saveBackup);
-        EXPECT_EQ(stored.useSkipList, c.useSkipList);
+        EXPECT_EQ(ReadUserString(key, "Text"), c.text);
+        EXPECT_EQ(ReadUserNumber(key, "Number"), c.number);
     }
 }
 
-TEST_F(UserSettingsTest, SavingReplacesValuesOfTheWrongType)
+TEST_F(UserSettingsTest, WritingReplacesValuesOfTheWrongType)
 {
-    SetString(L"SaveBackup", L"yes");
-    ASSERT_TRUE(WriteUserSettings("1", true, false, key));
-    EXPECT_EQ(TypeOf(L"SaveBackup"), static_cast<DWORD>(REG_DWORD));
-    EXPECT_EQ(ReadUserSettings(key).saveBackup, true);
+    SetString(L"Number", L"yes");
+    const UserValue values[] = {{"Number", std::uint32_t{1}}};
+    ASSERT_TRUE(WriteUserValues(key, values));
+    EXPECT_EQ(TypeOf(L"Number"), static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(ReadUserNumber(key, "Number"), 1u);
+}
+
+// A value that cannot be written is a false result, never an exception, and
+// the others are written all the same.
+TEST_F(UserSettingsTest, AValueThatCannotBeWrittenIsReportedAndTheOthersWritten)
+{
+    const UserValue values[] = {{"Before", std::uint32_t{1}}, {"Bad \xFF name", std::uint32_t{2}}, {"After", "x"}};
+    EXPECT_FALSE(WriteUserValues(key, values));
+    EXPECT_EQ(ReadUserNumber(key, "Before"), 1u);
+    EXPECT_EQ(ReadUserString(key, "After"), "x");
+    EXPECT_FALSE(WriteUserValues("Software\\Bad \xFF key", values)) << "a key that cannot be named";
 }
 
 }  // namespace
