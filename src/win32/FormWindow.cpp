@@ -71,6 +71,92 @@ ClassAndStyle NativeControl(const TControlSpec& spec)
 TFormWindow::~TFormWindow()
 {
     ReleaseGdi();
+    for (HICON icon : Icons) {
+        if (icon)
+            DestroyIcon(icon);
+    }
+}
+
+HWND TFormWindow::CreateTopLevel(const wchar_t* className, const forms::TFormSpec& form, DWORD exStyle, HWND owner,
+                                 void* self)
+{
+    const DWORD style = WindowStyle(form);
+    const SIZE size = WindowSize(form, style, exStyle, WindowDpi(owner));
+    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(size.cx)) / 2);
+    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(size.cy)) / 2);
+    return CreateWindowExW(exStyle, className, Wide(form.Caption).c_str(), style, left, top, size.cx, size.cy, owner,
+                           nullptr, GetModuleHandleW(nullptr), self);
+}
+
+void TFormWindow::SetIcon(int iconId)
+{
+    for (int i = 0; i < 2; ++i) {
+        HICON old = Icons[i];
+        Icons[i] = LoadPicture(iconId, i == 0 ? 16 : 32, CurrentDpi);
+        SendMessageW(Window, WM_SETICON, i == 0 ? ICON_SMALL : ICON_BIG, reinterpret_cast<LPARAM>(Icons[i]));
+        if (old)
+            DestroyIcon(old);
+    }
+}
+
+void TFormWindow::FocusInitial()
+{
+    int first = -1;
+    for (std::size_t i = 0; i < Specs.size() && first < 0; ++i) {
+        if (Specs[i].DefaultButton)
+            first = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < Specs.size() && first < 0; ++i) {
+        if (Specs[i].TabStop)
+            first = static_cast<int>(i);
+    }
+    if (first >= 0)
+        SetFocus(Controls[static_cast<std::size_t>(first)]);
+}
+
+std::optional<LRESULT> TFormWindow::HandleShared(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CTLCOLORSTATIC: {
+        const int index = IndexOfControl(reinterpret_cast<HWND>(lParam));
+        if (index < 0 || !IsLink(static_cast<std::size_t>(index)))
+            return std::nullopt;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0, 0, 255));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_SETCURSOR: {
+        const int index = IndexOfControl(reinterpret_cast<HWND>(wParam));
+        if (index < 0 || !IsLink(static_cast<std::size_t>(index)))
+            return std::nullopt;
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    case DM_GETDEFID:
+        return MAKELRESULT(DefaultCommand(), DC_HASDEFID);
+    case DM_SETDEFID:
+        SetDefaultCommand(static_cast<int>(wParam));
+        return TRUE;
+    case WM_DPICHANGED: {
+        Layout(HIWORD(wParam));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+int TFormWindow::IndexOfControl(HWND control) const
+{
+    for (std::size_t i = 0; i < Controls.size(); ++i) {
+        if (control != nullptr && Controls[i] == control)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void TFormWindow::ReleaseGdi()

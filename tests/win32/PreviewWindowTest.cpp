@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "BoxAnswerer.h"
 #include "conversion/ContainerRun.h"
+#include "forms/FormTables.h"
 #include "forms/FormTexts.h"
 #include "win32/MessagePump.h"
 #include "win32/PreviewWindow.h"
@@ -57,18 +59,41 @@ protected:
     }
 };
 
-TEST_F(PreviewWindowTest, LabelIsABlueLinkWithTheHandCursor)
+// Every link label of both windows, and only they, is blue with the hand
+// cursor, as the tables mark them.
+TEST_F(PreviewWindowTest, LinkLabelsAreBlueWithTheHandCursor)
 {
     TBoxAnswerer answerer;
     OpenWindow();
-    HWND label = Control(TMainControl::Label1);
-    EXPECT_EQ(GetWindowLongW(label, GWL_STYLE) & SS_NOTIFY, SS_NOTIFY);
-    HDC dc = CreateCompatibleDC(nullptr);
-    SendMessageW(Window->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
-    EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 255));
-    DeleteDC(dc);
-    SendMessageW(Window->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(label), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+    EXPECT_EQ(GetWindowLongW(Control(TMainControl::Label1), GWL_STYLE) & SS_NOTIFY, SS_NOTIFY);
+    struct Form {
+        HWND window;
+        const TFormWindow& controls;
+        std::span<const forms::TControlSpec> table;
+    };
+    int links = 0;
+    for (const Form& form : {Form{Window->Handle(), Window->Controls(), forms::MainFormControls()},
+                             Form{Window->Help().Handle(), Window->Help().Controls(), forms::HelpFormControls()}}) {
+        for (std::size_t i = 0; i < form.table.size(); ++i) {
+            const forms::TControlKind kind = form.table[i].Kind;
+            if (kind != forms::TControlKind::Label && kind != forms::TControlKind::LinkLabel)
+                continue;
+            SCOPED_TRACE(form.table[i].Name);
+            const bool link = kind == forms::TControlKind::LinkLabel;
+            links += link ? 1 : 0;
+            HWND label = form.controls.Control(i);
+            HDC dc = CreateCompatibleDC(nullptr);
+            SetTextColor(dc, RGB(1, 2, 3));
+            SendMessageW(form.window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
+            EXPECT_EQ(GetTextColor(dc) == RGB(0, 0, 255), link);
+            DeleteDC(dc);
+            SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+            SendMessageW(form.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(label),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            EXPECT_EQ(GetCursor() == LoadCursorW(nullptr, IDC_HAND), link);
+        }
+    }
+    EXPECT_EQ(links, 3) << "the radius label, the web site and the e-mail address";
 }
 
 TEST_F(PreviewWindowTest, OpensFromTheLabelAtTheRadiusTypedAndDrawsANewOne)
