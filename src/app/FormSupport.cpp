@@ -12,7 +12,11 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyleOptionFocusRect>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -111,9 +115,38 @@ QWidget* MakeControl(const TControlSpec& spec, QWidget* parent)
     }
     case TControlKind::ListBox:
         return new QListWidget(parent);
+    case TControlKind::PictureBox: {
+        auto* area = new QScrollArea(parent);
+        auto* picture = new QLabel;
+        picture->setObjectName(QString::fromLatin1(spec.Name) + QStringLiteral("Picture"));
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        area->setWidget(picture);
+        area->setWidgetResizable(true);
+        area->setBackgroundRole(QPalette::Dark);
+        return area;
+    }
     }
     return nullptr;
 }
+
+class TEscapeFilter : public QObject {
+public:
+    TEscapeFilter(QAbstractButton* button, QObject* parent) : QObject(parent), button_(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != parent() || event->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return false;
+        if (button_ != nullptr && button_->isEnabled())
+            button_->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* button_;
+};
 
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const char* title, const QString& text,
                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
@@ -142,6 +175,34 @@ TLinkLabel::TLinkLabel(const QString& caption, QWidget* parent) : QLabel(caption
     colours.setColor(QPalette::WindowText, Qt::blue);
     setPalette(colours);
     setCursor(Qt::PointingHandCursor);
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    // With the focus (a tab stop), Enter and Space open the link as a click
+    // does; Enter then presses no default button.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        emit clicked();
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void TLinkLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void TLinkLabel::mousePressEvent(QMouseEvent* event)
@@ -211,15 +272,36 @@ std::vector<QWidget*> BuildControls(QWidget* window, std::span<const TControlSpe
         }
 
         if (spec.TabStop) {
+            // A label takes no focus of its own: a tabled link does.
+            if (spec.Kind == TControlKind::LinkLabel)
+                control->setFocusPolicy(Qt::StrongFocus);
             if (previousTabStop != nullptr)
                 QWidget::setTabOrder(previousTabStop, control);
             previousTabStop = control;
-        } else {
+        } else if (spec.Kind != TControlKind::PictureBox) {
             control->setFocusPolicy(Qt::NoFocus);
         }
         controls.push_back(control);
     }
+    // A label's accelerator moves the focus to the control after it.
+    for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+        if (table[i].Kind == TControlKind::Label && std::string(table[i].Caption).find('&') != std::string::npos)
+            qobject_cast<QLabel*>(controls[i])->setBuddy(controls[i + 1]);
+    }
+    // Esc presses the table's cancel button, and nothing where it has none:
+    // it never closes a window by itself. A key the focused control leaves
+    // goes up to the window, where this filter meets it first.
+    const int escape = forms::EscapeButton(table);
+    window->installEventFilter(
+        new TEscapeFilter(escape < 0 ? nullptr : qobject_cast<QAbstractButton*>(controls[escape]), window));
     return controls;
+}
+
+void FocusInitialControl(std::span<QWidget* const> controls, std::span<const TControlSpec> table)
+{
+    const int row = forms::InitialFocus(table);
+    if (row >= 0)
+        controls[static_cast<std::size_t>(row)]->setFocus();
 }
 
 QFont FormFont(int pointSize)

@@ -38,6 +38,8 @@ signals:
     void clicked();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -48,10 +50,15 @@ private:
 // Builds a table's controls into `window` (already at its fixed size), in
 // table order, and returns them by row. Each gets the row's name, place,
 // caption, first state, font, picture and tooltip; Tab walks the tab stops
-// in table order. Children of a group box are moved down by as much as this
-// style draws the box's frame lower than the form's own did, so they keep
-// their place below the frame line.
+// in table order (a tabled link too: Enter or Space clicks it); a label's
+// accelerator focuses the row after it; Esc presses the row marked
+// CancelButton, and does nothing where none is. A PictureBox is a
+// QScrollArea holding a QLabel named after the row + "Picture". Children of a group box are moved down by as much as
+// this style draws the box's frame lower than the form's own did, so they keep their place below the frame line.
 std::vector<QWidget*> BuildControls(QWidget* window, std::span<const forms::TControlSpec> table);
+
+// Gives the focus to the table's InitialFocus row.
+void FocusInitialControl(std::span<QWidget* const> controls, std::span<const forms::TControlSpec> table);
 
 // Where this style draws a group box's frame, in the box's coordinates: its
 // top is the frame's top line (below the title where the style draws the

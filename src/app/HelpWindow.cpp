@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <QDesktopServices>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,7 +30,8 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent), Form(*this)
     setFixedSize(spec.ClientWidth, spec.ClientHeight);
     setSizeGripEnabled(false);
 
-    const std::vector<QWidget*> controls = BuildControls(this, forms::HelpFormControls());
+    Controls = BuildControls(this, forms::HelpFormControls());
+    const std::vector<QWidget*>& controls = Controls;
     const auto control = [&controls](THelpControl which) { return controls.at(static_cast<size_t>(which)); };
     Label2 = qobject_cast<QLabel*>(control(THelpControl::Label2));
     Label5 = qobject_cast<QLabel*>(control(THelpControl::Label5));
@@ -81,17 +81,7 @@ void THelpWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CenterOnScreen(this);
-    CloseButton->setFocus();
-}
-
-void THelpWindow::keyPressEvent(QKeyEvent* event)
-{
-    // There is no cancel button: Esc leaves the window open.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    FocusInitialControl(Controls, forms::HelpFormControls());
 }
 
 }  // namespace texmend::app

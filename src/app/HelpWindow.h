@@ -36,9 +36,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::vector<QWidget*> Controls;  // by table row
+
     // IHelpFormView
     void OpenLink(const std::string& link) override;
     void CloseWindow() override;

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -56,7 +55,7 @@ TMainWindow::TMainWindow(forms::TMainFormServices services, QWidget* parent)
     typed(SkipCheckBox, TMainControl::SkipCheckBox);
     typed(HelpButton, TMainControl::HelpButton);
     typed(RestoreButton, TMainControl::RestoreButton);
-    GOButton->setFocus();
+    FocusInitialControl(Controls, forms::MainFormControls());
 
     connect(GOButton, &QPushButton::clicked, this, [this] { Form.GOButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { Form.CancelButtonClick(); });
@@ -88,16 +87,6 @@ void TMainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-void TMainWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Esc presses Cancel; it never closes the window.
-    if (event->matches(QKeySequence::Cancel)) {
-        CancelButton->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 // --- what the form asks ----------------------------------------------------------

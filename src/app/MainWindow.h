@@ -61,7 +61,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QCheckBox* CheckBox(forms::TMainControl checkBox) const;

@@ -1,22 +1,43 @@
 #include "app/PreviewWindow.h"
 
-#include <vector>
+#include <utility>
 
-#include <QHBoxLayout>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/FormSupport.h"
-#include "forms/FormTexts.h"
 #include "app/Resources.h"
+#include "forms/FormTables.h"
+#include "forms/FormTexts.h"
 
 namespace texmend::app {
+
+using forms::TPreviewControl;
+using forms::TPreviewZoom;
+
+namespace {
+
+constexpr std::array<TPreviewZoom, 5> kZooms = {TPreviewZoom::Fit, TPreviewZoom::X1, TPreviewZoom::X2, TPreviewZoom::X4,
+                                                TPreviewZoom::X8};
+
+std::size_t ZoomRow(TPreviewZoom zoom)
+{
+    for (std::size_t i = 0; i < kZooms.size(); ++i) {
+        if (kZooms[i] == zoom)
+            return i;
+    }
+    return 0;
+}
+
+}  // namespace
 
 TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
                                QWidget* parent)
@@ -27,75 +48,115 @@ TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const QString& radiusT
       Drawer(form, [this] { QMetaObject::invokeMethod(this, &TPreviewWindow::ShowDrawn, Qt::QueuedConnection); })
 {
     InitResources();
+    const forms::TFormSpec& spec = forms::PreviewFormSpec();
     setObjectName(QStringLiteral("PreviewForm"));
-    setWindowTitle(QString::fromLatin1(forms::kPreviewFormCaption));
+    setWindowTitle(QString::fromLatin1(spec.Caption));
     setWindowIcon(MainIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
-    setFont(FormFont());
+    setFont(FormFont(spec.FontPoints));
+    resize(spec.ClientWidth, spec.ClientHeight);
 
-    auto* radiusLabel = new QLabel(QString::fromLatin1(forms::kPreviewRadiusCaption), this);
-    RadiusEdit = new QLineEdit(radiusText, this);
-    RadiusEdit->setObjectName(QStringLiteral("RadiusEdit"));
-    RadiusEdit->setFixedWidth(60);
-    radiusLabel->setBuddy(RadiusEdit);
+    Controls = BuildControls(this, forms::PreviewFormControls());
+    const auto control = [this](TPreviewControl which) { return Controls.at(static_cast<std::size_t>(which)); };
+    RadiusLabel = qobject_cast<QLabel*>(control(TPreviewControl::RadiusLabel));
+    RadiusEdit = qobject_cast<QLineEdit*>(control(TPreviewControl::RadiusEdit));
+    const TPreviewControl zoomRows[] = {TPreviewControl::FitButton, TPreviewControl::Zoom1Button,
+                                        TPreviewControl::Zoom2Button, TPreviewControl::Zoom4Button,
+                                        TPreviewControl::Zoom8Button};
+    for (std::size_t i = 0; i < ZoomButtons.size(); ++i) {
+        ZoomButtons[i] = qobject_cast<QPushButton*>(control(zoomRows[i]));
+        ZoomButtons[i]->setCheckable(true);
+        connect(ZoomButtons[i], &QPushButton::clicked, this, [this, i] { ChooseZoom(kZooms[i]); });
+    }
+    MaterialList = qobject_cast<QListWidget*>(control(TPreviewControl::MaterialList));
+    KeepCheckBox = qobject_cast<QCheckBox*>(control(TPreviewControl::KeepCheckBox));
+    NoticeLabel = qobject_cast<QLabel*>(control(TPreviewControl::NoticeLabel));
+    PictureArea = qobject_cast<QScrollArea*>(control(TPreviewControl::PictureBox));
+    Picture = qobject_cast<QLabel*>(PictureArea->widget());
+    MessageLabel = qobject_cast<QLabel*>(control(TPreviewControl::MessageLabel));
+    LegendLabel = qobject_cast<QLabel*>(control(TPreviewControl::LegendLabel));
+    CloseButton = qobject_cast<QPushButton*>(control(TPreviewControl::CloseButton));
+    // No button is pressed by Enter: it is typed in the radius.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 
-    MaterialList = new QListWidget(this);
-    MaterialList->setObjectName(QStringLiteral("MaterialList"));
+    RadiusEdit->setText(radiusText);
     MaterialList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    MaterialList->setFixedWidth(260);
     for (std::size_t i = 0; i < form.Materials().size(); ++i)
         MaterialList->addItem(FromUtf8(form.MaterialText(i)));
     for (std::size_t index : form.Picked())
         MaterialList->item(static_cast<int>(index))->setSelected(true);
     if (!form.Picked().empty())
         MaterialList->scrollToItem(MaterialList->item(static_cast<int>(form.Picked().front())));
-
-    Picture = new QLabel;
-    Picture->setObjectName(QStringLiteral("Picture"));
-    Picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PictureArea = new QScrollArea(this);
-    PictureArea->setWidget(Picture);
-    PictureArea->setWidgetResizable(true);
-    PictureArea->setBackgroundRole(QPalette::Dark);
-    MessageLabel = new QLabel(this);
-    MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
-    MessageLabel->setTextFormat(Qt::PlainText);
+    KeepCheckBox->setTristate(true);
+    ShowKeptState();
+    NoticeLabel->setText(FromUtf8(form.Notice()));
     MessageLabel->setAlignment(Qt::AlignCenter);
     MessageLabel->setWordWrap(true);
-    LegendLabel = new QLabel(this);
-    LegendLabel->setObjectName(QStringLiteral("LegendLabel"));
-    LegendLabel->setTextFormat(Qt::PlainText);
-    CloseButton = new QPushButton(QStringLiteral("&Close"), this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setAutoDefault(false);
+    MessageLabel->hide();
+    ZoomButtons[ZoomRow(form.Zoom())]->setChecked(true);
+    PictureArea->viewport()->installEventFilter(this);
 
-    auto* radiusRow = new QHBoxLayout;
-    radiusRow->addWidget(radiusLabel);
-    radiusRow->addWidget(RadiusEdit);
-    radiusRow->addStretch(1);
-    auto* pictureColumn = new QVBoxLayout;
-    pictureColumn->addWidget(PictureArea, 1);
-    pictureColumn->addWidget(MessageLabel, 1);
-    pictureColumn->addWidget(LegendLabel);
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(MaterialList);
-    middle->addLayout(pictureColumn, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(CloseButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(radiusRow);
-    layout->addLayout(middle, 1);
-    layout->addLayout(bottom);
-    resize(740, 520);
+    setMinimumSize(spec.MinClientWidth, spec.MinClientHeight);
+    if (form.WindowWidth > 0 && form.WindowHeight > 0)
+        resize(form.WindowWidth, form.WindowHeight);
 
     // Each keystroke asks at once: the drawing of the one before is abandoned.
     connect(RadiusEdit, &QLineEdit::textChanged, this, &TPreviewWindow::Redraw);
     connect(MaterialList, &QListWidget::itemSelectionChanged, this, &TPreviewWindow::MaterialsPicked);
+    connect(KeepCheckBox, &QCheckBox::clicked, this, &TPreviewWindow::KeepClicked);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    RadiusEdit->setFocus();
+    FocusInitialControl(Controls, forms::PreviewFormControls());
+    Redraw();
+}
+
+void TPreviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (Controls.empty())
+        return;
+    const auto places = forms::PreviewFormPlaces(width(), height());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        Controls[i]->setGeometry(places[i].Left, places[i].Top, places[i].Width, places[i].Height);
+}
+
+void TPreviewWindow::done(int result)
+{
+    // Kept for the next opening, with the other settings.
+    Form.WindowWidth = width();
+    Form.WindowHeight = height();
+    QDialog::done(result);
+}
+
+bool TPreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // "Fit" depends on the picture's room, known once its own size is set.
+    if (watched == PictureArea->viewport() && event->type() == QEvent::Resize && Form.Zoom() == TPreviewZoom::Fit)
+        Redraw();
+    if (watched == PictureArea->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int steps = wheel->angleDelta().y();
+            if (steps != 0) {
+                const int scale = steps > 0 ? std::min(ShownScale * 2, 8) : std::max(ShownScale / 2, 1);
+                ChooseZoom(forms::ZoomFromFactor(scale));
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPreviewWindow::ChooseZoom(TPreviewZoom zoom)
+{
+    ZoomButtons[ZoomRow(zoom)]->setChecked(true);
+    for (std::size_t i = 0; i < ZoomButtons.size(); ++i)
+        ZoomButtons[i]->setChecked(kZooms[i] == zoom);
+    if (zoom == Form.Zoom())
+        return;
+    Form.SetZoom(zoom);
     Redraw();
 }
 
@@ -107,12 +168,45 @@ void TPreviewWindow::MaterialsPicked()
             picked.push_back(static_cast<std::size_t>(row));
     }
     Form.Pick(std::move(picked));
+    ShowKeptState();
     Redraw();
+}
+
+void TPreviewWindow::KeepClicked()
+{
+    // A click on a mixed or clear box keeps every picked texture; on a
+    // ticked one, none.
+    const std::string message = Form.SetKept(Form.KeepState() != forms::TKeepState::Checked);
+    ShowKeptState();
+    if (!message.empty()) {
+        ErrorBox(this, FromUtf8(message));
+        return;
+    }
+    Redraw();
+}
+
+void TPreviewWindow::ShowKeptState()
+{
+    for (int row = 0; row < MaterialList->count(); ++row)
+        MaterialList->item(row)->setText(FromUtf8(Form.MaterialText(static_cast<std::size_t>(row))));
+    KeepCheckBox->setEnabled(Form.CanKeep());
+    switch (Form.KeepState()) {
+    case forms::TKeepState::Unchecked:
+        KeepCheckBox->setCheckState(Qt::Unchecked);
+        break;
+    case forms::TKeepState::Checked:
+        KeepCheckBox->setCheckState(Qt::Checked);
+        break;
+    case forms::TKeepState::Mixed:
+        KeepCheckBox->setCheckState(Qt::PartiallyChecked);
+        break;
+    }
 }
 
 void TPreviewWindow::Redraw()
 {
-    Drawer.Request(RadiusEdit->text().toStdString(), DecimalSeparator);
+    const QSize room = PictureArea->viewport()->size();
+    Drawer.Request(RadiusEdit->text().toStdString(), DecimalSeparator, room.width(), room.height());
     // The sheet shown stays until the new one is drawn, and says so.
     if (!Picture->pixmap().isNull())
         LegendLabel->setText(QString::fromLatin1(forms::kPreviewDrawing));
@@ -128,6 +222,7 @@ void TPreviewWindow::ShowDrawn()
         const RgbImage& sheet = *picture.Sheet;
         const QImage image(sheet.Pixels.data(), sheet.Width, sheet.Height, 3 * sheet.Width, QImage::Format_RGB888);
         Picture->setPixmap(QPixmap::fromImage(image));
+        ShownScale = picture.Scale;
         MessageLabel->clear();
         MessageLabel->hide();
         PictureArea->show();

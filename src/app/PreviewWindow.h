@@ -1,13 +1,20 @@
 #pragma once
-// The preview window on Qt: the radius, the list of materials and the sheet
-// of pictures before and after the blur, drawn again on a thread of its own
-// as soon as the radius or the picked materials change. Shown modally by the
-// main window's radius label; it changes nothing in the main window.
+// The preview window on Qt, built from the shared table: the radius, the
+// zoom, the list of materials with the kept ones marked, the check box that
+// keeps the picked ones as they are, and the labelled sheet of pictures
+// before and after the blur, drawn again on a thread of its own as soon as
+// the radius, the picked or kept materials, the zoom or (at "fit") the
+// window's size change. Shown modally by the main window's radius label;
+// what it changes in the skip list the main window takes back when it closes.
+#include <array>
+#include <vector>
+
 #include <QDialog>
 
 #include "forms/PreviewDrawer.h"
 #include "forms/Texmend_PreviewForm.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -20,32 +27,52 @@ class TPreviewWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // Starts drawing the first sheet; it is shown once drawn.
+    // Opens at the form's window size (the table's when none) and zoom, and
+    // starts drawing the first sheet; it is shown once drawn.
     TPreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
                    QWidget* parent = nullptr);
 
+    QLabel* RadiusLabel = nullptr;
     QLineEdit* RadiusEdit = nullptr;
+    // Fit, 1x, 2x, 4x, 8x: checkable, the zoom in use checked.
+    std::array<QPushButton*, 5> ZoomButtons{};
     QListWidget* MaterialList = nullptr;
+    QCheckBox* KeepCheckBox = nullptr;
+    QLabel* NoticeLabel = nullptr;
+    QScrollArea* PictureArea = nullptr;
     // The sheet, or nothing while MessageLabel shows why there is none.
     QLabel* Picture = nullptr;
     QLabel* MessageLabel = nullptr;
     QLabel* LegendLabel = nullptr;
     QPushButton* CloseButton = nullptr;
-    QScrollArea* PictureArea = nullptr;
 
-    // Asks for the sheet of the radius and materials shown now; the one
-    // being drawn, if any, is abandoned.
+    // Asks for the sheet of the radius, materials and zoom shown now; the
+    // one being drawn, if any, is abandoned.
     void Redraw();
     // True until the sheet of the last change is shown.
     bool Drawing() const { return Drawer.Drawing(); }
+    // The zoom buttons' click: what the form draws at from now on.
+    void ChooseZoom(forms::TPreviewZoom zoom);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void done(int result) override;
+    // Ctrl+wheel over the picture zooms in and out; "fit" follows its size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MaterialsPicked();
+    void KeepClicked();
+    // The list's lines and the check box as the form has them now.
+    void ShowKeptState();
     // Shows the drawer's picture, if it has the newest one.
     void ShowDrawn();
 
     forms::TPreviewForm& Form;
     char DecimalSeparator;
+    std::vector<QWidget*> Controls;  // by table row
+    // The factor of the sheet shown, for Ctrl+wheel at "fit".
+    int ShownScale = 1;
     forms::TPreviewDrawer Drawer;
 };
 

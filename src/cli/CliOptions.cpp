@@ -50,11 +50,13 @@ constexpr std::string_view kHelp =
     "    where Jedi Knight and Mysteries of the Sith are found (the first find of\n"
     "    each is used), or where they were looked for\n"
     "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]...\n"
-    "            [--count N] [--scale K] --output FILE.png [CONTAINER]\n"
+    "            [--count N] [--scale K] [--skip-list FILE | --no-skip-list]\n"
+    "            [--labels] --output FILE.png [CONTAINER]\n"
     "    a PNG sheet of textures as they are and as convert would make them, read\n"
     "    only: one row a material, one column for the texture now and one a\n"
-    "    radius; without CONTAINER: the first game that texmend-cli detect finds\n"
-    "    --game jk|mots    as for convert\n"
+    "    radius; without CONTAINER: the first game that texmend-cli detect finds;\n"
+    "    a converted CONTAINER is shown from the CONTAINER.bak it was made from\n"
+    "    --game jk|mots    as for convert (CONTAINER.bak: the name before .bak)\n"
     "    --radius R,R...   the radii to show, in this order (default 0.5,1,2)\n"
     "    --material NAME   a material to show (repeatable); its whole name or its\n"
     "                      file name, any letter case\n"
@@ -62,6 +64,10 @@ constexpr std::string_view kHelp =
     "                      1 to 100 (default 6)\n"
     "    --scale K         each texture pixel as K x K sheet pixels, 1 to 16\n"
     "                      (default 2)\n"
+    "    --skip-list FILE, --no-skip-list\n"
+    "                      as for convert; a material the list names is drawn\n"
+    "                      unchanged in every column, as convert leaves it\n"
+    "    --labels          name each row and column, with gaps between pictures\n"
     "    --output FILE.png where to write the sheet (required)\n"
     "texmend-cli -h | --help | --version\n"
     "\n"
@@ -102,8 +108,8 @@ constexpr OptionSpec kConvertOptions[] = {
 };
 constexpr OptionSpec kRestoreOptions[] = {{"--yes", false}};
 constexpr OptionSpec kPreviewOptions[] = {
-    {"--game", true},  {"--radius", true}, {"--material", true},
-    {"--count", true}, {"--scale", true},  {"--output", true},
+    {"--game", true},   {"--radius", true},    {"--material", true},      {"--count", true},   {"--scale", true},
+    {"--output", true}, {"--skip-list", true}, {"--no-skip-list", false}, {"--labels", false},
 };
 
 std::span<const OptionSpec> OptionsOf(Command command)
@@ -159,12 +165,12 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
         o.keepBackup = false;
     } else if (name == "--skip-list") {
         if (skipListFlagSeen)
-            throw UsageError("--skip-list and --no-skip-list exclude each other", Command::Convert);
+            throw UsageError("--skip-list and --no-skip-list exclude each other", o.command);
         o.skipList = SkipListChoice::File;
         o.skipListFile = std::string(value);
     } else if (name == "--no-skip-list") {
         if (o.skipList == SkipListChoice::File)
-            throw UsageError("--skip-list and --no-skip-list exclude each other", Command::Convert);
+            throw UsageError("--skip-list and --no-skip-list exclude each other", o.command);
         o.skipList = SkipListChoice::None;
         skipListFlagSeen = true;
     } else if (name == "--yes") {
@@ -179,6 +185,8 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
         o.scale = ParseWholeNumber(name, value, 1, 16, o.command);
     } else if (name == "--output") {
         o.output = std::string(value);
+    } else if (name == "--labels") {
+        o.labels = true;
     }
 }
 
@@ -292,6 +300,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
     if (!o.game && !o.container.empty() &&
         (o.command == Command::Convert || o.command == Command::Preview || o.command == Command::Restore))
         o.game = GameFromFileName(o.container);
+    // A backup is previewed as the container it was copied from.
+    if (!o.game && o.command == Command::Preview && o.container.size() > 4 &&
+        AsciiIEquals(std::string_view(o.container).substr(o.container.size() - 4), ".bak"))
+        o.game = GameFromFileName(std::string_view(o.container).substr(0, o.container.size() - 4));
     return o;
 }
 
@@ -331,7 +343,8 @@ std::string UsageHint(std::optional<Command> command)
     case Command::Preview:
         synopsis =
             "texmend-cli preview [--game jk|mots] [--radius R[,R...]]\n"
-            "       [--material NAME]... [--count N] [--scale K] --output FILE.png [CONTAINER]";
+            "       [--material NAME]... [--count N] [--scale K]\n"
+            "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png [CONTAINER]";
         break;
     default:
         synopsis = "texmend-cli convert|restore|info|detect|preview ... | --help | --version";

@@ -38,12 +38,14 @@ struct CliOptions {
     std::string skipListFile;
     bool yes = false;
     bool quiet = false;
-    // preview: --material (in order), --count, --scale, --output; radiusText
-    // then holds a comma-separated list.
+    // preview: --material (in order), --count, --scale, --output, --labels
+    // (and --skip-list, --no-skip-list as convert); radiusText then holds a
+    // comma-separated list.
     std::vector<std::string> materials;
     int count = 0;  // 0: not given
     int scale = 2;
     std::string output;
+    bool labels = false;
 };
 
 class UsageError : public std::runtime_error {
@@ -64,7 +66,8 @@ private:
 CliOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 // Jedi Knight for a file named Res2.gob, Mysteries of the Sith for
-// JKMRES.GOO, in any ASCII letter case; nothing for any other name.
+// JKMRES.GOO, in any ASCII letter case; nothing for any other name. (preview
+// also takes the game of a backup, Res2.gob.bak, from the name before ".bak".)
 std::optional<TGame> GameFromFileName(std::string_view path);
 
 // convert on a file whose name tells no game, without --game.

@@ -1,10 +1,40 @@
 #include "cli/Commands.h"
 
+#include "common/Errors.h"
 #include "conversion/Game.h"
 #include "platform/FileStatus.h"
 #include "platform/GameLocator.h"
 
 namespace texmend::cli {
+
+std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& path)
+{
+    switch (options.skipList) {
+    case SkipListChoice::None:
+        return std::nullopt;
+    case SkipListChoice::File:
+        if (!IsRegularFile(options.skipListFile))
+            throw IoError(options.skipListFile + ": no such skip-list file");
+        path = options.skipListFile;
+        return TSkipList::FromFile(path);
+    case SkipListChoice::Default:
+        break;
+    }
+    // Where the window looks for it too.
+    path = FirstSkipList(SkipListPlaces(SkipListFolders::FromProcess()));
+    if (path.empty())
+        return std::nullopt;
+    return TSkipList::FromFile(path);
+}
+
+std::string SkipListInUse(const std::string& path, const TSkipList& list)
+{
+    // Lines that can name an entry: empty ones never match.
+    int names = 0;
+    for (const std::string& line : list.Lines)
+        names += line.empty() ? 0 : 1;
+    return "using skip list " + path + ": " + std::to_string(names) + (names == 1 ? " name" : " names");
+}
 
 std::optional<TGame> ContainerGame(const CliOptions& options, Command command)
 {

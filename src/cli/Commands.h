@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "conversion/SkipList.h"
 
 namespace texmend::cli {
 
@@ -27,6 +28,15 @@ inline void PrintError(const std::string& message)
 // file" and returns nullopt when nothing is there; throws UnknownGame when
 // neither --game nor the file's name tells the game.
 std::optional<TGame> ContainerGame(const CliOptions& options, Command command);
+
+// The skip list the options choose and the file it was read from (`path`):
+// none with --no-skip-list; with --skip-list FILE that file (IoError when it
+// is no file); else the first SkipList.txt of SkipListPlaces, if any, where
+// the window program looks too.
+std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& path);
+
+// "using skip list PATH: N names", counting the lines that can name an entry.
+std::string SkipListInUse(const std::string& path, const TSkipList& list);
 
 // How a command without CONTAINER goes over the games detection finds.
 enum class FoundGames {

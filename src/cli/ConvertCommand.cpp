@@ -16,36 +16,6 @@ namespace texmend::cli {
 
 namespace {
 
-// The list and the file it was read from.
-std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& path)
-{
-    switch (options.skipList) {
-    case SkipListChoice::None:
-        return std::nullopt;
-    case SkipListChoice::File:
-        if (!IsRegularFile(options.skipListFile))
-            throw IoError(options.skipListFile + ": no such skip-list file");
-        path = options.skipListFile;
-        return TSkipList::FromFile(path);
-    case SkipListChoice::Default:
-        break;
-    }
-    // Where the window looks for it too.
-    path = FirstSkipList(SkipListPlaces(SkipListFolders::FromProcess()));
-    if (path.empty())
-        return std::nullopt;
-    return TSkipList::FromFile(path);
-}
-
-// Lines that can name an entry: empty ones never match.
-int NamesIn(const TSkipList& list)
-{
-    int names = 0;
-    for (const std::string& line : list.Lines)
-        names += line.empty() ? 0 : 1;
-    return names;
-}
-
 std::string Counted(int n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -112,10 +82,8 @@ int RunConvert(const CliOptions& options)
 
     std::string skipListPath;
     const std::optional<TSkipList> skipList = LoadSkipList(options, skipListPath);
-    if (skipList && !options.quiet) {
-        std::printf("using skip list %s: %s\n", skipListPath.c_str(),
-                    Counted(NamesIn(*skipList), "name", "names").c_str());
-    }
+    if (skipList && !options.quiet)
+        std::printf("%s\n", SkipListInUse(skipListPath, *skipList).c_str());
     CliRunHost host(options, skipList.has_value());
     auto palettes = std::make_unique<TPaletteSet>();
     int32_t matCount = 0;

@@ -12,6 +12,7 @@
 #include "common/Errors.h"
 #include "platform/FileStatus.h"
 #include "conversion/Preview.h"
+#include "conversion/SkipList.h"
 #include "cli/ProgressBar.h"
 
 namespace texmend::cli {
@@ -74,11 +75,16 @@ int RunPreview(const CliOptions& options)
     const std::optional<TGame> game = ContainerGame(options, Command::Preview);
     if (!game)
         return kExitFailure;
-    TexturePreviewer previewer(container, *game);
+    // A converted container has nothing left to convert: its original shows
+    // what a run (which starts from that original) would make.
+    const PreviewContainer source = ChoosePreviewContainer(container);
+    TexturePreviewer previewer(source.readPath, *game);
     if (SameFile(options.output, container) || SameFile(options.output, container + ".bak")) {
         PrintError(options.output + ": is the container or its backup; write the sheet to another file");
         return kExitFailure;
     }
+    std::string skipListPath;
+    const std::optional<TSkipList> skipList = LoadSkipList(options, skipListPath);
 
     std::vector<size_t> entries;
     if (!options.materials.empty()) {
@@ -99,10 +105,22 @@ int RunPreview(const CliOptions& options)
     }
 
     std::vector<MaterialPreview> rows;
-    for (const size_t entry : entries)
-        rows.push_back(previewer.Preview(entry, radii));
-    const RgbImage sheet = ComposePreviewSheet(rows, options.scale);
+    bool anyKept = false;
+    for (const size_t entry : entries) {
+        const bool kept = skipList && skipList->InSkipList(previewer.EntryName(entry));
+        rows.push_back(previewer.Preview(entry, radii, kept));
+        anyKept = anyKept || kept;
+    }
+    const RgbImage sheet =
+        options.labels ? ComposeLabelledSheet(rows, options.scale) : ComposePreviewSheet(rows, options.scale);
     WritePngFile(options.output, sheet);
+
+    if (!source.notice.empty())
+        std::printf("%s\n", source.notice.c_str());
+    // Said when the list changes the sheet, so that the output of a sheet
+    // without kept materials stays as scripts know it.
+    if (anyKept)
+        std::printf("%s\n", SkipListInUse(skipListPath, *skipList).c_str());
 
     std::printf("Wrote %s: %d x %d pixels, %s, %s, each texture pixel %d x %d\n", options.output.c_str(), sheet.Width,
                 sheet.Height, Count(rows.size(), "row").c_str(), Count(radii.size() + 1, "column").c_str(),
@@ -110,8 +128,10 @@ int RunPreview(const CliOptions& options)
     std::printf("Column 1: as it is now\n");
     for (size_t i = 0; i < radii.size(); ++i)
         std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));
-    for (size_t i = 0; i < rows.size(); ++i)
-        std::printf("Row %zu: %s\n", i + 1, Describe(rows[i].Material).c_str());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::printf("Row %zu: %s%s\n", i + 1, Describe(rows[i].Material).c_str(),
+                    rows[i].Kept ? ", kept as it is (skip list)" : "");
+    }
     return kExitSuccess;
 }
 

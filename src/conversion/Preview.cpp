@@ -1,21 +1,25 @@
 #include "conversion/Preview.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <filesystem>
 #include <set>
 #include <utility>
 
 #include "common/AsciiCase.h"
+#include "FileWrite_detail.h"
+#include "LabelFont_detail.h"
 #include "formats/ByteIO.h"
 #include "conversion/ContainerRun.h"
 #include "common/Errors.h"
-#include "platform/ExclusiveFile.h"
-#include "platform/FileReplace.h"
+#include "common/Utf8Path.h"
+#include "conversion/RunSource.h"
 #include "platform/FileStatus.h"
 #include "imaging/Image24.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/LevelPalettes.h"
 #include "conversion/MatEntry.h"
-#include "platform/PlatformError.h"
 #include "imaging/PngEncoder.h"
 #include "imaging/TextureConversion.h"
 
@@ -117,6 +121,56 @@ PreviewPicture PictureOf(const TMATTexture& converted)
     return p;
 }
 
+// Draws `picture` with its top-left corner at (left, top), each pixel a
+// `scale` x `scale` square, transparent ones on the checkerboard.
+void DrawPicture(RgbImage& sheet, int left, int top, const PreviewPicture& picture, int scale)
+{
+    for (int y = 0; y < picture.Height * scale; ++y) {
+        for (int x = 0; x < picture.Width * scale; ++x) {
+            const PreviewPixel& p = picture.At(x / scale, y / scale);
+            const bool light = (x / kCheckerSquare + y / kCheckerSquare) % 2 == 0;
+            sheet.Set(left + x, top + y, !p.Transparent ? p.Color : light ? kCheckerLight : kCheckerDark);
+        }
+    }
+}
+
+// A line of label text: a glyph high, with a pixel above and two below.
+constexpr int kTextLine = detail::kLabelGlyphHeight + 3;
+
+int TextWidth(const std::string& text)
+{
+    return int(std::min(text.size(), size_t(kMaxSheetPixels))) * detail::kLabelGlyphWidth;
+}
+
+// Draws `text` from (left, top), clipped to the sheet.
+void DrawText(RgbImage& sheet, int left, int top, const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto& glyph = detail::kLabelFont[static_cast<unsigned char>(text[i])];
+        const int x0 = left + int(i) * detail::kLabelGlyphWidth;
+        if (x0 >= sheet.Width)
+            break;
+        for (int y = 0; y < detail::kLabelGlyphHeight; ++y) {
+            for (int x = 0; x < detail::kLabelGlyphWidth; ++x) {
+                if ((glyph[y] >> (detail::kLabelGlyphWidth - 1 - x) & 1) != 0 && x0 + x < sheet.Width &&
+                    top + y < sheet.Height)
+                    sheet.Set(x0 + x, top + y, kLabelText);
+            }
+        }
+    }
+}
+
+const PreviewPicture& PictureInColumn(const MaterialPreview& row, size_t column)
+{
+    return column == 0 ? row.Before : row.After[column - 1];
+}
+
+[[noreturn]] void RefuseSheetSize(uint64_t width, uint64_t height)
+{
+    throw Error("a preview sheet of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels is too large; show fewer materials or scale them less");
+}
+
 }  // namespace
 
 TexturePreviewer::TexturePreviewer(const std::string& containerPath, TGame game)
@@ -144,6 +198,11 @@ std::vector<PreviewCandidate> TexturePreviewer::Candidates()
     return found;
 }
 
+std::string TexturePreviewer::EntryName(size_t index) const
+{
+    return directory_.Entries.at(index).NameString();
+}
+
 size_t TexturePreviewer::FindMaterial(const std::string& name) const
 {
     const int32_t exact = directory_.FindEntry(name);
@@ -162,7 +221,7 @@ size_t TexturePreviewer::FindMaterial(const std::string& name) const
                 Quoted(directory_.Entries[matches[1]].NameString()) + "; give the whole name");
 }
 
-MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> radii)
+MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> radii, bool kept)
 {
     for (const float radius : radii) {
         if (const char* refusal = RadiusRefusal(radius))
@@ -195,12 +254,41 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
     TImage24 image;
     TextureToImage(texture, image, palette);
     preview.Before = PictureOf(image, preview.Material.Transparent);
+    preview.Kept = kept;
+    if (kept) {
+        preview.After.assign(radii.size(), preview.Before);
+        return preview;
+    }
     for (const float radius : radii) {
         TMATTexture converted = texture;
         ConvertTopLevel(converted, palette, double(radius));
         preview.After.push_back(PictureOf(converted));
     }
     return preview;
+}
+
+PreviewContainer ChoosePreviewContainer(const std::string& containerPath)
+{
+    const std::string backupPath = containerPath + ".bak";
+    try {
+        if (!IsRegularFile(containerPath) || !IsRegularFile(backupPath))
+            return {containerPath, {}};
+        std::error_code ec;
+        if (std::filesystem::equivalent(PathFromUtf8(backupPath), PathFromUtf8(containerPath), ec) || ec)
+            return {containerPath, {}};
+        FileSource container(containerPath);
+        FileSource backup(backupPath);
+        TGOB containerDirectory, backupDirectory;
+        containerDirectory.LoadDirectory(container);
+        backupDirectory.LoadDirectory(backup);
+        if (!MadeFromBackup(containerDirectory, container, backupDirectory, backup))
+            return {containerPath, {}};
+    } catch (const std::exception&) {
+        return {containerPath, {}};
+    }
+    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    return {backupPath,
+            name + " is already converted: showing its backup, " + name + ".bak, the original it was made from"};
 }
 
 std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCandidate> candidates, int count)
@@ -283,10 +371,8 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale)
         if (width > kMaxSheetPixels || height > kMaxSheetPixels)
             break;
     }
-    if (width == 0 || height == 0 || width * height > kMaxSheetPixels) {
-        throw Error("a preview sheet of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels is too large; show fewer materials or scale them less");
-    }
+    if (width == 0 || height == 0 || width * height > kMaxSheetPixels)
+        RefuseSheetSize(width, height);
 
     RgbImage sheet(int(width), int(height), kSheetPadding);
     int top = 0;
@@ -296,13 +382,7 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale)
             cells.push_back(&p);
         int left = 0;
         for (const PreviewPicture* cell : cells) {
-            for (int y = 0; y < cell->Height * scale; ++y) {
-                for (int x = 0; x < cell->Width * scale; ++x) {
-                    const PreviewPixel& p = cell->At(x / scale, y / scale);
-                    const bool light = (x / kCheckerSquare + y / kCheckerSquare) % 2 == 0;
-                    sheet.Set(left + x, top + y, !p.Transparent ? p.Color : light ? kCheckerLight : kCheckerDark);
-                }
-            }
+            DrawPicture(sheet, left, top, *cell, scale);
             left += cell->Width * scale;
         }
         top += row.Before.Height * scale;
@@ -310,23 +390,81 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale)
     return sheet;
 }
 
+std::string ColumnLabel(size_t column, std::span<const float> radii)
+{
+    if (column == 0)
+        return "now";
+    char text[32];
+    const auto end = std::to_chars(std::begin(text), std::end(text), radii[column - 1]).ptr;
+    return "radius " + std::string(text, end);
+}
+
+std::string RowLabel(const MaterialPreview& row)
+{
+    return row.Material.Name + (row.Kept ? ", kept as it is" : "");
+}
+
+LabelledSheetLayout LayOutLabelledSheet(std::span<const MaterialPreview> rows, int scale)
+{
+    if (scale < 1)
+        throw Error("the preview scale must be 1 or more");
+    if (rows.empty())
+        throw Error("there is nothing to preview");
+    // Sizes are added up in 64 bits, each part held below the limit, so that
+    // a sheet too large is refused before anything overflows.
+    const uint64_t s = uint64_t(scale);
+    const auto clamp = [](uint64_t v) { return std::min(v, kMaxSheetPixels + 1); };
+    LabelledSheetLayout layout;
+    uint64_t width = 0;
+    uint64_t top = kLabelledGap;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const MaterialPreview& row = rows[r];
+        width = std::max(width, clamp(uint64_t(2 * kLabelledGap) + uint64_t(TextWidth(RowLabel(row)))));
+        const uint64_t cellsTop = top + 2 * kTextLine;
+        uint64_t left = kLabelledGap;
+        uint64_t rowHeight = 0;
+        for (size_t column = 0; column <= row.After.size(); ++column) {
+            const PreviewPicture& picture = PictureInColumn(row, column);
+            const uint64_t w = clamp(uint64_t(std::max(picture.Width, 0)) * s);
+            const uint64_t h = clamp(uint64_t(std::max(picture.Height, 0)) * s);
+            if (w == 0 || h == 0)
+                RefuseSheetSize(w, h);
+            if (left + w <= kMaxSheetPixels && cellsTop + h <= kMaxSheetPixels)
+                layout.cells.push_back({r, column, int(left), int(cellsTop), int(w), int(h)});
+            left += std::max(w, uint64_t(TextWidth(ColumnLabel(column, row.Radii)))) + kLabelledGap;
+            rowHeight = std::max(rowHeight, h);
+            if (left > kMaxSheetPixels)
+                break;
+        }
+        width = std::max(width, left);
+        top = cellsTop + rowHeight + (r + 1 < rows.size() ? kLabelledRowGap : kLabelledGap);
+        if (width > kMaxSheetPixels || top > kMaxSheetPixels)
+            RefuseSheetSize(width, top);
+    }
+    if (width * top > kMaxSheetPixels)
+        RefuseSheetSize(width, top);
+    layout.width = int(width);
+    layout.height = int(top);
+    return layout;
+}
+
+RgbImage ComposeLabelledSheet(std::span<const MaterialPreview> rows, int scale)
+{
+    const LabelledSheetLayout layout = LayOutLabelledSheet(rows, scale);
+    RgbImage sheet(layout.width, layout.height, kLabelledBackground);
+    for (const SheetCell& cell : layout.cells) {
+        const MaterialPreview& row = rows[cell.row];
+        if (cell.column == 0)
+            DrawText(sheet, kLabelledGap, cell.y - 2 * kTextLine + 1, RowLabel(row));
+        DrawText(sheet, cell.x, cell.y - kTextLine + 1, ColumnLabel(cell.column, row.Radii));
+        DrawPicture(sheet, cell.x, cell.y, PictureInColumn(row, cell.column), scale);
+    }
+    return sheet;
+}
+
 void WritePngFile(const std::string& path, const RgbImage& image)
 {
-    const std::vector<uint8_t> bytes = EncodePng(image);
-    const std::string temporary = path + ".tmp";
-    try {
-        ExclusiveFile file = ExclusiveFile::CreateForWriting(temporary);
-        file.Write(bytes);
-        file.Sync();
-        file.Close();
-        ReplaceFileAtomically(temporary, path);
-    } catch (const PlatformError& e) {
-        RemoveFileNoThrow(temporary);
-        throw IoError(e.what());
-    } catch (...) {
-        RemoveFileNoThrow(temporary);
-        throw;
-    }
+    detail::WriteFileAtomically(path, EncodePng(image));
 }
 
 }  // namespace texmend

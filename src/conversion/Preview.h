@@ -62,8 +62,11 @@ struct MaterialPreview {
     std::vector<float> Radii;
     // For each radius, the 16-bit words the run writes for that level,
     // widened by bit replication; in a transparent texture (1-5-5-5), words
-    // whose top bit is clear are see-through.
+    // whose top bit is clear are see-through. For a kept material (one in
+    // the skip list in use), which a run copies unchanged, each is Before:
+    // what the game goes on showing.
     std::vector<PreviewPicture> After;
+    bool Kept = false;
 };
 
 class TexturePreviewer {
@@ -80,6 +83,10 @@ public:
     // malformed are left out.
     std::vector<PreviewCandidate> Candidates();
 
+    // The name of entry `index` as the container spells it (std::out_of_range
+    // beyond the directory).
+    std::string EntryName(size_t index) const;
+
     // The index of the entry `name` stands for: the entry of that name in any
     // letter case, else the only entry with that file name (the part after
     // the last '\'). Throws texmend::Error when there is none or several.
@@ -88,8 +95,9 @@ public:
     // Pictures of material entry `index` at each radius. Throws texmend::Error
     // (naming the container and the entry) for an entry a run would not
     // convert, one whose first texture holds no pixels, a malformed one, and
-    // for a radius the run refuses (with the run's message).
-    MaterialPreview Preview(size_t index, std::span<const float> radii);
+    // for a radius the run refuses (with the run's message). With `kept`, the
+    // material is one the run copies unchanged (the skip list names it).
+    MaterialPreview Preview(size_t index, std::span<const float> radii, bool kept = false);
 
 private:
     std::string path_;
@@ -98,6 +106,21 @@ private:
     TGOB directory_;
     std::unique_ptr<TPaletteSet> palettes_;
 };
+
+// The file a preview of `containerPath` reads, and why when it is not the
+// container itself.
+struct PreviewContainer {
+    std::string readPath;
+    std::string notice;  // "" when readPath is the container
+};
+
+// A container that is already converted shows no material to convert; its
+// backup (containerPath + ".bak") is read instead when the container was made
+// from it, as converting again would (MadeFromBackup), with a notice such as
+// "Res2.gob is already converted: showing its backup, Res2.gob.bak, the
+// original it was made from". Anything that cannot be read leaves the
+// container as the choice: reading it tells why.
+PreviewContainer ChoosePreviewContainer(const std::string& containerPath);
 
 // A few materials spread over the container, for a preview when none are
 // named: at most `count`, of different levels and sizes where there are
@@ -111,6 +134,46 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
 // widest row, the rest padded with kSheetPadding. Throws texmend::Error for
 // a scale below 1, no rows, or a sheet too large to hold.
 RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale);
+
+// The labelled sheet: on a mid-dark background (neither the black of the
+// plain sheet's padding nor the checkerboard), each row headed by the entry's
+// name (", kept as it is" after a kept one's) and each picture by its column's
+// name ("now", "radius 2.5"), in light text of the same pixel size at every
+// scale; kLabelledGap pixels between pictures and around the sheet,
+// kLabelledRowGap between rows.
+inline constexpr TColor kLabelledBackground{0x3C, 0x3C, 0x3C};
+inline constexpr TColor kLabelText{0xE6, 0xE6, 0xE6};
+inline constexpr int kLabelledGap = 8;
+inline constexpr int kLabelledRowGap = 16;
+
+// Where one picture lies on a labelled sheet, in sheet pixels.
+struct SheetCell {
+    size_t row = 0;
+    size_t column = 0;  // 0 for the picture before, 1 + i for After[i]
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct LabelledSheetLayout {
+    int width = 0, height = 0;
+    std::vector<SheetCell> cells;  // row by row, left to right
+};
+
+// A column's heading: "now" for the picture before, else "radius " and the
+// radius in the shortest text that reads back as it ("radius 2.5").
+std::string ColumnLabel(size_t column, std::span<const float> radii);
+
+// The text heading a row: the entry's name, and ", kept as it is" when kept.
+std::string RowLabel(const MaterialPreview& row);
+
+// The size of the labelled sheet of `rows` at `scale` and where each picture
+// lies on it. Refuses what ComposePreviewSheet refuses.
+LabelledSheetLayout LayOutLabelledSheet(std::span<const MaterialPreview> rows, int scale);
+
+// The labelled sheet of LayOutLabelledSheet: each picture drawn as
+// ComposePreviewSheet draws it (its checkerboard counted from its own
+// top-left corner), the labels above. Bytes of a name that are no printable
+// Latin-1 letter are drawn as '?'. Throws as ComposePreviewSheet.
+RgbImage ComposeLabelledSheet(std::span<const MaterialPreview> rows, int scale);
 
 // Writes `image` as a PNG file at `path`, through `path` + ".tmp" and one
 // atomic replace, so that a failure leaves no file (and any old one as it

@@ -1,5 +1,7 @@
 #include "forms/FormTables.h"
 
+#include <algorithm>
+
 #include "forms/FormTexts.h"
 
 namespace texmend::forms {
@@ -57,11 +59,24 @@ constexpr TControlSpec CheckBox(const char* name, int parent, int left, int top,
 
 // A label that opens something when clicked, at the form's font.
 constexpr TControlSpec LinkLabel(const char* name, int parent, int left, int top, int width, int height,
-                                 const char* caption, const char* toolTip)
+                                 const char* caption, const char* toolTip, bool tabStop = false)
 {
     TControlSpec spec = Control(TControlKind::LinkLabel, name, parent, left, top, width, height, caption);
     spec.ToolTip = toolTip;
+    spec.TabStop = tabStop;
     return spec;
+}
+
+constexpr TControlSpec WithToolTip(TControlSpec spec, const char* toolTip)
+{
+    spec.ToolTip = toolTip;
+    return spec;
+}
+
+// A zoom button: a toggle of the group.
+constexpr TControlSpec ZoomButton(const char* name, int left, const char* caption, const char* toolTip)
+{
+    return WithToolTip(Control(TControlKind::Button, name, kWindow, left, 7, 40, 23, caption), toolTip);
 }
 
 // The help window's labels are lines centred under its title.
@@ -86,7 +101,8 @@ const TControlSpec kMainControls[kMainControlCount] = {
     Control(TControlKind::ProgressBar, "ProgressBar", kProgressGroup, 8, 35, 313, 15, ""),
     Control(TControlKind::GroupBox, "OptionsBox", kWindow, 175, 5, 161, 71, "Options"),
     Control(TControlKind::Edit, "BlurBox", kOptionsBox, 10, 18, 31, 21, "1"),
-    LinkLabel("Label1", kOptionsBox, 50, 22, 101, 13, "Gaussian Blur Radius", kPreviewToolTip),
+    // A tab stop: Enter or Space on it opens the preview as a click does.
+    LinkLabel("Label1", kOptionsBox, 50, 22, 101, 13, "Gaussian Blur Radius", kPreviewToolTip, true),
     CheckBox("BackupCheckBox", kOptionsBox, 10, 45, 61, "&Backup", true, true),
     CheckBox("SkipCheckBox", kOptionsBox, 90, 45, 61, "&Skip List", true, true),
     Button("HelpButton", 5, 150, "&Help", TButtonPicture::Help),
@@ -106,8 +122,51 @@ const TControlSpec kHelpControls[kHelpControlCount] = {
     Control(TControlKind::ListBox, "ListBox1", kWindow, 5, 185, 251, 125, ""),
 };
 
+// Laid out at its default client size, 740 x 520: the list on the left, the
+// picture on the right, the zoom beside the radius above them.
+const TControlSpec kPreviewControls[kPreviewControlCount] = {
+    Control(TControlKind::Label, "RadiusLabel", kWindow, 8, 12, 105, 13, kPreviewRadiusCaption),
+    Control(TControlKind::Edit, "RadiusEdit", kWindow, 118, 8, 60, 21, ""),
+    ZoomButton("FitButton", 200, "&Fit", kZoomFitToolTip),
+    ZoomButton("Zoom1Button", 244, "&1x", kZoom1ToolTip),
+    ZoomButton("Zoom2Button", 288, "&2x", kZoom2ToolTip),
+    ZoomButton("Zoom4Button", 332, "&4x", kZoom4ToolTip),
+    ZoomButton("Zoom8Button", 376, "&8x", kZoom8ToolTip),
+    Control(TControlKind::ListBox, "MaterialList", kWindow, 8, 37, 260, 417, ""),
+    WithToolTip(CheckBox("KeepCheckBox", kWindow, 8, 460, 260, kKeepCaption, false, false), kKeepToolTip),
+    Control(TControlKind::Label, "NoticeLabel", kWindow, 276, 37, 456, 13, ""),
+    Control(TControlKind::PictureBox, "PictureBox", kWindow, 276, 54, 456, 400, ""),
+    Control(TControlKind::Label, "MessageLabel", kWindow, 276, 54, 456, 400, ""),
+    Control(TControlKind::Label, "LegendLabel", kWindow, 276, 460, 456, 13, ""),
+    // Esc closes the window; Enter presses nothing (it is typed in the radius).
+    Button("CloseButton", 657, 487, "&Close", TButtonPicture::None, false, true),
+};
+
 const TFormSpec kMainForm{kMainFormCaption, 343, 181, "MS Sans Serif", 8, false, true};
 const TFormSpec kHelpForm{kHelpFormCaption, 262, 353, "MS Sans Serif", 8, false, false};
+const TFormSpec kPreviewForm{kPreviewFormCaption, 740, 520, "MS Sans Serif", 8, true, false, 520, 300};
+
+// How a preview control follows the window's size: by how much of the
+// growth its left, top, width and height move (0 or 1 each).
+struct TFollow {
+    int Left, Top, Width, Height;
+};
+constexpr TFollow kPreviewFollow[kPreviewControlCount] = {
+    {0, 0, 0, 0},  // RadiusLabel
+    {0, 0, 0, 0},  // RadiusEdit
+    {0, 0, 0, 0},  // FitButton
+    {0, 0, 0, 0},  // Zoom1Button
+    {0, 0, 0, 0},  // Zoom2Button
+    {0, 0, 0, 0},  // Zoom4Button
+    {0, 0, 0, 0},  // Zoom8Button
+    {0, 0, 0, 1},  // MaterialList
+    {0, 1, 0, 0},  // KeepCheckBox
+    {0, 0, 1, 0},  // NoticeLabel
+    {0, 0, 1, 1},  // PictureBox
+    {0, 0, 1, 1},  // MessageLabel
+    {0, 1, 1, 0},  // LegendLabel
+    {1, 1, 0, 0},  // CloseButton
+};
 
 }  // namespace
 
@@ -129,6 +188,57 @@ std::span<const TControlSpec, kMainControlCount> MainFormControls()
 std::span<const TControlSpec, kHelpControlCount> HelpFormControls()
 {
     return std::span<const TControlSpec, kHelpControlCount>(kHelpControls);
+}
+
+const TFormSpec& PreviewFormSpec()
+{
+    return kPreviewForm;
+}
+
+std::span<const TControlSpec, kPreviewControlCount> PreviewFormControls()
+{
+    return std::span<const TControlSpec, kPreviewControlCount>(kPreviewControls);
+}
+
+const TControlSpec& Spec(TPreviewControl control)
+{
+    return kPreviewControls[static_cast<std::size_t>(control)];
+}
+
+std::array<TControlPlace, kPreviewControlCount> PreviewFormPlaces(int clientWidth, int clientHeight)
+{
+    const int growX = std::max(clientWidth, kPreviewForm.MinClientWidth) - kPreviewForm.ClientWidth;
+    const int growY = std::max(clientHeight, kPreviewForm.MinClientHeight) - kPreviewForm.ClientHeight;
+    std::array<TControlPlace, kPreviewControlCount> places{};
+    for (std::size_t i = 0; i < kPreviewControlCount; ++i) {
+        const TControlSpec& spec = kPreviewControls[i];
+        const TFollow& follow = kPreviewFollow[i];
+        places[i] = {spec.Left + follow.Left * growX, spec.Top + follow.Top * growY, spec.Width + follow.Width * growX,
+                     spec.Height + follow.Height * growY};
+    }
+    return places;
+}
+
+int InitialFocus(std::span<const TControlSpec> table)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].DefaultButton)
+            return static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].TabStop && table[i].Enabled)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int EscapeButton(std::span<const TControlSpec> table)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].CancelButton)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 const TControlSpec& Spec(TMainControl control)

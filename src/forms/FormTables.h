@@ -24,6 +24,9 @@ enum class TControlKind {
     LinkLabel,    // a label in blue, not underlined, with the hand cursor; clicking opens its link
     ProgressBar,  // no text on it
     ListBox,      // one line per item, 13-pixel rows
+    // A picture on a dark background that scrolls when larger than its
+    // rectangle; drawn pixel for pixel (the picture is already scaled).
+    PictureBox,
 };
 
 // The main window's controls, in table order.
@@ -60,6 +63,30 @@ enum class THelpControl {
     ListBox1,
 };
 inline constexpr std::size_t kHelpControlCount = 10;
+
+// The preview window's controls, in table order. The zoom buttons act as one
+// group of toggles: the zoom in use is shown pressed in (Qt: checkable
+// buttons; Win32: push-like radio buttons). KeepCheckBox has three states:
+// its third, "mixed", shows picked textures of which some are kept.
+// MessageLabel lies over PictureBox and is shown instead of it when there is
+// no sheet (its text centred).
+enum class TPreviewControl {
+    RadiusLabel,
+    RadiusEdit,
+    FitButton,
+    Zoom1Button,
+    Zoom2Button,
+    Zoom4Button,
+    Zoom8Button,
+    MaterialList,
+    KeepCheckBox,
+    NoticeLabel,
+    PictureBox,
+    MessageLabel,
+    LegendLabel,
+    CloseButton,
+};
+inline constexpr std::size_t kPreviewControlCount = 14;
 
 // The picture a button shows beside its caption.
 enum class TButtonPicture {
@@ -98,16 +125,41 @@ struct TFormSpec {
     int FontPoints;                 // 8
     bool Resizable;                 // false: a fixed border
     bool MinimizeBox;               // the main window has one, the help window not
+    // A resizable window is never made smaller than this (0: fixed windows).
+    int MinClientWidth = 0, MinClientHeight = 0;
 };
 
 const TFormSpec& MainFormSpec();
 const TFormSpec& HelpFormSpec();
+// Resizable; its table places the controls at the default client size, and
+// PreviewFormPlaces at any other.
+const TFormSpec& PreviewFormSpec();
 
 std::span<const TControlSpec, kMainControlCount> MainFormControls();
 std::span<const TControlSpec, kHelpControlCount> HelpFormControls();
+std::span<const TControlSpec, kPreviewControlCount> PreviewFormControls();
 
 const TControlSpec& Spec(TMainControl control);
 const TControlSpec& Spec(THelpControl control);
+const TControlSpec& Spec(TPreviewControl control);
+
+// A control's rectangle in its window's client area, pixels at 96 dpi.
+struct TControlPlace {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool operator==(const TControlPlace&) const = default;
+};
+// Where the preview window's controls go in a client area of this size (at
+// 96 dpi; below the form's minimum it counts as the minimum): the list grows
+// in height, the picture in both directions, the lines of text in width; the
+// check box and the legend stay at the bottom, Close at the bottom right. At
+// the default size, the table's own places.
+std::array<TControlPlace, kPreviewControlCount> PreviewFormPlaces(int clientWidth, int clientHeight);
+
+// The row that has the focus when the window opens: the default button,
+// else the first tab stop; -1 when there is neither.
+int InitialFocus(std::span<const TControlSpec> table);
+// The row Esc presses (its CancelButton); -1 when Esc does nothing.
+int EscapeButton(std::span<const TControlSpec> table);
 
 // A caption without its "&" markers ("&&" stays one "&"), as a toolkit that
 // draws accelerators its own way wants it.

@@ -44,8 +44,24 @@ inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
 inline constexpr const char* kRunFailedCaption = "Conversion failed: see the message";
 
 // The preview window, opened from the radius's label.
-inline constexpr const char* kPreviewToolTip = "Preview the textures at this radius";
-inline constexpr const char* kPreviewRadiusCaption = "Gaussian Blur Radius";
+// The radius's label also takes the focus by Tab: the tooltip says so.
+inline constexpr const char* kPreviewToolTip = "Preview the textures at this radius (Tab to here, then Enter)";
+inline constexpr const char* kPreviewRadiusCaption = "Gaussian Blur &Radius";
+inline constexpr const char* kKeepCaption = "&Keep as it is (skip list)";
+inline constexpr const char* kKeepToolTip =
+    "Ticked, a run leaves the picked textures as they are: their names are written in the skip list";
+inline constexpr const char* kZoomFitToolTip = "The largest of 1x, 2x, 4x and 8x that fits the window";
+inline constexpr const char* kZoom1ToolTip = "Each texture pixel as one screen pixel";
+inline constexpr const char* kZoom2ToolTip = "Each texture pixel as 2 x 2 screen pixels";
+inline constexpr const char* kZoom4ToolTip = "Each texture pixel as 4 x 4 screen pixels";
+inline constexpr const char* kZoom8ToolTip = "Each texture pixel as 8 x 8 screen pixels";
+// The list's mark before a kept texture's name.
+inline constexpr const char* kKeptMark = "[kept] ";
+// Above the picture when "Skip List" is unticked in the main window.
+inline constexpr const char* kSkipListNotInUse =
+    "The skip list is not in use (Skip List is unticked): every texture is shown converted.";
+// Before the error's own text when the skip list cannot be changed.
+inline constexpr const char* kSkipListEditFailed = "The skip list was not changed. ";
 inline constexpr const char* kPreviewNothingPicked = "Pick one or more textures from the list.";
 inline constexpr const char* kPreviewNoGame = "No game was found, so there are no textures to preview.";
 // In place of the legend while a new sheet is being drawn.
@@ -53,6 +69,8 @@ inline constexpr const char* kPreviewDrawing = "Drawing the textures at the radi
 // Before the radius, then ".".
 inline constexpr const char* kPreviewLegendBefore =
     "Left: each texture as the game shows it now. Right: after conversion at radius ";
+// After the legend, before the zoom shown ("4x").
+inline constexpr const char* kPreviewLegendZoom = " Zoom ";
 
 // The skip list, looked for at start (SkipListPlaces).
 inline constexpr const char* kSkipListFileName = texmend::kSkipListFileName;

@@ -30,9 +30,7 @@ struct TPreviewDrawer::State {
     std::atomic<uint64_t> Newest{0};
     struct Request {
         uint64_t Generation = 0;
-        std::string RadiusText;
-        char DecimalSeparator = '.';
-        std::vector<std::size_t> Picked;
+        TPreviewRequest What;
     };
     std::optional<Request> Pending;
     uint64_t FinishedGeneration = 0;
@@ -55,7 +53,7 @@ struct TPreviewDrawer::State {
             const auto overtaken = [this, generation] { return Newest.load() != generation; };
             std::optional<TPreviewPicture> picture;
             try {
-                picture = DrawPreview(*Source, request.RadiusText, request.DecimalSeparator, request.Picked, overtaken);
+                picture = DrawPreview(*Source, request.What, overtaken);
             } catch (const std::exception& error) {
                 // Out of memory for a huge sheet, say: shown as the sheet's message.
                 picture.emplace();
@@ -105,11 +103,11 @@ TPreviewDrawer::~TPreviewDrawer()
     state_->Wake.notify_all();
 }
 
-uint64_t TPreviewDrawer::Request(const std::string& radiusText, char decimalSeparator)
+uint64_t TPreviewDrawer::Request(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight)
 {
     std::lock_guard<std::mutex> lock(state_->Mutex);
     const uint64_t generation = state_->Newest.load() + 1;
-    state_->Pending = State::Request{generation, radiusText, decimalSeparator, form_.Picked()};
+    state_->Pending = State::Request{generation, form_.Request(radiusText, decimalSeparator, roomWidth, roomHeight)};
     state_->Newest.store(generation);
     state_->Finished.reset();
     state_->Wake.notify_all();

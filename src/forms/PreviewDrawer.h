@@ -28,10 +28,11 @@ public:
     TPreviewDrawer(const TPreviewDrawer&) = delete;
     TPreviewDrawer& operator=(const TPreviewDrawer&) = delete;
 
-    // Asks for the sheet of `radiusText` and the form's picked materials as
-    // they are now; an older request still being drawn is abandoned.
-    // Returns the request's generation (1 for the first).
-    uint64_t Request(const std::string& radiusText, char decimalSeparator);
+    // Asks for the sheet of `radiusText` and the form's picked and kept
+    // materials and zoom as they are now (TPreviewForm::Request; the room is
+    // the picture box's inside, for "fit"); an older request still being
+    // drawn is abandoned. Returns the request's generation (1 for the first).
+    uint64_t Request(const std::string& radiusText, char decimalSeparator, int roomWidth = 0, int roomHeight = 0);
     // The newest request's picture, once, when it is finished; nothing while
     // it is being drawn or once it was taken.
     std::optional<TPreviewPicture> TakePicture();

@@ -126,13 +126,17 @@ void TMainForm::DetectGames()
     found(FMotsPath, TMainControl::MOTSCheckBox);
 }
 
+SkipListFolders TMainForm::SkipFolders() const
+{
+    const auto folder = [](const std::function<std::string()>& service) { return service ? service() : ""; };
+    return {Services.WorkingFolder(), folder(Services.ConfigHome), folder(Services.ProgramFolder)};
+}
+
 void TMainForm::LoadSkipList()
 {
     FSkipList = TSkipList{};
     FSkipListPath.clear();
-    const auto folder = [](const std::function<std::string()>& service) { return service ? service() : ""; };
-    const std::vector<std::string> places =
-        SkipListPlaces({Services.WorkingFolder(), folder(Services.ConfigHome), folder(Services.ProgramFolder)});
+    const std::vector<std::string> places = SkipListPlaces(SkipFolders());
     const std::string path = FirstSkipList(places);
     if (path.empty()) {
         View.ShowWarning(SkipListMissingMessage(places));
@@ -259,14 +263,31 @@ void TMainForm::Label1Click()
         View.ShowWarning(kPreviewNoGame);
         return;
     }
+    TPreviewSkipList skipList;
+    skipList.List = FSkipList;
+    skipList.Path = FSkipListPath;
+    skipList.Folders = SkipFolders();
+    skipList.InUse = View.IsChecked(TMainControl::SkipCheckBox);
     std::optional<TPreviewForm> preview;
     try {
-        preview.emplace(container, GameOf(container));
+        preview.emplace(container, GameOf(container), std::move(skipList));
     } catch (const std::exception& error) {
         View.ShowError(error.what());
         return;
     }
+    preview->SetZoom(FPreviewZoom);
+    preview->WindowWidth = FPreviewWidth;
+    preview->WindowHeight = FPreviewHeight;
     View.ShowPreviewModal(*preview, View.BlurText());
+    FPreviewZoom = preview->Zoom();
+    FPreviewWidth = preview->WindowWidth;
+    FPreviewHeight = preview->WindowHeight;
+    // The next GO runs with the list as the preview left it (a run already
+    // going holds its own: the preview does not open during one).
+    if (preview->SkipListEdited()) {
+        FSkipList = preview->SkipList().List;
+        FSkipListPath = preview->SkipList().Path;
+    }
 }
 
 void TMainForm::RestoreButtonClick()

@@ -15,6 +15,7 @@
 #include "forms/PaintThrottle.h"
 #include "platform/GameLocator.h"
 #include "forms/SettingsStore.h"
+#include "forms/Texmend_PreviewForm.h"
 #include "conversion/SkipList.h"
 
 namespace texmend::forms {
@@ -70,9 +71,11 @@ public:
     void CancelButtonClick();  // Esc too
     void RestoreButtonClick();
     void HelpButtonClick();
-    // The radius's label: the preview of the container PreviewContainer()
-    // names, at the radius typed. Ignored during a run; a container that
-    // cannot be read is shown as an error.
+    // The radius's label (a click, or Enter with the focus on it): the
+    // preview of the container PreviewContainer() names, at the radius typed,
+    // with the skip list in use (and whether "Skip List" is ticked). Ignored
+    // during a run; a container that cannot be read is shown as an error.
+    // Edits the preview made to the skip list are used from the next GO on.
     void Label1Click();
 
     // The container the preview shows: the first checked game's, else the
@@ -95,14 +98,22 @@ public:
     std::string FMotsPath;
     TPaletteSet FPalettes{};
     TSkipList FSkipList;
-    // The file FSkipList was read from; "" when none was found.
+    // The file FSkipList was read from; "" when none was found. Both change
+    // when the preview window edits the list.
     std::string FSkipListPath;
+    // The preview window's zoom and size (0: the table's), from one opening
+    // to the next.
+    TPreviewZoom FPreviewZoom = TPreviewZoom::Fit;
+    int FPreviewWidth = 0;
+    int FPreviewHeight = 0;
 
 private:
     void LoadSettings();
     void SaveSettings();
     void DetectGames();
     void LoadSkipList();
+    // Where the skip list is looked for, and the player's own is made.
+    SkipListFolders SkipFolders() const;
     void ConvertContainer(const std::string& containerPath);
     void RestoreBackup(const std::string& containerPath);
     // A run or restore was refused the right to change the game's folder: on

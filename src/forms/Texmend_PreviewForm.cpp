@@ -1,29 +1,57 @@
 #include "forms/Texmend_PreviewForm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
-#include <iomanip>
-#include <span>
 #include <sstream>
 #include <utility>
 
+#include "common/Errors.h"
 #include "forms/FormTexts.h"
 
 namespace texmend::forms {
+
+TPreviewZoom ZoomFromFactor(int factor)
+{
+    switch (factor) {
+    case 1:
+        return TPreviewZoom::X1;
+    case 2:
+        return TPreviewZoom::X2;
+    case 4:
+        return TPreviewZoom::X4;
+    case 8:
+        return TPreviewZoom::X8;
+    default:
+        return TPreviewZoom::Fit;
+    }
+}
 
 TPreviewSource::TPreviewSource(const std::string& containerPath, TGame game)
     : previewer_(containerPath, game), materials_(previewer_.Candidates())
 {
 }
 
-MaterialPreview TPreviewSource::Preview(std::size_t entryIndex, std::span<const float> radii)
+MaterialPreview TPreviewSource::Preview(std::size_t entryIndex, std::span<const float> radii, bool kept)
 {
     const std::lock_guard<std::mutex> lock(reading_);
-    return previewer_.Preview(entryIndex, radii);
+    return previewer_.Preview(entryIndex, radii, kept);
 }
 
-TPreviewForm::TPreviewForm(const std::string& containerPath, TGame game)
-    : source_(std::make_shared<TPreviewSource>(containerPath, game))
+namespace {
+
+// The backup's place when the container is already converted from it.
+std::shared_ptr<TPreviewSource> OpenSource(const std::string& containerPath, TGame game, std::string& notice)
+{
+    const PreviewContainer chosen = ChoosePreviewContainer(containerPath);
+    notice = chosen.notice;
+    return std::make_shared<TPreviewSource>(chosen.readPath, game);
+}
+
+}  // namespace
+
+TPreviewForm::TPreviewForm(const std::string& containerPath, TGame game, TPreviewSkipList skipList)
+    : source_(OpenSource(containerPath, game, backupNotice_)), skipList_(std::move(skipList))
 {
     const std::vector<PreviewCandidate>& materials = Materials();
     const std::vector<PreviewCandidate> chosen = ChoosePreviewMaterials(materials, kDefaultPreviewCount);
@@ -37,14 +65,69 @@ TPreviewForm::TPreviewForm(const std::string& containerPath, TGame game)
     std::sort(picked_.begin(), picked_.end());
 }
 
+std::string TPreviewForm::Notice() const
+{
+    std::string notice = backupNotice_;
+    if (!skipList_.InUse) {
+        if (!notice.empty())
+            notice += ' ';
+        notice += kSkipListNotInUse;
+    }
+    return notice;
+}
+
 std::string TPreviewForm::MaterialText(std::size_t index) const
 {
     const PreviewCandidate& material = Materials().at(index);
     std::ostringstream text;
+    if (Kept(index))
+        text << kKeptMark;
     text << material.Name << "  " << material.Width << 'x' << material.Height << ", level " << material.Level;
     if (material.Transparent)
         text << ", transparent";
     return text.str();
+}
+
+bool TPreviewForm::Kept(std::size_t index) const
+{
+    return skipList_.List.InSkipList(Materials().at(index).Name);
+}
+
+TKeepState TPreviewForm::KeepState() const
+{
+    const auto kept = static_cast<std::size_t>(
+        std::count_if(picked_.begin(), picked_.end(), [this](std::size_t index) { return Kept(index); }));
+    if (kept == 0)
+        return TKeepState::Unchecked;
+    return kept == picked_.size() ? TKeepState::Checked : TKeepState::Mixed;
+}
+
+std::string TPreviewForm::SetKept(bool keep)
+{
+    SkipListEdit edit;
+    for (std::size_t index : picked_) {
+        if (Kept(index) == keep)
+            continue;
+        const std::string& name = Materials()[index].Name;
+        // Two entries whose names match each other are one line.
+        std::vector<std::string>& names = keep ? edit.add : edit.remove;
+        const bool listed = std::any_of(names.begin(), names.end(),
+                                        [&](const std::string& other) { return TSkipList{{other}}.InSkipList(name); });
+        if (!listed)
+            names.push_back(name);
+    }
+    if (edit.add.empty() && edit.remove.empty())
+        return "";
+    try {
+        const std::string written = EditSkipListFile(skipList_.Path, skipList_.Folders, edit);
+        TSkipList list = TSkipList::FromFile(written);
+        skipList_.List = std::move(list);
+        skipList_.Path = written;
+        skipListEdited_ = true;
+    } catch (const std::exception& error) {
+        return std::string(kSkipListEditFailed) + error.what();
+    }
+    return "";
 }
 
 void TPreviewForm::Pick(std::vector<std::size_t> indices)
@@ -55,36 +138,63 @@ void TPreviewForm::Pick(std::vector<std::size_t> indices)
     picked_ = std::move(indices);
 }
 
-int PreviewScaleOf(const std::vector<PreviewCandidate>& materials, const std::vector<std::size_t>& picked)
+TPreviewRequest TPreviewForm::Request(const std::string& radiusText, char decimalSeparator, int roomWidth,
+                                      int roomHeight) const
 {
-    for (std::size_t index : picked) {
-        if (materials[index].Width > kPreviewLargeWidth)
-            return 1;
+    TPreviewRequest request;
+    request.RadiusText = radiusText;
+    request.DecimalSeparator = decimalSeparator;
+    request.Picked = picked_;
+    for (std::size_t index : picked_)
+        request.Kept.push_back(skipList_.InUse && Kept(index));
+    request.Zoom = zoom_;
+    request.RoomWidth = roomWidth;
+    request.RoomHeight = roomHeight;
+    return request;
+}
+
+TPreviewPicture TPreviewForm::Render(const std::string& radiusText, char decimalSeparator, int roomWidth,
+                                     int roomHeight)
+{
+    return *DrawPreview(*source_, Request(radiusText, decimalSeparator, roomWidth, roomHeight), [] { return false; });
+}
+
+int FitScale(std::span<const MaterialPreview> rows, int roomWidth, int roomHeight)
+{
+    // The pictures alone at a scale bound the sheet from below: scales whose
+    // pictures cannot fit are never composed.
+    int64_t picturesWidth = 0, picturesHeight = 0;
+    for (const MaterialPreview& row : rows) {
+        int64_t width = row.Before.Width;
+        for (const PreviewPicture& after : row.After)
+            width += after.Width;
+        picturesWidth = std::max(picturesWidth, width);
+        picturesHeight += row.Before.Height;
     }
-    return kPreviewScale;
+    for (int scale : {8, 4, 2}) {
+        if (picturesWidth * scale > roomWidth || picturesHeight * scale > roomHeight)
+            continue;
+        try {
+            const RgbImage sheet = ComposePreviewSheet(rows, scale);
+            if (sheet.Width <= roomWidth && sheet.Height <= roomHeight)
+                return scale;
+        } catch (const Error&) {
+            // Too large to draw: it does not fit either.
+        }
+    }
+    return 1;
 }
 
-int TPreviewForm::PreviewScale() const
-{
-    return PreviewScaleOf(Materials(), picked_);
-}
-
-TPreviewPicture TPreviewForm::Render(const std::string& radiusText, char decimalSeparator)
-{
-    return *DrawPreview(*source_, radiusText, decimalSeparator, picked_, [] { return false; });
-}
-
-std::optional<TPreviewPicture> DrawPreview(TPreviewSource& source, const std::string& radiusText, char decimalSeparator,
-                                           const std::vector<std::size_t>& picked,
+std::optional<TPreviewPicture> DrawPreview(TPreviewSource& source, const TPreviewRequest& request,
                                            const std::function<bool()>& abandoned)
 {
     TPreviewPicture picture;
-    const std::optional<float> radius = ParseRadiusText(radiusText, decimalSeparator);
+    const std::optional<float> radius = ParseRadiusText(request.RadiusText, request.DecimalSeparator);
     if (const char* refusal = RadiusRefusal(radius)) {
         picture.Message = refusal;
         return picture;
     }
-    if (picked.empty()) {
+    if (request.Picked.empty()) {
         picture.Message = kPreviewNothingPicked;
         return picture;
     }
@@ -92,21 +202,25 @@ std::optional<TPreviewPicture> DrawPreview(TPreviewSource& source, const std::st
     try {
         const float radii[] = {*radius};
         std::vector<MaterialPreview> rows;
-        rows.reserve(picked.size());
-        for (std::size_t index : picked) {
+        rows.reserve(request.Picked.size());
+        for (std::size_t i = 0; i < request.Picked.size(); ++i) {
             if (abandoned())
                 return std::nullopt;
-            rows.push_back(source.Preview(materials.at(index).EntryIndex, radii));
+            const bool kept = i < request.Kept.size() && request.Kept[i];
+            rows.push_back(source.Preview(materials.at(request.Picked[i]).EntryIndex, radii, kept));
         }
         if (abandoned())
             return std::nullopt;
-        picture.Sheet = ComposePreviewSheet(rows, PreviewScaleOf(materials, picked));
+        picture.Scale = request.Zoom == TPreviewZoom::Fit ? FitScale(rows, request.RoomWidth, request.RoomHeight)
+                                                          : ZoomFactor(request.Zoom);
+        picture.Sheet = ComposePreviewSheet(rows, picture.Scale);
     } catch (const std::exception& error) {
         picture.Message = error.what();
+        picture.Scale = 0;
         return picture;
     }
     std::ostringstream legend;
-    legend << kPreviewLegendBefore << *radius << '.';
+    legend << kPreviewLegendBefore << *radius << '.' << kPreviewLegendZoom << picture.Scale << "x.";
     picture.Legend = legend.str();
     return picture;
 }

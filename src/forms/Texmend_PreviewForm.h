@@ -1,22 +1,36 @@
 #pragma once
 // What the preview window does, free of any toolkit: the materials of one
-// game's container, the ones the player picked, and the sheet of pictures
-// before and after the blur at the radius typed. The window program shows
-// the list and the sheet (or the message given instead of a sheet) and
-// redraws when the radius or the picked materials change.
+// game's container, the ones the player picked, which of them the skip list
+// keeps as they are (and ticking or unticking that), and the labelled sheet
+// of pictures before and after the blur at the radius typed and the zoom
+// chosen. The window program shows the list and the sheet (or the message
+// given instead of a sheet) and redraws when the radius, the picked
+// materials, the kept ones, the zoom or (at "fit") its size change.
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "conversion/Game.h"
 #include "conversion/Preview.h"
+#include "conversion/SkipList.h"
 #include "imaging/RgbImage.h"
 
 namespace texmend::forms {
+
+// The zoom buttons: fit, or each texture pixel drawn as a square this many
+// screen pixels wide. Stored in the settings as its factor (0 for fit).
+enum class TPreviewZoom { Fit = 0, X1 = 1, X2 = 2, X4 = 4, X8 = 8 };
+// The zoom a stored factor stands for; anything else is fit.
+TPreviewZoom ZoomFromFactor(int factor);
+inline int ZoomFactor(TPreviewZoom zoom)
+{
+    return static_cast<int>(zoom);
+}
 
 // What the window shows: a sheet, or a message in its place.
 struct TPreviewPicture {
@@ -24,7 +38,34 @@ struct TPreviewPicture {
     std::string Message;  // set when there is no sheet
     // What the sheet's rows and columns are (empty with a message).
     std::string Legend;
+    // The factor the sheet is drawn at (1, 2, 4 or 8; what "fit" chose).
+    int Scale = 0;
 };
+
+// What the sheet is drawn of: the picked materials (indices into the
+// source's Materials()), which of them are drawn as kept (unchanged in every
+// radius column), the radius as typed, and the zoom; at "fit" the sheet's
+// room, in screen pixels (the picture box's inside).
+struct TPreviewRequest {
+    std::string RadiusText;
+    char DecimalSeparator = '.';
+    std::vector<std::size_t> Picked;
+    std::vector<bool> Kept;  // beside Picked; missing ones are not kept
+    TPreviewZoom Zoom = TPreviewZoom::Fit;
+    int RoomWidth = 0, RoomHeight = 0;
+};
+
+// The skip list as the main window holds it, handed to the preview and, once
+// edited there, back.
+struct TPreviewSkipList {
+    TSkipList List;           // the lines in use
+    std::string Path;         // the file they were read from; "" for none
+    SkipListFolders Folders;  // where the player's own list is made
+    bool InUse = true;        // "Skip List" ticked in the main window
+};
+
+// The check box of the picked materials: all kept, none, or some.
+enum class TKeepState { Unchecked, Checked, Mixed };
 
 // The container's materials and the previewer that reads them, shared by the
 // window and the thread that draws its sheets (which may outlive the window
@@ -34,7 +75,8 @@ public:
     TPreviewSource(const std::string& containerPath, TGame game);
     const std::string& ContainerPath() const { return previewer_.ContainerPath(); }
     const std::vector<PreviewCandidate>& Materials() const { return materials_; }
-    MaterialPreview Preview(std::size_t entryIndex, std::span<const float> radii);
+    // `kept`: drawn unchanged at every radius, as a run leaves it.
+    MaterialPreview Preview(std::size_t entryIndex, std::span<const float> radii, bool kept);
 
 private:
     std::mutex reading_;  // the previewer reads one file
@@ -42,28 +84,67 @@ private:
     std::vector<PreviewCandidate> materials_;
 };
 
-// The sheet for `radiusText` (read with `decimalSeparator` as the run reads
-// it) and the materials `picked` (indices into source.Materials()), as
-// TPreviewForm::Render describes it. `abandoned` is asked before each
-// texture: true stops the drawing and gives nothing.
-std::optional<TPreviewPicture> DrawPreview(TPreviewSource& source, const std::string& radiusText, char decimalSeparator,
-                                           const std::vector<std::size_t>& picked,
+// The sheet `request` asks for, as TPreviewForm::Render describes it.
+// `abandoned` is asked before each texture: true stops the drawing and
+// gives nothing.
+std::optional<TPreviewPicture> DrawPreview(TPreviewSource& source, const TPreviewRequest& request,
                                            const std::function<bool()>& abandoned);
+
+// The factor "fit" draws `rows` at: the largest of 8, 4, 2 whose labelled
+// sheet fits in room x room, else 1.
+int FitScale(std::span<const MaterialPreview> rows, int roomWidth, int roomHeight);
 
 class TPreviewForm {
 public:
     // Opens `containerPath` for reading only (no lock: the game may be using
-    // it) and lists its materials; the default choice is picked. Throws
-    // texmend::Error naming the container.
-    TPreviewForm(const std::string& containerPath, TGame game);
+    // it) and lists its materials; the default choice is picked. A container
+    // already converted is shown from its backup when that is the original
+    // it was made from, as a run would convert it again (Notice says so).
+    // Throws texmend::Error naming the container.
+    TPreviewForm(const std::string& containerPath, TGame game, TPreviewSkipList skipList = {});
 
+    // The file the pictures are read from (the container, or its backup).
     const std::string& ContainerPath() const { return source_->ContainerPath(); }
+    // The line above the picture: that the backup is shown, and that the
+    // skip list is not in use (kSkipListNotInUse); "" for neither.
+    std::string Notice() const;
 
     // Every material a run would convert, in directory order: the window's list.
     const std::vector<PreviewCandidate>& Materials() const { return source_->Materials(); }
     // The list's line for material `index`: "NAME  WxH, level L" and
-    // ", transparent" where it is.
+    // ", transparent" where it is; kKeptMark before a kept one.
     std::string MaterialText(std::size_t index) const;
+
+    // Whether the skip list names material `index` (its own comparison),
+    // in use or not.
+    bool Kept(std::size_t index) const;
+    // The check box for the picked materials; Unchecked when none is picked
+    // (the box is then disabled: CanKeep).
+    TKeepState KeepState() const;
+    bool CanKeep() const { return !picked_.empty(); }
+    // Ticking (`keep`) adds the names of the picked materials not yet kept,
+    // each exactly as the container's directory spells it; unticking removes
+    // the lines that match the picked kept ones. The file written is the one
+    // the list was read from, or the player's own when there is none or it
+    // cannot be written (EditSkipListFile); then the list is read again from
+    // it. Returns "" when done, else the message to show (kSkipListEditFailed
+    // and why), with the list and the file as they were.
+    std::string SetKept(bool keep);
+    // The list as it is now, and whether SetKept changed it: the main window
+    // takes it back for its next run.
+    const TPreviewSkipList& SkipList() const { return skipList_; }
+    bool SkipListEdited() const { return skipListEdited_; }
+
+    TPreviewZoom Zoom() const { return zoom_; }
+    void SetZoom(TPreviewZoom zoom) { zoom_ = zoom; }
+    // The window's size (client area, pixels at 96 dpi) to open at, and the
+    // size it was closed at: the main window keeps it in the settings.
+    // Zero: the table's default.
+    int WindowWidth = 0, WindowHeight = 0;
+
+    // What the sheet is drawn of now (TPreviewDrawer): the picked materials,
+    // the kept ones among them (none while the list is not in use), the zoom.
+    TPreviewRequest Request(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight) const;
 
     // Indices into Materials() shown as the sheet's rows, in list order.
     const std::vector<std::size_t>& Picked() const { return picked_; }
@@ -72,29 +153,25 @@ public:
 
     // The sheet for the radius as typed, read as the run reads it
     // (`decimalSeparator` as in the main window): the picked materials'
-    // pictures before and after the blur at that radius, each pixel drawn
-    // PreviewScale() times. A radius the run would refuse gives the run's
-    // message instead, and so does nothing picked (kPreviewNothingPicked) or
-    // a material that cannot be read (the error's text).
-    TPreviewPicture Render(const std::string& radiusText, char decimalSeparator);
-    // The scale the picked materials are drawn at.
-    int PreviewScale() const;
+    // pictures before and after the blur at that radius, kept ones unchanged
+    // while the list is in use, labelled (ComposeLabelledSheet) at the zoom;
+    // "fit" picks the factor by `roomWidth` x `roomHeight` (FitScale). A
+    // radius the run would refuse gives the run's message instead, and so
+    // does nothing picked (kPreviewNothingPicked), a material that cannot be
+    // read or a sheet too large to draw (the error's text).
+    TPreviewPicture Render(const std::string& radiusText, char decimalSeparator, int roomWidth = 0, int roomHeight = 0);
 
     // What the drawing thread reads (TPreviewDrawer).
     const std::shared_ptr<TPreviewSource>& Source() const { return source_; }
 
 private:
+    // Before source_: opening the source sets it.
+    std::string backupNotice_;
     std::shared_ptr<TPreviewSource> source_;
     std::vector<std::size_t> picked_;
+    TPreviewSkipList skipList_;
+    bool skipListEdited_ = false;
+    TPreviewZoom zoom_ = TPreviewZoom::Fit;
 };
-
-// The scale `picked` (indices into `materials`) are drawn at.
-int PreviewScaleOf(const std::vector<PreviewCandidate>& materials, const std::vector<std::size_t>& picked);
-
-// Each texture pixel is drawn as a square this many screen pixels wide
-// while every picked texture is at most kPreviewLargeWidth wide; wider ones
-// are drawn pixel for pixel, so that before and after fit side by side.
-inline constexpr int kPreviewScale = 2;
-inline constexpr int kPreviewLargeWidth = 64;
 
 }  // namespace texmend::forms

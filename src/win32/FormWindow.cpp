@@ -62,6 +62,9 @@ ClassAndStyle NativeControl(const TControlSpec& spec)
         return {PROGRESS_CLASSW, common, 0};
     case TControlKind::ListBox:
         return {WC_LISTBOXW, common | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, WS_EX_CLIENTEDGE};
+    case TControlKind::PictureBox:
+        // The preview window draws its picture itself.
+        return {WC_STATICW, common, WS_EX_CLIENTEDGE};
     }
     return {WC_STATICW, common, 0};
 }

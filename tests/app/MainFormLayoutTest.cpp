@@ -43,6 +43,8 @@ const char* QtClass(TControlKind kind)
         return "QProgressBar";
     case TControlKind::ListBox:
         return "QListWidget";
+    case TControlKind::PictureBox:
+        return "QScrollArea";
     }
     return "";
 }
@@ -171,9 +173,10 @@ private slots:
     {
         GameFolder folder;
         TMainWindow form(folder.Services(true, true));
-        const QList<QWidget*> expected = {form.GOButton,     form.CancelButton, form.JKCheckBox,
-                                          form.MOTSCheckBox, form.BlurBox,      form.BackupCheckBox,
-                                          form.SkipCheckBox, form.HelpButton,   form.RestoreButton};
+        // The radius's link opens the preview from the keyboard.
+        const QList<QWidget*> expected = {form.GOButton,   form.CancelButton, form.JKCheckBox,     form.MOTSCheckBox,
+                                          form.BlurBox,    form.Label1,       form.BackupCheckBox, form.SkipCheckBox,
+                                          form.HelpButton, form.RestoreButton};
         QList<QWidget*> chain;
         QWidget* widget = form.GOButton;
         do {

@@ -7,10 +7,16 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <QCheckBox>
+#include <QPushButton>
 
 #include "AppTestSupport.h"
 #include "conversion/ContainerRun.h"
+#include "conversion/SkipList.h"
 #include "app/FormSupport.h"
 #include "forms/FormTables.h"
 #include "forms/FormTexts.h"
@@ -29,11 +35,13 @@ QImage ToImage(const RgbImage& sheet)
     return QImage(sheet.Pixels.data(), sheet.Width, sheet.Height, 3 * sheet.Width, QImage::Format_RGB888).copy();
 }
 
-// The sheet the forms logic makes of the container's default choice.
-QImage ExpectedSheet(const std::string& container, const char* radius)
+// The sheet the forms logic makes of the container's default choice at the
+// zoom and room of `window`.
+QImage ExpectedSheet(const TPreviewWindow& window, const std::string& container, const char* radius)
 {
     forms::TPreviewForm preview(container, TGame::JediKnight);
-    const forms::TPreviewPicture picture = preview.Render(radius, '.');
+    const QSize room = window.PictureArea->viewport()->size();
+    const forms::TPreviewPicture picture = preview.Render(radius, '.', room.width(), room.height());
     return picture.Sheet ? ToImage(*picture.Sheet) : QImage();
 }
 
@@ -45,7 +53,8 @@ QImage Shown(const TPreviewWindow& window)
 
 // Clicks the radius's label and runs `body` in the preview window it opens,
 // then closes that window; returns once it is closed.
-void WithPreview(TMainWindow& main, const std::function<void(TPreviewWindow&)>& body)
+void WithPreview(TMainWindow& main, const std::function<void(TPreviewWindow&)>& body,
+                 const std::function<void()>& open = {})
 {
     bool ran = false;
     QTimer::singleShot(0, &main, [&] {
@@ -56,7 +65,10 @@ void WithPreview(TMainWindow& main, const std::function<void(TPreviewWindow&)>& 
         body(*preview);
         preview->close();
     });
-    QTest::mouseClick(main.Label1, Qt::LeftButton);
+    if (open)
+        open();
+    else
+        QTest::mouseClick(main.Label1, Qt::LeftButton);
     QVERIFY2(ran, "the label opened no preview window");
 }
 
@@ -81,14 +93,16 @@ private slots:
         QCOMPARE(main.Label1->size().height(), spec.Height);
         QCOMPARE(main.Label1->palette().color(QPalette::WindowText), QColor(Qt::blue));
         QCOMPARE(main.Label1->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(main.Label1->toolTip(), QStringLiteral("Preview the textures at this radius"));
+        QCOMPARE(main.Label1->toolTip(), QString::fromLatin1(forms::kPreviewToolTip));
         QCOMPARE(main.Label1->text(), QStringLiteral("Gaussian Blur Radius"));
 
-        const QImage expected = ExpectedSheet(folder.JKPath(), "2");
-        QVERIFY(!expected.isNull());
         WithPreview(main, [&](TPreviewWindow& preview) {
             QVERIFY(preview.isModal());
             QCOMPARE(preview.RadiusEdit->text(), QStringLiteral("2"));
+            QCOMPARE(preview.focusWidget(), static_cast<QWidget*>(preview.RadiusEdit));
+            QVERIFY(!preview.windowIcon().isNull());
+            const QImage expected = ExpectedSheet(preview, folder.JKPath(), "2");
+            QVERIFY(!expected.isNull());
             QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), expected, 5000);
             QVERIFY(!preview.MessageLabel->isVisible());
             QCOMPARE(preview.MaterialList->selectedItems().size(), 6);
@@ -107,10 +121,10 @@ private slots:
         folder.WriteJK();
         TMainWindow main(folder.Services(true, false));
         main.show();
-        const QImage atThree = ExpectedSheet(folder.JKPath(), "3");
-        const QImage atHalf = ExpectedSheet(folder.JKPath(), "0.5");
-        QVERIFY(atThree != atHalf);
         WithPreview(main, [&](TPreviewWindow& preview) {
+            const QImage atThree = ExpectedSheet(preview, folder.JKPath(), "3");
+            const QImage atHalf = ExpectedSheet(preview, folder.JKPath(), "0.5");
+            QVERIFY(atThree != atHalf);
             preview.RadiusEdit->selectAll();
             QTest::keyClicks(preview.RadiusEdit, QStringLiteral("3"));
             QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), atThree, 2000);
@@ -144,7 +158,10 @@ private slots:
                                       2000);
             preview.MaterialList->item(2)->setSelected(true);
             QTRY_VERIFY_WITH_TIMEOUT(!Shown(preview).isNull(), 2000);
-            QCOMPARE(Shown(preview).height(), 8 * forms::kPreviewScale);
+            forms::TPreviewForm one(folder.JKPath(), TGame::JediKnight);
+            one.Pick({2});
+            const QSize room = preview.PictureArea->viewport()->size();
+            QCOMPARE(Shown(preview), ToImage(*one.Render("1", '.', room.width(), room.height()).Sheet));
         });
     }
 
@@ -162,9 +179,11 @@ private slots:
         for (std::size_t i = 0; i < every.size(); ++i)
             every[i] = i;
         all.Pick(every);
+        all.SetZoom(forms::TPreviewZoom::X1);
         const forms::TPreviewPicture last = all.Render("7", '.');
         QVERIFY(last.Sheet.has_value());
         WithPreview(main, [&](TPreviewWindow& preview) {
+            preview.ChooseZoom(forms::TPreviewZoom::X1);
             preview.MaterialList->selectAll();
             for (const char* radius : {"30", "3", "12", "7"}) {
                 preview.RadiusEdit->setText(QString::fromLatin1(radius));
@@ -172,7 +191,116 @@ private slots:
             }
             QTRY_VERIFY_WITH_TIMEOUT(!preview.Drawing(), 10000);
             QCOMPARE(Shown(preview), ToImage(*last.Sheet));
-            QVERIFY(preview.LegendLabel->text().endsWith(QStringLiteral("radius 7.")));
+            QVERIFY(preview.LegendLabel->text().contains(QStringLiteral("radius 7.")));
+        });
+    }
+    // The link takes the focus by Tab; Enter there opens the preview and
+    // presses no GO. Esc closes the preview.
+    void opensFromTheKeyboard()
+    {
+        GameFolder folder;
+        const std::vector<uint8_t> before = folder.WriteJK();
+        TMainWindow main(folder.Services(true, false));
+        main.show();
+        main.Label1->setFocus();
+        bool closedByEsc = false;
+        WithPreview(
+            main,
+            [&](TPreviewWindow& preview) {
+                QTest::keyClick(preview.RadiusEdit, Qt::Key_Escape);
+                closedByEsc = !preview.isVisible();
+            },
+            [&] { QTest::keyClick(main.Label1, Qt::Key_Return); });
+        QVERIFY(closedByEsc);
+        QCOMPARE(ReadBytes(folder.JKPath()), before);
+    }
+
+    // The check box keeps the picked textures: the file gains their names,
+    // the list marks them, the sheet draws them unchanged; several picked of
+    // which some are kept show the third state; the main window's next run
+    // has the list as the preview left it.
+    void keepBoxEditsTheSkipList()
+    {
+        GameFolder folder;
+        folder.WriteJK(6);
+        const std::vector<std::string> names = formstest::MaterialNames(6);
+        TMainWindow main(folder.Services(true, false));
+        main.show();
+        WithPreview(main, [&](TPreviewWindow& preview) {
+            preview.ChooseZoom(forms::TPreviewZoom::X4);
+            preview.MaterialList->clearSelection();
+            preview.MaterialList->item(1)->setSelected(true);
+            QVERIFY(preview.KeepCheckBox->isEnabled());
+            QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Unchecked);
+            QTest::mouseClick(preview.KeepCheckBox, Qt::LeftButton, {}, QPoint(4, preview.KeepCheckBox->height() / 2));
+            QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Checked);
+            QCOMPARE(TSkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[1]});
+            QVERIFY(preview.MaterialList->item(1)->text().startsWith(QString::fromLatin1(forms::kKeptMark)));
+
+            // The sheet: the kept texture unchanged, at 4x.
+            forms::TPreviewSkipList list;
+            list.List = TSkipList::FromFile(folder.SkipListPath());
+            forms::TPreviewForm expected(folder.JKPath(), TGame::JediKnight, list);
+            expected.Pick({1});
+            expected.SetZoom(forms::TPreviewZoom::X4);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                Shown(preview), ToImage(*expected.Render(preview.RadiusEdit->text().toStdString(), '.').Sheet), 5000);
+
+            preview.MaterialList->item(3)->setSelected(true);
+            QCOMPARE(preview.KeepCheckBox->checkState(), Qt::PartiallyChecked);
+            QTest::mouseClick(preview.KeepCheckBox, Qt::LeftButton, {}, QPoint(4, preview.KeepCheckBox->height() / 2));
+            QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Checked);
+            QCOMPARE(TSkipList::FromFile(folder.SkipListPath()).Lines, (std::vector<std::string>{names[1], names[3]}));
+            preview.MaterialList->clearSelection();
+            preview.MaterialList->item(3)->setSelected(true);
+            QTest::mouseClick(preview.KeepCheckBox, Qt::LeftButton, {}, QPoint(4, preview.KeepCheckBox->height() / 2));
+            QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Unchecked);
+            QVERIFY(!preview.MaterialList->item(3)->text().startsWith(QString::fromLatin1(forms::kKeptMark)));
+            preview.MaterialList->clearSelection();
+            QVERIFY(!preview.KeepCheckBox->isEnabled());
+        });
+        QVERIFY(main.Form.FSkipList.InSkipList(names[1]));
+        QVERIFY(!main.Form.FSkipList.InSkipList(names[3]));
+    }
+
+    // The zoom buttons draw at their factor, the one in use pressed in;
+    // Ctrl+wheel steps between them; "fit" draws the largest that fits the
+    // picture's room. The window opens again at its last size and zoom.
+    void zoomButtonsAndWheel()
+    {
+        GameFolder folder;
+        folder.WriteJK(6);
+        TMainWindow main(folder.Services(true, false));
+        main.show();
+        const auto sheetAt = [&](forms::TPreviewZoom zoom, QSize room) {
+            forms::TPreviewForm form(folder.JKPath(), TGame::JediKnight);
+            form.SetZoom(zoom);
+            return ToImage(*form.Render("1", '.', room.width(), room.height()).Sheet);
+        };
+        WithPreview(main, [&](TPreviewWindow& preview) {
+            preview.RadiusEdit->setText(QStringLiteral("1"));
+            QTest::mouseClick(preview.ZoomButtons[3], Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::TPreviewZoom::X4, {}), 5000);
+            for (std::size_t i = 0; i < preview.ZoomButtons.size(); ++i)
+                QCOMPARE(preview.ZoomButtons[i]->isChecked(), i == 3);
+
+            QWheelEvent down(QPointF(5, 5), preview.PictureArea->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                             QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(preview.PictureArea->viewport(), &down);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::TPreviewZoom::X2, {}), 5000);
+            QVERIFY(preview.ZoomButtons[2]->isChecked());
+
+            QTest::mouseClick(preview.ZoomButtons[0], Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview),
+                                      sheetAt(forms::TPreviewZoom::Fit, preview.PictureArea->viewport()->size()), 5000);
+            QTest::mouseClick(preview.ZoomButtons[4], Qt::LeftButton);
+            preview.resize(900, 640);
+        });
+        WithPreview(main, [&](TPreviewWindow& preview) {
+            QVERIFY(preview.ZoomButtons[4]->isChecked());
+            QCOMPARE(preview.size(), QSize(900, 640));
+            // Larger than the room: it scrolls.
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::TPreviewZoom::X8, {}), 5000);
         });
     }
 };

@@ -18,19 +18,37 @@ namespace {
 
 constexpr const char* kPreviewHint =
     "Usage: texmend-cli preview [--game jk|mots] [--radius R[,R...]]\n"
-    "       [--material NAME]... [--count N] [--scale K] --output FILE.png [CONTAINER]\n"
+    "       [--material NAME]... [--count N] [--scale K]\n"
+    "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png [CONTAINER]\n"
     "Try 'texmend-cli --help' for more information.\n";
 
-// The sheet the core makes of these materials of `container`, to hold the
-// program's PNG against.
+// The sheet the core makes of these materials of `container` (those in
+// `kept` kept as they are), to hold the program's PNG against.
 RgbImage ExpectedSheet(const std::string& container, TGame game, const std::vector<std::string>& names,
-                       const std::vector<float>& radii, int scale)
+                       const std::vector<float>& radii, int scale, const std::vector<std::string>& kept = {},
+                       bool labels = false)
 {
     TexturePreviewer previewer(container, game);
     std::vector<MaterialPreview> rows;
-    for (const std::string& name : names)
-        rows.push_back(previewer.Preview(previewer.FindMaterial(name), radii));
-    return ComposePreviewSheet(rows, scale);
+    for (const std::string& name : names) {
+        const bool keep = std::find(kept.begin(), kept.end(), name) != kept.end();
+        rows.push_back(previewer.Preview(previewer.FindMaterial(name), radii, keep));
+    }
+    return labels ? ComposeLabelledSheet(rows, scale) : ComposePreviewSheet(rows, scale);
+}
+
+// The PNG file at `path`, decoded.
+RgbImage ReadPng(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    int w = 0, h = 0, channels = 0;
+    uint8_t* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
+    if (decoded == nullptr)
+        return {};
+    RgbImage image(w, h);
+    std::copy(decoded, decoded + image.Pixels.size(), image.Pixels.begin());
+    stbi_image_free(decoded);
+    return image;
 }
 
 void ExpectPng(const std::string& path, const RgbImage& expected)
@@ -133,8 +151,7 @@ TEST(CliPreview, FailuresLeaveNoSheetAndTouchNothing)
         {{"--game", "jk", "missing.gob"}, "missing.gob: no such file"},
         {{"missing.gob"}, "missing.gob: no such file"},  // before its name, which tells no game
         {{"--game", "jk", "done"}, "done: is not a regular file"},
-        {{"done/Res2.gob"},
-         "done/Res2.gob: holds no 8-bit texture material to preview (done/Res2.gob.bak may hold the originals)"},
+        {{"--material", "01wall.mat", "--skip-list", "missing.txt", "Res2.gob"}, "missing.txt: no such skip-list file"},
         {{"--game", "mots", "Res2.gob"},
          "Res2.gob: colormap \"misc\\cmp\\54sith.cmp\" of level 13 is missing from the container"},
     };
@@ -180,12 +197,140 @@ TEST(CliPreview, OneMaterialAtScaleOneIsItsCellsSideBySide)
               ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight, {"mat\\10grate.mat"}, {3.0f}, 1));
 }
 
+// A material the skip list in use names is drawn as a run with that list
+// leaves it: every column its picture now. The list is chosen as convert
+// chooses it.
+TEST(CliPreview, TheSkipListInUseDrawsItsMaterialsUnchanged)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    WriteText(folder.File("SkipList.txt"), "MAT\\10GRATE.MAT\r\n");  // found in the working folder
+    WriteText(folder.File("other.txt"), "mat\\01wall.mat\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::string kept;  // "" for none
+        std::string listLine;
+    };
+    const Case cases[] = {
+        {{}, "mat\\10grate.mat", "using skip list SkipList.txt: 1 name\n"},
+        {{"--skip-list", "other.txt"}, "mat\\01wall.mat", "using skip list other.txt: 1 name\n"},
+        {{"--no-skip-list"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        std::vector<std::string> arguments{"preview",     "--material", "01wall.mat", "--material",
+                                           "10grate.mat", "--radius",   "1,2",        "--scale",
+                                           "1",           "--output",   "sheet.png"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back("Res2.gob");
+        const ProgramRun r = RunCli(folder.Path(), arguments);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        const char* wall = c.kept == "mat\\01wall.mat" ? ", kept as it is (skip list)" : "";
+        const char* grate = c.kept == "mat\\10grate.mat" ? ", kept as it is (skip list)" : "";
+        EXPECT_EQ(r.out, c.listLine +
+                             "Wrote sheet.png: 48 x 24 pixels, 2 rows, 3 columns, each texture pixel 1 x 1\n"
+                             "Column 1: as it is now\n"
+                             "Column 2: radius 1\n"
+                             "Column 3: radius 2\n"
+                             "Row 1: mat\\01wall.mat, level 1 (colormap 01narsh), 16 x 16" +
+                             wall +
+                             "\n"
+                             "Row 2: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent" +
+                             grate + "\n");
+        const std::vector<std::string> kept = c.kept.empty() ? std::vector<std::string>{} : std::vector{c.kept};
+        ExpectPng(folder.File("sheet.png"),
+                  ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight, {"mat\\01wall.mat", "mat\\10grate.mat"},
+                                {1.0f, 2.0f}, 1, kept));
+        // Each row's radius cells against its "now" cell: equal exactly when kept.
+        const RgbImage sheet = ReadPng(folder.File("sheet.png"));
+        ASSERT_EQ(sheet.Width, 48);
+        const struct {
+            const char* name;
+            int top, size;
+        } rows[] = {{"mat\\01wall.mat", 0, 16}, {"mat\\10grate.mat", 16, 8}};
+        for (const auto& row : rows) {
+            for (int column = 1; column <= 2; ++column) {
+                bool same = true;
+                for (int y = 0; y < row.size; ++y) {
+                    for (int x = 0; x < row.size; ++x)
+                        same = same && sheet.At(column * row.size + x, row.top + y) == sheet.At(x, row.top + y);
+                }
+                EXPECT_EQ(same, c.kept == row.name) << row.name << ", column " << column;
+            }
+        }
+    }
+}
+
+TEST(CliPreview, LabelsDrawTheLabelledSheet)
+{
+    ScratchFolder folder;
+    WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
+    for (const bool labels : {false, true}) {
+        std::vector<std::string> arguments{"preview", "--material", "10grate.mat", "--radius", "3",
+                                           "--scale", "4",          "--output",    "sheet.png"};
+        if (labels)
+            arguments.push_back("--labels");
+        arguments.push_back("Res2.gob");
+        const ProgramRun r = RunCli(folder.Path(), arguments);
+        EXPECT_EQ(r.exitCode, 0);
+        const RgbImage expected =
+            ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight, {"mat\\10grate.mat"}, {3.0f}, 4, {}, labels);
+        // Labelled, the row's name (15 letters of 6 pixels) is its widest line.
+        EXPECT_EQ(expected.Width, labels ? 8 + 15 * 6 + 8 : 64);
+        ExpectPng(folder.File("sheet.png"), expected);
+        EXPECT_EQ(r.out, "Wrote sheet.png: " + std::to_string(expected.Width) + " x " +
+                             std::to_string(expected.Height) +
+                             " pixels, 1 row, 2 columns, each texture pixel 4 x 4\n"
+                             "Column 1: as it is now\n"
+                             "Column 2: radius 3\n"
+                             "Row 1: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n");
+    }
+}
+
+// A converted container is shown from the original it was made from, as
+// converting it again would start from that; the backup can be named itself.
+TEST(CliPreview, AConvertedContainerIsShownFromItsBackup)
+{
+    ScratchFolder folder;
+    fs::create_directory(folder.Path() / "done");
+    WriteFile(folder.File("done/Res2.gob"), SmallJediKnightContainer());
+    ASSERT_EQ(RunCli(folder.Path(), {"convert", "--quiet", "done/Res2.gob"}).exitCode, 0);
+    const RgbImage expected = ExpectedSheet(folder.File("done/Res2.gob.bak"), TGame::JediKnight,
+                                            {"mat\\01wall.mat", "mat\\10grate.mat"}, {0.5f, 1.0f, 2.0f}, 2);
+    const std::string lines =
+        "Wrote sheet.png: 128 x 48 pixels, 2 rows, 4 columns, each texture pixel 2 x 2\n"
+        "Column 1: as it is now\n"
+        "Column 2: radius 0.5\n"
+        "Column 3: radius 1\n"
+        "Column 4: radius 2\n"
+        "Row 1: mat\\01wall.mat, level 1 (colormap 01narsh), 16 x 16\n"
+        "Row 2: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n";
+    const FolderSnapshot before = Snapshot(folder.Path() / "done");
+
+    ProgramRun r = RunCli(folder.Path(), {"preview", "--output", "sheet.png", "done/Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(
+        r.out,
+        "Res2.gob is already converted: showing its backup, Res2.gob.bak, the original it was made from\n" + lines);
+    ExpectPng(folder.File("sheet.png"), expected);
+
+    r = RunCli(folder.Path(), {"preview", "--output", "sheet.png", "done/Res2.gob.bak"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, lines);
+    ExpectPng(folder.File("sheet.png"), expected);
+    EXPECT_EQ(Snapshot(folder.Path() / "done"), before);
+}
+
 TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
 {
     ScratchFolder folder;
     WriteFile(folder.File("Res2.gob"), SmallJediKnightContainer());
     // A container whose name tells no game; a missing one is "no such file".
     WriteFile(folder.File("custom.gob"), SmallJediKnightContainer());
+    WriteFile(folder.File("custom.gob.bak"), SmallJediKnightContainer());
     const FolderSnapshot before = Snapshot(folder.Path());
     struct Case {
         std::vector<std::string> arguments;
@@ -205,6 +350,12 @@ TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
          "--scale must be a whole number from 1 to 16 (not \"17\")"},
         {{"--output", "s.png", "--game", "quake", "Res2.gob"}, "unknown game \"quake\" (jk or mots)"},
         {{"--output", "s.png", "--yes", "Res2.gob"}, "unknown option --yes"},
+        {{"--output", "s.png", "--no-skip-list", "--skip-list", "l.txt", "Res2.gob"},
+         "--skip-list and --no-skip-list exclude each other"},
+        {{"--output", "s.png", "--labels=yes", "Res2.gob"}, "--labels takes no value"},
+        {{"--output", "s.png", "custom.gob.bak"},
+         "cannot tell the game from the name \"custom.gob.bak\" (Res2.gob or JKMRES.GOO): give --game jk or --game "
+         "mots"},
         {{"--output", "s.png", "custom.gob"},
          "cannot tell the game from the name \"custom.gob\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots"},
     };

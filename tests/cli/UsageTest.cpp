@@ -50,8 +50,12 @@ constexpr const char* kInterface =
     "    where Jedi Knight and Mysteries of the Sith are found (the first find of\n"
     "    each is used), or where they were looked for\n"
     "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]...\n"
-    "            [--count N] [--scale K] --output FILE.png [CONTAINER]\n"
-    "    radius; without CONTAINER: the first game that texmend-cli detect finds\n"
+    "            [--count N] [--scale K] [--skip-list FILE | --no-skip-list]\n"
+    "            [--labels] --output FILE.png [CONTAINER]\n"
+    "    radius; without CONTAINER: the first game that texmend-cli detect finds;\n"
+    "    a converted CONTAINER is shown from the CONTAINER.bak it was made from\n"
+    "    --skip-list FILE, --no-skip-list\n"
+    "    --labels          name each row and column, with gaps between pictures\n"
     "texmend-cli -h | --help | --version\n";
 
 // A Windows console of 80 columns wraps a longer line in the middle of a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "formats/ByteIO.h"
@@ -13,6 +14,7 @@
 #include "formats/LEC_GOB.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/Preview.h"
+#include "conversion/SkipList.h"
 #include "SampleArt.h"
 #include "SampleContainer.h"
 #include "SampleEntries.h"
@@ -202,6 +204,73 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites)
             }
         }
     }
+}
+
+// A kept material is copied unchanged by a run with the skip list in use, so
+// the game goes on showing its picture before in every radius column.
+TEST(Preview, AKeptMaterialShowsWhatARunWithTheSkipListLeaves)
+{
+    const GameCase& g = kGames[0];
+    const std::string kept = "mat\\10grate.mat";
+    ScratchFolder folder;
+    const std::string original = folder.File("original.gob");
+    Container(g).WriteFile(original);
+    const std::string converted = folder.File("converted.gob");
+    fs::copy_file(original, converted);
+    TPaletteSet palettes{};
+    int32_t matCount = 0;
+    const TSkipList skipList = TSkipList::FromText("MAT\\10GRATE.MAT\n");
+    ScriptedHost host;
+    host.radius = 2.5f;
+    ASSERT_EQ(host.Convert(converted, g.game, RunContext{palettes, matCount, &skipList}), RunOutcome::Finished);
+    EXPECT_EQ(EntryOf(converted, kept), EntryOf(original, kept));
+
+    const std::vector<float> radii = {1.0f, 2.5f};
+    TexturePreviewer previewer(original, g.game);
+    const MaterialPreview converting = previewer.Preview(previewer.FindMaterial(kept), radii);
+    const MaterialPreview keeping = previewer.Preview(previewer.FindMaterial(kept), radii, true);
+    EXPECT_FALSE(converting.Kept);
+    EXPECT_TRUE(keeping.Kept);
+    EXPECT_EQ(keeping.Before.Pixels, converting.Before.Pixels);
+    EXPECT_EQ(keeping.Radii, radii);
+    ASSERT_EQ(keeping.After.size(), radii.size());
+    for (const PreviewPicture& after : keeping.After) {
+        EXPECT_EQ(after.Width, keeping.Before.Width);
+        EXPECT_EQ(after.Height, keeping.Before.Height);
+        EXPECT_EQ(after.Pixels, keeping.Before.Pixels);
+    }
+}
+
+// A converted container holds no material left to convert: the preview reads
+// the backup it was made from, and says so; anything else reads the container.
+TEST(Preview, AConvertedContainerIsPreviewedFromTheBackupItWasMadeFrom)
+{
+    const GameCase& g = kGames[0];
+    ScratchFolder folder;
+    const std::string path = folder.File("Res2.gob");
+    Container(g).WriteFile(path);
+    EXPECT_EQ(ChoosePreviewContainer(path).readPath, path);
+    EXPECT_EQ(ChoosePreviewContainer(path).notice, "");
+
+    TPaletteSet palettes{};
+    int32_t matCount = 0;
+    ScriptedHost host;
+    ASSERT_EQ(host.Convert(path, g.game, RunContext{palettes, matCount}), RunOutcome::Finished);
+    ASSERT_TRUE(fs::exists(path + ".bak"));
+    const PreviewContainer chosen = ChoosePreviewContainer(path);
+    EXPECT_EQ(chosen.readPath, path + ".bak");
+    EXPECT_EQ(chosen.notice,
+              "Res2.gob is already converted: showing its backup, Res2.gob.bak, the original it was made from");
+    EXPECT_TRUE(TexturePreviewer(path, g.game).Candidates().empty());
+    EXPECT_EQ(TexturePreviewer(chosen.readPath, g.game).Candidates().size(), g.materials.size());
+
+    // A backup the container was not made from (here: another container), a
+    // malformed one, or none: the container itself.
+    Container(kGames[1]).WriteFile(path + ".bak");
+    EXPECT_EQ(ChoosePreviewContainer(path).readPath, path);
+    WriteBytes(path + ".bak", {'G', 'O', 'B'});
+    EXPECT_EQ(ChoosePreviewContainer(path).readPath, path);
+    EXPECT_EQ(ChoosePreviewContainer(folder.File("missing.gob")).readPath, folder.File("missing.gob"));
 }
 
 TEST(Preview, ReadsWithoutChangingOrLockingTheContainer)
@@ -489,6 +558,150 @@ TEST(PreviewSheet, Refusals)
     EXPECT_THROW(ComposePreviewSheet({}, 1), Error);
     const MaterialPreview huge[] = {Row(1, 1, 1)};
     EXPECT_THROW(ComposePreviewSheet(huge, 1 << 20), Error);
+}
+
+MaterialPreview NamedRow(const std::string& name, int w, int h, std::vector<float> radii, bool kept = false)
+{
+    MaterialPreview m = Row(w, h, int(radii.size()), true);
+    m.Material.Name = name;
+    m.Radii = std::move(radii);
+    m.Kept = kept;
+    if (kept)
+        m.After.assign(m.Radii.size(), m.Before);
+    return m;
+}
+
+bool IsLabelText(const RgbImage& sheet, int x, int y)
+{
+    return sheet.At(x, y) == kLabelText;
+}
+
+// Text pixels in the rectangle [x0, x1) x [y0, y1).
+int TextPixels(const RgbImage& sheet, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x)
+            n += IsLabelText(sheet, x, y) ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(LabelledSheet, CellsLieApartUnderTheirLabelsAndAreThePlainSheetsCells)
+{
+    const std::vector<MaterialPreview> rows = {NamedRow("mat\\a.mat", 16, 16, {1.0f, 2.5f}),
+                                               NamedRow("mat\\b.mat", 4, 2, {0.5f}, true)};
+    struct Case {
+        int scale;
+        int width, height;
+        std::vector<std::array<int, 4>> cells;  // x, y, width, height
+    };
+    // A column is as wide as its picture or its heading ("radius 2.5": 60
+    // pixels); the widest line here at scale 1 is the kept row's label.
+    const Case cases[] = {
+        {1, 160, 114, {{8, 40, 16, 16}, {34, 40, 16, 16}, {90, 40, 16, 16}, {8, 104, 4, 2}, {34, 104, 4, 2}}},
+        {4, 224, 168, {{8, 40, 64, 64}, {80, 40, 64, 64}, {152, 40, 64, 64}, {8, 152, 16, 8}, {34, 152, 16, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale));
+        const LabelledSheetLayout layout = LayOutLabelledSheet(rows, c.scale);
+        EXPECT_EQ(layout.width, c.width);
+        EXPECT_EQ(layout.height, c.height);
+        ASSERT_EQ(layout.cells.size(), c.cells.size());
+        const RgbImage sheet = ComposeLabelledSheet(rows, c.scale);
+        ASSERT_EQ(sheet.Width, c.width);
+        ASSERT_EQ(sheet.Height, c.height);
+
+        std::vector<bool> inCell(size_t(sheet.Width) * size_t(sheet.Height), false);
+        for (size_t i = 0; i < c.cells.size(); ++i) {
+            const SheetCell& cell = layout.cells[i];
+            SCOPED_TRACE("cell " + std::to_string(i));
+            EXPECT_EQ((std::array<int, 4>{cell.x, cell.y, cell.width, cell.height}), c.cells[i]);
+            EXPECT_EQ(cell.row, i < 3 ? 0u : 1u);
+            EXPECT_EQ(cell.column, i < 3 ? i : i - 3);
+            // The picture as the plain sheet of its row alone draws it.
+            const MaterialPreview& row = rows[cell.row];
+            const RgbImage plain = ComposePreviewSheet(std::span(&row, 1), c.scale);
+            const int plainLeft = int(cell.column) * cell.width;
+            for (int y = 0; y < cell.height; ++y) {
+                for (int x = 0; x < cell.width; ++x) {
+                    inCell[size_t(cell.y + y) * size_t(sheet.Width) + size_t(cell.x + x)] = true;
+                    ASSERT_EQ(sheet.At(cell.x + x, cell.y + y), plain.At(plainLeft + x, y)) << x << ", " << y;
+                }
+            }
+            // A kept row's every picture is its "now" picture.
+            if (row.Kept) {
+                const SheetCell& now = layout.cells[3];
+                for (int y = 0; y < cell.height; ++y) {
+                    for (int x = 0; x < cell.width; ++x)
+                        ASSERT_EQ(sheet.At(cell.x + x, cell.y + y), sheet.At(now.x + x, now.y + y));
+                }
+            }
+            // Its heading is drawn just above it.
+            EXPECT_GT(TextPixels(sheet, cell.x, cell.y - 16, cell.x + 18, cell.y), 0);
+        }
+        // Around and between the pictures, level with them: only the background.
+        for (const SheetCell& cell : layout.cells) {
+            for (int y = cell.y; y < cell.y + cell.height; ++y) {
+                for (int x = 0; x < sheet.Width; ++x) {
+                    if (!inCell[size_t(y) * size_t(sheet.Width) + size_t(x)]) {
+                        ASSERT_EQ(sheet.At(x, y), kLabelledBackground) << x << ", " << y;
+                    }
+                }
+            }
+        }
+        for (int x = 0; x < sheet.Width; ++x) {
+            for (int y : {0, 7, sheet.Height - 8, sheet.Height - 1})
+                ASSERT_EQ(sheet.At(x, y), kLabelledBackground) << x << ", " << y;
+        }
+        // The rows' labels, the kept one's longer: its text reaches past the name.
+        EXPECT_GT(TextPixels(sheet, 8, 8, 8 + 9 * 6, 24), 0);
+        EXPECT_EQ(TextPixels(sheet, 8 + 9 * 6, 8, sheet.Width, 24), 0);
+        const int keptTop = layout.cells[3].y - 32;
+        EXPECT_GT(TextPixels(sheet, 8 + 10 * 6, keptTop, sheet.Width, keptTop + 16), 0);
+    }
+    EXPECT_NE(kLabelledBackground, (TColor{0, 0, 0}));
+    EXPECT_NE(kLabelledBackground, kCheckerLight);
+    EXPECT_NE(kLabelledBackground, kCheckerDark);
+}
+
+TEST(LabelledSheet, LabelTexts)
+{
+    const std::vector<float> radii = {1.0f, 2.5f, 0.3f, 10.0f};
+    EXPECT_EQ(ColumnLabel(0, radii), "now");
+    EXPECT_EQ(ColumnLabel(1, radii), "radius 1");
+    EXPECT_EQ(ColumnLabel(2, radii), "radius 2.5");
+    EXPECT_EQ(ColumnLabel(3, radii), "radius 0.3");
+    EXPECT_EQ(ColumnLabel(4, radii), "radius 10");
+    EXPECT_EQ(RowLabel(NamedRow("mat\\x.mat", 1, 1, {})), "mat\\x.mat");
+    EXPECT_EQ(RowLabel(NamedRow("mat\\x.mat", 1, 1, {}, true)), "mat\\x.mat, kept as it is");
+
+    // A byte with no Latin-1 letter is drawn as '?'; a Latin-1 letter is not.
+    const auto labelBand = [](const std::string& name) {
+        const MaterialPreview row[] = {NamedRow(name, 1, 1, {})};
+        const RgbImage sheet = ComposeLabelledSheet(row, 1);
+        std::vector<TColor> band;
+        for (int y = 8; y < 24; ++y) {
+            for (int x = 0; x < sheet.Width; ++x)
+                band.push_back(sheet.At(x, y));
+        }
+        return band;
+    };
+    EXPECT_EQ(labelBand("mat\\\x81.mat"), labelBand("mat\\?.mat"));
+    EXPECT_EQ(labelBand("mat\\\x01.mat"), labelBand("mat\\?.mat"));
+    EXPECT_NE(labelBand("mat\\\xE9.mat"), labelBand("mat\\?.mat"));
+    EXPECT_NE(labelBand("mat\\a.mat"), labelBand("mat\\b.mat"));
+}
+
+TEST(LabelledSheet, Refusals)
+{
+    const MaterialPreview rows[] = {NamedRow("a", 2, 2, {1.0f})};
+    EXPECT_THROW(ComposeLabelledSheet(rows, 0), Error);
+    EXPECT_THROW(ComposeLabelledSheet({}, 1), Error);
+    EXPECT_THROW(ComposeLabelledSheet(rows, 1 << 20), Error);
+    EXPECT_THROW(ComposeLabelledSheet(rows, 4000), Error);
+    const std::vector<MaterialPreview> many(40000, rows[0]);
+    EXPECT_THROW(ComposeLabelledSheet(many, 8), Error);
 }
 
 TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure)

@@ -3,6 +3,7 @@
 // accelerators, a broken tab chain), and the texts that must stay exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
@@ -15,7 +16,7 @@ using namespace texmend::forms;
 namespace {
 
 template <std::size_t N>
-void CheckLayout(const TFormSpec& form, std::span<const TControlSpec, N> controls)
+void CheckLayout(const TFormSpec& form, std::span<const TControlSpec, N> controls, int expectedDefaults = 1)
 {
     std::set<std::string> names;
     std::set<char> accelerators;
@@ -49,15 +50,19 @@ void CheckLayout(const TFormSpec& form, std::span<const TControlSpec, N> control
             EXPECT_TRUE(accelerators.insert(char(std::tolower(caption[amp + 1]))).second) << "accelerator clash";
         }
 
-        EXPECT_EQ(c.TabStop, c.Kind == TControlKind::Button || c.Kind == TControlKind::CheckBox ||
-                                 c.Kind == TControlKind::Edit || c.Kind == TControlKind::ListBox);
+        // Every control that can take the focus does, and a link may.
+        const bool takesFocus = c.Kind == TControlKind::Button || c.Kind == TControlKind::CheckBox ||
+                                c.Kind == TControlKind::Edit || c.Kind == TControlKind::ListBox;
+        if (c.Kind != TControlKind::LinkLabel) {
+            EXPECT_EQ(c.TabStop, takesFocus);
+        }
         defaults += c.DefaultButton ? 1 : 0;
         cancels += c.CancelButton ? 1 : 0;
         if (c.DefaultButton || c.CancelButton) {
             EXPECT_EQ(c.Kind, TControlKind::Button);
         }
     }
-    EXPECT_EQ(defaults, 1);
+    EXPECT_EQ(defaults, expectedDefaults);
     EXPECT_LE(cancels, 1);
 }
 
@@ -78,8 +83,76 @@ TEST(FormTables, MainFormLayout)
     for (const TControlSpec& c : MainFormControls())
         if (c.TabStop)
             tabs.push_back(c.Name);
-    EXPECT_EQ(tabs, (std::vector<std::string>{"GOButton", "CancelButton", "JKCheckBox", "MOTSCheckBox", "BlurBox",
-                                              "BackupCheckBox", "SkipCheckBox", "HelpButton", "RestoreButton"}));
+    // The radius's link opens the preview from the keyboard too, between
+    // the radius and the check boxes; its tooltip says how.
+    EXPECT_EQ(tabs,
+              (std::vector<std::string>{"GOButton", "CancelButton", "JKCheckBox", "MOTSCheckBox", "BlurBox", "Label1",
+                                        "BackupCheckBox", "SkipCheckBox", "HelpButton", "RestoreButton"}));
+    EXPECT_NE(std::string(Spec(TMainControl::Label1).ToolTip).find("Enter"), std::string::npos);
+    EXPECT_EQ(InitialFocus(MainFormControls()), static_cast<int>(TMainControl::GOButton));
+    EXPECT_EQ(EscapeButton(MainFormControls()), static_cast<int>(TMainControl::CancelButton));
+}
+
+// The preview window: laid out at its default size, growing with the
+// window, never smaller than its minimum, Esc closing it and Enter pressing
+// nothing (it is typed in the radius), the focus starting in the radius.
+TEST(FormTables, PreviewFormLayout)
+{
+    const TFormSpec& form = PreviewFormSpec();
+    CheckLayout(form, PreviewFormControls(), 0);
+    EXPECT_TRUE(form.Resizable);
+    for (std::size_t i = 0; i < kPreviewControlCount; ++i)
+        EXPECT_EQ(&Spec(static_cast<TPreviewControl>(i)), &PreviewFormControls()[i]);
+    EXPECT_EQ(InitialFocus(PreviewFormControls()), static_cast<int>(TPreviewControl::RadiusEdit));
+    EXPECT_EQ(EscapeButton(PreviewFormControls()), static_cast<int>(TPreviewControl::CloseButton));
+    EXPECT_EQ(PlainCaption(Spec(TPreviewControl::KeepCheckBox).Caption), "Keep as it is (skip list)");
+
+    const auto place = [](const auto& places, TPreviewControl control) {
+        return places[static_cast<std::size_t>(control)];
+    };
+    const auto overlap = [](const TControlPlace& a, const TControlPlace& b) {
+        return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+               b.Top < a.Top + a.Height;
+    };
+    // At the default size, the table's places.
+    const auto standard = PreviewFormPlaces(form.ClientWidth, form.ClientHeight);
+    for (std::size_t i = 0; i < kPreviewControlCount; ++i) {
+        const TControlSpec& c = PreviewFormControls()[i];
+        EXPECT_EQ(standard[i], (TControlPlace{c.Left, c.Top, c.Width, c.Height})) << c.Name;
+    }
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{form.ClientWidth, form.ClientHeight}, Size{1600, 1000},
+                            Size{form.MinClientWidth, form.MinClientHeight}, Size{100, 50}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        const int width = std::max(size.width, form.MinClientWidth);
+        const int height = std::max(size.height, form.MinClientHeight);
+        const auto places = PreviewFormPlaces(size.width, size.height);
+        for (std::size_t i = 0; i < kPreviewControlCount; ++i) {
+            SCOPED_TRACE(PreviewFormControls()[i].Name);
+            EXPECT_GE(places[i].Left, 0);
+            EXPECT_GE(places[i].Top, 0);
+            EXPECT_GT(places[i].Width, 0);
+            EXPECT_GT(places[i].Height, 0);
+            EXPECT_LE(places[i].Left + places[i].Width, width);
+            EXPECT_LE(places[i].Top + places[i].Height, height);
+        }
+        // The picture and the list take what the window gains; nothing that
+        // is shown together overlaps (the message lies over the picture).
+        const TControlPlace picture = place(places, TPreviewControl::PictureBox);
+        EXPECT_EQ(picture.Width - place(standard, TPreviewControl::PictureBox).Width, width - form.ClientWidth);
+        EXPECT_EQ(picture.Height - place(standard, TPreviewControl::PictureBox).Height, height - form.ClientHeight);
+        EXPECT_EQ(place(places, TPreviewControl::MessageLabel), picture);
+        for (std::size_t a = 0; a < kPreviewControlCount; ++a) {
+            for (std::size_t b = a + 1; b < kPreviewControlCount; ++b) {
+                if (static_cast<TPreviewControl>(b) == TPreviewControl::MessageLabel)
+                    continue;
+                EXPECT_FALSE(overlap(places[a], places[b]))
+                    << PreviewFormControls()[a].Name << " and " << PreviewFormControls()[b].Name;
+            }
+        }
+    }
 }
 
 TEST(FormTables, HelpFormLayout)
@@ -93,6 +166,8 @@ TEST(FormTables, HelpFormLayout)
     EXPECT_STREQ(Spec(THelpControl::WebsiteLabel).ToolTip, WebsiteAddress());
     EXPECT_EQ(EmailLink(), std::string("mailto:") + EmailAddress());
     EXPECT_FALSE(Spec(THelpControl::CloseButton).CancelButton);  // Esc leaves the help open
+    EXPECT_EQ(EscapeButton(HelpFormControls()), -1);
+    EXPECT_EQ(InitialFocus(HelpFormControls()), static_cast<int>(THelpControl::CloseButton));
 }
 
 TEST(FormTexts, HelpLines)

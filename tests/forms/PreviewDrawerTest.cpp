@@ -76,13 +76,16 @@ TEST(PreviewDrawing, StopsBetweenTexturesOnceOvertaken)
     for (int after : {0, 1, 3}) {
         SCOPED_TRACE(after);
         int asked = 0;
-        const auto picture = forms::DrawPreview(*preview.Source(), "2", '.', all, [&] { return asked++ >= after; });
+        forms::TPreviewRequest request;
+        request.RadiusText = "2";
+        request.Picked = all;
+        const auto picture = forms::DrawPreview(*preview.Source(), request, [&] { return asked++ >= after; });
         EXPECT_FALSE(picture.has_value());
         EXPECT_EQ(asked, after + 1) << "asked once per texture started, and no more once overtaken";
     }
     // Never overtaken: the same sheet Render gives.
     preview.Pick(all);
-    const auto whole = forms::DrawPreview(*preview.Source(), "2", '.', all, [] { return false; });
+    const auto whole = forms::DrawPreview(*preview.Source(), preview.Request("2", '.', 0, 0), [] { return false; });
     ASSERT_TRUE(whole.has_value());
     EXPECT_TRUE(SameSheet(*whole, preview.Render("2", '.')));
 }

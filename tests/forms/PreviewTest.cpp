@@ -19,15 +19,22 @@ using forms::TPreviewPicture;
 
 namespace {
 
-// The sheet the core composes for `materials` (entry indices) of `container`.
-RgbImage CoreSheet(const std::string& container, TGame game, const std::vector<size_t>& entries, float radius)
+// The rows the core previews for `entries` of `container`.
+std::vector<MaterialPreview> CoreRows(const std::string& container, TGame game, const std::vector<size_t>& entries,
+                                      float radius)
 {
     TexturePreviewer previewer(container, game);
     const float radii[] = {radius};
     std::vector<MaterialPreview> rows;
     for (size_t entry : entries)
         rows.push_back(previewer.Preview(entry, radii));
-    return ComposePreviewSheet(rows, forms::kPreviewScale);
+    return rows;
+}
+
+// The labelled sheet the core composes for `entries` of `container`, at 2x.
+RgbImage CoreSheet(const std::string& container, TGame game, const std::vector<size_t>& entries, float radius)
+{
+    return ComposePreviewSheet(CoreRows(container, game, entries, radius), 2);
 }
 
 std::vector<size_t> EntriesOf(const TPreviewForm& preview)
@@ -124,6 +131,7 @@ TEST(PreviewWindow, SheetIsTheCoresAtTheRadiusTyped)
     GameFolder folder;
     const std::vector<uint8_t> before = folder.WriteJK(6);
     TPreviewForm preview(folder.JKPath(), TGame::JediKnight);
+    preview.SetZoom(forms::TPreviewZoom::X2);
 
     // The default choice of the core, from a list of every material.
     ASSERT_EQ(preview.Materials().size(), 6u);
@@ -145,9 +153,9 @@ TEST(PreviewWindow, SheetIsTheCoresAtTheRadiusTyped)
         const TPreviewPicture picture = preview.Render(c.text, c.separator);
         const RgbImage expected = CoreSheet(folder.JKPath(), TGame::JediKnight, EntriesOf(preview), c.radius);
         ExpectSameSheet(picture, expected);
-        // Before and one after column.
-        EXPECT_EQ(expected.Width, 2 * 8 * forms::kPreviewScale);
+        EXPECT_EQ(picture.Scale, 2);
         EXPECT_NE(picture.Legend.find("radius"), std::string::npos);
+        EXPECT_NE(picture.Legend.find("2x"), std::string::npos);
     }
     // Different radii, different pictures.
     EXPECT_FALSE(preview.Render("0.5", '.').Sheet->Pixels == preview.Render("3", '.').Sheet->Pixels);
@@ -185,6 +193,7 @@ TEST(PreviewWindow, PickedMaterialsAreTheRows)
     GameFolder folder;
     folder.WriteJK(6);
     TPreviewForm preview(folder.JKPath(), TGame::JediKnight);
+    preview.SetZoom(forms::TPreviewZoom::X2);
 
     preview.Pick({4, 1, 4, 99});
     EXPECT_EQ(preview.Picked(), (std::vector<size_t>{1, 4}));
@@ -203,33 +212,83 @@ TEST(PreviewWindow, PickedMaterialsAreTheRows)
     EXPECT_NE(line.find("8x8"), std::string::npos) << line;
 }
 
-// Textures up to 64 pixels wide are drawn twice their size; with a wider
-// one picked, every texture is drawn pixel for pixel.
-TEST(PreviewWindow, WideTexturesAreDrawnPixelForPixel)
+// "Fit" draws at the largest of 8x, 4x, 2x whose labelled sheet fits the
+// room the window gives, else 1x; the other zooms draw at their own factor
+// whatever the room.
+TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
 {
     GameFolder folder;
     WriteBytes(folder.JKPath(), samplegen::MakeSampleContainer());
     TPreviewForm preview(folder.JKPath(), TGame::JediKnight);
-    size_t narrow = preview.Materials().size(), wide = narrow;
-    for (size_t i = 0; i < preview.Materials().size(); ++i) {
-        const int32_t width = preview.Materials()[i].Width;
-        if (width <= forms::kPreviewLargeWidth && narrow == preview.Materials().size())
-            narrow = i;
-        if (width > forms::kPreviewLargeWidth && wide == preview.Materials().size())
-            wide = i;
+    // The smallest and the largest texture together.
+    const auto& materials = preview.Materials();
+    const auto area = [&](size_t i) { return int64_t(materials[i].Width) * materials[i].Height; };
+    size_t small = 0, large = 0;
+    for (size_t i = 0; i < materials.size(); ++i) {
+        small = area(i) < area(small) ? i : small;
+        large = area(i) > area(large) ? i : large;
     }
-    ASSERT_LT(narrow, preview.Materials().size());
-    ASSERT_LT(wide, preview.Materials().size());
-    const int32_t narrowWidth = preview.Materials()[narrow].Width;
-    const int32_t wideWidth = preview.Materials()[wide].Width;
+    ASSERT_NE(small, large);
+    preview.Pick({small, large});
+    const std::vector<MaterialPreview> rows = CoreRows(folder.JKPath(), TGame::JediKnight, EntriesOf(preview), 1.0f);
+    const auto sheetAt = [&](int scale) { return ComposePreviewSheet(rows, scale); };
+    const RgbImage at2 = sheetAt(2), at4 = sheetAt(4);
 
-    preview.Pick({narrow});
-    EXPECT_EQ(preview.Render("1", '.').Sheet->Width, 2 * narrowWidth * forms::kPreviewScale);
-    preview.Pick({narrow, wide});
-    const TPreviewPicture both = preview.Render("1", '.');
-    ASSERT_TRUE(both.Sheet.has_value()) << both.Message;
-    EXPECT_EQ(both.Sheet->Width, 2 * wideWidth);
-    EXPECT_EQ(both.Sheet->Height, preview.Materials()[narrow].Height + preview.Materials()[wide].Height);
+    struct Case {
+        const char* name;
+        forms::TPreviewZoom zoom;
+        int roomWidth, roomHeight;
+        int scale;
+    };
+    const Case cases[] = {
+        {"fit, room for 4x exactly", forms::TPreviewZoom::Fit, at4.Width, at4.Height, 4},
+        {"fit, a pixel short of 4x", forms::TPreviewZoom::Fit, at4.Width - 1, at4.Height, 2},
+        {"fit, a row short of 4x", forms::TPreviewZoom::Fit, at4.Width, at4.Height - 1, 2},
+        {"fit, room for 2x", forms::TPreviewZoom::Fit, at2.Width, at2.Height, 2},
+        {"fit, no room at all", forms::TPreviewZoom::Fit, 0, 0, 1},
+        {"fit, a huge room", forms::TPreviewZoom::Fit, 100000, 100000, 8},
+        {"1x in a huge room", forms::TPreviewZoom::X1, 100000, 100000, 1},
+        {"4x in no room", forms::TPreviewZoom::X4, 0, 0, 4},
+        {"8x", forms::TPreviewZoom::X8, 10, 10, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preview.SetZoom(c.zoom);
+        const TPreviewPicture picture = preview.Render("1", '.', c.roomWidth, c.roomHeight);
+        ExpectSameSheet(picture, sheetAt(c.scale));
+        EXPECT_EQ(picture.Scale, c.scale);
+    }
+    // The stored factor gives the zoom back; anything else is fit.
+    for (int factor : {0, 1, 2, 4, 8})
+        EXPECT_EQ(forms::ZoomFactor(forms::ZoomFromFactor(factor)), factor);
+    for (int factor : {-1, 3, 16})
+        EXPECT_EQ(forms::ZoomFromFactor(factor), forms::TPreviewZoom::Fit);
+}
+
+}  // namespace
+
+namespace {
+
+// A container already converted is previewed from the backup it was made
+// from, as converting it again would read it, and the window says so.
+TEST(PreviewWindow, ConvertedContainerShowsItsBackup)
+{
+    GameFolder folder;
+    folder.WriteJK(6);
+    Window window(folder, true, false);
+    window.Form.GOButtonClick();
+    ASSERT_TRUE(Exists(folder.JKPath() + ".bak"));
+    size_t listed = 0;
+    std::string notice, read;
+    window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        listed = preview.Materials().size();
+        notice = preview.Notice();
+        read = preview.ContainerPath();
+    };
+    window.Form.Label1Click();
+    EXPECT_EQ(listed, 6u);
+    EXPECT_EQ(read, folder.JKPath() + ".bak");
+    EXPECT_NE(notice.find(".bak"), std::string::npos) << notice;
 }
 
 }  // namespace

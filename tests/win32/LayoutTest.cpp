@@ -79,6 +79,7 @@ void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormS
             break;
         case TControlKind::Label:
         case TControlKind::LinkLabel:
+        case TControlKind::PictureBox:
             EXPECT_EQ(className, L"Static");
             break;
         case TControlKind::ProgressBar:
