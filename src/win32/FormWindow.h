@@ -36,8 +36,9 @@ public:
     void Build(HWND window, const forms::TFormSpec& form, std::span<const forms::TControlSpec> controls);
 
     // The control's window, and the command identifier its clicks arrive
-    // with (IDOK for the default button, IDCANCEL for the cancel button).
+    // with (IDOK for the default button, IDCANCEL for the one Esc presses).
     HWND Control(std::size_t index) const { return Controls[index]; }
+    bool Built() const { return !Controls.empty(); }
     int CommandId(std::size_t index) const;
     // The table index of a command identifier, or of a control's window; -1 for none.
     int IndexOfCommand(int commandId) const;
@@ -56,13 +57,22 @@ public:
     // at the size Windows suggests).
     std::optional<LRESULT> HandleShared(UINT message, WPARAM wParam, LPARAM lParam);
     // Gives the focus to the control the table says has it when the window
-    // opens: the default button, else the first tab stop.
+    // opens (forms::InitialFocus).
     void FocusInitial();
     // The window's small and large icon, one of texmend.rc's, at its dpi.
     void SetIcon(int iconId);
 
     // Lays everything out again, as when the window moves to a screen of another dpi.
     void Layout(UINT dpi);
+    // Places of the controls other than the table's, pixels at 96 dpi in the
+    // window's client area (a resizable window's, as its size asks); a label
+    // so placed keeps its width instead of growing with its text.
+    void SetPlaces(std::span<const forms::TControlPlace> places);
+    // Makes control `index` again as a window of `className` with these
+    // style changes, in its place, Tab order, font and tooltip: for a
+    // control the table's kind does not make as the window needs it (a list
+    // of several picked lines, a picture of the window's own drawing).
+    HWND Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle = 0);
     UINT Dpi() const { return CurrentDpi; }
     // Sets a control's text and, for a label, fits its width to it.
     void SetText(std::size_t index, const std::string& text);
@@ -86,6 +96,10 @@ private:
     void DefaultFollowsFocus(HWND focus);
     static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR self);
+    static LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
+    // A button that is a push button now (not one made a toggle).
+    bool IsPushButton(std::size_t index) const;
+    void Reposition();
     void FitLabel(std::size_t index);
     RECT TabledRect(std::size_t index) const;
     void ReleaseGdi();
@@ -95,7 +109,8 @@ private:
     std::span<const forms::TControlSpec> Specs;
     std::vector<HWND> Controls;
     std::vector<int> MaxWidth96;
-    std::vector<HFONT> OwnFonts;  // per control; nullptr: the form's font
+    std::vector<forms::TControlPlace> Places;  // empty: the table's
+    std::vector<HFONT> OwnFonts;               // per control; nullptr: the form's font
     HFONT FormFont = nullptr;
     std::vector<HICON> Pictures;
     HICON Icons[2] = {};  // the window's, small and large
