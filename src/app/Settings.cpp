@@ -21,27 +21,34 @@ bool StoresText(const QSettings& settings)
 #endif
 }
 
-std::optional<bool> ReadFlag(QSettings& settings, const char* name)
+std::optional<int> ReadNumber(QSettings& settings, const char* name)
 {
     if (!settings.contains(QString::fromLatin1(name)))
         return std::nullopt;
     const QVariant value = settings.value(QString::fromLatin1(name));
     switch (value.typeId()) {
     case QMetaType::Int:
-        return value.toInt() != 0;
+        return value.toInt();
     case QMetaType::UInt:
-        return value.toUInt() != 0;
+        // A DWORD: the bits as written.
+        return static_cast<int>(value.toUInt());
     case QMetaType::QString:
         if (StoresText(settings)) {
             bool ok = false;
             const int number = value.toString().toInt(&ok, 10);
             if (ok)
-                return number != 0;
+                return number;
         }
         return std::nullopt;
     default:
         return std::nullopt;
     }
+}
+
+std::optional<bool> ReadFlag(QSettings& settings, const char* name)
+{
+    const std::optional<int> number = ReadNumber(settings, name);
+    return number ? std::optional<bool>(*number != 0) : std::nullopt;
 }
 
 }  // namespace
@@ -74,6 +81,9 @@ forms::TStoredOptions ReadStoredOptions(QSettings& settings)
     }
     options.SaveBackup = ReadFlag(settings, forms::kSaveBackupValue);
     options.UseSkipList = ReadFlag(settings, forms::kUseSkipListValue);
+    options.PreviewZoom = ReadNumber(settings, forms::kPreviewZoomValue);
+    options.PreviewWidth = ReadNumber(settings, forms::kPreviewWidthValue);
+    options.PreviewHeight = ReadNumber(settings, forms::kPreviewHeightValue);
     return options;
 }
 
@@ -89,6 +99,15 @@ forms::TStoredOptions TQtSettingsStore::Load()
 {
     const auto settings = OpenUserSettings();
     return ReadStoredOptions(*settings);
+}
+
+void TQtSettingsStore::SavePreview(int zoomFactor, int width, int height)
+{
+    const auto settings = OpenUserSettings();
+    settings->setValue(QString::fromLatin1(forms::kPreviewZoomValue), zoomFactor);
+    settings->setValue(QString::fromLatin1(forms::kPreviewWidthValue), width);
+    settings->setValue(QString::fromLatin1(forms::kPreviewHeightValue), height);
+    settings->sync();
 }
 
 void TQtSettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)

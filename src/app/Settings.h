@@ -29,6 +29,7 @@ class TQtSettingsStore : public forms::ISettingsStore {
 public:
     forms::TStoredOptions Load() override;
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
+    void SavePreview(int zoomFactor, int width, int height) override;
 };
 
 }  // namespace texmend::app

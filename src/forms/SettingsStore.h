@@ -3,7 +3,8 @@
 // the organisation "Quillfern" and the application "Texmend". On Windows the
 // key HKEY_CURRENT_USER\Software\Quillfern\Texmend holds "GaussianBlurRadius"
 // as a string and "SaveBackup" and "UseSkipList" as 32-bit integers; other
-// systems keep the same three values in their own way. These names are the
+// systems keep the same three values in their own way. The preview window's
+// zoom and size are kept beside them (SavePreview). These names are the
 // one definition of what is stored: each window program's store writes them
 // with its toolkit's means (QSettings; platform/UserSettings.h's registry
 // values).
@@ -19,6 +20,11 @@ inline constexpr const char* kSettingsKey = "Software\\Quillfern\\Texmend";
 inline constexpr const char* kRadiusValue = "GaussianBlurRadius";
 inline constexpr const char* kSaveBackupValue = "SaveBackup";
 inline constexpr const char* kUseSkipListValue = "UseSkipList";
+// The preview window's, as 32-bit integers: its zoom (0 for fit, else 1, 2,
+// 4 or 8) and its client area's size in pixels.
+inline constexpr const char* kPreviewZoomValue = "PreviewZoom";
+inline constexpr const char* kPreviewWidthValue = "PreviewWidth";
+inline constexpr const char* kPreviewHeightValue = "PreviewHeight";
 
 // The options as stored. A value that is absent, or stored as another type
 // than the one written (a string where a number belongs, ...), is empty: its
@@ -27,6 +33,10 @@ struct TStoredOptions {
     std::optional<std::string> BlurRadius;  // exactly as typed (UTF-8), number or not
     std::optional<bool> SaveBackup;         // any non-zero number reads as checked
     std::optional<bool> UseSkipList;
+    // The preview window's, as stored (TMainForm checks them).
+    std::optional<int> PreviewZoom = std::nullopt;
+    std::optional<int> PreviewWidth = std::nullopt;
+    std::optional<int> PreviewHeight = std::nullopt;
 };
 
 class ISettingsStore {
@@ -44,6 +54,15 @@ public:
     // nothing about a refused write, and a message would only hold up closing
     // or the new copy.
     virtual void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) = 0;
+    // Writes the preview window's three values as Save writes its own (never
+    // throws), right after Save. A store that keeps no preview settings
+    // passes them over: the window then opens at the table's size and "fit".
+    virtual void SavePreview(int zoomFactor, int width, int height)
+    {
+        (void)zoomFactor;
+        (void)width;
+        (void)height;
+    }
 };
 
 }  // namespace texmend::forms

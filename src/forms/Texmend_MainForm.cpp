@@ -103,12 +103,23 @@ void TMainForm::LoadSettings()
         View.SetChecked(TMainControl::BackupCheckBox, *stored.SaveBackup);
     if (stored.UseSkipList)
         View.SetChecked(TMainControl::SkipCheckBox, *stored.UseSkipList);
+    if (stored.PreviewZoom)
+        FPreviewZoom = ZoomFromFactor(*stored.PreviewZoom);
+    // A size the window could not have had (hand-edited, say) is the table's.
+    const auto sensible = [](const std::optional<int>& value) {
+        return value && *value > 0 && *value <= kMaxPreviewWindowSide ? *value : 0;
+    };
+    FPreviewWidth = sensible(stored.PreviewWidth);
+    FPreviewHeight = sensible(stored.PreviewHeight);
+    if (FPreviewWidth == 0 || FPreviewHeight == 0)
+        FPreviewWidth = FPreviewHeight = 0;
 }
 
 void TMainForm::SaveSettings()
 {
     Settings.Save(View.BlurText(), View.IsChecked(TMainControl::BackupCheckBox),
                   View.IsChecked(TMainControl::SkipCheckBox));
+    Settings.SavePreview(ZoomFactor(FPreviewZoom), FPreviewWidth, FPreviewHeight);
 }
 
 void TMainForm::DetectGames()

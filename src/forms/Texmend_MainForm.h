@@ -102,7 +102,7 @@ public:
     // when the preview window edits the list.
     std::string FSkipListPath;
     // The preview window's zoom and size (0: the table's), from one opening
-    // to the next.
+    // to the next and, through the settings, from one start to the next.
     TPreviewZoom FPreviewZoom = TPreviewZoom::Fit;
     int FPreviewWidth = 0;
     int FPreviewHeight = 0;

@@ -175,7 +175,7 @@ int FitScale(std::span<const MaterialPreview> rows, int roomWidth, int roomHeigh
         if (picturesWidth * scale > roomWidth || picturesHeight * scale > roomHeight)
             continue;
         try {
-            const RgbImage sheet = ComposePreviewSheet(rows, scale);
+            const RgbImage sheet = ComposeLabelledSheet(rows, scale);
             if (sheet.Width <= roomWidth && sheet.Height <= roomHeight)
                 return scale;
         } catch (const Error&) {
@@ -213,7 +213,7 @@ std::optional<TPreviewPicture> DrawPreview(TPreviewSource& source, const TPrevie
             return std::nullopt;
         picture.Scale = request.Zoom == TPreviewZoom::Fit ? FitScale(rows, request.RoomWidth, request.RoomHeight)
                                                           : ZoomFactor(request.Zoom);
-        picture.Sheet = ComposePreviewSheet(rows, picture.Scale);
+        picture.Sheet = ComposeLabelledSheet(rows, picture.Scale);
     } catch (const std::exception& error) {
         picture.Message = error.what();
         picture.Scale = 0;

@@ -55,6 +55,10 @@ struct TPreviewRequest {
     int RoomWidth = 0, RoomHeight = 0;
 };
 
+// The largest window side kept in the settings; a stored size beyond it is
+// taken for a damaged value.
+inline constexpr int kMaxPreviewWindowSide = 16384;
+
 // The skip list as the main window holds it, handed to the preview and, once
 // edited there, back.
 struct TPreviewSkipList {

@@ -47,18 +47,26 @@ private slots:
             form.BlurBox->setText(radius);
             form.BackupCheckBox->setChecked(false);
             form.SkipCheckBox->setChecked(true);
+            // As the preview window left them.
+            form.Form.FPreviewZoom = forms::TPreviewZoom::X4;
+            form.Form.FPreviewWidth = 810;
+            form.Form.FPreviewHeight = 610;
             form.show();
             QVERIFY(form.close());
         }
         const auto settings = OpenUserSettings();
         QCOMPARE(settings->value(QStringLiteral("SaveBackup")).toInt(), 0);
         QCOMPARE(settings->value(QStringLiteral("UseSkipList")).toInt(), 1);
+        QCOMPARE(settings->value(QStringLiteral("PreviewZoom")).toInt(), 4);
 
         BoxAnswerer answers;
         TMainWindow again(folder.Services(false, false));
         QCOMPARE(again.BlurBox->text(), radius);
         QVERIFY(!again.BackupCheckBox->isChecked());
         QVERIFY(again.SkipCheckBox->isChecked());
+        QCOMPARE(again.Form.FPreviewZoom, forms::TPreviewZoom::X4);
+        QCOMPARE(again.Form.FPreviewWidth, 810);
+        QCOMPARE(again.Form.FPreviewHeight, 610);
         QVERIFY(answers.Seen().empty());
     }
 

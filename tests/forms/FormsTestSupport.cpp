@@ -279,7 +279,16 @@ forms::TStoredOptions FakeSettings::Load()
 void FakeSettings::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
 {
     ++Saves;
-    Stored = {blurRadius, saveBackup, useSkipList};
+    Stored.BlurRadius = blurRadius;
+    Stored.SaveBackup = saveBackup;
+    Stored.UseSkipList = useSkipList;
+}
+
+void FakeSettings::SavePreview(int zoomFactor, int width, int height)
+{
+    Stored.PreviewZoom = zoomFactor;
+    Stored.PreviewWidth = width;
+    Stored.PreviewHeight = height;
 }
 
 Window::Window(GameFolder& folder, bool jk, bool mots, forms::TStoredOptions stored)

@@ -152,6 +152,7 @@ class FakeSettings : public forms::ISettingsStore {
 public:
     forms::TStoredOptions Load() override;
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
+    void SavePreview(int zoomFactor, int width, int height) override;
 
     forms::TStoredOptions Stored;
     std::optional<std::string> LoadError;

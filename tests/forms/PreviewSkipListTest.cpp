@@ -237,6 +237,6 @@ TEST(PreviewSkipList, KeptTexturesDrawnUnchangedUnlessTheListIsOff)
         const MaterialPreview rows[] = {previewer.Preview(entries[0], radii, false),
                                         previewer.Preview(entries[1], radii, inUse)};
         ASSERT_TRUE(picture.Sheet.has_value()) << picture.Message;
-        EXPECT_TRUE(picture.Sheet->Pixels == ComposePreviewSheet(rows, 4).Pixels);
+        EXPECT_TRUE(picture.Sheet->Pixels == ComposeLabelledSheet(rows, 4).Pixels);
     }
 }

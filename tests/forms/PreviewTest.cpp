@@ -34,7 +34,7 @@ std::vector<MaterialPreview> CoreRows(const std::string& container, TGame game, 
 // The labelled sheet the core composes for `entries` of `container`, at 2x.
 RgbImage CoreSheet(const std::string& container, TGame game, const std::vector<size_t>& entries, float radius)
 {
-    return ComposePreviewSheet(CoreRows(container, game, entries, radius), 2);
+    return ComposeLabelledSheet(CoreRows(container, game, entries, radius), 2);
 }
 
 std::vector<size_t> EntriesOf(const TPreviewForm& preview)
@@ -231,7 +231,7 @@ TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
     ASSERT_NE(small, large);
     preview.Pick({small, large});
     const std::vector<MaterialPreview> rows = CoreRows(folder.JKPath(), TGame::JediKnight, EntriesOf(preview), 1.0f);
-    const auto sheetAt = [&](int scale) { return ComposePreviewSheet(rows, scale); };
+    const auto sheetAt = [&](int scale) { return ComposeLabelledSheet(rows, scale); };
     const RgbImage at2 = sheetAt(2), at4 = sheetAt(4);
 
     struct Case {
@@ -289,6 +289,53 @@ TEST(PreviewWindow, ConvertedContainerShowsItsBackup)
     EXPECT_EQ(listed, 6u);
     EXPECT_EQ(read, folder.JKPath() + ".bak");
     EXPECT_NE(notice.find(".bak"), std::string::npos) << notice;
+}
+
+}  // namespace
+
+namespace {
+
+// The preview opens at the zoom and size it was closed at, kept in the
+// settings from one start to the next; stored values it could not have had
+// are the defaults.
+TEST(PreviewWindow, ZoomAndSizeKeptInTheSettings)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> zoom, width, height;
+        forms::TPreviewZoom openZoom;
+        int openWidth, openHeight;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, forms::TPreviewZoom::Fit, 0, 0},
+        {"as stored", 4, 900, 700, forms::TPreviewZoom::X4, 900, 700},
+        {"zoom 3, negative width", 3, -5, 700, forms::TPreviewZoom::Fit, 0, 0},
+        {"huge", 8, 900, 1 << 30, forms::TPreviewZoom::X8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder folder;
+        folder.WriteJK();
+        forms::TStoredOptions stored;
+        stored.PreviewZoom = c.zoom;
+        stored.PreviewWidth = c.width;
+        stored.PreviewHeight = c.height;
+        Window window(folder, true, false, stored);
+        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+            EXPECT_EQ(preview.Zoom(), c.openZoom);
+            EXPECT_EQ(preview.WindowWidth, c.openWidth);
+            EXPECT_EQ(preview.WindowHeight, c.openHeight);
+            // The player zooms and resizes.
+            preview.SetZoom(forms::TPreviewZoom::X2);
+            preview.WindowWidth = 1000;
+            preview.WindowHeight = 600;
+        };
+        window.Form.Label1Click();
+        EXPECT_TRUE(window.View.Close());
+        EXPECT_EQ(window.Settings.Stored.PreviewZoom, 2);
+        EXPECT_EQ(window.Settings.Stored.PreviewWidth, 1000);
+        EXPECT_EQ(window.Settings.Stored.PreviewHeight, 600);
+    }
 }
 
 }  // namespace
