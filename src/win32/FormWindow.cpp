@@ -367,7 +367,7 @@ bool TFormWindow::IsPushButton(std::size_t index) const
 HWND TFormWindow::Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle)
 {
     HWND old = Controls[index];
-    const DWORD style = (static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)) | addStyle) & ~removeStyle;
+    const DWORD style = (static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)) & ~removeStyle) | addStyle;
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(old, GWL_EXSTYLE));
     const std::wstring caption = Wide(Specs[index].Caption);
     HWND control = CreateWindowExW(exStyle, className, caption.c_str(), style, 0, 0, 0, 0, Window,

@@ -93,7 +93,7 @@ void TPreviewWindow::Create(HWND owner)
     Controls.Recreate(Index(TPreviewControl::PictureBox), kPictureClass, WS_HSCROLL | WS_VSCROLL);
     SendMessageW(KeepCheckBox(), BM_SETSTYLE, BS_3STATE, FALSE);
     for (const auto& [button, zoom] : kZoomButtons)
-        SendMessageW(Control(button), BM_SETSTYLE, BS_RADIOBUTTON | BS_PUSHLIKE, FALSE);
+        Controls.Recreate(Index(button), WC_BUTTONW, BS_RADIOBUTTON | BS_PUSHLIKE, BS_TYPEMASK);
     for (TPreviewControl label :
          {TPreviewControl::MessageLabel, TPreviewControl::NoticeLabel, TPreviewControl::LegendLabel}) {
         HWND control = Control(label);
