@@ -51,6 +51,7 @@ public:
     void Redraw();
     // True until the sheet of the last change is shown.
     bool Drawing() const { return Drawer.Drawing(); }
+    forms::TPreviewForm& Logic() const { return Form; }
     // The zoom buttons' click: what the form draws at from now on.
     void ChooseZoom(forms::TPreviewZoom zoom);
 

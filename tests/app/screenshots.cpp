@@ -3,13 +3,16 @@
 // screen (Xvfb), saved as PNG files in FOLDER. Once the event loop runs:
 // main.png of the main window, help.png of the help window and help-again.png
 // of it shown a second time with its list scrolled to the end, preview.png of
-// the preview window the radius's label opens, then presses Restore (GO when
+// the preview window the radius's label opens and preview-kept.png of it
+// with three textures of different sizes picked, two kept, at 4x, then presses Restore (GO when
 // no game is checked) and saves message-1.png, message-2.png, ... of each box
 // that comes up, answering each with its Esc button (No or OK). Then runs
 // GO on Jedi Knight alone (its backup removed first, so nothing is asked) and
 // saves main-after-run.png. Then closes the main window, which ends the
 // program.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -126,6 +130,41 @@ void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& fold
                 SaveWindow(preview, dir.filePath(QStringLiteral("preview.png")));
                 preview->close();
             }
+        });
+        form->Form.Label1Click();
+        // Again with three textures of different sizes picked, two of them
+        // kept as they are, at 4x: preview-kept.png.
+        QTimer::singleShot(kSettleMs, form, [dir] {
+            auto* preview = qobject_cast<TPreviewWindow*>(QApplication::activeModalWidget());
+            if (preview == nullptr)
+                return;
+            preview->MaterialList->clearSelection();
+            std::vector<int> rows;
+            std::vector<int32_t> widths;
+            const auto& materials = preview->Logic().Materials();
+            for (std::size_t i = 0; i < materials.size() && rows.size() < 3; ++i) {
+                if (std::find(widths.begin(), widths.end(), materials[i].Width) == widths.end()) {
+                    rows.push_back(static_cast<int>(i));
+                    widths.push_back(materials[i].Width);
+                }
+            }
+            for (std::size_t i = 0; i < rows.size() && i < 2; ++i) {
+                preview->MaterialList->clearSelection();
+                preview->MaterialList->item(rows[i])->setSelected(true);
+                if (preview->KeepCheckBox->checkState() != Qt::Checked)
+                    preview->KeepCheckBox->click();
+            }
+            preview->MaterialList->clearSelection();
+            for (int row : rows)
+                preview->MaterialList->item(row)->setSelected(true);
+            preview->ChooseZoom(forms::TPreviewZoom::X4);
+            for (int waited = 0; preview->Drawing() && waited < 10000; waited += 10) {
+                QCoreApplication::processEvents();
+                QThread::msleep(10);
+            }
+            QCoreApplication::processEvents();
+            SaveWindow(preview, dir.filePath(QStringLiteral("preview-kept.png")));
+            preview->close();
         });
         form->Form.Label1Click();
         if (form->JKCheckBox->isChecked() || form->MOTSCheckBox->isChecked())

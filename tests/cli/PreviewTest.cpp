@@ -119,6 +119,10 @@ TEST(CliPreview, FailuresLeaveNoSheetAndTouchNothing)
     fs::create_directory(folder.Path() / "done");
     WriteFile(folder.File("done/Res2.gob"), SmallJediKnightContainer());
     ASSERT_EQ(RunCli(folder.Path(), {"convert", "--quiet", "done/Res2.gob"}).exitCode, 0);
+    // One whose backup is not the original it was made from.
+    fs::create_directory(folder.Path() / "lost");
+    fs::copy_file(folder.Path() / "done/Res2.gob", folder.Path() / "lost/Res2.gob");
+    WriteText(folder.File("lost/Res2.gob.bak"), "not a container");
     WriteText(folder.File("sheet.png"), "an older sheet");
     const FolderSnapshot before = Snapshot(folder.Path());
 
@@ -152,6 +156,8 @@ TEST(CliPreview, FailuresLeaveNoSheetAndTouchNothing)
         {{"missing.gob"}, "missing.gob: no such file"},  // before its name, which tells no game
         {{"--game", "jk", "done"}, "done: is not a regular file"},
         {{"--material", "01wall.mat", "--skip-list", "missing.txt", "Res2.gob"}, "missing.txt: no such skip-list file"},
+        {{"lost/Res2.gob"},
+         "lost/Res2.gob: holds no 8-bit texture material to preview (lost/Res2.gob.bak may hold the originals)"},
         {{"--game", "mots", "Res2.gob"},
          "Res2.gob: colormap \"misc\\cmp\\54sith.cmp\" of level 13 is missing from the container"},
     };

@@ -700,8 +700,10 @@ TEST(LabelledSheet, Refusals)
     EXPECT_THROW(ComposeLabelledSheet({}, 1), Error);
     EXPECT_THROW(ComposeLabelledSheet(rows, 1 << 20), Error);
     EXPECT_THROW(ComposeLabelledSheet(rows, 4000), Error);
-    const std::vector<MaterialPreview> many(40000, rows[0]);
-    EXPECT_THROW(ComposeLabelledSheet(many, 8), Error);
+    // Rows that each fit, too many of them: 536 x 304 pixels each at scale 16.
+    const std::vector<MaterialPreview> many(1000, NamedRow("a", 16, 16, {1.0f}));
+    EXPECT_NO_THROW(LayOutLabelledSheet(std::span(many).first(400), 16));
+    EXPECT_THROW(ComposeLabelledSheet(many, 16), Error);
 }
 
 TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure)
