@@ -436,9 +436,11 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
             ScrollTo(ScrollX, ScrollY - steps * 48);
             return 0;
         }
-        // Ctrl+wheel: the next factor up or down from the one shown.
+        // Ctrl+wheel: the next factor up or down from the one chosen (at
+        // "fit", from the one it drew).
+        const int from = Form.Zoom() == TPreviewZoom::Fit ? ShownScale : forms::ZoomFactor(Form.Zoom());
         auto step = std::find_if(kZoomSteps.begin(), kZoomSteps.end(),
-                                 [this](TPreviewZoom zoom) { return forms::ZoomFactor(zoom) >= ShownScale; });
+                                 [from](TPreviewZoom zoom) { return forms::ZoomFactor(zoom) >= from; });
         if (step == kZoomSteps.end())
             step = kZoomSteps.end() - 1;
         const auto at = std::clamp<std::ptrdiff_t>((step - kZoomSteps.begin()) + (steps > 0   ? 1

@@ -427,6 +427,7 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
     TProbe probe;
     bool opened = false, zoom4Pressed = false, zoom1Released = false, scrolls = false;
     int width1 = 0, width4 = 0;
+    std::vector<bool> wheelSteps;
     const auto waitForWidth = [](TPreviewWindow& preview, int unlike) {
         int width = 0;
         PumpUntil([&] {
@@ -450,6 +451,21 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
             SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_GETCHECK, 0, 0) == BST_CHECKED;
         zoom1Released =
             SendMessageW(preview->Control(forms::TPreviewControl::Zoom1Button), BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+        // Ctrl+wheel steps from the zoom chosen: up to 8x, down twice to 2x, up to 4x again.
+        const auto wheel = [preview](int notches) {
+            SendMessageW(preview->Picture(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, notches * WHEEL_DELTA), 0);
+        };
+        const auto pressed = [preview](forms::TPreviewControl button) {
+            return SendMessageW(preview->Control(button), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        };
+        wheel(1);
+        wheelSteps.push_back(pressed(forms::TPreviewControl::Zoom8Button));
+        wheel(-1);
+        wheel(-1);
+        wheelSteps.push_back(pressed(forms::TPreviewControl::Zoom2Button));
+        wheel(1);
+        wheelSteps.push_back(pressed(forms::TPreviewControl::Zoom4Button));
+        waitForWidth(*preview, 0);
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
         info.fMask = SIF_ALL;
@@ -473,6 +489,7 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
     ASSERT_TRUE(opened);
     EXPECT_GT(width4, 3 * width1 / 2) << "4x draws the pictures four times as wide; the labels stay";
     EXPECT_TRUE(zoom4Pressed && zoom1Released);
+    EXPECT_EQ(wheelSteps, (std::vector<bool>{true, true, true})) << "Ctrl+wheel: 8x, 2x, 4x";
     EXPECT_TRUE(scrolls) << "the picture scrolls sideways when larger than its room";
 
     const auto reopen = [&](RECT& client, bool& zoom4) {
