@@ -240,6 +240,8 @@ int wmain(int argc, wchar_t** argv)
                 SendMessageW(keep, BM_CLICK, 0, 0);
         }
         pick(lines);
+        // Tall enough for the three rows at 4x.
+        SetWindowPos(preview->Handle(), nullptr, 0, 0, 900, 760, SWP_NOZORDER);
         SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_CLICK, 0, 0);
         for (int waited = 0; preview->Drawing() && waited < 10000; waited += 10) {
             win32::PumpWaitingMessages();
