@@ -74,6 +74,84 @@ ClassAndStyle NativeControl(const TControlSpec& spec)
 TFormWindow::~TFormWindow()
 {
     ReleaseGdi();
+    for (HICON icon : Icons) {
+        if (icon)
+            DestroyIcon(icon);
+    }
+}
+
+HWND TFormWindow::CreateTopLevel(const wchar_t* className, const forms::TFormSpec& form, DWORD exStyle, HWND owner,
+                                 void* self)
+{
+    const DWORD style = WindowStyle(form);
+    const SIZE size = WindowSize(form, style, exStyle, WindowDpi(owner));
+    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(size.cx)) / 2);
+    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - static_cast<int>(size.cy)) / 2);
+    return CreateWindowExW(exStyle, className, Wide(form.Caption).c_str(), style, left, top, size.cx, size.cy, owner,
+                           nullptr, GetModuleHandleW(nullptr), self);
+}
+
+void TFormWindow::SetIcon(int iconId)
+{
+    for (int i = 0; i < 2; ++i) {
+        HICON old = Icons[i];
+        Icons[i] = LoadPicture(iconId, i == 0 ? 16 : 32, CurrentDpi);
+        SendMessageW(Window, WM_SETICON, i == 0 ? ICON_SMALL : ICON_BIG, reinterpret_cast<LPARAM>(Icons[i]));
+        if (old)
+            DestroyIcon(old);
+    }
+}
+
+void TFormWindow::FocusInitial()
+{
+    const int row = forms::InitialFocus(Specs);
+    if (row >= 0)
+        SetFocus(Controls[static_cast<std::size_t>(row)]);
+}
+
+std::optional<LRESULT> TFormWindow::HandleShared(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CTLCOLORSTATIC: {
+        const int index = IndexOfControl(reinterpret_cast<HWND>(lParam));
+        if (index < 0 || !IsLink(static_cast<std::size_t>(index)))
+            return std::nullopt;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0, 0, 255));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_SETCURSOR: {
+        const int index = IndexOfControl(reinterpret_cast<HWND>(wParam));
+        if (index < 0 || !IsLink(static_cast<std::size_t>(index)))
+            return std::nullopt;
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    case DM_GETDEFID:
+        return MAKELRESULT(DefaultCommand(), DC_HASDEFID);
+    case DM_SETDEFID:
+        SetDefaultCommand(static_cast<int>(wParam));
+        return TRUE;
+    case WM_DPICHANGED: {
+        Layout(HIWORD(wParam));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+int TFormWindow::IndexOfControl(HWND control) const
+{
+    for (std::size_t i = 0; i < Controls.size(); ++i) {
+        if (control != nullptr && Controls[i] == control)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void TFormWindow::ReleaseGdi()
@@ -114,7 +192,7 @@ int TFormWindow::CommandId(std::size_t index) const
 {
     if (Specs[index].DefaultButton)
         return IDOK;
-    if (Specs[index].CancelButton)
+    if (static_cast<int>(index) == forms::EscapeButton(Specs))
         return IDCANCEL;
     return kFirstControlId + static_cast<int>(index);
 }
@@ -167,6 +245,10 @@ void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<con
         // would otherwise leave where the dialog manager put it.
         if (spec.Kind == TControlKind::Button)
             SetWindowSubclass(control, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        // A link that takes the focus is pressed by Enter or Space, and
+        // shows the focus as a button does.
+        if (spec.Kind == TControlKind::LinkLabel && spec.TabStop)
+            SetWindowSubclass(control, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
         if (spec.ToolTip)
             SetToolTip(i, spec.ToolTip);
     }
@@ -193,10 +275,50 @@ LRESULT CALLBACK TFormWindow::ButtonProc(HWND button, UINT message, WPARAM wPara
     return DefSubclassProc(button, message, wParam, lParam);
 }
 
+LRESULT CALLBACK TFormWindow::LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    switch (message) {
+    case WM_GETDLGCODE:
+        // Enter comes here instead of pressing the default button.
+        if (lParam != 0 && reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN &&
+            reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
+            return DLGC_WANTMESSAGE;
+        return DefSubclassProc(link, message, wParam, lParam);
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN || wParam == VK_SPACE) {
+            SendMessageW(GetParent(link), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(link), STN_CLICKED),
+                         reinterpret_cast<LPARAM>(link));
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(link, nullptr, TRUE);
+        break;
+    case WM_PAINT: {
+        const LRESULT painted = DefSubclassProc(link, message, wParam, lParam);
+        if (GetFocus() == link) {
+            HDC dc = GetDC(link);
+            RECT client;
+            GetClientRect(link, &client);
+            DrawFocusRect(dc, &client);
+            ReleaseDC(link, dc);
+        }
+        return painted;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(link, LinkProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(link, message, wParam, lParam);
+}
+
 void TFormWindow::DefaultFollowsFocus(HWND focus)
 {
     for (std::size_t i = 0; i < Specs.size(); ++i) {
-        if (Controls[i] == focus && focus != nullptr && Specs[i].Kind == TControlKind::Button) {
+        if (Controls[i] == focus && focus != nullptr && IsPushButton(i)) {
             SetDefaultCommand(CommandId(i));
             return;
         }
@@ -208,7 +330,7 @@ void TFormWindow::SetDefaultCommand(int commandId)
 {
     DefaultId = commandId;
     for (std::size_t i = 0; i < Specs.size(); ++i) {
-        if (Specs[i].Kind != TControlKind::Button || !Controls[i])
+        if (!IsPushButton(i))
             continue;
         const LONG_PTR style = GetWindowLongPtrW(Controls[i], GWL_STYLE);
         const LONG_PTR wanted = CommandId(i) == commandId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -234,9 +356,49 @@ void TFormWindow::SetToolTip(std::size_t index, const std::string& text)
         SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+bool TFormWindow::IsPushButton(std::size_t index) const
+{
+    if (Specs[index].Kind != TControlKind::Button || !Controls[index])
+        return false;
+    const LONG_PTR type = GetWindowLongPtrW(Controls[index], GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+HWND TFormWindow::Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle)
+{
+    HWND old = Controls[index];
+    const DWORD style = (static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)) & ~removeStyle) | addStyle;
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(old, GWL_EXSTYLE));
+    const std::wstring caption = Wide(Specs[index].Caption);
+    HWND control = CreateWindowExW(exStyle, className, caption.c_str(), style, 0, 0, 0, 0, Window,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(index))),
+                                   GetModuleHandleW(nullptr), nullptr);
+    // Its place in the Tab order is the old one's.
+    SetWindowPos(control, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetToolTip(index, "");
+    DestroyWindow(old);
+    Controls[index] = control;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(index)), FALSE);
+    if (Specs[index].ToolTip)
+        SetToolTip(index, Specs[index].ToolTip);
+    Reposition();
+    return control;
+}
+
+void TFormWindow::SetPlaces(std::span<const forms::TControlPlace> places)
+{
+    Places.assign(places.begin(), places.end());
+    Reposition();
+}
+
 RECT TFormWindow::TabledRect(std::size_t index) const
 {
     const TControlSpec& spec = Specs[index];
+    if (index < Places.size()) {
+        const forms::TControlPlace& place = Places[index];
+        return RECT{Scale(place.Left, CurrentDpi), Scale(place.Top, CurrentDpi),
+                    Scale(place.Left + place.Width, CurrentDpi), Scale(place.Top + place.Height, CurrentDpi)};
+    }
     int left = spec.Left;
     int top = spec.Top;
     // Inside a group box, positions count from the box's top-left corner.
@@ -259,18 +421,25 @@ void TFormWindow::Layout(UINT dpi)
         if (spec.FontPixels > 0)
             OwnFonts[i] = CreatePixelFont(Form->FontName, spec.FontPixels, dpi);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(i)), FALSE);
-        const RECT rect = TabledRect(i);
-        SetWindowPos(control, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
         if (spec.Kind == TControlKind::ListBox)
             SendMessageW(control, LB_SETITEMHEIGHT, 0, Scale(forms::kHelpListRowHeight, dpi));
         if (const int picture = PictureId(spec.Picture)) {
             Pictures[i] = LoadPicture(picture, spec.Picture == TButtonPicture::Help ? 15 : kPictureSize, dpi);
             SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(Pictures[i]));
         }
+    }
+    Reposition();
+    InvalidateRect(Window, nullptr, TRUE);
+}
+
+void TFormWindow::Reposition()
+{
+    for (std::size_t i = 0; i < Specs.size(); ++i) {
+        const RECT rect = TabledRect(i);
+        SetWindowPos(Controls[i], nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         FitLabel(i);
     }
-    InvalidateRect(Window, nullptr, TRUE);
 }
 
 void TFormWindow::SetText(std::size_t index, const std::string& text)
@@ -282,7 +451,8 @@ void TFormWindow::SetText(std::size_t index, const std::string& text)
 void TFormWindow::FitLabel(std::size_t index)
 {
     const TControlSpec& spec = Specs[index];
-    if (spec.Kind != TControlKind::Label && spec.Kind != TControlKind::LinkLabel)
+    // A label given a place of its own (SetPlaces) keeps it.
+    if ((spec.Kind != TControlKind::Label && spec.Kind != TControlKind::LinkLabel) || index < Places.size())
         return;
     HWND control = Controls[index];
     const int length = GetWindowTextLengthW(control);

@@ -4,6 +4,7 @@
 // progress bar) at their tabled positions, scaled from 96 dpi to the
 // window's dpi, in the forms' font. Labels grow to the right with their text.
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ public:
     TFormWindow& operator=(const TFormWindow&) = delete;
     ~TFormWindow();
 
+    // Creates a top-level window of the registered class `className` for
+    // `form` (its caption, style and client size at the owner's dpi, the
+    // system's without an owner), hidden and centred on the screen; `self`
+    // reaches the class's procedure at WM_NCCREATE.
+    static HWND CreateTopLevel(const wchar_t* className, const forms::TFormSpec& form, DWORD exStyle, HWND owner,
+                               void* self);
+
     // Creates the controls inside `window` (already created, of the size
     // the form asks for) and lays them out at the window's dpi.
     // A label marked centred stands centred on the window's middle instead,
@@ -28,11 +36,13 @@ public:
     void Build(HWND window, const forms::TFormSpec& form, std::span<const forms::TControlSpec> controls);
 
     // The control's window, and the command identifier its clicks arrive
-    // with (IDOK for the default button, IDCANCEL for the cancel button).
+    // with (IDOK for the default button, IDCANCEL for the one Esc presses).
     HWND Control(std::size_t index) const { return Controls[index]; }
+    bool Built() const { return !Controls.empty(); }
     int CommandId(std::size_t index) const;
-    // The table index of a command identifier, or -1.
+    // The table index of a command identifier, or of a control's window; -1 for none.
     int IndexOfCommand(int commandId) const;
+    int IndexOfControl(HWND control) const;
     // The default button's command: the push button with the focus, else the
     // tabled default (as in a dialog, whose default border follows the focus).
     int DefaultCommand() const { return DefaultId; }
@@ -40,8 +50,29 @@ public:
     // the focus is on no push button); the window forwards DM_SETDEFID here.
     void SetDefaultCommand(int commandId);
 
+    // What every tabled window answers alike; nothing for a message the
+    // window handles itself: link labels drawn blue with the hand cursor,
+    // the default button asked and set (DM_GETDEFID, DM_SETDEFID), and a
+    // move to a screen of another dpi (everything laid out again, the window
+    // at the size Windows suggests).
+    std::optional<LRESULT> HandleShared(UINT message, WPARAM wParam, LPARAM lParam);
+    // Gives the focus to the control the table says has it when the window
+    // opens (forms::InitialFocus).
+    void FocusInitial();
+    // The window's small and large icon, one of texmend.rc's, at its dpi.
+    void SetIcon(int iconId);
+
     // Lays everything out again, as when the window moves to a screen of another dpi.
     void Layout(UINT dpi);
+    // Places of the controls other than the table's, pixels at 96 dpi in the
+    // window's client area (a resizable window's, as its size asks); a label
+    // so placed keeps its width instead of growing with its text.
+    void SetPlaces(std::span<const forms::TControlPlace> places);
+    // Makes control `index` again as a window of `className` with these
+    // style changes, in its place, Tab order, font and tooltip: for a
+    // control the table's kind does not make as the window needs it (a list
+    // of several picked lines, a picture of the window's own drawing).
+    HWND Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle = 0);
     UINT Dpi() const { return CurrentDpi; }
     // Sets a control's text and, for a label, fits its width to it.
     void SetText(std::size_t index, const std::string& text);
@@ -65,6 +96,10 @@ private:
     void DefaultFollowsFocus(HWND focus);
     static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR self);
+    static LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
+    // A button that is a push button now (not one made a toggle).
+    bool IsPushButton(std::size_t index) const;
+    void Reposition();
     void FitLabel(std::size_t index);
     RECT TabledRect(std::size_t index) const;
     void ReleaseGdi();
@@ -74,9 +109,11 @@ private:
     std::span<const forms::TControlSpec> Specs;
     std::vector<HWND> Controls;
     std::vector<int> MaxWidth96;
-    std::vector<HFONT> OwnFonts;  // per control; nullptr: the form's font
+    std::vector<forms::TControlPlace> Places;  // empty: the table's
+    std::vector<HFONT> OwnFonts;               // per control; nullptr: the form's font
     HFONT FormFont = nullptr;
     std::vector<HICON> Pictures;
+    HICON Icons[2] = {};  // the window's, small and large
     HWND ToolTips = nullptr;
     UINT CurrentDpi = 96;
     int DefaultId = 0;        // the default button's command now

@@ -25,33 +25,16 @@ THelpWindow::~THelpWindow()
 {
     if (Window)
         DestroyWindow(Window);
-    for (HICON icon : Icons) {
-        if (icon)
-            DestroyIcon(icon);
-    }
 }
 
 void THelpWindow::Create(HWND owner)
 {
     Owner = owner;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterWindowClass(kHelpClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
-
     const forms::TFormSpec& spec = forms::HelpFormSpec();
-    const DWORD style = TFormWindow::WindowStyle(spec);
-    const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-    const UINT dpi = WindowDpi(owner);
-    const SIZE size = TFormWindow::WindowSize(spec, style, exStyle, dpi);
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
-    Window = CreateWindowExW(exStyle, kHelpClass, Wide(spec.Caption).c_str(), style, left, top, size.cx, size.cy, owner,
-                             nullptr, instance, this);
-    Icons[0] = LoadPicture(IDI_HELPFORM, 16, dpi);
-    Icons[1] = LoadPicture(IDI_HELPFORM, 32, dpi);
-    SendMessageW(Window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icons[0]));
-    SendMessageW(Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icons[1]));
-
+    Window = TFormWindow::CreateTopLevel(kHelpClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
     Form.Build(Window, spec, forms::HelpFormControls());
+    Form.SetIcon(IDI_HELPFORM);
     HWND list = Form.Control(Index(THelpControl::ListBox1));
     for (const char* line : forms::kHelpLines)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(line).c_str()));
@@ -65,7 +48,7 @@ void THelpWindow::ShowModal()
     EnableWindow(Owner, FALSE);
     ShowWindow(Window, SW_SHOW);
     SetForegroundWindow(Window);
-    SetFocus(Form.Control(Index(THelpControl::CloseButton)));
+    Form.FocusInitial();
     PumpMessagesWhile([this] { return Showing; });
     EnableWindow(Owner, TRUE);
     ShowWindow(Window, SW_HIDE);
@@ -93,6 +76,8 @@ LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     if (const auto answer = HandleCloseAndDestroy(
             Window, Showing, [this] { Logic.CloseButtonClick(); }, message, wParam, lParam))
         return *answer;
+    if (const auto answer = Form.HandleShared(message, wParam, lParam))
+        return *answer;
     switch (message) {
     case WM_COMMAND: {
         const int index = Form.IndexOfCommand(LOWORD(wParam));
@@ -103,33 +88,6 @@ LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         else if (index == static_cast<int>(Index(THelpControl::EmailLabel)) && HIWORD(wParam) == STN_CLICKED)
             Logic.EmailLabelClick();
         return 0;  // Esc arrives as IDCANCEL, which nothing here answers
-    }
-    case DM_GETDEFID:
-        return MAKELRESULT(Form.DefaultCommand(), DC_HASDEFID);
-    case WM_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        HWND control = reinterpret_cast<HWND>(lParam);
-        const bool link = control == Form.Control(Index(THelpControl::WebsiteLabel)) ||
-                          control == Form.Control(Index(THelpControl::EmailLabel));
-        SetTextColor(dc, link ? RGB(0, 0, 255) : GetSysColor(COLOR_BTNTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case WM_SETCURSOR: {
-        HWND control = reinterpret_cast<HWND>(wParam);
-        if (control == Form.Control(Index(THelpControl::WebsiteLabel)) ||
-            control == Form.Control(Index(THelpControl::EmailLabel))) {
-            SetCursor(LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
-        }
-        break;
-    }
-    case WM_DPICHANGED: {
-        Form.Layout(HIWORD(wParam));
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
     }
     default:
         break;

@@ -33,7 +33,6 @@ private:
 
     HWND Window = nullptr;
     HWND Owner = nullptr;
-    HICON Icons[2] = {};
     TFormWindow Form;
     forms::THelpForm Logic;
     bool Showing = false;

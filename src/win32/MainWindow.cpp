@@ -28,32 +28,15 @@ TMainWindow::~TMainWindow()
 {
     if (Window && !Destroyed)
         DestroyWindow(Window);
-    for (HICON icon : Icons) {
-        if (icon)
-            DestroyIcon(icon);
-    }
 }
 
 void TMainWindow::Create()
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterWindowClass(kMainClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
-
     const forms::TFormSpec& spec = forms::MainFormSpec();
-    const DWORD style = TFormWindow::WindowStyle(spec);
-    const DWORD exStyle = WS_EX_CONTROLPARENT;
-    const UINT dpi = WindowDpi(nullptr);
-    const SIZE size = TFormWindow::WindowSize(spec, style, exStyle, dpi);
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
-    CreateWindowExW(exStyle, kMainClass, Wide(spec.Caption).c_str(), style, left, top, size.cx, size.cy, nullptr,
-                    nullptr, instance, this);
-    Icons[0] = LoadPicture(IDI_TEXMEND, 16, dpi);
-    Icons[1] = LoadPicture(IDI_TEXMEND, 32, dpi);
-    SendMessageW(Window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icons[0]));
-    SendMessageW(Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icons[1]));
-
+    TFormWindow::CreateTopLevel(kMainClass, spec, WS_EX_CONTROLPARENT, nullptr, this);
     Form.Build(Window, spec, forms::MainFormControls());
+    Form.SetIcon(IDI_TEXMEND);
     Form.SetMaxWidth(Index(TMainControl::ProgressLabel), forms::kProgressLabelMaxWidth);
     AddDialogWindow(Window);
     HelpWindow.Create(Window);
@@ -65,7 +48,7 @@ void TMainWindow::Show(int showCommand)
 {
     ShowWindow(Window, showCommand);
     UpdateWindow(Window);
-    SetFocus(Control(TMainControl::GOButton));
+    Form.FocusInitial();
 }
 
 HWND TMainWindow::Control(TMainControl control) const
@@ -205,6 +188,8 @@ LRESULT CALLBACK TMainWindow::WindowProc(HWND window, UINT message, WPARAM wPara
 
 LRESULT TMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const auto answer = Form.HandleShared(message, wParam, lParam))
+        return *answer;
     switch (message) {
     case WM_COMMAND:
         // A link label's STN_CLICKED is the same code as BN_CLICKED.
@@ -214,33 +199,6 @@ LRESULT TMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
                 Command(index);
         }
         return 0;
-    case WM_CTLCOLORSTATIC: {
-        HWND control = reinterpret_cast<HWND>(lParam);
-        if (control != Control(TMainControl::Label1))
-            break;
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, RGB(0, 0, 255));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wParam) == Control(TMainControl::Label1)) {
-            SetCursor(LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
-        }
-        break;
-    case DM_GETDEFID:
-        return MAKELRESULT(Form.DefaultCommand(), DC_HASDEFID);
-    case DM_SETDEFID:
-        Form.SetDefaultCommand(static_cast<int>(wParam));
-        return TRUE;
-    case WM_DPICHANGED: {
-        Form.Layout(HIWORD(wParam));
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
     case WM_CLOSE:
         if (MainForm->FormCloseQuery())
             DestroyWindow(Window);

@@ -62,7 +62,6 @@ private:
     void Command(int index);
 
     HWND Window = nullptr;
-    HICON Icons[2] = {};
     TFormWindow Form;
     THelpWindow HelpWindow;
     std::unique_ptr<forms::TMainForm> MainForm;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "forms/FormTexts.h"
 #include "win32/Win32Support.h"
 
 namespace texmend::win32 {
@@ -42,29 +43,29 @@ LRESULT CALLBACK QuestionHook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(questionHook, code, wParam, lParam);
 }
 
-int ShowBox(HWND owner, const std::string& text, const wchar_t* title, UINT style)
+int ShowBox(HWND owner, const std::string& text, const char* title, UINT style)
 {
     const std::wstring wide = Wide(text);
-    return MessageBoxW(owner, wide.c_str(), title, style | MB_APPLMODAL | MB_SETFOREGROUND);
+    return MessageBoxW(owner, wide.c_str(), Wide(title).c_str(), style | MB_APPLMODAL | MB_SETFOREGROUND);
 }
 
 }  // namespace
 
 void WarningBox(HWND owner, const std::string& text)
 {
-    ShowBox(owner, text, kWarningTitle, MB_OK | MB_ICONWARNING);
+    ShowBox(owner, text, forms::kWarningTitle, MB_OK | MB_ICONWARNING);
 }
 
 void ErrorBox(HWND owner, const std::string& text)
 {
-    ShowBox(owner, text, kErrorTitle, MB_OK | MB_ICONERROR);
+    ShowBox(owner, text, forms::kErrorTitle, MB_OK | MB_ICONERROR);
 }
 
 bool AskYesNo(HWND owner, const std::string& text)
 {
     HHOOK outer = questionHook;
     questionHook = SetWindowsHookExW(WH_CBT, QuestionHook, nullptr, GetCurrentThreadId());
-    const int answer = ShowBox(owner, text, kWarningTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON1);
+    const int answer = ShowBox(owner, text, forms::kWarningTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON1);
     if (questionHook)
         UnhookWindowsHookEx(questionHook);
     questionHook = outer;

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's modal boxes, titled after their icon. A question has Yes
+// The main window's modal boxes, titled after their icon (the forms' titles). A question has Yes
 // as its default button, and Esc or the title bar's close button answer No,
 // on Windows (whose standard Yes/No box takes neither) and under Wine (whose
 // box takes both but answers "cancel") alike.
@@ -8,9 +8,6 @@
 #include <windows.h>
 
 namespace texmend::win32 {
-
-inline constexpr const wchar_t* kWarningTitle = L"Warning";
-inline constexpr const wchar_t* kErrorTitle = L"Error";
 
 void WarningBox(HWND owner, const std::string& text);
 void ErrorBox(HWND owner, const std::string& text);

@@ -1,42 +1,56 @@
 #include "win32/PreviewWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "forms/FormTables.h"
 #include "forms/FormTexts.h"
+#include "win32/MessageBoxes.h"
 #include "win32/MessagePump.h"
 #include "win32/ResourceIds.h"
 #include "win32/Win32Support.h"
 
 namespace texmend::win32 {
 
+using forms::TPreviewControl;
+using forms::TPreviewZoom;
+
 namespace {
 
 constexpr const wchar_t* kPreviewClass = L"TexmendPreviewForm";
 constexpr const wchar_t* kPictureClass = L"TexmendPreviewPicture";
-constexpr int kRadiusEditId = 201;
-constexpr int kMaterialListId = 202;
 // Posted by the drawing thread when a sheet is drawn.
 constexpr UINT kSheetDrawn = WM_APP + 1;
 
-// At 96 dpi.
-constexpr int kClientWidth = 740;
-constexpr int kClientHeight = 520;
-constexpr int kMargin = 8;
-constexpr int kListWidth = 260;
-constexpr int kRowHeight = 21;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 25;
+// The zoom buttons in table order, and the zoom each stands for.
+constexpr std::array<std::pair<TPreviewControl, TPreviewZoom>, 5> kZoomButtons{{
+    {TPreviewControl::FitButton, TPreviewZoom::Fit},
+    {TPreviewControl::Zoom1Button, TPreviewZoom::X1},
+    {TPreviewControl::Zoom2Button, TPreviewZoom::X2},
+    {TPreviewControl::Zoom4Button, TPreviewZoom::X4},
+    {TPreviewControl::Zoom8Button, TPreviewZoom::X8},
+}};
+
+// Ctrl+wheel steps through the fixed factors.
+constexpr std::array<TPreviewZoom, 4> kZoomSteps{TPreviewZoom::X1, TPreviewZoom::X2, TPreviewZoom::X4,
+                                                 TPreviewZoom::X8};
 
 TPreviewWindow* open = nullptr;
 
-HWND Child(HWND parent, const wchar_t* className, const std::wstring& text, DWORD style, DWORD exStyle, int id)
+std::wstring TextOf(HWND window)
 {
-    return CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+int To96(int pixels, UINT dpi)
+{
+    return MulDiv(pixels, 96, static_cast<int>(dpi));
 }
 
 }  // namespace
@@ -50,13 +64,16 @@ TPreviewWindow::~TPreviewWindow()
 {
     if (Window)
         DestroyWindow(Window);
-    if (Font)
-        DeleteObject(Font);
 }
 
 TPreviewWindow* TPreviewWindow::Current()
 {
     return open;
+}
+
+HWND TPreviewWindow::Control(TPreviewControl control) const
+{
+    return Controls.Control(Index(control));
 }
 
 void TPreviewWindow::Create(HWND owner)
@@ -65,50 +82,51 @@ void TPreviewWindow::Create(HWND owner)
     RegisterWindowClass(kPreviewClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
     RegisterWindowClass(kPictureClass, PictureProc, GetSysColorBrush(COLOR_APPWORKSPACE));
 
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
-    const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-    const UINT dpi = WindowDpi(owner);
-    Dpi = dpi;
-    RECT rect{0, 0, Scale(kClientWidth, dpi), Scale(kClientHeight, dpi)};
-    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    CreateWindowExW(exStyle, kPreviewClass, Wide(forms::kPreviewFormCaption).c_str(), style, left, top, width, height,
-                    owner, nullptr, GetModuleHandleW(nullptr), this);
-
-    RadiusLabel = Child(Window, WC_STATICW, Wide(forms::kPreviewRadiusCaption), SS_LEFT | SS_CENTERIMAGE, 0, -1);
-    Edit = Child(Window, WC_EDITW, Wide(FirstRadius), WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE,
-                 kRadiusEditId);
-    List = Child(Window, WC_LISTBOXW, L"",
-                 WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT,
-                 WS_EX_CLIENTEDGE, kMaterialListId);
-    PictureWindow =
-        CreateWindowExW(WS_EX_CLIENTEDGE, kPictureClass, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 0,
-                        0, Window, nullptr, GetModuleHandleW(nullptr), this);
-    Message = Child(Window, WC_STATICW, L"", SS_CENTER, 0, -1);
-    Legend = Child(Window, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, -1);
-    Close = Child(Window, WC_BUTTONW, L"&Close", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
-    ApplyFont(dpi);
-
-    int widest = 0;
-    HDC dc = GetDC(List);
-    const HGDIOBJ oldFont = SelectObject(dc, Font);
-    for (std::size_t i = 0; i < Form.Materials().size(); ++i) {
-        const std::wstring text = Wide(Form.MaterialText(i));
-        SendMessageW(List, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        widest = std::max(widest, static_cast<int>(size.cx));
+    const forms::TFormSpec& spec = forms::PreviewFormSpec();
+    Window = TFormWindow::CreateTopLevel(kPreviewClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
+    Controls.Build(Window, spec, forms::PreviewFormControls());
+    Controls.SetIcon(IDI_TEXMEND);
+    // What the table's kinds do not make as this window needs them: a list
+    // of several picked lines, a picture of its own drawing with scroll
+    // bars, a check box of three states, zoom buttons shown pressed in.
+    Controls.Recreate(Index(TPreviewControl::MaterialList), WC_LISTBOXW, LBS_EXTENDEDSEL | WS_HSCROLL);
+    Controls.Recreate(Index(TPreviewControl::PictureBox), kPictureClass, WS_HSCROLL | WS_VSCROLL);
+    SendMessageW(KeepCheckBox(), BM_SETSTYLE, BS_3STATE, FALSE);
+    for (const auto& [button, zoom] : kZoomButtons)
+        Controls.Recreate(Index(button), WC_BUTTONW, BS_RADIOBUTTON | BS_PUSHLIKE, BS_TYPEMASK);
+    for (TPreviewControl label :
+         {TPreviewControl::MessageLabel, TPreviewControl::NoticeLabel, TPreviewControl::LegendLabel}) {
+        HWND control = Control(label);
+        const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE) | SS_NOPREFIX;
+        SetWindowLongPtrW(control, GWL_STYLE, label == TPreviewControl::MessageLabel ? (style | SS_CENTER) : style);
     }
-    SelectObject(dc, oldFont);
-    ReleaseDC(List, dc);
-    SendMessageW(List, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
+    ShowWindow(MessageLabel(), SW_HIDE);
+    SetWindowTextW(RadiusEdit(), Wide(FirstRadius).c_str());
+    SetWindowTextW(Control(TPreviewControl::NoticeLabel), Wide(Form.Notice()).c_str());
+
+    // The size it was closed at last time.
+    if (Form.WindowWidth > 0 && Form.WindowHeight > 0) {
+        const UINT dpi = Controls.Dpi();
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE));
+        const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE));
+        RECT rect{0, 0, Scale(std::max(Form.WindowWidth, spec.MinClientWidth), dpi),
+                  Scale(std::max(Form.WindowHeight, spec.MinClientHeight), dpi)};
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        SetWindowPos(Window, nullptr, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
+                     std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2), width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    FillList();
     for (std::size_t index : Form.Picked())
-        SendMessageW(List, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
+        SendMessageW(MaterialList(), LB_SETSEL, TRUE, static_cast<LPARAM>(index));
     if (!Form.Picked().empty())
-        SendMessageW(List, LB_SETTOPINDEX, Form.Picked().front(), 0);
+        SendMessageW(MaterialList(), LB_SETTOPINDEX, Form.Picked().front(), 0);
+    ShowKeepState();
+    for (const auto& [button, zoom] : kZoomButtons)
+        SendMessageW(Control(button), BM_SETCHECK, zoom == Form.Zoom() ? BST_CHECKED : BST_UNCHECKED, 0);
 
     // Its wake-up is a message to the window, which takes the sheet on its own thread.
     Drawer =
@@ -127,11 +145,21 @@ void TPreviewWindow::ShowModal(HWND owner)
     EnableWindow(Owner, FALSE);
     ShowWindow(Window, SW_SHOW);
     SetForegroundWindow(Window);
-    SetFocus(Edit);
-    SendMessageW(Edit, EM_SETSEL, 0, -1);
+    Controls.FocusInitial();
+    SendMessageW(RadiusEdit(), EM_SETSEL, 0, -1);
     PumpMessagesWhile([this] { return Showing; });
     // Abandoned, not waited for; it posts nothing from here on.
     Drawer.reset();
+    // The size to open at next time: the restored one when maximised.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    GetWindowPlacement(Window, &placement);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE)));
+    const RECT& normal = placement.rcNormalPosition;
+    Form.WindowWidth = To96((normal.right - normal.left) - (frame.right - frame.left), Controls.Dpi());
+    Form.WindowHeight = To96((normal.bottom - normal.top) - (frame.bottom - frame.top), Controls.Dpi());
     EnableWindow(Owner, TRUE);
     RemoveDialogWindow(Window);
     ShowWindow(Window, SW_HIDE);
@@ -140,65 +168,104 @@ void TPreviewWindow::ShowModal(HWND owner)
     open = previous;
 }
 
-void TPreviewWindow::ApplyFont(UINT dpi)
-{
-    HFONT old = Font;
-    Font = CreatePointFont("MS Sans Serif", 8, dpi);
-    for (HWND control : {RadiusLabel, Edit, List, Message, Legend, Close})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
-    if (old)
-        DeleteObject(old);
-}
-
 void TPreviewWindow::Layout()
 {
     RECT client{};
     GetClientRect(Window, &client);
-    const UINT dpi = Dpi;
-    const auto s = [dpi](int pixels) { return Scale(pixels, dpi); };
-    const int width = client.right;
-    const int height = client.bottom;
-    const int margin = s(kMargin);
-    SIZE label = TextExtent(RadiusLabel, Font, Wide(forms::kPreviewRadiusCaption));
-    MoveWindow(RadiusLabel, margin, margin, label.cx, s(kRowHeight), TRUE);
-    MoveWindow(Edit, margin + label.cx + margin, margin, s(60), s(kRowHeight), TRUE);
-    const int middleTop = margin + s(kRowHeight) + margin;
-    const int bottomTop = height - margin - s(kButtonHeight);
-    const int middleHeight = std::max(0, bottomTop - margin - middleTop);
-    MoveWindow(List, margin, middleTop, s(kListWidth), middleHeight, TRUE);
-    const int pictureLeft = margin + s(kListWidth) + margin;
-    const int pictureWidth = std::max(0, width - margin - pictureLeft);
-    const int legendHeight = s(16);
-    const int pictureHeight = std::max(0, middleHeight - legendHeight - s(4));
-    MoveWindow(PictureWindow, pictureLeft, middleTop, pictureWidth, pictureHeight, TRUE);
-    MoveWindow(Message, pictureLeft, middleTop + pictureHeight / 3, pictureWidth, pictureHeight / 3, TRUE);
-    MoveWindow(Legend, pictureLeft, middleTop + pictureHeight + s(4), pictureWidth, legendHeight, TRUE);
-    MoveWindow(Close, width - margin - s(kButtonWidth), bottomTop, s(kButtonWidth), s(kButtonHeight), TRUE);
+    const UINT dpi = Controls.Dpi();
+    const auto places = forms::PreviewFormPlaces(To96(client.right, dpi), To96(client.bottom, dpi));
+    Controls.SetPlaces(places);
     UpdateScrollBars();
+}
+
+void TPreviewWindow::FillList()
+{
+    HWND list = MaterialList();
+    const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+    std::vector<int> selected;
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    int widest = 0;
+    HDC dc = GetDC(list);
+    const HGDIOBJ oldFont = SelectObject(dc, Controls.FontOf(Index(TPreviewControl::MaterialList)));
+    for (std::size_t i = 0; i < Form.Materials().size(); ++i) {
+        const std::wstring text = Wide(Form.MaterialText(i));
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(list, dc);
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
+    for (std::size_t index : Form.Picked())
+        SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(std::max<LRESULT>(top, 0)), 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void TPreviewWindow::ShowKeepState()
+{
+    HWND box = KeepCheckBox();
+    WPARAM state = BST_UNCHECKED;
+    switch (Form.KeepState()) {
+    case forms::TKeepState::Checked:
+        state = BST_CHECKED;
+        break;
+    case forms::TKeepState::Mixed:
+        state = BST_INDETERMINATE;
+        break;
+    case forms::TKeepState::Unchecked:
+        break;
+    }
+    SendMessageW(box, BM_SETCHECK, state, 0);
+    EnableWindow(box, Form.CanKeep() ? TRUE : FALSE);
 }
 
 void TPreviewWindow::MaterialsPicked()
 {
     std::vector<std::size_t> picked;
-    const LRESULT count = SendMessageW(List, LB_GETCOUNT, 0, 0);
+    const LRESULT count = SendMessageW(MaterialList(), LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        if (SendMessageW(List, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
+        if (SendMessageW(MaterialList(), LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
             picked.push_back(static_cast<std::size_t>(i));
     }
     Form.Pick(std::move(picked));
+    ShowKeepState();
+    Redraw();
+}
+
+void TPreviewWindow::KeepClicked()
+{
+    // A mixed or clear box ticks: every picked texture kept; a ticked one clears.
+    const bool keep = Form.KeepState() != forms::TKeepState::Checked;
+    const std::string failure = Form.SetKept(keep);
+    if (!failure.empty())
+        ErrorBox(Window, failure);
+    FillList();
+    ShowKeepState();
+    Redraw();
+}
+
+void TPreviewWindow::SetZoom(TPreviewZoom zoom)
+{
+    Form.SetZoom(zoom);
+    for (const auto& [button, buttonZoom] : kZoomButtons)
+        SendMessageW(Control(button), BM_SETCHECK, buttonZoom == zoom ? BST_CHECKED : BST_UNCHECKED, 0);
     Redraw();
 }
 
 void TPreviewWindow::Redraw()
 {
-    const int length = GetWindowTextLengthW(Edit);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(Edit, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    Drawer->Request(Narrow(text), DecimalSeparator);
+    if (!Drawer)
+        return;
+    RECT room{};
+    GetClientRect(Picture(), &room);
+    Drawer->Request(Narrow(TextOf(RadiusEdit())), DecimalSeparator, room.right, room.bottom);
     // The sheet shown stays until the new one is drawn, and says so.
     if (HasSheet)
-        SetWindowTextW(Legend, Wide(forms::kPreviewDrawing).c_str());
+        SetWindowTextW(Control(TPreviewControl::LegendLabel), Wide(forms::kPreviewDrawing).c_str());
 }
 
 void TPreviewWindow::ShowDrawn()
@@ -207,7 +274,12 @@ void TPreviewWindow::ShowDrawn()
     if (!drawn)
         return;  // overtaken by a newer request meanwhile
     forms::TPreviewPicture& picture = *drawn;
+    // The place looked at stays where it was, in texture pixels, across a
+    // new zoom or radius.
+    const double scaleChange =
+        HasSheet && Shown.Width > 0 && picture.Sheet ? static_cast<double>(picture.Sheet->Width) / Shown.Width : 0.0;
     HasSheet = picture.Sheet.has_value();
+    ShownScale = HasSheet ? picture.Scale : ShownScale;
     Shown = HasSheet ? std::move(*picture.Sheet) : RgbImage{};
     // Made once: a sheet of every texture is tens of millions of pixels,
     // too many to turn into a DIB at each paint.
@@ -226,22 +298,28 @@ void TPreviewWindow::ShowDrawn()
             }
         }
     }
-    ScrollX = ScrollY = 0;
-    SetWindowTextW(Message, Wide(picture.Message).c_str());
-    SetWindowTextW(Legend, Wide(picture.Legend).c_str());
-    ShowWindow(Message, HasSheet ? SW_HIDE : SW_SHOW);
-    ShowWindow(PictureWindow, HasSheet ? SW_SHOW : SW_HIDE);
+    if (scaleChange > 0.0) {
+        ScrollX = static_cast<int>(ScrollX * scaleChange);
+        ScrollY = static_cast<int>(ScrollY * scaleChange);
+    } else {
+        ScrollX = ScrollY = 0;
+    }
+    SetWindowTextW(MessageLabel(), Wide(picture.Message).c_str());
+    SetWindowTextW(Control(TPreviewControl::LegendLabel), Wide(picture.Legend).c_str());
+    ShowWindow(MessageLabel(), HasSheet ? SW_HIDE : SW_SHOW);
+    ShowWindow(Picture(), HasSheet ? SW_SHOW : SW_HIDE);
     UpdateScrollBars();
-    InvalidateRect(PictureWindow, nullptr, TRUE);
+    InvalidateRect(Picture(), nullptr, TRUE);
 }
 
 void TPreviewWindow::UpdateScrollBars()
 {
-    if (!PictureWindow)
+    HWND picture = Picture();
+    if (!picture)
         return;
     RECT client{};
-    GetClientRect(PictureWindow, &client);
-    const auto set = [this](int bar, int total, int page, int& position) {
+    GetClientRect(picture, &client);
+    const auto set = [picture](int bar, int total, int page, int& position) {
         position = std::clamp(position, 0, std::max(0, total - page));
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
@@ -250,10 +328,18 @@ void TPreviewWindow::UpdateScrollBars()
         info.nMax = std::max(0, total - 1);
         info.nPage = static_cast<UINT>(std::max(0, page));
         info.nPos = position;
-        SetScrollInfo(PictureWindow, bar, &info, TRUE);
+        SetScrollInfo(picture, bar, &info, TRUE);
     };
     set(SB_HORZ, HasSheet ? Shown.Width : 0, client.right, ScrollX);
     set(SB_VERT, HasSheet ? Shown.Height : 0, client.bottom, ScrollY);
+}
+
+void TPreviewWindow::ScrollTo(int x, int y)
+{
+    ScrollX = x;
+    ScrollY = y;
+    UpdateScrollBars();
+    InvalidateRect(Picture(), nullptr, TRUE);
 }
 
 void TPreviewWindow::Scroll(int bar, WPARAM wParam)
@@ -261,7 +347,7 @@ void TPreviewWindow::Scroll(int bar, WPARAM wParam)
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;
-    GetScrollInfo(PictureWindow, bar, &info);
+    GetScrollInfo(Picture(), bar, &info);
     int position = info.nPos;
     const int line = 16;
     switch (LOWORD(wParam)) {
@@ -290,9 +376,10 @@ void TPreviewWindow::Scroll(int bar, WPARAM wParam)
     default:
         break;
     }
-    (bar == SB_HORZ ? ScrollX : ScrollY) = position;
-    UpdateScrollBars();
-    InvalidateRect(PictureWindow, nullptr, TRUE);
+    if (bar == SB_HORZ)
+        ScrollTo(position, ScrollY);
+    else
+        ScrollTo(ScrollX, position);
 }
 
 LRESULT CALLBACK TPreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -302,18 +389,21 @@ LRESULT CALLBACK TPreviewWindow::WindowProc(HWND window, UINT message, WPARAM wP
 
 LRESULT CALLBACK TPreviewWindow::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = WindowOwner<TPreviewWindow>(window, message, lParam);
-    if (self && self->PictureWindow == window)
+    // The picture is made by the window's table (TFormWindow::Recreate): its
+    // window's object is its parent's.
+    auto* self = reinterpret_cast<TPreviewWindow*>(GetWindowLongPtrW(GetParent(window), GWLP_USERDATA));
+    if (self && self->Picture() == window)
         return self->HandlePicture(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    HWND picture = Picture();
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(PictureWindow, &paint);
+        HDC dc = BeginPaint(picture, &paint);
         if (HasSheet) {
             BITMAPINFO info{};
             info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -325,11 +415,14 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
             StretchDIBits(dc, -ScrollX, -ScrollY, Shown.Width, Shown.Height, 0, 0, Shown.Width, Shown.Height,
                           ShownBits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
         }
-        EndPaint(PictureWindow, &paint);
+        EndPaint(picture, &paint);
         return 0;
     }
     case WM_SIZE:
         UpdateScrollBars();
+        // "Fit" depends on the room.
+        if (Form.Zoom() == TPreviewZoom::Fit)
+            Redraw();
         return 0;
     case WM_HSCROLL:
         Scroll(SB_HORZ, wParam);
@@ -337,15 +430,30 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
     case WM_VSCROLL:
         Scroll(SB_VERT, wParam);
         return 0;
-    case WM_MOUSEWHEEL:
-        ScrollY -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 48;
-        UpdateScrollBars();
-        InvalidateRect(PictureWindow, nullptr, TRUE);
+    case WM_MOUSEWHEEL: {
+        const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) == 0) {
+            ScrollTo(ScrollX, ScrollY - steps * 48);
+            return 0;
+        }
+        // Ctrl+wheel: the next factor up or down from the one chosen (at
+        // "fit", from the one it drew).
+        const int from = Form.Zoom() == TPreviewZoom::Fit ? ShownScale : forms::ZoomFactor(Form.Zoom());
+        auto step = std::find_if(kZoomSteps.begin(), kZoomSteps.end(),
+                                 [from](TPreviewZoom zoom) { return forms::ZoomFactor(zoom) >= from; });
+        if (step == kZoomSteps.end())
+            step = kZoomSteps.end() - 1;
+        const auto at = std::clamp<std::ptrdiff_t>((step - kZoomSteps.begin()) + (steps > 0   ? 1
+                                                                                  : steps < 0 ? -1
+                                                                                              : 0),
+                                                   0, static_cast<std::ptrdiff_t>(kZoomSteps.size()) - 1);
+        SetZoom(kZoomSteps[static_cast<std::size_t>(at)]);
         return 0;
+    }
     default:
         break;
     }
-    return DefWindowProcW(PictureWindow, message, wParam, lParam);
+    return DefWindowProcW(picture, message, wParam, lParam);
 }
 
 LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -353,34 +461,50 @@ LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     if (const auto answer = HandleCloseAndDestroy(
             Window, Showing, [this] { Showing = false; }, message, wParam, lParam))
         return *answer;
+    if (message != WM_DPICHANGED) {
+        if (const auto answer = Controls.HandleShared(message, wParam, lParam))
+            return *answer;
+    }
     switch (message) {
-    case WM_COMMAND:
-        if (LOWORD(wParam) == kRadiusEditId && HIWORD(wParam) == EN_CHANGE) {
+    case WM_COMMAND: {
+        const int index = Controls.IndexOfCommand(LOWORD(wParam));
+        if (index < 0)
+            return 0;
+        const auto control = static_cast<TPreviewControl>(index);
+        const WORD code = HIWORD(wParam);
+        if (control == TPreviewControl::RadiusEdit && code == EN_CHANGE) {
             // Each keystroke asks at once: the drawing of the one before is abandoned.
-            if (Drawer)
-                Redraw();
-        } else if (LOWORD(wParam) == kMaterialListId && HIWORD(wParam) == LBN_SELCHANGE) {
+            Redraw();
+        } else if (control == TPreviewControl::MaterialList && code == LBN_SELCHANGE) {
             MaterialsPicked();
-        } else if (LOWORD(wParam) == IDCANCEL) {
+        } else if (control == TPreviewControl::KeepCheckBox && code == BN_CLICKED) {
+            KeepClicked();
+        } else if (control == TPreviewControl::CloseButton && code == BN_CLICKED) {
             Showing = false;  // Close, and Esc
+        } else if (code == BN_CLICKED) {
+            for (const auto& [button, zoom] : kZoomButtons) {
+                if (button == control)
+                    SetZoom(zoom);
+            }
         }
         return 0;
+    }
     case kSheetDrawn:
         ShowDrawn();
         return 0;
     case WM_SIZE:
+        if (!Controls.Built())
+            return 0;  // the first, before the controls are made
         Layout();
         // Maximising and restoring move every control at once; without a
         // full repaint the label and the Close button were left as blank
-        // blocks (the window clips its children, so only they can paint
-        // themselves).
+        // blocks.
         RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return 0;
     case WM_DPICHANGED: {
         // Moved to a screen of another dpi: the font and every place scale
         // to it, in the size Windows suggests.
-        Dpi = HIWORD(wParam);
-        ApplyFont(Dpi);
+        Controls.Layout(HIWORD(wParam));
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -389,8 +513,12 @@ LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_GETMINMAXINFO: {
+        const forms::TFormSpec& spec = forms::PreviewFormSpec();
+        RECT rect{0, 0, Scale(spec.MinClientWidth, Controls.Dpi()), Scale(spec.MinClientHeight, Controls.Dpi())};
+        AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE)));
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize = POINT{Scale(480, Dpi), Scale(320, Dpi)};
+        limits->ptMinTrackSize = POINT{rect.right - rect.left, rect.bottom - rect.top};
         return 0;
     }
     default:

@@ -1,8 +1,11 @@
 #pragma once
-// The preview window: the radius, the list of materials and the sheet of
-// pictures before and after the blur, drawn again on a thread of its own as
-// soon as the radius or the picked materials change. Shown modally by the
-// main window's radius label; it changes nothing in the main window.
+// The preview window, built from the forms' table: the radius, the zoom
+// buttons, the list of materials (kept ones marked), the check box that keeps
+// the picked ones as they are through the skip list, and the labelled sheet
+// of pictures before and after the blur, drawn again on a thread of its own
+// as soon as the radius, the picked or kept materials or the zoom change.
+// Shown modally by the main window's radius label; its size and zoom go back
+// to the form when it closes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "forms/PreviewDrawer.h"
 #include "forms/Texmend_PreviewForm.h"
+#include "win32/FormWindow.h"
 
 namespace texmend::win32 {
 
@@ -27,18 +31,20 @@ public:
     void ShowModal(HWND owner);
 
     HWND Handle() const { return Window; }
-    HWND RadiusEdit() const { return Edit; }
-    HWND MaterialList() const { return List; }
-    HWND Picture() const { return PictureWindow; }
-    HWND MessageLabel() const { return Message; }
-    HWND CloseButton() const { return Close; }
+    HWND Control(forms::TPreviewControl control) const;
+    HWND RadiusEdit() const { return Control(forms::TPreviewControl::RadiusEdit); }
+    HWND MaterialList() const { return Control(forms::TPreviewControl::MaterialList); }
+    HWND KeepCheckBox() const { return Control(forms::TPreviewControl::KeepCheckBox); }
+    HWND Picture() const { return Control(forms::TPreviewControl::PictureBox); }
+    HWND MessageLabel() const { return Control(forms::TPreviewControl::MessageLabel); }
+    HWND CloseButton() const { return Control(forms::TPreviewControl::CloseButton); }
     // What is shown: a sheet (nothing while the message is shown).
     const RgbImage* Sheet() const { return HasSheet ? &Shown : nullptr; }
     // The preview window open now, if any (for the tests and the screenshots).
     static TPreviewWindow* Current();
 
-    // Asks for the sheet of the radius and materials shown now; the one
-    // being drawn, if any, is abandoned.
+    // Asks for the sheet of the radius, materials and zoom shown now; the
+    // one being drawn, if any, is abandoned.
     void Redraw();
     // True until the sheet of the last change is shown.
     bool Drawing() const { return Drawer && Drawer->Drawing(); }
@@ -49,33 +55,30 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandlePicture(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND owner);
-    // The font at `dpi`, given to every control.
-    void ApplyFont(UINT dpi);
     void Layout();
+    // The list's lines (kept ones marked) and the check box, as the form has them.
+    void FillList();
+    void ShowKeepState();
     void MaterialsPicked();
+    void KeepClicked();
+    void SetZoom(forms::TPreviewZoom zoom);
     // Shows the drawer's picture, if it has the newest one.
     void ShowDrawn();
     void UpdateScrollBars();
     void Scroll(int bar, WPARAM wParam);
+    void ScrollTo(int x, int y);
 
     forms::TPreviewForm& Form;
     std::string FirstRadius;
     char DecimalSeparator;
     HWND Window = nullptr;
     HWND Owner = nullptr;
-    HWND RadiusLabel = nullptr;
-    HWND Edit = nullptr;
-    HWND List = nullptr;
-    HWND PictureWindow = nullptr;
-    HWND Message = nullptr;
-    HWND Legend = nullptr;
-    HWND Close = nullptr;
-    HFONT Font = nullptr;
-    UINT Dpi = 96;  // the window's, which its font and places are scaled to
+    TFormWindow Controls;
     std::unique_ptr<forms::TPreviewDrawer> Drawer;
     RgbImage Shown;
     std::vector<uint8_t> ShownBits;  // Shown as the DIB painted
     bool HasSheet = false;
+    int ShownScale = 1;  // the factor the shown sheet is drawn at
     int ScrollX = 0, ScrollY = 0;
     bool Showing = false;
 };

@@ -15,6 +15,15 @@ std::optional<bool> ReadFlag(const std::string& key, const char* name)
     return *number != 0;
 }
 
+// The preview's numbers are written from ints, never negative.
+std::optional<int> ReadInt(const std::string& key, const char* name)
+{
+    const auto number = ReadUserNumber(key, name);
+    if (!number || *number > 0x7FFFFFFFu)
+        return std::nullopt;
+    return static_cast<int>(*number);
+}
+
 }  // namespace
 
 forms::TStoredOptions TRegistrySettingsStore::Load()
@@ -23,6 +32,9 @@ forms::TStoredOptions TRegistrySettingsStore::Load()
     stored.BlurRadius = ReadUserString(Key, forms::kRadiusValue);
     stored.SaveBackup = ReadFlag(Key, forms::kSaveBackupValue);
     stored.UseSkipList = ReadFlag(Key, forms::kUseSkipListValue);
+    stored.PreviewZoom = ReadInt(Key, forms::kPreviewZoomValue);
+    stored.PreviewWidth = ReadInt(Key, forms::kPreviewWidthValue);
+    stored.PreviewHeight = ReadInt(Key, forms::kPreviewHeightValue);
     return stored;
 }
 
@@ -32,6 +44,21 @@ void TRegistrySettingsStore::Save(const std::string& blurRadius, bool saveBackup
         {forms::kRadiusValue, blurRadius},
         {forms::kSaveBackupValue, std::uint32_t{saveBackup ? 1u : 0u}},
         {forms::kUseSkipListValue, std::uint32_t{useSkipList ? 1u : 0u}},
+    };
+    WriteUserValues(Key, values);  // a refused write is ignored: see ISettingsStore::Save
+}
+
+}  // namespace texmend::win32
+
+namespace texmend::win32 {
+
+void TRegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
+{
+    const auto number = [](int value) { return static_cast<std::uint32_t>(value < 0 ? 0 : value); };
+    const UserValue values[] = {
+        {forms::kPreviewZoomValue, number(zoomFactor)},
+        {forms::kPreviewWidthValue, number(width)},
+        {forms::kPreviewHeightValue, number(height)},
     };
     WriteUserValues(Key, values);  // a refused write is ignored: see ISettingsStore::Save
 }

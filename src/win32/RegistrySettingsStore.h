@@ -15,6 +15,7 @@ public:
     // A key that cannot be created or written is passed over in silence, as
     // ISettingsStore::Save says.
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
+    void SavePreview(int zoomFactor, int width, int height) override;
 
 private:
     std::string Key;

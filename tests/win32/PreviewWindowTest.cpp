@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "BoxAnswerer.h"
 #include "conversion/ContainerRun.h"
+#include "formats/LEC_GOB.h"
+#include "forms/FormTables.h"
 #include "forms/FormTexts.h"
 #include "win32/MessagePump.h"
 #include "win32/PreviewWindow.h"
@@ -57,18 +61,41 @@ protected:
     }
 };
 
-TEST_F(PreviewWindowTest, LabelIsABlueLinkWithTheHandCursor)
+// Every link label of both windows, and only they, is blue with the hand
+// cursor, as the tables mark them.
+TEST_F(PreviewWindowTest, LinkLabelsAreBlueWithTheHandCursor)
 {
     TBoxAnswerer answerer;
     OpenWindow();
-    HWND label = Control(TMainControl::Label1);
-    EXPECT_EQ(GetWindowLongW(label, GWL_STYLE) & SS_NOTIFY, SS_NOTIFY);
-    HDC dc = CreateCompatibleDC(nullptr);
-    SendMessageW(Window->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
-    EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 255));
-    DeleteDC(dc);
-    SendMessageW(Window->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(label), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+    EXPECT_EQ(GetWindowLongW(Control(TMainControl::Label1), GWL_STYLE) & SS_NOTIFY, SS_NOTIFY);
+    struct Form {
+        HWND window;
+        const TFormWindow& controls;
+        std::span<const forms::TControlSpec> table;
+    };
+    int links = 0;
+    for (const Form& form : {Form{Window->Handle(), Window->Controls(), forms::MainFormControls()},
+                             Form{Window->Help().Handle(), Window->Help().Controls(), forms::HelpFormControls()}}) {
+        for (std::size_t i = 0; i < form.table.size(); ++i) {
+            const forms::TControlKind kind = form.table[i].Kind;
+            if (kind != forms::TControlKind::Label && kind != forms::TControlKind::LinkLabel)
+                continue;
+            SCOPED_TRACE(form.table[i].Name);
+            const bool link = kind == forms::TControlKind::LinkLabel;
+            links += link ? 1 : 0;
+            HWND label = form.controls.Control(i);
+            HDC dc = CreateCompatibleDC(nullptr);
+            SetTextColor(dc, RGB(1, 2, 3));
+            SendMessageW(form.window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
+            EXPECT_EQ(GetTextColor(dc) == RGB(0, 0, 255), link);
+            DeleteDC(dc);
+            SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+            SendMessageW(form.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(label),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            EXPECT_EQ(GetCursor() == LoadCursorW(nullptr, IDC_HAND), link);
+        }
+    }
+    EXPECT_EQ(links, 3) << "the radius label, the web site and the e-mail address";
 }
 
 TEST_F(PreviewWindowTest, OpensFromTheLabelAtTheRadiusTypedAndDrawsANewOne)
@@ -223,6 +250,283 @@ TEST_F(PreviewWindowTest, RelaysOutOnMaximiseRestoreAndDpiChange)
     EXPECT_TRUE(closeShownMaximised) << "the Close button is painted after maximising";
     EXPECT_TRUE(closeShownRestored) << "and after restoring";
     EXPECT_EQ(closeHeight192, 2 * closeHeight96);
+}
+
+// The bytes of entry `name` in the container at `path`.
+std::vector<uint8_t> EntryBytes(const std::filesystem::path& path, const std::string& name)
+{
+    TGOB directory;
+    directory.LoadDirectory(Narrow(path.wstring()));
+    const int32_t index = directory.FindEntry(name);
+    if (index < 0)
+        return {};
+    const TGOBEntry& entry = directory.Entries[static_cast<std::size_t>(index)];
+    const std::vector<uint8_t> all = ReadAll(path);
+    return {all.begin() + entry.Offset, all.begin() + entry.Offset + entry.Length};
+}
+
+// Picks the list's lines `indices` as the mouse would, and tells the window.
+void PickLines(const TPreviewWindow& preview, std::initializer_list<std::size_t> indices)
+{
+    HWND list = preview.MaterialList();
+    SendMessageW(list, LB_SETSEL, FALSE, -1);
+    for (std::size_t index : indices)
+        SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
+    SendMessageW(preview.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+}
+
+std::wstring LineOf(const TPreviewWindow& preview, std::size_t index)
+{
+    HWND list = preview.MaterialList();
+    std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+bool MarkedKept(const TPreviewWindow& preview, std::size_t index)
+{
+    return LineOf(preview, index).rfind(Wide(forms::kKeptMark), 0) == 0;
+}
+
+// The radius's label opened from the keyboard; the check box keeps one
+// texture, shows "mixed" for a kept and a plain one, ticks and clears both;
+// the list marks what the file says; the file keeps its own line and line
+// ends; and the next GO, without a restart, leaves the kept texture as it was
+// and converts the other.
+TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
+{
+    TBoxAnswerer answerer;
+    OpenWindow();
+    const std::vector<uint8_t> listBefore = ReadAll(Folder / "SkipList.txt");
+    std::string keptName, otherName;
+    {
+        // Let go of before GO: it holds the container open.
+        forms::TPreviewForm materials(Narrow(Container.wstring()), TGame::JediKnight);
+        ASSERT_GE(materials.Materials().size(), 2u);
+        keptName = materials.Materials()[0].Name;
+        otherName = materials.Materials()[1].Name;
+    }
+    const std::vector<uint8_t> keptBefore = EntryBytes(Container, keptName);
+    const std::vector<uint8_t> otherBefore = EntryBytes(Container, otherName);
+
+    // Enter on the focused label, before the probe that answers the window it opens.
+    SetFocus(Control(TMainControl::Label1));
+    PostMessageW(Control(TMainControl::Label1), WM_KEYDOWN, VK_RETURN, 1);
+    TProbe probe;
+    bool opened = false;
+    LRESULT alone = -1, ticked = -1, mixed = -1, both = -1, cleared = -1, none = -1;
+    bool markedAlone = false, markedBoth = false, markedNone = true, disabledWithoutPick = false;
+    std::vector<uint8_t> listTicked, listCleared;
+    probe.Post([&] {
+        TPreviewWindow* preview = TPreviewWindow::Current();
+        if (preview == nullptr)
+            return;
+        opened = true;
+        HWND box = preview->KeepCheckBox();
+        const auto state = [box] { return SendMessageW(box, BM_GETCHECK, 0, 0); };
+        PickLines(*preview, {0});
+        alone = state();
+        SendMessageW(box, BM_CLICK, 0, 0);
+        ticked = state();
+        markedAlone = MarkedKept(*preview, 0) && !MarkedKept(*preview, 1);
+        listTicked = ReadAll(Folder / "SkipList.txt");
+        PickLines(*preview, {0, 1});
+        mixed = state();
+        SendMessageW(box, BM_CLICK, 0, 0);
+        both = state();
+        markedBoth = MarkedKept(*preview, 0) && MarkedKept(*preview, 1);
+        SendMessageW(box, BM_CLICK, 0, 0);
+        cleared = state();
+        markedNone = MarkedKept(*preview, 0) || MarkedKept(*preview, 1);
+        listCleared = ReadAll(Folder / "SkipList.txt");
+        PickLines(*preview, {});
+        none = state();
+        disabledWithoutPick = !IsWindowEnabled(box);
+        PickLines(*preview, {0});
+        SendMessageW(box, BM_CLICK, 0, 0);
+        SendMessageW(preview->CloseButton(), BM_CLICK, 0, 0);
+    });
+    PumpWaitingMessages();
+
+    ASSERT_TRUE(opened) << "Enter on the focused label opened no preview window";
+    EXPECT_EQ(alone, BST_UNCHECKED);
+    EXPECT_EQ(ticked, BST_CHECKED);
+    EXPECT_TRUE(markedAlone);
+    std::vector<uint8_t> expected = listBefore;
+    expected.insert(expected.end(), keptName.begin(), keptName.end());
+    expected.insert(expected.end(), {'\r', '\n'});
+    EXPECT_EQ(listTicked, expected) << "the name added as a line, the file's own line and CR LF kept";
+    EXPECT_EQ(mixed, BST_INDETERMINATE);
+    EXPECT_EQ(both, BST_CHECKED);
+    EXPECT_TRUE(markedBoth);
+    EXPECT_EQ(cleared, BST_UNCHECKED);
+    EXPECT_FALSE(markedNone);
+    EXPECT_EQ(listCleared, listBefore) << "unticking gives the file back byte for byte";
+    EXPECT_EQ(none, BST_UNCHECKED);
+    EXPECT_TRUE(disabledWithoutPick);
+    EXPECT_EQ(ReadAll(Folder / "SkipList.txt"), expected);
+
+    Click(TMainControl::GOButton);
+    EXPECT_EQ(TextOf(TMainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
+        << Narrow(TextOf(TMainControl::ProgressLabel));
+    EXPECT_EQ(EntryBytes(Container, keptName), keptBefore) << "kept as it is by the next run";
+    EXPECT_NE(EntryBytes(Container, otherName), otherBefore) << "the other texture is converted";
+    EXPECT_EQ(answerer.Unexpected(), 0) << (answerer.Seen().empty() ? "" : Narrow(answerer.Seen().back().Text));
+}
+
+// A list that cannot be written is a clear error box, and nothing changes.
+TEST_F(PreviewWindowTest, AListThatCannotBeWrittenIsAnErrorAndChangesNothing)
+{
+    // After the start a folder stands where the list was read, and the
+    // player's own list would go below a file: neither can be written.
+    const std::filesystem::path list = Folder / "SkipList.txt";
+    WriteAll(Folder / "blocker", {'x'});
+    const std::string programFolder = Narrow((Folder / "blocker" / "bin").wstring());
+    AdjustServices = [programFolder](forms::TMainFormServices& services) {
+        services.ProgramFolder = [programFolder] { return programFolder; };
+    };
+    TBoxAnswerer answerer({TAnswer::Ok});
+    OpenWindow();
+    std::filesystem::remove(list);
+    std::filesystem::create_directory(list);
+    TProbe probe;
+    bool opened = false;
+    LRESULT state = -1;
+    bool marked = true;
+    probe.Post([&] {
+        TPreviewWindow* preview = TPreviewWindow::Current();
+        if (preview == nullptr)
+            return;
+        opened = true;
+        PickLines(*preview, {0});
+        SendMessageW(preview->KeepCheckBox(), BM_CLICK, 0, 0);
+        state = SendMessageW(preview->KeepCheckBox(), BM_GETCHECK, 0, 0);
+        marked = MarkedKept(*preview, 0);
+        SendMessageW(preview->CloseButton(), BM_CLICK, 0, 0);
+    });
+    ClickLabel();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].Title, Wide(forms::kErrorTitle));
+    EXPECT_EQ(answerer.Seen()[0].Text.rfind(Wide(forms::kSkipListEditFailed), 0), 0u)
+        << Narrow(answerer.Seen()[0].Text);
+    EXPECT_EQ(state, BST_UNCHECKED);
+    EXPECT_FALSE(marked);
+    EXPECT_TRUE(std::filesystem::is_directory(list));
+    EXPECT_FALSE(std::filesystem::exists(Folder / "blocker" / "bin"));
+}
+
+// The zoom buttons change the picture's size (the picture scrolls when it is
+// larger than its room); the window's size and zoom come back at the next
+// opening and after the program starts again.
+TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
+{
+    TBoxAnswerer answerer;
+    OpenWindow();
+    TProbe probe;
+    bool opened = false, zoom4Pressed = false, zoom1Released = false, scrolls = false;
+    int width1 = 0, width4 = 0;
+    std::vector<bool> wheelSteps;
+    const auto waitForWidth = [](TPreviewWindow& preview, int unlike) {
+        int width = 0;
+        PumpUntil([&] {
+            const RgbImage* sheet = preview.Sheet();
+            width = sheet && !preview.Drawing() ? sheet->Width : 0;
+            return width > 0 && width != unlike;
+        });
+        return width;
+    };
+    probe.Post([&] {
+        TPreviewWindow* preview = TPreviewWindow::Current();
+        if (preview == nullptr)
+            return;
+        opened = true;
+        SendMessageW(preview->Control(forms::TPreviewControl::Zoom1Button), BM_CLICK, 0, 0);
+        PumpUntil([&] { return !preview->Drawing(); });
+        width1 = waitForWidth(*preview, 0);
+        SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_CLICK, 0, 0);
+        width4 = waitForWidth(*preview, width1);
+        zoom4Pressed =
+            SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        zoom1Released =
+            SendMessageW(preview->Control(forms::TPreviewControl::Zoom1Button), BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+        // Ctrl+wheel steps from the zoom chosen: up to 8x, down twice to 2x, up to 4x again.
+        const auto wheel = [preview](int notches) {
+            SendMessageW(preview->Picture(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, notches * WHEEL_DELTA), 0);
+        };
+        const auto pressed = [preview](forms::TPreviewControl button) {
+            return SendMessageW(preview->Control(button), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        };
+        wheel(1);
+        wheelSteps.push_back(pressed(forms::TPreviewControl::Zoom8Button));
+        wheel(-1);
+        wheel(-1);
+        wheelSteps.push_back(pressed(forms::TPreviewControl::Zoom2Button));
+        wheel(1);
+        wheelSteps.push_back(pressed(forms::TPreviewControl::Zoom4Button));
+        waitForWidth(*preview, 0);
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        GetScrollInfo(preview->Picture(), SB_HORZ, &info);
+        RECT room{};
+        GetClientRect(preview->Picture(), &room);
+        scrolls = info.nMax + 1 == width4 && static_cast<int>(info.nPage) == room.right && room.right < width4;
+        // A size of the player's own.
+        RECT window{};
+        GetWindowRect(preview->Handle(), &window);
+        RECT client{};
+        GetClientRect(preview->Handle(), &client);
+        const int frameWidth = (window.right - window.left) - client.right;
+        const int frameHeight = (window.bottom - window.top) - client.bottom;
+        const UINT dpi = WindowDpi(preview->Handle());
+        SetWindowPos(preview->Handle(), nullptr, 0, 0, Scale(600, dpi) + frameWidth, Scale(400, dpi) + frameHeight,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
+    });
+    ClickLabel();
+    ASSERT_TRUE(opened);
+    EXPECT_GT(width4, 3 * width1 / 2) << "4x draws the pictures four times as wide; the labels stay";
+    EXPECT_TRUE(zoom4Pressed && zoom1Released);
+    EXPECT_EQ(wheelSteps, (std::vector<bool>{true, true, true})) << "Ctrl+wheel: 8x, 2x, 4x";
+    EXPECT_TRUE(scrolls) << "the picture scrolls sideways when larger than its room";
+
+    const auto reopen = [&](RECT& client, bool& zoom4) {
+        TProbe again;
+        again.Post([&] {
+            TPreviewWindow* preview = TPreviewWindow::Current();
+            if (preview == nullptr)
+                return;
+            GetClientRect(preview->Handle(), &client);
+            zoom4 =
+                SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_GETCHECK, 0, 0) == BST_CHECKED;
+            PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
+        });
+        ClickLabel();
+    };
+    const UINT dpi = WindowDpi(Window->Handle());
+    RECT client{};
+    bool zoom4 = false;
+    reopen(client, zoom4);
+    EXPECT_EQ(client.right, Scale(600, dpi));
+    EXPECT_EQ(client.bottom, Scale(400, dpi));
+    EXPECT_TRUE(zoom4);
+
+    // Closing the program stores them; the next start opens the preview so.
+    CloseByTitleBar();
+    const forms::TStoredOptions stored = Settings->Load();
+    EXPECT_EQ(stored.PreviewZoom, 4);
+    EXPECT_EQ(stored.PreviewWidth, 600);
+    EXPECT_EQ(stored.PreviewHeight, 400);
+    Window.reset();
+    OpenWindow();
+    client = RECT{};
+    zoom4 = false;
+    reopen(client, zoom4);
+    EXPECT_EQ(client.right, Scale(600, dpi));
+    EXPECT_TRUE(zoom4);
+    EXPECT_EQ(answerer.Unexpected(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +192,63 @@ int wmain(int argc, wchar_t** argv)
         ShowWindow(preview->Handle(), SW_RESTORE);
         drawn();
         Capture(preview->Handle(), L"preview-restored.bmp", true);
+        PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
+    });
+    window.Logic().Label1Click();
+
+    // Three textures of different sizes picked, the first two kept through
+    // the skip list (the one in the working folder the script made), at 4x.
+    PostStep([] {
+        win32::TPreviewWindow* preview = win32::TPreviewWindow::Current();
+        if (preview == nullptr) {
+            std::fprintf(stderr, "win32-screenshots: the radius's label opened no preview window\n");
+            ++failures;
+            return;
+        }
+        HWND list = preview->MaterialList();
+        const auto pick = [preview, list](const std::vector<int>& lines) {
+            SendMessageW(list, LB_SETSEL, FALSE, -1);
+            for (int line : lines)
+                SendMessageW(list, LB_SETSEL, TRUE, line);
+            SendMessageW(preview->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(list));
+        };
+        // A line reads "NAME  WxH, level L": the first three sizes met.
+        std::vector<int> lines;
+        std::vector<std::wstring> sizes;
+        const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count && lines.size() < 3; ++i) {
+            std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+            text.resize(
+                static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+            const std::size_t gap = text.find(L"  ");
+            const std::wstring size =
+                gap == std::wstring::npos ? L"" : text.substr(gap + 2, text.find(L',', gap) - gap - 2);
+            if (!size.empty() && std::find(sizes.begin(), sizes.end(), size) == sizes.end()) {
+                sizes.push_back(size);
+                lines.push_back(i);
+            }
+        }
+        if (lines.size() < 3) {
+            std::fprintf(stderr, "win32-screenshots: the sample has fewer than three texture sizes\n");
+            ++failures;
+        }
+        HWND keep = preview->KeepCheckBox();
+        for (std::size_t i = 0; i < std::min<std::size_t>(2, lines.size()); ++i) {
+            pick({lines[i]});
+            if (SendMessageW(keep, BM_GETCHECK, 0, 0) != BST_CHECKED)
+                SendMessageW(keep, BM_CLICK, 0, 0);
+        }
+        pick(lines);
+        // Tall enough for the three rows at 4x.
+        SetWindowPos(preview->Handle(), nullptr, 0, 0, 900, 760, SWP_NOZORDER);
+        SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_CLICK, 0, 0);
+        for (int waited = 0; preview->Drawing() && waited < 10000; waited += 10) {
+            win32::PumpWaitingMessages();
+            Sleep(10);
+        }
+        win32::PumpWaitingMessages();
+        Capture(preview->Handle(), L"preview-kept-4x.bmp", true);
         PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
     });
     window.Logic().Label1Click();
