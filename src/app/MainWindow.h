@@ -19,21 +19,21 @@ class QPushButton;
 
 namespace texmend::app {
 
-class THelpWindow;
+class HelpWindow;
 
-class TMainWindow : public QDialog, private forms::IMainFormView {
+class MainWindow : public QDialog, private forms::IMainFormView {
     Q_OBJECT
 
 public:
     // Builds the window and runs FormCreate: settings, games, skip list.
-    explicit TMainWindow(forms::TMainFormServices services = forms::TMainFormServices::Platform(),
-                         QWidget* parent = nullptr);
-    ~TMainWindow() override;
+    explicit MainWindow(forms::MainFormServices services = forms::MainFormServices::Platform(),
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The window Help shows modally; set once both windows exist.
-    void SetHelpWindow(THelpWindow* helpWindow) { HelpWindow = helpWindow; }
+    void SetHelpWindow(HelpWindow* helpWindow) { helpWindow_ = helpWindow; }
 
-    QWidget* Control(forms::TMainControl control) const;
+    QWidget* Control(forms::MainControl control) const;
 
     // Controls, named as on the form.
     QPushButton* GOButton = nullptr;
@@ -53,7 +53,7 @@ public:
     QPushButton* RestoreButton = nullptr;
 
 private:
-    TQtSettingsStore Store;
+    QtSettingsStore Store;
 
 public:
     // What the window does; its state (FBusy, the game paths, ...) is here.
@@ -63,13 +63,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QCheckBox* CheckBox(forms::TMainControl checkBox) const;
+    QCheckBox* CheckBox(forms::MainControl checkBox) const;
 
     // IMainFormView
-    bool IsChecked(forms::TMainControl checkBox) override;
-    void SetChecked(forms::TMainControl checkBox, bool checked) override;
-    void SetEnabled(forms::TMainControl control, bool enabled) override;
-    void SetToolTip(forms::TMainControl control, const std::string& text) override;
+    bool IsChecked(forms::MainControl checkBox) override;
+    void SetChecked(forms::MainControl checkBox, bool checked) override;
+    void SetEnabled(forms::MainControl control, bool enabled) override;
+    void SetToolTip(forms::MainControl control, const std::string& text) override;
     std::string BlurText() override;
     void SetBlurText(const std::string& text) override;
     char DecimalSeparator() override;
@@ -86,7 +86,7 @@ private:
     void CloseWindow() override;
 
     std::vector<QWidget*> Controls;
-    THelpWindow* HelpWindow = nullptr;
+    HelpWindow* helpWindow_ = nullptr;
 };
 
 }  // namespace texmend::app

@@ -23,14 +23,14 @@ class QScrollArea;
 
 namespace texmend::app {
 
-class TPreviewWindow : public QDialog {
+class PreviewWindow : public QDialog {
     Q_OBJECT
 
 public:
     // Opens at the form's window size (the table's when none) and zoom, and
     // starts drawing the first sheet; it is shown once drawn.
-    TPreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
-                   QWidget* parent = nullptr);
+    PreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
+                  QWidget* parent = nullptr);
 
     QLabel* RadiusLabel = nullptr;
     QLineEdit* RadiusEdit = nullptr;
@@ -53,7 +53,7 @@ public:
     bool Drawing() const { return Drawer.Drawing(); }
     forms::TPreviewForm& Logic() const { return Form; }
     // The zoom buttons' click: what the form draws at from now on.
-    void ChooseZoom(forms::TPreviewZoom zoom);
+    void ChooseZoom(forms::PreviewZoom zoom);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -74,7 +74,7 @@ private:
     std::vector<QWidget*> Controls;  // by table row
     // The factor of the sheet shown, for Ctrl+wheel at "fit".
     int ShownScale = 1;
-    forms::TPreviewDrawer Drawer;
+    forms::PreviewDrawer Drawer;
 };
 
 }  // namespace texmend::app

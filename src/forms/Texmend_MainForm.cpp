@@ -30,9 +30,9 @@ std::string FolderOf(const std::string& file, const std::string& workingFolder)
 
 }  // namespace
 
-TMainFormServices TMainFormServices::Platform()
+MainFormServices MainFormServices::Platform()
 {
-    TMainFormServices services;
+    MainFormServices services;
     services.ReadGamePath = [](const GameKey& key) { return texmend::ReadGamePath(key); };
     services.FreeDiskSpace = [](const std::string& path) { return texmend::FreeDiskSpace(path); };
     services.SameVolume = [](const std::string& a, const std::string& b) { return texmend::SameVolume(a, b); };
@@ -49,7 +49,7 @@ TMainFormServices TMainFormServices::Platform()
     return services;
 }
 
-TMainForm::TMainForm(IMainFormView& view, ISettingsStore& settings, TMainFormServices services)
+TMainForm::TMainForm(IMainFormView& view, ISettingsStore& settings, MainFormServices services)
     : View(view), Settings(settings), Services(std::move(services)), FProgressThrottle(Services.Now)
 {
 }
@@ -96,13 +96,13 @@ void TMainForm::FormClose()
 
 void TMainForm::LoadSettings()
 {
-    const TStoredOptions stored = Settings.Load();
+    const StoredOptions stored = Settings.Load();
     if (stored.BlurRadius)
         View.SetBlurText(*stored.BlurRadius);
     if (stored.SaveBackup)
-        View.SetChecked(TMainControl::BackupCheckBox, *stored.SaveBackup);
+        View.SetChecked(MainControl::BackupCheckBox, *stored.SaveBackup);
     if (stored.UseSkipList)
-        View.SetChecked(TMainControl::SkipCheckBox, *stored.UseSkipList);
+        View.SetChecked(MainControl::SkipCheckBox, *stored.UseSkipList);
     if (stored.PreviewZoom)
         FPreviewZoom = ZoomFromFactor(*stored.PreviewZoom);
     // A size the window could not have had (hand-edited, say) is the table's.
@@ -117,8 +117,8 @@ void TMainForm::LoadSettings()
 
 void TMainForm::SaveSettings()
 {
-    Settings.Save(View.BlurText(), View.IsChecked(TMainControl::BackupCheckBox),
-                  View.IsChecked(TMainControl::SkipCheckBox));
+    Settings.Save(View.BlurText(), View.IsChecked(MainControl::BackupCheckBox),
+                  View.IsChecked(MainControl::SkipCheckBox));
     Settings.SavePreview(ZoomFactor(FPreviewZoom), FPreviewWidth, FPreviewHeight);
 }
 
@@ -126,15 +126,15 @@ void TMainForm::DetectGames()
 {
     FJKPath = Services.ReadGamePath(kJediKnightKey);
     FMotsPath = Services.ReadGamePath(kMysteriesOfTheSithKey);
-    const auto found = [this](const std::string& path, TMainControl box) {
+    const auto found = [this](const std::string& path, MainControl box) {
         if (path.empty())
             return;
         View.SetEnabled(box, true);
         View.SetChecked(box, true);
         View.SetToolTip(box, path);
     };
-    found(FJKPath, TMainControl::JKCheckBox);
-    found(FMotsPath, TMainControl::MOTSCheckBox);
+    found(FJKPath, MainControl::JKCheckBox);
+    found(FMotsPath, MainControl::MOTSCheckBox);
 }
 
 SkipListFolders TMainForm::SkipFolders() const
@@ -145,7 +145,7 @@ SkipListFolders TMainForm::SkipFolders() const
 
 void TMainForm::LoadSkipList()
 {
-    FSkipList = TSkipList{};
+    FSkipList = SkipList{};
     FSkipListPath.clear();
     const std::vector<std::string> places = SkipListPlaces(SkipFolders());
     const std::string path = FirstSkipList(places);
@@ -153,7 +153,7 @@ void TMainForm::LoadSkipList()
         View.ShowWarning(SkipListMissingMessage(places));
         return;
     }
-    FSkipList = TSkipList::FromFile(path);
+    FSkipList = SkipList::FromFile(path);
     FSkipListPath = path;
 }
 
@@ -181,9 +181,9 @@ bool TMainForm::HasEnoughDiskSpace()
         }
         volumes.push_back({folder, bytes});
     };
-    if (View.IsChecked(TMainControl::JKCheckBox))
+    if (View.IsChecked(MainControl::JKCheckBox))
         need(FJKPath, kJediKnightSpaceNeeded);
-    if (View.IsChecked(TMainControl::MOTSCheckBox))
+    if (View.IsChecked(MainControl::MOTSCheckBox))
         need(FMotsPath, kMotsSpaceNeeded);
 
     if (volumes.empty())
@@ -212,7 +212,7 @@ void TMainForm::GOButtonClick()
         View.ShowWarning(kNotEnoughSpace);
         return;
     }
-    if (!View.IsChecked(TMainControl::JKCheckBox) && !View.IsChecked(TMainControl::MOTSCheckBox)) {
+    if (!View.IsChecked(MainControl::JKCheckBox) && !View.IsChecked(MainControl::MOTSCheckBox)) {
         View.ShowWarning(kNoGamesSelected);
         return;
     }
@@ -221,9 +221,9 @@ void TMainForm::GOButtonClick()
     try {
         // The boxes are read again after the first run: the user may have
         // unchecked the second game meanwhile.
-        if (View.IsChecked(TMainControl::JKCheckBox))
+        if (View.IsChecked(MainControl::JKCheckBox))
             ConvertContainer(FJKPath);
-        if (!FCancelRequested && View.IsChecked(TMainControl::MOTSCheckBox))
+        if (!FCancelRequested && View.IsChecked(MainControl::MOTSCheckBox))
             ConvertContainer(FMotsPath);
     } catch (const AccessDeniedError& error) {
         FBusy = false;
@@ -256,9 +256,9 @@ void TMainForm::HelpButtonClick()
 
 std::string TMainForm::PreviewContainer()
 {
-    if (!FJKPath.empty() && View.IsChecked(TMainControl::JKCheckBox))
+    if (!FJKPath.empty() && View.IsChecked(MainControl::JKCheckBox))
         return FJKPath;
-    if (!FMotsPath.empty() && View.IsChecked(TMainControl::MOTSCheckBox))
+    if (!FMotsPath.empty() && View.IsChecked(MainControl::MOTSCheckBox))
         return FMotsPath;
     return FJKPath.empty() ? FMotsPath : FJKPath;
 }
@@ -274,11 +274,11 @@ void TMainForm::Label1Click()
         View.ShowWarning(kPreviewNoGame);
         return;
     }
-    TPreviewSkipList skipList;
+    PreviewSkipList skipList;
     skipList.List = FSkipList;
     skipList.Path = FSkipListPath;
     skipList.Folders = SkipFolders();
-    skipList.InUse = View.IsChecked(TMainControl::SkipCheckBox);
+    skipList.InUse = View.IsChecked(MainControl::SkipCheckBox);
     std::optional<TPreviewForm> preview;
     try {
         preview.emplace(container, GameOf(container), std::move(skipList));
@@ -306,14 +306,14 @@ void TMainForm::RestoreButtonClick()
     if (FBusy)
         return;
     WaitForAbandonedDrawings();
-    if (!View.IsChecked(TMainControl::JKCheckBox) && !View.IsChecked(TMainControl::MOTSCheckBox)) {
+    if (!View.IsChecked(MainControl::JKCheckBox) && !View.IsChecked(MainControl::MOTSCheckBox)) {
         View.ShowWarning(kNoGamesSelected);
         return;
     }
     try {
-        if (View.IsChecked(TMainControl::JKCheckBox))
+        if (View.IsChecked(MainControl::JKCheckBox))
             RestoreBackup(FJKPath);
-        if (View.IsChecked(TMainControl::MOTSCheckBox))
+        if (View.IsChecked(MainControl::MOTSCheckBox))
             RestoreBackup(FMotsPath);
     } catch (const AccessDeniedError& error) {
         FolderRefused(error);
@@ -434,12 +434,12 @@ bool TMainForm::CancelRequested()
 
 bool TMainForm::UseSkipList()
 {
-    return View.IsChecked(TMainControl::SkipCheckBox);
+    return View.IsChecked(MainControl::SkipCheckBox);
 }
 
 bool TMainForm::KeepBackup()
 {
-    return View.IsChecked(TMainControl::BackupCheckBox);
+    return View.IsChecked(MainControl::BackupCheckBox);
 }
 
 bool TMainForm::ConfirmRestore(TGame, const std::string& question)

@@ -21,7 +21,7 @@
 namespace texmend::forms {
 
 // What the form asks of the machine; tests put their own answers here.
-struct TMainFormServices {
+struct MainFormServices {
     // The container of a game, "" when the game was not found.
     std::function<std::string(const GameKey&)> ReadGamePath;
     // Bytes free to the user on the volume holding an existing path, -1 when unknown.
@@ -31,7 +31,7 @@ struct TMainFormServices {
     // whose volume is measured when no game is selected.
     std::function<std::string()> WorkingFolder;
     // The clock a run's progress is paced by (SteadyClock when empty).
-    TClock Now;
+    Clock Now;
     // The user's configuration folder and the program's own folder, where the
     // skip list is looked for next ("" or unset: none).
     std::function<std::string()> ConfigHome;
@@ -43,14 +43,13 @@ struct TMainFormServices {
     std::function<bool(const std::string& workingFolder)> StartAsAdministrator;
 
     // The platform layer's answers.
-    static TMainFormServices Platform();
+    static MainFormServices Platform();
 };
 
 class TMainForm : private RunHost, private RestoreHost {
 public:
     // Keeps references to both; nothing is read or shown until FormCreate.
-    TMainForm(IMainFormView& view, ISettingsStore& settings,
-              TMainFormServices services = TMainFormServices::Platform());
+    TMainForm(IMainFormView& view, ISettingsStore& settings, MainFormServices services = MainFormServices::Platform());
     ~TMainForm() override;
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
@@ -96,14 +95,14 @@ public:
     int32_t FMatCount = 0;
     std::string FJKPath;
     std::string FMotsPath;
-    TPaletteSet FPalettes{};
-    TSkipList FSkipList;
+    PaletteSet FPalettes{};
+    SkipList FSkipList;
     // The file FSkipList was read from; "" when none was found. Both change
     // when the preview window edits the list.
     std::string FSkipListPath;
     // The preview window's zoom and size (0: the table's), from one opening
     // to the next and, through the settings, from one start to the next.
-    TPreviewZoom FPreviewZoom = TPreviewZoom::Fit;
+    PreviewZoom FPreviewZoom = PreviewZoom::Fit;
     int FPreviewWidth = 0;
     int FPreviewHeight = 0;
 
@@ -139,7 +138,7 @@ private:
 
     IMainFormView& View;
     ISettingsStore& Settings;
-    TMainFormServices Services;
+    MainFormServices Services;
     // The window was closed during a run: close it once the run has stopped.
     bool FCloseWhenIdle = false;
     // While a run converts a container's backup again, the progress caption
@@ -151,7 +150,7 @@ private:
     std::string FProgressCaption;
     bool FProgressPending = false;
     bool FProgressLast = false;
-    TPaintThrottle FProgressThrottle;
+    PaintThrottle FProgressThrottle;
 };
 
 }  // namespace texmend::forms

@@ -9,27 +9,27 @@
 
 namespace texmend::win32 {
 
-using forms::TButtonPicture;
-using forms::TControlKind;
-using forms::TControlSpec;
+using forms::ButtonPicture;
+using forms::ControlKind;
+using forms::ControlSpec;
 
 namespace {
 
 constexpr int kFirstControlId = 100;
 constexpr int kPictureSize = 16;
 
-int PictureId(TButtonPicture picture)
+int PictureId(ButtonPicture picture)
 {
     switch (picture) {
-    case TButtonPicture::Ok:
+    case ButtonPicture::Ok:
         return IDI_OK;
-    case TButtonPicture::Cancel:
+    case ButtonPicture::Cancel:
         return IDI_CANCEL;
-    case TButtonPicture::Retry:
+    case ButtonPicture::Retry:
         return IDI_RETRY;
-    case TButtonPicture::Help:
+    case ButtonPicture::Help:
         return IDI_HELPBUTTON;
-    case TButtonPicture::None:
+    case ButtonPicture::None:
         break;
     }
     return 0;
@@ -41,28 +41,28 @@ struct ClassAndStyle {
     DWORD ExStyle;
 };
 
-ClassAndStyle NativeControl(const TControlSpec& spec)
+ClassAndStyle NativeControl(const ControlSpec& spec)
 {
     const DWORD labelAlignment = spec.Centred ? SS_CENTER : SS_LEFT;
     const DWORD common = WS_CHILD | WS_VISIBLE | (spec.TabStop ? WS_TABSTOP : 0u) | (spec.Enabled ? 0u : WS_DISABLED);
     switch (spec.Kind) {
-    case TControlKind::Button:
+    case ControlKind::Button:
         return {WC_BUTTONW, common | (spec.DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
-    case TControlKind::CheckBox:
+    case ControlKind::CheckBox:
         return {WC_BUTTONW, common | BS_AUTOCHECKBOX, 0};
-    case TControlKind::GroupBox:
+    case ControlKind::GroupBox:
         return {WC_BUTTONW, common | BS_GROUPBOX, 0};
-    case TControlKind::Edit:
+    case ControlKind::Edit:
         return {WC_EDITW, common | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
-    case TControlKind::Label:
+    case ControlKind::Label:
         return {WC_STATICW, common | labelAlignment, 0};
-    case TControlKind::LinkLabel:
+    case ControlKind::LinkLabel:
         return {WC_STATICW, common | labelAlignment | SS_NOTIFY | SS_NOPREFIX, 0};
-    case TControlKind::ProgressBar:
+    case ControlKind::ProgressBar:
         return {PROGRESS_CLASSW, common, 0};
-    case TControlKind::ListBox:
+    case ControlKind::ListBox:
         return {WC_LISTBOXW, common | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, WS_EX_CLIENTEDGE};
-    case TControlKind::PictureBox:
+    case ControlKind::PictureBox:
         // The preview window draws its picture itself.
         return {WC_STATICW, common, WS_EX_CLIENTEDGE};
     }
@@ -71,7 +71,7 @@ ClassAndStyle NativeControl(const TControlSpec& spec)
 
 }  // namespace
 
-TFormWindow::~TFormWindow()
+FormWindow::~FormWindow()
 {
     ReleaseGdi();
     for (HICON icon : Icons) {
@@ -80,8 +80,8 @@ TFormWindow::~TFormWindow()
     }
 }
 
-HWND TFormWindow::CreateTopLevel(const wchar_t* className, const forms::TFormSpec& form, DWORD exStyle, HWND owner,
-                                 void* self)
+HWND FormWindow::CreateTopLevel(const wchar_t* className, const forms::FormSpec& form, DWORD exStyle, HWND owner,
+                                void* self)
 {
     const DWORD style = WindowStyle(form);
     const SIZE size = WindowSize(form, style, exStyle, WindowDpi(owner));
@@ -91,7 +91,7 @@ HWND TFormWindow::CreateTopLevel(const wchar_t* className, const forms::TFormSpe
                            nullptr, GetModuleHandleW(nullptr), self);
 }
 
-void TFormWindow::SetIcon(int iconId)
+void FormWindow::SetIcon(int iconId)
 {
     for (int i = 0; i < 2; ++i) {
         HICON old = Icons[i];
@@ -102,14 +102,14 @@ void TFormWindow::SetIcon(int iconId)
     }
 }
 
-void TFormWindow::FocusInitial()
+void FormWindow::FocusInitial()
 {
     const int row = forms::InitialFocus(Specs);
     if (row >= 0)
         SetFocus(Controls[static_cast<std::size_t>(row)]);
 }
 
-std::optional<LRESULT> TFormWindow::HandleShared(UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> FormWindow::HandleShared(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CTLCOLORSTATIC: {
@@ -145,7 +145,7 @@ std::optional<LRESULT> TFormWindow::HandleShared(UINT message, WPARAM wParam, LP
     }
 }
 
-int TFormWindow::IndexOfControl(HWND control) const
+int FormWindow::IndexOfControl(HWND control) const
 {
     for (std::size_t i = 0; i < Controls.size(); ++i) {
         if (control != nullptr && Controls[i] == control)
@@ -154,7 +154,7 @@ int TFormWindow::IndexOfControl(HWND control) const
     return -1;
 }
 
-void TFormWindow::ReleaseGdi()
+void FormWindow::ReleaseGdi()
 {
     for (HFONT& font : OwnFonts) {
         if (font)
@@ -171,7 +171,7 @@ void TFormWindow::ReleaseGdi()
     }
 }
 
-DWORD TFormWindow::WindowStyle(const forms::TFormSpec& form)
+DWORD FormWindow::WindowStyle(const forms::FormSpec& form)
 {
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
     if (form.MinimizeBox)
@@ -181,14 +181,14 @@ DWORD TFormWindow::WindowStyle(const forms::TFormSpec& form)
     return style;
 }
 
-SIZE TFormWindow::WindowSize(const forms::TFormSpec& form, DWORD style, DWORD exStyle, UINT dpi)
+SIZE FormWindow::WindowSize(const forms::FormSpec& form, DWORD style, DWORD exStyle, UINT dpi)
 {
     RECT rect{0, 0, Scale(form.ClientWidth, dpi), Scale(form.ClientHeight, dpi)};
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-int TFormWindow::CommandId(std::size_t index) const
+int FormWindow::CommandId(std::size_t index) const
 {
     if (Specs[index].DefaultButton)
         return IDOK;
@@ -197,7 +197,7 @@ int TFormWindow::CommandId(std::size_t index) const
     return kFirstControlId + static_cast<int>(index);
 }
 
-int TFormWindow::IndexOfCommand(int commandId) const
+int FormWindow::IndexOfCommand(int commandId) const
 {
     for (std::size_t i = 0; i < Specs.size(); ++i) {
         if (CommandId(i) == commandId)
@@ -206,12 +206,12 @@ int TFormWindow::IndexOfCommand(int commandId) const
     return -1;
 }
 
-HFONT TFormWindow::FontOf(std::size_t index) const
+HFONT FormWindow::FontOf(std::size_t index) const
 {
     return OwnFonts[index] ? OwnFonts[index] : FormFont;
 }
 
-void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<const TControlSpec> controls)
+void FormWindow::Build(HWND window, const forms::FormSpec& form, std::span<const ControlSpec> controls)
 {
     Window = window;
     Form = &form;
@@ -227,27 +227,27 @@ void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<con
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
     // Creation order is the table's, which is the Tab order.
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const TControlSpec& spec = controls[i];
+        const ControlSpec& spec = controls[i];
         const ClassAndStyle native = NativeControl(spec);
         const std::wstring caption = Wide(spec.Caption);
         HWND control =
             CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(), native.Style, 0, 0, 0, 0, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(i))), instance, nullptr);
         Controls[i] = control;
-        if (spec.Kind == TControlKind::CheckBox)
+        if (spec.Kind == ControlKind::CheckBox)
             SendMessageW(control, BM_SETCHECK, spec.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
-        if (spec.Kind == TControlKind::ProgressBar)
+        if (spec.Kind == ControlKind::ProgressBar)
             SendMessageW(control, PBM_SETRANGE32, 0, 100);
         if (spec.DefaultButton)
             DefaultId = TabledDefaultId = IDOK;
         // The focus moving onto or off a push button moves the default
         // border, which a window of our own class (not the dialog class)
         // would otherwise leave where the dialog manager put it.
-        if (spec.Kind == TControlKind::Button)
+        if (spec.Kind == ControlKind::Button)
             SetWindowSubclass(control, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
         // A link that takes the focus is pressed by Enter or Space, and
         // shows the focus as a button does.
-        if (spec.Kind == TControlKind::LinkLabel && spec.TabStop)
+        if (spec.Kind == ControlKind::LinkLabel && spec.TabStop)
             SetWindowSubclass(control, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
         if (spec.ToolTip)
             SetToolTip(i, spec.ToolTip);
@@ -255,10 +255,10 @@ void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<con
     Layout(WindowDpi(window));
 }
 
-LRESULT CALLBACK TFormWindow::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR self)
+LRESULT CALLBACK FormWindow::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR self)
 {
-    auto* form = reinterpret_cast<TFormWindow*>(self);
+    auto* form = reinterpret_cast<FormWindow*>(self);
     switch (message) {
     case WM_SETFOCUS:
         form->DefaultFollowsFocus(button);
@@ -275,7 +275,7 @@ LRESULT CALLBACK TFormWindow::ButtonProc(HWND button, UINT message, WPARAM wPara
     return DefSubclassProc(button, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TFormWindow::LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+LRESULT CALLBACK FormWindow::LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     switch (message) {
     case WM_GETDLGCODE:
@@ -315,7 +315,7 @@ LRESULT CALLBACK TFormWindow::LinkProc(HWND link, UINT message, WPARAM wParam, L
     return DefSubclassProc(link, message, wParam, lParam);
 }
 
-void TFormWindow::DefaultFollowsFocus(HWND focus)
+void FormWindow::DefaultFollowsFocus(HWND focus)
 {
     for (std::size_t i = 0; i < Specs.size(); ++i) {
         if (Controls[i] == focus && focus != nullptr && IsPushButton(i)) {
@@ -326,7 +326,7 @@ void TFormWindow::DefaultFollowsFocus(HWND focus)
     SetDefaultCommand(TabledDefaultId);
 }
 
-void TFormWindow::SetDefaultCommand(int commandId)
+void FormWindow::SetDefaultCommand(int commandId)
 {
     DefaultId = commandId;
     for (std::size_t i = 0; i < Specs.size(); ++i) {
@@ -340,7 +340,7 @@ void TFormWindow::SetDefaultCommand(int commandId)
     }
 }
 
-void TFormWindow::SetToolTip(std::size_t index, const std::string& text)
+void FormWindow::SetToolTip(std::size_t index, const std::string& text)
 {
     if (!ToolTips)
         return;
@@ -356,15 +356,15 @@ void TFormWindow::SetToolTip(std::size_t index, const std::string& text)
         SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-bool TFormWindow::IsPushButton(std::size_t index) const
+bool FormWindow::IsPushButton(std::size_t index) const
 {
-    if (Specs[index].Kind != TControlKind::Button || !Controls[index])
+    if (Specs[index].Kind != ControlKind::Button || !Controls[index])
         return false;
     const LONG_PTR type = GetWindowLongPtrW(Controls[index], GWL_STYLE) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-HWND TFormWindow::Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle)
+HWND FormWindow::Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle)
 {
     HWND old = Controls[index];
     const DWORD style = (static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)) & ~removeStyle) | addStyle;
@@ -385,17 +385,17 @@ HWND TFormWindow::Recreate(std::size_t index, const wchar_t* className, DWORD ad
     return control;
 }
 
-void TFormWindow::SetPlaces(std::span<const forms::TControlPlace> places)
+void FormWindow::SetPlaces(std::span<const forms::ControlPlace> places)
 {
     Places.assign(places.begin(), places.end());
     Reposition();
 }
 
-RECT TFormWindow::TabledRect(std::size_t index) const
+RECT FormWindow::TabledRect(std::size_t index) const
 {
-    const TControlSpec& spec = Specs[index];
+    const ControlSpec& spec = Specs[index];
     if (index < Places.size()) {
-        const forms::TControlPlace& place = Places[index];
+        const forms::ControlPlace& place = Places[index];
         return RECT{Scale(place.Left, CurrentDpi), Scale(place.Top, CurrentDpi),
                     Scale(place.Left + place.Width, CurrentDpi), Scale(place.Top + place.Height, CurrentDpi)};
     }
@@ -410,21 +410,21 @@ RECT TFormWindow::TabledRect(std::size_t index) const
                 Scale(top + spec.Height, CurrentDpi)};
 }
 
-void TFormWindow::Layout(UINT dpi)
+void FormWindow::Layout(UINT dpi)
 {
     ReleaseGdi();
     CurrentDpi = dpi;
     FormFont = CreatePointFont(Form->FontName, Form->FontPoints, dpi);
     for (std::size_t i = 0; i < Specs.size(); ++i) {
-        const TControlSpec& spec = Specs[i];
+        const ControlSpec& spec = Specs[i];
         HWND control = Controls[i];
         if (spec.FontPixels > 0)
             OwnFonts[i] = CreatePixelFont(Form->FontName, spec.FontPixels, dpi);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(i)), FALSE);
-        if (spec.Kind == TControlKind::ListBox)
+        if (spec.Kind == ControlKind::ListBox)
             SendMessageW(control, LB_SETITEMHEIGHT, 0, Scale(forms::kHelpListRowHeight, dpi));
         if (const int picture = PictureId(spec.Picture)) {
-            Pictures[i] = LoadPicture(picture, spec.Picture == TButtonPicture::Help ? 15 : kPictureSize, dpi);
+            Pictures[i] = LoadPicture(picture, spec.Picture == ButtonPicture::Help ? 15 : kPictureSize, dpi);
             SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(Pictures[i]));
         }
     }
@@ -432,7 +432,7 @@ void TFormWindow::Layout(UINT dpi)
     InvalidateRect(Window, nullptr, TRUE);
 }
 
-void TFormWindow::Reposition()
+void FormWindow::Reposition()
 {
     for (std::size_t i = 0; i < Specs.size(); ++i) {
         const RECT rect = TabledRect(i);
@@ -442,17 +442,17 @@ void TFormWindow::Reposition()
     }
 }
 
-void TFormWindow::SetText(std::size_t index, const std::string& text)
+void FormWindow::SetText(std::size_t index, const std::string& text)
 {
     SetWindowTextW(Controls[index], Wide(text).c_str());
     FitLabel(index);
 }
 
-void TFormWindow::FitLabel(std::size_t index)
+void FormWindow::FitLabel(std::size_t index)
 {
-    const TControlSpec& spec = Specs[index];
+    const ControlSpec& spec = Specs[index];
     // A label given a place of its own (SetPlaces) keeps it.
-    if ((spec.Kind != TControlKind::Label && spec.Kind != TControlKind::LinkLabel) || index < Places.size())
+    if ((spec.Kind != ControlKind::Label && spec.Kind != ControlKind::LinkLabel) || index < Places.size())
         return;
     HWND control = Controls[index];
     const int length = GetWindowTextLengthW(control);

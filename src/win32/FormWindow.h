@@ -15,25 +15,25 @@
 
 namespace texmend::win32 {
 
-class TFormWindow {
+class FormWindow {
 public:
-    TFormWindow() = default;
-    TFormWindow(const TFormWindow&) = delete;
-    TFormWindow& operator=(const TFormWindow&) = delete;
-    ~TFormWindow();
+    FormWindow() = default;
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+    ~FormWindow();
 
     // Creates a top-level window of the registered class `className` for
     // `form` (its caption, style and client size at the owner's dpi, the
     // system's without an owner), hidden and centred on the screen; `self`
     // reaches the class's procedure at WM_NCCREATE.
-    static HWND CreateTopLevel(const wchar_t* className, const forms::TFormSpec& form, DWORD exStyle, HWND owner,
+    static HWND CreateTopLevel(const wchar_t* className, const forms::FormSpec& form, DWORD exStyle, HWND owner,
                                void* self);
 
     // Creates the controls inside `window` (already created, of the size
     // the form asks for) and lays them out at the window's dpi.
     // A label marked centred stands centred on the window's middle instead,
     // growing both ways.
-    void Build(HWND window, const forms::TFormSpec& form, std::span<const forms::TControlSpec> controls);
+    void Build(HWND window, const forms::FormSpec& form, std::span<const forms::ControlSpec> controls);
 
     // The control's window, and the command identifier its clicks arrive
     // with (IDOK for the default button, IDCANCEL for the one Esc presses).
@@ -67,7 +67,7 @@ public:
     // Places of the controls other than the table's, pixels at 96 dpi in the
     // window's client area (a resizable window's, as its size asks); a label
     // so placed keeps its width instead of growing with its text.
-    void SetPlaces(std::span<const forms::TControlPlace> places);
+    void SetPlaces(std::span<const forms::ControlPlace> places);
     // Makes control `index` again as a window of `className` with these
     // style changes, in its place, Tab order, font and tooltip: for a
     // control the table's kind does not make as the window needs it (a list
@@ -82,11 +82,11 @@ public:
     void SetMaxWidth(std::size_t index, int width96) { MaxWidth96[index] = width96; }
 
     // The window size whose client area is the form's, at `dpi`.
-    static SIZE WindowSize(const forms::TFormSpec& form, DWORD style, DWORD exStyle, UINT dpi);
-    static DWORD WindowStyle(const forms::TFormSpec& form);
+    static SIZE WindowSize(const forms::FormSpec& form, DWORD style, DWORD exStyle, UINT dpi);
+    static DWORD WindowStyle(const forms::FormSpec& form);
 
     // True for a control drawn blue with the hand cursor.
-    bool IsLink(std::size_t index) const { return Specs[index].Kind == forms::TControlKind::LinkLabel; }
+    bool IsLink(std::size_t index) const { return Specs[index].Kind == forms::ControlKind::LinkLabel; }
     // The font a label is drawn in (for measuring).
     HFONT FontOf(std::size_t index) const;
 
@@ -105,12 +105,12 @@ private:
     void ReleaseGdi();
 
     HWND Window = nullptr;
-    const forms::TFormSpec* Form = nullptr;
-    std::span<const forms::TControlSpec> Specs;
+    const forms::FormSpec* Form = nullptr;
+    std::span<const forms::ControlSpec> Specs;
     std::vector<HWND> Controls;
     std::vector<int> MaxWidth96;
-    std::vector<forms::TControlPlace> Places;  // empty: the table's
-    std::vector<HFONT> OwnFonts;               // per control; nullptr: the form's font
+    std::vector<forms::ControlPlace> Places;  // empty: the table's
+    std::vector<HFONT> OwnFonts;              // per control; nullptr: the form's font
     HFONT FormFont = nullptr;
     std::vector<HICON> Pictures;
     HICON Icons[2] = {};  // the window's, small and large

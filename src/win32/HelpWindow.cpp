@@ -9,7 +9,7 @@
 
 namespace texmend::win32 {
 
-using forms::THelpControl;
+using forms::HelpControl;
 
 namespace {
 
@@ -17,30 +17,30 @@ constexpr const wchar_t* kHelpClass = L"TexmendHelpForm";
 
 }  // namespace
 
-THelpWindow::THelpWindow() : Logic(*this)
+HelpWindow::HelpWindow() : Logic(*this)
 {
 }
 
-THelpWindow::~THelpWindow()
+HelpWindow::~HelpWindow()
 {
     if (Window)
         DestroyWindow(Window);
 }
 
-void THelpWindow::Create(HWND owner)
+void HelpWindow::Create(HWND owner)
 {
     Owner = owner;
     RegisterWindowClass(kHelpClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
-    const forms::TFormSpec& spec = forms::HelpFormSpec();
-    Window = TFormWindow::CreateTopLevel(kHelpClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
+    const forms::FormSpec& spec = forms::HelpFormSpec();
+    Window = FormWindow::CreateTopLevel(kHelpClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
     Form.Build(Window, spec, forms::HelpFormControls());
     Form.SetIcon(IDI_HELPFORM);
-    HWND list = Form.Control(Index(THelpControl::ListBox1));
+    HWND list = Form.Control(Index(HelpControl::ListBox1));
     for (const char* line : forms::kHelpLines)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(line).c_str()));
 }
 
-void THelpWindow::ShowModal()
+void HelpWindow::ShowModal()
 {
     if (Showing)
         return;
@@ -55,23 +55,23 @@ void THelpWindow::ShowModal()
     SetActiveWindow(Owner);
 }
 
-void THelpWindow::OpenLink(const std::string& link)
+void HelpWindow::OpenLink(const std::string& link)
 {
     // The shell reports its own failures, if any; the window does not.
     ShellExecuteW(Window, L"open", Wide(link).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void THelpWindow::CloseWindow()
+void HelpWindow::CloseWindow()
 {
     Showing = false;
 }
 
-LRESULT CALLBACK THelpWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK HelpWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RouteToOwner(window, message, wParam, lParam, &THelpWindow::Window, &THelpWindow::Handle);
+    return RouteToOwner(window, message, wParam, lParam, &HelpWindow::Window, &HelpWindow::Handle);
 }
 
-LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT HelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (const auto answer = HandleCloseAndDestroy(
             Window, Showing, [this] { Logic.CloseButtonClick(); }, message, wParam, lParam))
@@ -81,11 +81,11 @@ LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_COMMAND: {
         const int index = Form.IndexOfCommand(LOWORD(wParam));
-        if (index == static_cast<int>(Index(THelpControl::CloseButton)) && HIWORD(wParam) == BN_CLICKED)
+        if (index == static_cast<int>(Index(HelpControl::CloseButton)) && HIWORD(wParam) == BN_CLICKED)
             Logic.CloseButtonClick();
-        else if (index == static_cast<int>(Index(THelpControl::WebsiteLabel)) && HIWORD(wParam) == STN_CLICKED)
+        else if (index == static_cast<int>(Index(HelpControl::WebsiteLabel)) && HIWORD(wParam) == STN_CLICKED)
             Logic.WebsiteLabelClick();
-        else if (index == static_cast<int>(Index(THelpControl::EmailLabel)) && HIWORD(wParam) == STN_CLICKED)
+        else if (index == static_cast<int>(Index(HelpControl::EmailLabel)) && HIWORD(wParam) == STN_CLICKED)
             Logic.EmailLabelClick();
         return 0;  // Esc arrives as IDCANCEL, which nothing here answers
     }

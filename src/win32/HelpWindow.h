@@ -8,12 +8,12 @@
 
 namespace texmend::win32 {
 
-class THelpWindow : public forms::IHelpFormView {
+class HelpWindow : public forms::IHelpFormView {
 public:
-    THelpWindow();
-    ~THelpWindow() override;
-    THelpWindow(const THelpWindow&) = delete;
-    THelpWindow& operator=(const THelpWindow&) = delete;
+    HelpWindow();
+    ~HelpWindow() override;
+    HelpWindow(const HelpWindow&) = delete;
+    HelpWindow& operator=(const HelpWindow&) = delete;
 
     // Creates the window, hidden and centred on the screen, owned by `owner`.
     void Create(HWND owner);
@@ -21,7 +21,7 @@ public:
     void ShowModal();
 
     HWND Handle() const { return Window; }
-    const TFormWindow& Controls() const { return Form; }
+    const FormWindow& Controls() const { return Form; }
     bool IsShowing() const { return Showing; }
 
     void OpenLink(const std::string& link) override;
@@ -33,7 +33,7 @@ private:
 
     HWND Window = nullptr;
     HWND Owner = nullptr;
-    TFormWindow Form;
+    FormWindow Form;
     forms::THelpForm Logic;
     bool Showing = false;
 };

@@ -13,12 +13,12 @@
 
 namespace texmend::win32 {
 
-class TMainWindow : public forms::IMainFormView {
+class MainWindow : public forms::IMainFormView {
 public:
-    TMainWindow(forms::ISettingsStore& settings, forms::TMainFormServices services);
-    ~TMainWindow() override;
-    TMainWindow(const TMainWindow&) = delete;
-    TMainWindow& operator=(const TMainWindow&) = delete;
+    MainWindow(forms::ISettingsStore& settings, forms::MainFormServices services);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     // Creates the window (hidden, centred) and the hidden help window, then
     // runs FormCreate; its boxes, if any, come before the window is shown.
@@ -26,9 +26,9 @@ public:
     void Show(int showCommand);
 
     HWND Handle() const { return Window; }
-    const TFormWindow& Controls() const { return Form; }
-    HWND Control(forms::TMainControl control) const;
-    THelpWindow& Help() { return HelpWindow; }
+    const FormWindow& Controls() const { return Form; }
+    HWND Control(forms::MainControl control) const;
+    HelpWindow& Help() { return helpWindow_; }
     forms::TMainForm& Logic() { return *MainForm; }
     // True once the window is gone (closed and its settings saved).
     bool Closed() const { return Destroyed; }
@@ -37,10 +37,10 @@ public:
     void EndLoopWhenClosed(bool end) { QuitWhenClosed = end; }
 
     // IMainFormView
-    bool IsChecked(forms::TMainControl checkBox) override;
-    void SetChecked(forms::TMainControl checkBox, bool checked) override;
-    void SetEnabled(forms::TMainControl control, bool enabled) override;
-    void SetToolTip(forms::TMainControl control, const std::string& text) override;
+    bool IsChecked(forms::MainControl checkBox) override;
+    void SetChecked(forms::MainControl checkBox, bool checked) override;
+    void SetEnabled(forms::MainControl control, bool enabled) override;
+    void SetToolTip(forms::MainControl control, const std::string& text) override;
     std::string BlurText() override;
     void SetBlurText(const std::string& text) override;
     char DecimalSeparator() override;
@@ -62,8 +62,8 @@ private:
     void Command(int index);
 
     HWND Window = nullptr;
-    TFormWindow Form;
-    THelpWindow HelpWindow;
+    FormWindow Form;
+    HelpWindow helpWindow_;
     std::unique_ptr<forms::TMainForm> MainForm;
     bool Destroyed = false;
     bool QuitWhenClosed = true;

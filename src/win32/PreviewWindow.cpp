@@ -16,8 +16,8 @@
 
 namespace texmend::win32 {
 
-using forms::TPreviewControl;
-using forms::TPreviewZoom;
+using forms::PreviewControl;
+using forms::PreviewZoom;
 
 namespace {
 
@@ -27,19 +27,18 @@ constexpr const wchar_t* kPictureClass = L"TexmendPreviewPicture";
 constexpr UINT kSheetDrawn = WM_APP + 1;
 
 // The zoom buttons in table order, and the zoom each stands for.
-constexpr std::array<std::pair<TPreviewControl, TPreviewZoom>, 5> kZoomButtons{{
-    {TPreviewControl::FitButton, TPreviewZoom::Fit},
-    {TPreviewControl::Zoom1Button, TPreviewZoom::X1},
-    {TPreviewControl::Zoom2Button, TPreviewZoom::X2},
-    {TPreviewControl::Zoom4Button, TPreviewZoom::X4},
-    {TPreviewControl::Zoom8Button, TPreviewZoom::X8},
+constexpr std::array<std::pair<PreviewControl, PreviewZoom>, 5> kZoomButtons{{
+    {PreviewControl::FitButton, PreviewZoom::Fit},
+    {PreviewControl::Zoom1Button, PreviewZoom::X1},
+    {PreviewControl::Zoom2Button, PreviewZoom::X2},
+    {PreviewControl::Zoom4Button, PreviewZoom::X4},
+    {PreviewControl::Zoom8Button, PreviewZoom::X8},
 }};
 
 // Ctrl+wheel steps through the fixed factors.
-constexpr std::array<TPreviewZoom, 4> kZoomSteps{TPreviewZoom::X1, TPreviewZoom::X2, TPreviewZoom::X4,
-                                                 TPreviewZoom::X8};
+constexpr std::array<PreviewZoom, 4> kZoomSteps{PreviewZoom::X1, PreviewZoom::X2, PreviewZoom::X4, PreviewZoom::X8};
 
-TPreviewWindow* open = nullptr;
+PreviewWindow* open = nullptr;
 
 std::wstring TextOf(HWND window)
 {
@@ -55,54 +54,54 @@ int To96(int pixels, UINT dpi)
 
 }  // namespace
 
-TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const std::string& radiusText, char decimalSeparator)
+PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const std::string& radiusText, char decimalSeparator)
     : Form(form), FirstRadius(radiusText), DecimalSeparator(decimalSeparator)
 {
 }
 
-TPreviewWindow::~TPreviewWindow()
+PreviewWindow::~PreviewWindow()
 {
     if (Window)
         DestroyWindow(Window);
 }
 
-TPreviewWindow* TPreviewWindow::Current()
+PreviewWindow* PreviewWindow::Current()
 {
     return open;
 }
 
-HWND TPreviewWindow::Control(TPreviewControl control) const
+HWND PreviewWindow::Control(PreviewControl control) const
 {
     return Controls.Control(Index(control));
 }
 
-void TPreviewWindow::Create(HWND owner)
+void PreviewWindow::Create(HWND owner)
 {
     Owner = owner;
     RegisterWindowClass(kPreviewClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
     RegisterWindowClass(kPictureClass, PictureProc, GetSysColorBrush(COLOR_APPWORKSPACE));
 
-    const forms::TFormSpec& spec = forms::PreviewFormSpec();
-    Window = TFormWindow::CreateTopLevel(kPreviewClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
+    const forms::FormSpec& spec = forms::PreviewFormSpec();
+    Window = FormWindow::CreateTopLevel(kPreviewClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
     Controls.Build(Window, spec, forms::PreviewFormControls());
     Controls.SetIcon(IDI_TEXMEND);
     // What the table's kinds do not make as this window needs them: a list
     // of several picked lines, a picture of its own drawing with scroll
     // bars, a check box of three states, zoom buttons shown pressed in.
-    Controls.Recreate(Index(TPreviewControl::MaterialList), WC_LISTBOXW, LBS_EXTENDEDSEL | WS_HSCROLL);
-    Controls.Recreate(Index(TPreviewControl::PictureBox), kPictureClass, WS_HSCROLL | WS_VSCROLL);
+    Controls.Recreate(Index(PreviewControl::MaterialList), WC_LISTBOXW, LBS_EXTENDEDSEL | WS_HSCROLL);
+    Controls.Recreate(Index(PreviewControl::PictureBox), kPictureClass, WS_HSCROLL | WS_VSCROLL);
     SendMessageW(KeepCheckBox(), BM_SETSTYLE, BS_3STATE, FALSE);
     for (const auto& [button, zoom] : kZoomButtons)
         Controls.Recreate(Index(button), WC_BUTTONW, BS_RADIOBUTTON | BS_PUSHLIKE, BS_TYPEMASK);
-    for (TPreviewControl label :
-         {TPreviewControl::MessageLabel, TPreviewControl::NoticeLabel, TPreviewControl::LegendLabel}) {
+    for (PreviewControl label :
+         {PreviewControl::MessageLabel, PreviewControl::NoticeLabel, PreviewControl::LegendLabel}) {
         HWND control = Control(label);
         const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE) | SS_NOPREFIX;
-        SetWindowLongPtrW(control, GWL_STYLE, label == TPreviewControl::MessageLabel ? (style | SS_CENTER) : style);
+        SetWindowLongPtrW(control, GWL_STYLE, label == PreviewControl::MessageLabel ? (style | SS_CENTER) : style);
     }
     ShowWindow(MessageLabel(), SW_HIDE);
     SetWindowTextW(RadiusEdit(), Wide(FirstRadius).c_str());
-    SetWindowTextW(Control(TPreviewControl::NoticeLabel), Wide(Form.Notice()).c_str());
+    SetWindowTextW(Control(PreviewControl::NoticeLabel), Wide(Form.Notice()).c_str());
 
     // The size it was closed at last time.
     if (Form.WindowWidth > 0 && Form.WindowHeight > 0) {
@@ -130,15 +129,15 @@ void TPreviewWindow::Create(HWND owner)
 
     // Its wake-up is a message to the window, which takes the sheet on its own thread.
     Drawer =
-        std::make_unique<forms::TPreviewDrawer>(Form, [window = Window] { PostMessageW(window, kSheetDrawn, 0, 0); });
+        std::make_unique<forms::PreviewDrawer>(Form, [window = Window] { PostMessageW(window, kSheetDrawn, 0, 0); });
     Layout();
     Redraw();
 }
 
-void TPreviewWindow::ShowModal(HWND owner)
+void PreviewWindow::ShowModal(HWND owner)
 {
     Create(owner);
-    TPreviewWindow* previous = open;
+    PreviewWindow* previous = open;
     open = this;
     Showing = true;
     AddDialogWindow(Window);
@@ -168,7 +167,7 @@ void TPreviewWindow::ShowModal(HWND owner)
     open = previous;
 }
 
-void TPreviewWindow::Layout()
+void PreviewWindow::Layout()
 {
     RECT client{};
     GetClientRect(Window, &client);
@@ -178,7 +177,7 @@ void TPreviewWindow::Layout()
     UpdateScrollBars();
 }
 
-void TPreviewWindow::FillList()
+void PreviewWindow::FillList()
 {
     HWND list = MaterialList();
     const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
@@ -187,7 +186,7 @@ void TPreviewWindow::FillList()
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     int widest = 0;
     HDC dc = GetDC(list);
-    const HGDIOBJ oldFont = SelectObject(dc, Controls.FontOf(Index(TPreviewControl::MaterialList)));
+    const HGDIOBJ oldFont = SelectObject(dc, Controls.FontOf(Index(PreviewControl::MaterialList)));
     for (std::size_t i = 0; i < Form.Materials().size(); ++i) {
         const std::wstring text = Wide(Form.MaterialText(i));
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -205,25 +204,25 @@ void TPreviewWindow::FillList()
     InvalidateRect(list, nullptr, TRUE);
 }
 
-void TPreviewWindow::ShowKeepState()
+void PreviewWindow::ShowKeepState()
 {
     HWND box = KeepCheckBox();
     WPARAM state = BST_UNCHECKED;
     switch (Form.KeepState()) {
-    case forms::TKeepState::Checked:
+    case forms::KeepBoxState::Checked:
         state = BST_CHECKED;
         break;
-    case forms::TKeepState::Mixed:
+    case forms::KeepBoxState::Mixed:
         state = BST_INDETERMINATE;
         break;
-    case forms::TKeepState::Unchecked:
+    case forms::KeepBoxState::Unchecked:
         break;
     }
     SendMessageW(box, BM_SETCHECK, state, 0);
     EnableWindow(box, Form.CanKeep() ? TRUE : FALSE);
 }
 
-void TPreviewWindow::MaterialsPicked()
+void PreviewWindow::MaterialsPicked()
 {
     std::vector<std::size_t> picked;
     const LRESULT count = SendMessageW(MaterialList(), LB_GETCOUNT, 0, 0);
@@ -236,10 +235,10 @@ void TPreviewWindow::MaterialsPicked()
     Redraw();
 }
 
-void TPreviewWindow::KeepClicked()
+void PreviewWindow::KeepClicked()
 {
     // A mixed or clear box ticks: every picked texture kept; a ticked one clears.
-    const bool keep = Form.KeepState() != forms::TKeepState::Checked;
+    const bool keep = Form.KeepState() != forms::KeepBoxState::Checked;
     const std::string failure = Form.SetKept(keep);
     if (!failure.empty())
         ErrorBox(Window, failure);
@@ -248,7 +247,7 @@ void TPreviewWindow::KeepClicked()
     Redraw();
 }
 
-void TPreviewWindow::SetZoom(TPreviewZoom zoom)
+void PreviewWindow::SetZoom(PreviewZoom zoom)
 {
     Form.SetZoom(zoom);
     for (const auto& [button, buttonZoom] : kZoomButtons)
@@ -256,7 +255,7 @@ void TPreviewWindow::SetZoom(TPreviewZoom zoom)
     Redraw();
 }
 
-void TPreviewWindow::Redraw()
+void PreviewWindow::Redraw()
 {
     if (!Drawer)
         return;
@@ -265,15 +264,15 @@ void TPreviewWindow::Redraw()
     Drawer->Request(Narrow(TextOf(RadiusEdit())), DecimalSeparator, room.right, room.bottom);
     // The sheet shown stays until the new one is drawn, and says so.
     if (HasSheet)
-        SetWindowTextW(Control(TPreviewControl::LegendLabel), Wide(forms::kPreviewDrawing).c_str());
+        SetWindowTextW(Control(PreviewControl::LegendLabel), Wide(forms::kPreviewDrawing).c_str());
 }
 
-void TPreviewWindow::ShowDrawn()
+void PreviewWindow::ShowDrawn()
 {
-    std::optional<forms::TPreviewPicture> drawn = Drawer ? Drawer->TakePicture() : std::nullopt;
+    std::optional<forms::PreviewSheet> drawn = Drawer ? Drawer->TakePicture() : std::nullopt;
     if (!drawn)
         return;  // overtaken by a newer request meanwhile
-    forms::TPreviewPicture& picture = *drawn;
+    forms::PreviewSheet& picture = *drawn;
     // The place looked at stays where it was, in texture pixels, across a
     // new zoom or radius.
     const double scaleChange =
@@ -291,7 +290,7 @@ void TPreviewWindow::ShowDrawn()
         for (int y = 0; y < Shown.Height; ++y) {
             uint8_t* p = ShownBits.data() + static_cast<std::size_t>(y) * stride;
             for (int x = 0; x < Shown.Width; ++x, p += 3) {
-                const TColor c = Shown.At(x, y);
+                const Rgb c = Shown.At(x, y);
                 p[0] = c.B;
                 p[1] = c.G;
                 p[2] = c.R;
@@ -305,14 +304,14 @@ void TPreviewWindow::ShowDrawn()
         ScrollX = ScrollY = 0;
     }
     SetWindowTextW(MessageLabel(), Wide(picture.Message).c_str());
-    SetWindowTextW(Control(TPreviewControl::LegendLabel), Wide(picture.Legend).c_str());
+    SetWindowTextW(Control(PreviewControl::LegendLabel), Wide(picture.Legend).c_str());
     ShowWindow(MessageLabel(), HasSheet ? SW_HIDE : SW_SHOW);
     ShowWindow(Picture(), HasSheet ? SW_SHOW : SW_HIDE);
     UpdateScrollBars();
     InvalidateRect(Picture(), nullptr, TRUE);
 }
 
-void TPreviewWindow::UpdateScrollBars()
+void PreviewWindow::UpdateScrollBars()
 {
     HWND picture = Picture();
     if (!picture)
@@ -334,7 +333,7 @@ void TPreviewWindow::UpdateScrollBars()
     set(SB_VERT, HasSheet ? Shown.Height : 0, client.bottom, ScrollY);
 }
 
-void TPreviewWindow::ScrollTo(int x, int y)
+void PreviewWindow::ScrollTo(int x, int y)
 {
     ScrollX = x;
     ScrollY = y;
@@ -342,7 +341,7 @@ void TPreviewWindow::ScrollTo(int x, int y)
     InvalidateRect(Picture(), nullptr, TRUE);
 }
 
-void TPreviewWindow::Scroll(int bar, WPARAM wParam)
+void PreviewWindow::Scroll(int bar, WPARAM wParam)
 {
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
@@ -382,22 +381,22 @@ void TPreviewWindow::Scroll(int bar, WPARAM wParam)
         ScrollTo(ScrollX, position);
 }
 
-LRESULT CALLBACK TPreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RouteToOwner(window, message, wParam, lParam, &TPreviewWindow::Window, &TPreviewWindow::Handle);
+    return RouteToOwner(window, message, wParam, lParam, &PreviewWindow::Window, &PreviewWindow::Handle);
 }
 
-LRESULT CALLBACK TPreviewWindow::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK PreviewWindow::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The picture is made by the window's table (TFormWindow::Recreate): its
+    // The picture is made by the window's table (FormWindow::Recreate): its
     // window's object is its parent's.
-    auto* self = reinterpret_cast<TPreviewWindow*>(GetWindowLongPtrW(GetParent(window), GWLP_USERDATA));
+    auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(GetParent(window), GWLP_USERDATA));
     if (self && self->Picture() == window)
         return self->HandlePicture(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT PreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND picture = Picture();
     switch (message) {
@@ -421,7 +420,7 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE:
         UpdateScrollBars();
         // "Fit" depends on the room.
-        if (Form.Zoom() == TPreviewZoom::Fit)
+        if (Form.Zoom() == PreviewZoom::Fit)
             Redraw();
         return 0;
     case WM_HSCROLL:
@@ -438,9 +437,9 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
         }
         // Ctrl+wheel: the next factor up or down from the one chosen (at
         // "fit", from the one it drew).
-        const int from = Form.Zoom() == TPreviewZoom::Fit ? ShownScale : forms::ZoomFactor(Form.Zoom());
+        const int from = Form.Zoom() == PreviewZoom::Fit ? ShownScale : forms::ZoomFactor(Form.Zoom());
         auto step = std::find_if(kZoomSteps.begin(), kZoomSteps.end(),
-                                 [from](TPreviewZoom zoom) { return forms::ZoomFactor(zoom) >= from; });
+                                 [from](PreviewZoom zoom) { return forms::ZoomFactor(zoom) >= from; });
         if (step == kZoomSteps.end())
             step = kZoomSteps.end() - 1;
         const auto at = std::clamp<std::ptrdiff_t>((step - kZoomSteps.begin()) + (steps > 0   ? 1
@@ -456,7 +455,7 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(picture, message, wParam, lParam);
 }
 
-LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (const auto answer = HandleCloseAndDestroy(
             Window, Showing, [this] { Showing = false; }, message, wParam, lParam))
@@ -470,16 +469,16 @@ LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         const int index = Controls.IndexOfCommand(LOWORD(wParam));
         if (index < 0)
             return 0;
-        const auto control = static_cast<TPreviewControl>(index);
+        const auto control = static_cast<PreviewControl>(index);
         const WORD code = HIWORD(wParam);
-        if (control == TPreviewControl::RadiusEdit && code == EN_CHANGE) {
+        if (control == PreviewControl::RadiusEdit && code == EN_CHANGE) {
             // Each keystroke asks at once: the drawing of the one before is abandoned.
             Redraw();
-        } else if (control == TPreviewControl::MaterialList && code == LBN_SELCHANGE) {
+        } else if (control == PreviewControl::MaterialList && code == LBN_SELCHANGE) {
             MaterialsPicked();
-        } else if (control == TPreviewControl::KeepCheckBox && code == BN_CLICKED) {
+        } else if (control == PreviewControl::KeepCheckBox && code == BN_CLICKED) {
             KeepClicked();
-        } else if (control == TPreviewControl::CloseButton && code == BN_CLICKED) {
+        } else if (control == PreviewControl::CloseButton && code == BN_CLICKED) {
             Showing = false;  // Close, and Esc
         } else if (code == BN_CLICKED) {
             for (const auto& [button, zoom] : kZoomButtons) {
@@ -513,7 +512,7 @@ LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_GETMINMAXINFO: {
-        const forms::TFormSpec& spec = forms::PreviewFormSpec();
+        const forms::FormSpec& spec = forms::PreviewFormSpec();
         RECT rect{0, 0, Scale(spec.MinClientWidth, Controls.Dpi()), Scale(spec.MinClientHeight, Controls.Dpi())};
         AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
                            static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE)));

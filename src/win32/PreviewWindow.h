@@ -19,29 +19,29 @@
 
 namespace texmend::win32 {
 
-class TPreviewWindow {
+class PreviewWindow {
 public:
-    TPreviewWindow(forms::TPreviewForm& form, const std::string& radiusText, char decimalSeparator);
-    ~TPreviewWindow();
-    TPreviewWindow(const TPreviewWindow&) = delete;
-    TPreviewWindow& operator=(const TPreviewWindow&) = delete;
+    PreviewWindow(forms::TPreviewForm& form, const std::string& radiusText, char decimalSeparator);
+    ~PreviewWindow();
+    PreviewWindow(const PreviewWindow&) = delete;
+    PreviewWindow& operator=(const PreviewWindow&) = delete;
 
     // Creates the window and draws the first sheet, shows it with `owner`
     // disabled, and returns when it is closed.
     void ShowModal(HWND owner);
 
     HWND Handle() const { return Window; }
-    HWND Control(forms::TPreviewControl control) const;
-    HWND RadiusEdit() const { return Control(forms::TPreviewControl::RadiusEdit); }
-    HWND MaterialList() const { return Control(forms::TPreviewControl::MaterialList); }
-    HWND KeepCheckBox() const { return Control(forms::TPreviewControl::KeepCheckBox); }
-    HWND Picture() const { return Control(forms::TPreviewControl::PictureBox); }
-    HWND MessageLabel() const { return Control(forms::TPreviewControl::MessageLabel); }
-    HWND CloseButton() const { return Control(forms::TPreviewControl::CloseButton); }
+    HWND Control(forms::PreviewControl control) const;
+    HWND RadiusEdit() const { return Control(forms::PreviewControl::RadiusEdit); }
+    HWND MaterialList() const { return Control(forms::PreviewControl::MaterialList); }
+    HWND KeepCheckBox() const { return Control(forms::PreviewControl::KeepCheckBox); }
+    HWND Picture() const { return Control(forms::PreviewControl::PictureBox); }
+    HWND MessageLabel() const { return Control(forms::PreviewControl::MessageLabel); }
+    HWND CloseButton() const { return Control(forms::PreviewControl::CloseButton); }
     // What is shown: a sheet (nothing while the message is shown).
     const RgbImage* Sheet() const { return HasSheet ? &Shown : nullptr; }
     // The preview window open now, if any (for the tests and the screenshots).
-    static TPreviewWindow* Current();
+    static PreviewWindow* Current();
 
     // Asks for the sheet of the radius, materials and zoom shown now; the
     // one being drawn, if any, is abandoned.
@@ -61,7 +61,7 @@ private:
     void ShowKeepState();
     void MaterialsPicked();
     void KeepClicked();
-    void SetZoom(forms::TPreviewZoom zoom);
+    void SetZoom(forms::PreviewZoom zoom);
     // Shows the drawer's picture, if it has the newest one.
     void ShowDrawn();
     void UpdateScrollBars();
@@ -73,8 +73,8 @@ private:
     char DecimalSeparator;
     HWND Window = nullptr;
     HWND Owner = nullptr;
-    TFormWindow Controls;
-    std::unique_ptr<forms::TPreviewDrawer> Drawer;
+    FormWindow Controls;
+    std::unique_ptr<forms::PreviewDrawer> Drawer;
     RgbImage Shown;
     std::vector<uint8_t> ShownBits;  // Shown as the DIB painted
     bool HasSheet = false;

@@ -26,9 +26,9 @@ std::optional<int> ReadInt(const std::string& key, const char* name)
 
 }  // namespace
 
-forms::TStoredOptions TRegistrySettingsStore::Load()
+forms::StoredOptions RegistrySettingsStore::Load()
 {
-    forms::TStoredOptions stored;
+    forms::StoredOptions stored;
     stored.BlurRadius = ReadUserString(Key, forms::kRadiusValue);
     stored.SaveBackup = ReadFlag(Key, forms::kSaveBackupValue);
     stored.UseSkipList = ReadFlag(Key, forms::kUseSkipListValue);
@@ -38,7 +38,7 @@ forms::TStoredOptions TRegistrySettingsStore::Load()
     return stored;
 }
 
-void TRegistrySettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
+void RegistrySettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
 {
     const UserValue values[] = {
         {forms::kRadiusValue, blurRadius},
@@ -52,7 +52,7 @@ void TRegistrySettingsStore::Save(const std::string& blurRadius, bool saveBackup
 
 namespace texmend::win32 {
 
-void TRegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
+void RegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
 {
     const auto number = [](int value) { return static_cast<std::uint32_t>(value < 0 ? 0 : value); };
     const UserValue values[] = {

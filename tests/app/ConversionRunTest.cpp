@@ -29,7 +29,7 @@ struct Step {
 // per change of caption.
 class ProgressRecorder {
 public:
-    explicit ProgressRecorder(const TMainWindow& form)
+    explicit ProgressRecorder(const MainWindow& form)
         : during_([this, &form] {
               const Step step{Caption(form), form.ProgressBar->value(), form.ProgressBar->maximum(), form.Form.FBusy};
               if (steps.empty() || steps.back().caption != step.caption)
@@ -70,7 +70,7 @@ private slots:
         const auto mots = folder.WriteMots(4);
         const int jkCount = EntryCount(folder.JKPath());
         const int motsCount = EntryCount(folder.MotsPath());
-        TMainWindow form(folder.Services(true, true));
+        MainWindow form(folder.Services(true, true));
         form.show();
 
         BoxAnswerer answers;
@@ -115,7 +115,7 @@ private slots:
         GameFolder folder;
         const auto jk = folder.WriteJK();
         const auto mots = folder.WriteMots();
-        TMainWindow form(folder.Services(true, true));
+        MainWindow form(folder.Services(true, true));
         form.show();
         ProgressRecorder progress(form);
         DuringRun cancel([&] {
@@ -162,7 +162,7 @@ private slots:
         const auto jk = folder.WriteJK();
         const std::vector<uint8_t> oldBackup = {'o', 'l', 'd'};
         WriteBytes(folder.JKPath() + ".bak", oldBackup);
-        TMainWindow form(folder.Services(true, false));
+        MainWindow form(folder.Services(true, false));
         form.show();
 
         BoxAnswerer answers({Answer(answer)});
@@ -199,7 +199,7 @@ private slots:
         broken.resize(broken.size() - 40);  // the last entry's data runs past the end
         WriteBytes(folder.JKPath(), broken);
         const auto mots = folder.WriteMots();
-        TMainWindow form(folder.Services(true, true));
+        MainWindow form(folder.Services(true, true));
         BoxAnswerer answers({Answer::Ok});
         form.GOButton->click();
 
@@ -227,7 +227,7 @@ private slots:
         GameFolder folder;
         const auto jk = folder.WriteJK();
         const auto mots = folder.WriteMots();
-        TMainWindow form(folder.Services(true, true));
+        MainWindow form(folder.Services(true, true));
         form.show();
         form.BlurBox->setText(QStringLiteral("2"));
         ProgressRecorder progress(form);

@@ -98,12 +98,12 @@ private:
     int count_ = 0;
 };
 
-void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& folder)
+void StartTour(MainWindow& mainForm, HelpWindow& helpForm, const QString& folder)
 {
     QDir().mkpath(folder);
     const QDir dir(folder);
-    TMainWindow* form = &mainForm;
-    THelpWindow* help = &helpForm;
+    MainWindow* form = &mainForm;
+    HelpWindow* help = &helpForm;
 
     QTimer::singleShot(kSettleMs, form, [form, help, dir] {
         SaveWindow(form, dir.filePath(QStringLiteral("main.png")));
@@ -126,7 +126,7 @@ void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& fold
         // The preview, opened from the radius's label; modal too. A container
         // that cannot be read brings up a box instead, which the watcher takes.
         QTimer::singleShot(kSettleMs, form, [dir] {
-            if (auto* preview = qobject_cast<TPreviewWindow*>(QApplication::activeModalWidget())) {
+            if (auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget())) {
                 SaveWindow(preview, dir.filePath(QStringLiteral("preview.png")));
                 preview->close();
             }
@@ -135,7 +135,7 @@ void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& fold
         // Again with three textures of different sizes picked, two of them
         // kept as they are, at 4x: preview-kept.png.
         QTimer::singleShot(kSettleMs, form, [dir] {
-            auto* preview = qobject_cast<TPreviewWindow*>(QApplication::activeModalWidget());
+            auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
             if (preview == nullptr)
                 return;
             preview->MaterialList->clearSelection();
@@ -157,7 +157,7 @@ void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& fold
             preview->MaterialList->clearSelection();
             for (int row : rows)
                 preview->MaterialList->item(row)->setSelected(true);
-            preview->ChooseZoom(forms::TPreviewZoom::X4);
+            preview->ChooseZoom(forms::PreviewZoom::X4);
             for (int waited = 0; preview->Drawing() && waited < 10000; waited += 10) {
                 QCoreApplication::processEvents();
                 QThread::msleep(10);

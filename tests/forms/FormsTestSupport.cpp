@@ -16,7 +16,7 @@
 
 namespace texmend::formstest {
 
-using forms::TMainControl;
+using forms::MainControl;
 
 // --- games on disk -------------------------------------------------------------
 
@@ -133,9 +133,9 @@ std::vector<uint8_t> GameFolder::WriteMots(int materials)
     return bytes;
 }
 
-forms::TMainFormServices GameFolder::Services(bool jk, bool mots)
+forms::MainFormServices GameFolder::Services(bool jk, bool mots)
 {
-    forms::TMainFormServices services;
+    forms::MainFormServices services;
     const std::string jkPath = jk ? JKPath() : std::string();
     const std::string motsPath = mots ? MotsPath() : std::string();
     services.ReadGamePath = [jkPath, motsPath](const GameKey& key) {
@@ -170,13 +170,13 @@ FakeMainView::FakeMainView()
 {
     // The states the window is created with.
     for (size_t i = 0; i < forms::kMainControlCount; ++i) {
-        const auto control = static_cast<TMainControl>(i);
-        const forms::TControlSpec& spec = forms::Spec(control);
+        const auto control = static_cast<MainControl>(i);
+        const forms::ControlSpec& spec = forms::Spec(control);
         Checked[control] = spec.Checked;
         Enabled[control] = spec.Enabled;
     }
-    Blur = forms::Spec(TMainControl::BlurBox).Caption;
-    Caption = forms::Spec(TMainControl::ProgressLabel).Caption;
+    Blur = forms::Spec(MainControl::BlurBox).Caption;
+    Caption = forms::Spec(MainControl::ProgressLabel).Caption;
     ProgressMax = 100;
 }
 
@@ -227,7 +227,7 @@ bool FakeMainView::Close()
     return Closed;
 }
 
-forms::TStoredOptions FakeSettings::Load()
+forms::StoredOptions FakeSettings::Load()
 {
     if (LoadError)
         throw std::runtime_error(*LoadError);
@@ -249,12 +249,12 @@ void FakeSettings::SavePreview(int zoomFactor, int width, int height)
     Stored.PreviewHeight = height;
 }
 
-Window::Window(GameFolder& folder, bool jk, bool mots, forms::TStoredOptions stored)
+Window::Window(GameFolder& folder, bool jk, bool mots, forms::StoredOptions stored)
     : Window(folder.Services(jk, mots), std::move(stored))
 {
 }
 
-Window::Window(forms::TMainFormServices services, forms::TStoredOptions stored)
+Window::Window(forms::MainFormServices services, forms::StoredOptions stored)
     : Form(View, Settings, std::move(services))
 {
     View.Form = &Form;

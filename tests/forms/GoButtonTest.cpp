@@ -7,7 +7,7 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
+using forms::MainControl;
 
 namespace {
 
@@ -36,8 +36,8 @@ TEST(GoButton, SpaceNeededWhereTheContainersAre)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.jk << c.mots << " free " << c.free);
         Window window(folder, true, true);
-        window.View.Checked[TMainControl::JKCheckBox] = c.jk;
-        window.View.Checked[TMainControl::MOTSCheckBox] = c.mots;
+        window.View.Checked[MainControl::JKCheckBox] = c.jk;
+        window.View.Checked[MainControl::MOTSCheckBox] = c.mots;
         folder.FreeSpace = c.free;
         folder.SpaceAsked.clear();
         EXPECT_EQ(window.Form.HasEnoughDiskSpace(), c.enough);
@@ -103,8 +103,8 @@ TEST(GoButton, NoGameSelected)
         folder.WriteJK();
         folder.WriteMots();
         Window window(folder, c.gamesFound, c.gamesFound);
-        window.View.Checked[TMainControl::JKCheckBox] = false;
-        window.View.Checked[TMainControl::MOTSCheckBox] = false;
+        window.View.Checked[MainControl::JKCheckBox] = false;
+        window.View.Checked[MainControl::MOTSCheckBox] = false;
         folder.FreeSpace = c.free;
         window.Form.FCancelRequested = true;
         window.Form.FMatCount = 5;
@@ -168,7 +168,7 @@ TEST(GoButton, RadiusInTheUsersLocale)
     folder.WriteJK(2);
     Window window(folder, true, false);
     window.View.Separator = ',';
-    window.View.Checked[TMainControl::BackupCheckBox] = false;
+    window.View.Checked[MainControl::BackupCheckBox] = false;
     window.View.Blur = "1.5";
     window.Form.GOButtonClick();
     EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Error, kRadiusNotANumber}}));

@@ -17,10 +17,10 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TKeepState;
-using forms::TMainControl;
+using forms::KeepBoxState;
+using forms::MainControl;
+using forms::PreviewSheet;
 using forms::TPreviewForm;
-using forms::TPreviewPicture;
 
 namespace {
 
@@ -47,10 +47,10 @@ size_t IndexOf(const TPreviewForm& preview, const std::string& name)
 }
 
 // The main window's skip list, handed to a preview opened on its own.
-forms::TPreviewSkipList ListOf(const std::string& path, const SkipListFolders& folders, bool inUse = true)
+forms::PreviewSkipList ListOf(const std::string& path, const SkipListFolders& folders, bool inUse = true)
 {
-    forms::TPreviewSkipList list;
-    list.List = TSkipList::FromFile(path);
+    forms::PreviewSkipList list;
+    list.List = SkipList::FromFile(path);
     list.Path = path;
     list.Folders = folders;
     list.InUse = inUse;
@@ -80,11 +80,11 @@ TEST(PreviewSkipList, TickAndUntickEditTheFileRead)
 
         // One texture, not kept: tick, then untick.
         preview.Pick({a});
-        EXPECT_EQ(preview.KeepState(), TKeepState::Unchecked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Unchecked);
         EXPECT_EQ(preview.MaterialText(a).find(forms::kKeptMark), std::string::npos);
         EXPECT_EQ(preview.SetKept(true), "");
         EXPECT_EQ(ReadText(folder.SkipListPath()), original + names[0] + eol);
-        EXPECT_EQ(preview.KeepState(), TKeepState::Checked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Checked);
         EXPECT_EQ(preview.MaterialText(a), forms::kKeptMark + names[0] + "  8x8, level 1");
         EXPECT_TRUE(preview.SkipListEdited());
         EXPECT_EQ(preview.SkipList().Path, folder.SkipListPath());
@@ -95,21 +95,21 @@ TEST(PreviewSkipList, TickAndUntickEditTheFileRead)
         // Several, one of them kept: the box is mixed; ticking adds only the
         // others, unticking removes all three with every matching line.
         preview.Pick({a, b, c});
-        EXPECT_EQ(preview.KeepState(), TKeepState::Mixed);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Mixed);
         EXPECT_EQ(preview.SetKept(true), "");
         EXPECT_EQ(ReadText(folder.SkipListPath()), original + names[0] + eol + names[4] + eol);
-        EXPECT_EQ(preview.KeepState(), TKeepState::Checked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Checked);
         EXPECT_EQ(preview.SetKept(false), "");
         EXPECT_EQ(ReadText(folder.SkipListPath()),
                   "# water and glass" + eol + eol + "other\\window.mat" + eol + "  spaced.mat " + eol);
-        EXPECT_EQ(preview.KeepState(), TKeepState::Unchecked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Unchecked);
         for (size_t index : {a, b, c})
             EXPECT_EQ(preview.MaterialText(index).find(forms::kKeptMark), std::string::npos);
 
         // Nothing picked: nothing to tick.
         preview.Pick({});
         EXPECT_FALSE(preview.CanKeep());
-        EXPECT_EQ(preview.KeepState(), TKeepState::Unchecked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Unchecked);
     }
 }
 
@@ -122,7 +122,7 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
     {
         GameFolder folder(false);
         folder.WriteJK(6);
-        forms::TMainFormServices services = folder.Services(true, false);
+        forms::MainFormServices services = folder.Services(true, false);
         const std::string config = folder.Path() + "/config", program = folder.Path() + "/program";
         services.ConfigHome = [config] { return config; };
         services.ProgramFolder = [program] { return program; };
@@ -151,7 +151,7 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         // stands where it would go.
         GameFolder folder(false);
         folder.WriteJK(6);
-        forms::TMainFormServices services = folder.Services(true, false);
+        forms::MainFormServices services = folder.Services(true, false);
         const std::string blocker = folder.Path() + "/config";
         WriteText(blocker, "a file, not a folder");
         services.ConfigHome = [blocker] { return blocker; };
@@ -167,7 +167,7 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
             keptAfter = preview.Kept(index);
             markAfter = preview.MaterialText(index);
             EXPECT_FALSE(preview.SkipListEdited());
-            EXPECT_EQ(preview.KeepState(), TKeepState::Unchecked);
+            EXPECT_EQ(preview.KeepState(), KeepBoxState::Unchecked);
         };
         window.Form.Label1Click();
         EXPECT_EQ(message.rfind(forms::kSkipListEditFailed, 0), 0u) << message;
@@ -195,7 +195,7 @@ TEST(PreviewSkipList, NextRunUsesTheEditedList)
         EXPECT_EQ(preview.SetKept(true), "");
     };
     window.Form.Label1Click();
-    EXPECT_EQ(TSkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[3]});
+    EXPECT_EQ(SkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[3]});
     window.Form.GOButtonClick();
     EXPECT_EQ(window.View.Caption.rfind("Finished converting", 0), 0u) << window.View.Caption;
     EXPECT_EQ(EntryBytes(folder.JKPath(), names[3]), kept);
@@ -214,14 +214,14 @@ TEST(PreviewSkipList, KeptTexturesDrawnUnchangedUnlessTheListIsOff)
         folder.WriteJK(6);
         WriteText(folder.SkipListPath(), names[1] + "\n");
         Window window(folder, true, false);
-        window.View.Checked[TMainControl::SkipCheckBox] = inUse;
+        window.View.Checked[MainControl::SkipCheckBox] = inUse;
         std::string notice, mark;
-        TPreviewPicture picture;
+        PreviewSheet picture;
         std::vector<size_t> entries;
         window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
             const size_t index = IndexOf(preview, names[1]);
             preview.Pick({IndexOf(preview, names[0]), index});
-            preview.SetZoom(forms::TPreviewZoom::X4);
+            preview.SetZoom(forms::PreviewZoom::X4);
             for (size_t picked : preview.Picked())
                 entries.push_back(preview.Materials()[picked].EntryIndex);
             notice = preview.Notice();

@@ -13,9 +13,9 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
+using forms::MainControl;
+using forms::PreviewSheet;
 using forms::TPreviewForm;
-using forms::TPreviewPicture;
 
 namespace {
 
@@ -45,7 +45,7 @@ std::vector<size_t> EntriesOf(const TPreviewForm& preview)
     return entries;
 }
 
-void ExpectSameSheet(const TPreviewPicture& picture, const RgbImage& expected)
+void ExpectSameSheet(const PreviewSheet& picture, const RgbImage& expected)
 {
     ASSERT_TRUE(picture.Sheet.has_value()) << picture.Message;
     EXPECT_TRUE(picture.Message.empty());
@@ -78,8 +78,8 @@ TEST(PreviewWindow, OpensOnTheFirstCheckedGameElseTheFirstFound)
         folder.WriteMots();
         Window window(folder, c.jkFound, c.motsFound);
         window.View.Blur = " 2,5 ";
-        window.View.Checked[TMainControl::JKCheckBox] = c.jkChecked;
-        window.View.Checked[TMainControl::MOTSCheckBox] = c.motsChecked;
+        window.View.Checked[MainControl::JKCheckBox] = c.jkChecked;
+        window.View.Checked[MainControl::MOTSCheckBox] = c.motsChecked;
         std::string shownPath, radius;
         window.View.DuringPreview = [&](TPreviewForm& preview, const std::string& text) {
             shownPath = preview.ContainerPath();
@@ -131,7 +131,7 @@ TEST(PreviewWindow, SheetIsTheCoresAtTheRadiusTyped)
     GameFolder folder;
     const std::vector<uint8_t> before = folder.WriteJK(6);
     TPreviewForm preview(folder.JKPath(), TGame::JediKnight);
-    preview.SetZoom(forms::TPreviewZoom::X2);
+    preview.SetZoom(forms::PreviewZoom::X2);
 
     // The default choice of the core, from a list of every material.
     ASSERT_EQ(preview.Materials().size(), 6u);
@@ -150,7 +150,7 @@ TEST(PreviewWindow, SheetIsTheCoresAtTheRadiusTyped)
     };
     for (const Case c : {Case{"2", '.', 2.0f}, Case{"0.5", '.', 0.5f}, Case{" 1,5", ',', 1.5f}}) {
         SCOPED_TRACE(c.text);
-        const TPreviewPicture picture = preview.Render(c.text, c.separator);
+        const PreviewSheet picture = preview.Render(c.text, c.separator);
         const RgbImage expected = CoreSheet(folder.JKPath(), TGame::JediKnight, EntriesOf(preview), c.radius);
         ExpectSameSheet(picture, expected);
         EXPECT_EQ(picture.Scale, 2);
@@ -178,7 +178,7 @@ TEST(PreviewWindow, RadiusTheRunRefusesShowsItsMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const TPreviewPicture picture = preview.Render(c.text, c.separator);
+        const PreviewSheet picture = preview.Render(c.text, c.separator);
         EXPECT_FALSE(picture.Sheet.has_value());
         EXPECT_EQ(picture.Message, c.message);
         EXPECT_TRUE(picture.Legend.empty());
@@ -193,7 +193,7 @@ TEST(PreviewWindow, PickedMaterialsAreTheRows)
     GameFolder folder;
     folder.WriteJK(6);
     TPreviewForm preview(folder.JKPath(), TGame::JediKnight);
-    preview.SetZoom(forms::TPreviewZoom::X2);
+    preview.SetZoom(forms::PreviewZoom::X2);
 
     preview.Pick({4, 1, 4, 99});
     EXPECT_EQ(preview.Picked(), (std::vector<size_t>{1, 4}));
@@ -202,7 +202,7 @@ TEST(PreviewWindow, PickedMaterialsAreTheRows)
                               {preview.Materials()[1].EntryIndex, preview.Materials()[4].EntryIndex}, 1.0f));
 
     preview.Pick({});
-    const TPreviewPicture none = preview.Render("1", '.');
+    const PreviewSheet none = preview.Render("1", '.');
     EXPECT_FALSE(none.Sheet.has_value());
     EXPECT_EQ(none.Message, forms::kPreviewNothingPicked);
 
@@ -236,25 +236,25 @@ TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
 
     struct Case {
         const char* name;
-        forms::TPreviewZoom zoom;
+        forms::PreviewZoom zoom;
         int roomWidth, roomHeight;
         int scale;
     };
     const Case cases[] = {
-        {"fit, room for 4x exactly", forms::TPreviewZoom::Fit, at4.Width, at4.Height, 4},
-        {"fit, a pixel short of 4x", forms::TPreviewZoom::Fit, at4.Width - 1, at4.Height, 2},
-        {"fit, a row short of 4x", forms::TPreviewZoom::Fit, at4.Width, at4.Height - 1, 2},
-        {"fit, room for 2x", forms::TPreviewZoom::Fit, at2.Width, at2.Height, 2},
-        {"fit, no room at all", forms::TPreviewZoom::Fit, 0, 0, 1},
-        {"fit, a huge room", forms::TPreviewZoom::Fit, 100000, 100000, 8},
-        {"1x in a huge room", forms::TPreviewZoom::X1, 100000, 100000, 1},
-        {"4x in no room", forms::TPreviewZoom::X4, 0, 0, 4},
-        {"8x", forms::TPreviewZoom::X8, 10, 10, 8},
+        {"fit, room for 4x exactly", forms::PreviewZoom::Fit, at4.Width, at4.Height, 4},
+        {"fit, a pixel short of 4x", forms::PreviewZoom::Fit, at4.Width - 1, at4.Height, 2},
+        {"fit, a row short of 4x", forms::PreviewZoom::Fit, at4.Width, at4.Height - 1, 2},
+        {"fit, room for 2x", forms::PreviewZoom::Fit, at2.Width, at2.Height, 2},
+        {"fit, no room at all", forms::PreviewZoom::Fit, 0, 0, 1},
+        {"fit, a huge room", forms::PreviewZoom::Fit, 100000, 100000, 8},
+        {"1x in a huge room", forms::PreviewZoom::X1, 100000, 100000, 1},
+        {"4x in no room", forms::PreviewZoom::X4, 0, 0, 4},
+        {"8x", forms::PreviewZoom::X8, 10, 10, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         preview.SetZoom(c.zoom);
-        const TPreviewPicture picture = preview.Render("1", '.', c.roomWidth, c.roomHeight);
+        const PreviewSheet picture = preview.Render("1", '.', c.roomWidth, c.roomHeight);
         ExpectSameSheet(picture, sheetAt(c.scale));
         EXPECT_EQ(picture.Scale, c.scale);
     }
@@ -262,7 +262,7 @@ TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
     for (int factor : {0, 1, 2, 4, 8})
         EXPECT_EQ(forms::ZoomFactor(forms::ZoomFromFactor(factor)), factor);
     for (int factor : {-1, 3, 16})
-        EXPECT_EQ(forms::ZoomFromFactor(factor), forms::TPreviewZoom::Fit);
+        EXPECT_EQ(forms::ZoomFromFactor(factor), forms::PreviewZoom::Fit);
 }
 
 }  // namespace
@@ -303,20 +303,20 @@ TEST(PreviewWindow, ZoomAndSizeKeptInTheSettings)
     struct Case {
         const char* name;
         std::optional<int> zoom, width, height;
-        forms::TPreviewZoom openZoom;
+        forms::PreviewZoom openZoom;
         int openWidth, openHeight;
     };
     const Case cases[] = {
-        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, forms::TPreviewZoom::Fit, 0, 0},
-        {"as stored", 4, 900, 700, forms::TPreviewZoom::X4, 900, 700},
-        {"zoom 3, negative width", 3, -5, 700, forms::TPreviewZoom::Fit, 0, 0},
-        {"huge", 8, 900, 1 << 30, forms::TPreviewZoom::X8, 0, 0},
+        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, forms::PreviewZoom::Fit, 0, 0},
+        {"as stored", 4, 900, 700, forms::PreviewZoom::X4, 900, 700},
+        {"zoom 3, negative width", 3, -5, 700, forms::PreviewZoom::Fit, 0, 0},
+        {"huge", 8, 900, 1 << 30, forms::PreviewZoom::X8, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameFolder folder;
         folder.WriteJK();
-        forms::TStoredOptions stored;
+        forms::StoredOptions stored;
         stored.PreviewZoom = c.zoom;
         stored.PreviewWidth = c.width;
         stored.PreviewHeight = c.height;
@@ -326,7 +326,7 @@ TEST(PreviewWindow, ZoomAndSizeKeptInTheSettings)
             EXPECT_EQ(preview.WindowWidth, c.openWidth);
             EXPECT_EQ(preview.WindowHeight, c.openHeight);
             // The player zooms and resizes.
-            preview.SetZoom(forms::TPreviewZoom::X2);
+            preview.SetZoom(forms::PreviewZoom::X2);
             preview.WindowWidth = 1000;
             preview.WindowHeight = 600;
         };

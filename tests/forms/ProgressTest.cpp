@@ -25,7 +25,7 @@ struct SteppedClock {
     milliseconds step{0};
     Clock::time_point now{};
     int readings = 0;
-    forms::TClock Reader()
+    forms::Clock Reader()
     {
         return [this] {
             ++readings;
@@ -53,7 +53,7 @@ std::vector<std::string> Captions(const FakeMainView& view)
 TEST(PaintThrottle, LetsThroughOncePerInterval)
 {
     Clock::time_point now{};
-    forms::TPaintThrottle throttle([&] { return now; }, milliseconds(30));
+    forms::PaintThrottle throttle([&] { return now; }, milliseconds(30));
     struct Moment {
         int at;  // ms
         bool due;
@@ -80,7 +80,7 @@ TEST(Progress, AStillClockShowsFirstAndLastEntry)
     const int count = EntryCount(folder.JKPath());
     ASSERT_GT(count, 3);
     SteppedClock clock;
-    forms::TMainFormServices services = folder.Services(true, false);
+    forms::MainFormServices services = folder.Services(true, false);
     services.Now = clock.Reader();
     Window window(std::move(services));
     window.Form.GOButtonClick();
@@ -103,7 +103,7 @@ TEST(Progress, ShownAtThePaceOfTheClock)
     folder.WriteJK(12);
     const int count = EntryCount(folder.JKPath());
     SteppedClock clock{milliseconds(10)};
-    forms::TMainFormServices services = folder.Services(true, false);
+    forms::MainFormServices services = folder.Services(true, false);
     services.Now = clock.Reader();
     Window window(std::move(services));
     window.Form.GOButtonClick();
@@ -124,7 +124,7 @@ TEST(Progress, CancelIsSeenWhenEventsAreHandled)
     GameFolder folder;
     const auto jk = folder.WriteJK(12);
     SteppedClock clock{milliseconds(10)};
-    forms::TMainFormServices services = folder.Services(true, false);
+    forms::MainFormServices services = folder.Services(true, false);
     services.Now = clock.Reader();
     Window window(std::move(services));
     window.View.DuringEvents = [&] {

@@ -7,7 +7,7 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
+using forms::MainControl;
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(Restore, OnlyCheckedGames)
     WriteBytes(folder.MotsPath(), kNew);
     WriteBytes(folder.MotsPath() + ".bak", kOld);
     Window window(folder, true, true);
-    window.View.Checked[TMainControl::JKCheckBox] = false;
+    window.View.Checked[MainControl::JKCheckBox] = false;
     window.View.Answers = {true};
     window.Form.RestoreButtonClick();
     EXPECT_EQ(window.View.Boxes,
@@ -86,7 +86,7 @@ TEST(Restore, OnlyCheckedGames)
     EXPECT_EQ(ReadBytes(folder.MotsPath()), kOld);
 
     window.View.Boxes.clear();
-    window.View.Checked[TMainControl::MOTSCheckBox] = false;
+    window.View.Checked[MainControl::MOTSCheckBox] = false;
     window.Form.RestoreButtonClick();
     EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNoGamesSelected}}));
     EXPECT_EQ(ReadBytes(folder.JKPath()), kNew);

@@ -13,7 +13,7 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
+using forms::MainControl;
 
 namespace {
 
@@ -157,7 +157,7 @@ TEST(Run, SecondGameReadsTheBoxesAgain)
         const auto mots = folder.WriteMots();
         Window window(folder, true, true);
         AtEntry(window.View, 2, [&] {
-            window.View.Checked[TMainControl::MOTSCheckBox] = c.motsChecked;
+            window.View.Checked[MainControl::MOTSCheckBox] = c.motsChecked;
             window.View.Blur = c.radius;
         });
         window.Form.GOButtonClick();
@@ -187,12 +187,12 @@ TEST(Run, OptionsAreReadWhenTheRunNeedsThem)
             const auto before0 = EntryBytes(folder.JKPath(), names[0]);
             const auto before5 = EntryBytes(folder.JKPath(), names[5]);
             Window window(folder, true, false);
-            window.View.Checked[TMainControl::BackupCheckBox] = !backupAtEnd;
-            window.View.Checked[TMainControl::SkipCheckBox] = !skipAtEnd;
+            window.View.Checked[MainControl::BackupCheckBox] = !backupAtEnd;
+            window.View.Checked[MainControl::SkipCheckBox] = !skipAtEnd;
             // Once the first material is done: the next entry has started.
             AtEntry(window.View, EntryIndex(folder.JKPath(), names[0]) + 2, [&] {
-                window.View.Checked[TMainControl::BackupCheckBox] = backupAtEnd;
-                window.View.Checked[TMainControl::SkipCheckBox] = skipAtEnd;
+                window.View.Checked[MainControl::BackupCheckBox] = backupAtEnd;
+                window.View.Checked[MainControl::SkipCheckBox] = skipAtEnd;
             });
             window.Form.GOButtonClick();
             EXPECT_EQ(window.View.Caption, "Finished converting 6 MAT textures");

@@ -10,8 +10,8 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
-using forms::TStoredOptions;
+using forms::MainControl;
+using forms::StoredOptions;
 
 namespace {
 
@@ -26,12 +26,12 @@ TEST(StartUp, GamesFoundAreEnabledCheckedAndShowTheirPath)
         Window window(folder, c.jk, c.mots);
         EXPECT_EQ(window.Form.FJKPath, c.jk ? folder.JKPath() : "");
         EXPECT_EQ(window.Form.FMotsPath, c.mots ? folder.MotsPath() : "");
-        EXPECT_EQ(window.View.Enabled[TMainControl::JKCheckBox], c.jk);
-        EXPECT_EQ(window.View.Checked[TMainControl::JKCheckBox], c.jk);
-        EXPECT_EQ(window.View.Enabled[TMainControl::MOTSCheckBox], c.mots);
-        EXPECT_EQ(window.View.Checked[TMainControl::MOTSCheckBox], c.mots);
-        EXPECT_EQ(window.View.ToolTips[TMainControl::JKCheckBox], c.jk ? folder.JKPath() : "");
-        EXPECT_EQ(window.View.ToolTips[TMainControl::MOTSCheckBox], c.mots ? folder.MotsPath() : "");
+        EXPECT_EQ(window.View.Enabled[MainControl::JKCheckBox], c.jk);
+        EXPECT_EQ(window.View.Checked[MainControl::JKCheckBox], c.jk);
+        EXPECT_EQ(window.View.Enabled[MainControl::MOTSCheckBox], c.mots);
+        EXPECT_EQ(window.View.Checked[MainControl::MOTSCheckBox], c.mots);
+        EXPECT_EQ(window.View.ToolTips[MainControl::JKCheckBox], c.jk ? folder.JKPath() : "");
+        EXPECT_EQ(window.View.ToolTips[MainControl::MOTSCheckBox], c.mots ? folder.MotsPath() : "");
         // Whether the containers exist is left to the runs.
         EXPECT_TRUE(window.View.Boxes.empty());
     }
@@ -58,7 +58,7 @@ TEST(StartUp, StoredOptionsAreApplied)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TStoredOptions stored;
+        StoredOptions stored;
         if (c.storedBlur != nullptr)
             stored.BlurRadius = c.storedBlur;
         if (c.storedBackup >= 0)
@@ -68,8 +68,8 @@ TEST(StartUp, StoredOptionsAreApplied)
         GameFolder folder;
         Window window(folder, false, false, stored);
         EXPECT_EQ(window.View.Blur, c.blur);
-        EXPECT_EQ(window.View.Checked[TMainControl::BackupCheckBox], c.backup);
-        EXPECT_EQ(window.View.Checked[TMainControl::SkipCheckBox], c.skip);
+        EXPECT_EQ(window.View.Checked[MainControl::BackupCheckBox], c.backup);
+        EXPECT_EQ(window.View.Checked[MainControl::SkipCheckBox], c.skip);
         EXPECT_TRUE(window.View.Boxes.empty());
     }
 }
@@ -88,7 +88,7 @@ TEST(StartUp, AFailingStepIsShownAndTheNextStepsStillRun)
     EXPECT_EQ(view.Boxes,
               (std::vector<SeenBox>{{BoxKind::Error, "the store is broken"},
                                     {BoxKind::Warning, forms::SkipListMissingMessage({folder.SkipListPath()})}}));
-    EXPECT_TRUE(view.Checked[TMainControl::JKCheckBox]);
+    EXPECT_TRUE(view.Checked[MainControl::JKCheckBox]);
     EXPECT_EQ(view.Blur, "1");
 }
 
@@ -125,7 +125,7 @@ TEST(SkipList, MissingListIsAWarning)
         EXPECT_EQ(window.View.Boxes,
                   (std::vector<SeenBox>{{BoxKind::Warning, forms::SkipListMissingMessage({folder.SkipListPath()})}}));
         EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
-        EXPECT_TRUE(window.View.Checked[TMainControl::JKCheckBox]);
+        EXPECT_TRUE(window.View.Checked[MainControl::JKCheckBox]);
         EXPECT_EQ(window.View.Blur, "3");
     }
 }
@@ -194,7 +194,7 @@ TEST(SkipList, UnreadableListIsAnError)
     ASSERT_EQ(window.View.Boxes.size(), 1u);
     EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Error);
     EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
-    EXPECT_TRUE(window.View.Checked[TMainControl::JKCheckBox]);
+    EXPECT_TRUE(window.View.Checked[MainControl::JKCheckBox]);
 }
 #endif
 
@@ -209,12 +209,12 @@ TEST(Closing, SavesWhatTheWindowHoldsForTheNextStart)
          {Case{"2,5", false, true}, Case{"abc", true, false}, Case{"", false, false}, Case{" @x = 1; ", true, true}}) {
         SCOPED_TRACE(c.blur);
         GameFolder folder;
-        TStoredOptions saved;
+        StoredOptions saved;
         {
             Window window(folder, false, false);
             window.View.Blur = c.blur;
-            window.View.Checked[TMainControl::BackupCheckBox] = c.backup;
-            window.View.Checked[TMainControl::SkipCheckBox] = c.skip;
+            window.View.Checked[MainControl::BackupCheckBox] = c.backup;
+            window.View.Checked[MainControl::SkipCheckBox] = c.skip;
             EXPECT_EQ(window.Settings.Saves, 0);  // nothing is written before the end
             EXPECT_TRUE(window.View.Close());
             EXPECT_EQ(window.Settings.Saves, 1);
@@ -222,8 +222,8 @@ TEST(Closing, SavesWhatTheWindowHoldsForTheNextStart)
         }
         Window again(folder, false, false, saved);
         EXPECT_EQ(again.View.Blur, c.blur);
-        EXPECT_EQ(again.View.Checked[TMainControl::BackupCheckBox], c.backup);
-        EXPECT_EQ(again.View.Checked[TMainControl::SkipCheckBox], c.skip);
+        EXPECT_EQ(again.View.Checked[MainControl::BackupCheckBox], c.backup);
+        EXPECT_EQ(again.View.Checked[MainControl::SkipCheckBox], c.skip);
         EXPECT_TRUE(again.View.Boxes.empty());
     }
 }

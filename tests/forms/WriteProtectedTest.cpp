@@ -59,7 +59,7 @@ struct ProtectedGame {
 
     GameFolder folder;
     std::vector<uint8_t> container;
-    forms::TMainFormServices services;
+    forms::MainFormServices services;
     Started started;
     bool startAnswer = true;
 };
