@@ -99,12 +99,12 @@ public:
     SkipList FSkipList;
     // The file FSkipList was read from; "" when none was found. Both change
     // when the preview window edits the list.
-    std::string FSkipListPath;
+    std::string skipListPath;
     // The preview window's zoom and size (0: the table's), from one opening
     // to the next and, through the settings, from one start to the next.
-    PreviewZoom FPreviewZoom = PreviewZoom::Fit;
-    int FPreviewWidth = 0;
-    int FPreviewHeight = 0;
+    PreviewZoom previewZoom = PreviewZoom::Fit;
+    int previewWidth = 0;
+    int previewHeight = 0;
 
 private:
     void LoadSettings();
@@ -136,21 +136,21 @@ private:
     bool ConfirmRestore(TGame game, const std::string& question) override;
     void BackupMissing(TGame game, const std::string& message) override;
 
-    IMainFormView& View;
-    ISettingsStore& Settings;
-    MainFormServices Services;
+    IMainFormView& view_;
+    ISettingsStore& settings_;
+    MainFormServices services_;
     // The window was closed during a run: close it once the run has stopped.
-    bool FCloseWhenIdle = false;
+    bool closeWhenIdle_ = false;
     // While a run converts a container's backup again, the progress caption
     // says so instead of counting files.
-    std::string FRunNotice;
+    std::string runNotice_;
     // The run's latest progress: every entry sets it, the window shows it at
-    // the pace FProgressThrottle allows, and always the last entry's.
-    int32_t FProgressPosition = 0;
-    std::string FProgressCaption;
-    bool FProgressPending = false;
-    bool FProgressLast = false;
-    PaintThrottle FProgressThrottle;
+    // the pace progressThrottle_ allows, and always the last entry's.
+    int32_t progressPosition_ = 0;
+    std::string progressCaption_;
+    bool progressPending_ = false;
+    bool progressLast_ = false;
+    PaintThrottle progressThrottle_;
 };
 
 }  // namespace texmend::forms

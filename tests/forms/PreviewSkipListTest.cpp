@@ -127,7 +127,7 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         services.ConfigHome = [config] { return config; };
         services.ProgramFolder = [program] { return program; };
         Window window(std::move(services));
-        ASSERT_TRUE(window.Form.FSkipListPath.empty());
+        ASSERT_TRUE(window.Form.skipListPath.empty());
         const std::string own = UserSkipListPath(SkipListFolders{folder.Path(), config, program});
         ASSERT_FALSE(own.empty());
         std::string message = "not asked";
@@ -143,7 +143,7 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         EXPECT_EQ(ReadText(own), names[1] + "\n");
 #endif
         // The main window holds the new list and where it is.
-        EXPECT_EQ(window.Form.FSkipListPath, own);
+        EXPECT_EQ(window.Form.skipListPath, own);
         EXPECT_TRUE(window.Form.FSkipList.InSkipList(names[1]));
     }
     {
@@ -175,7 +175,7 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         EXPECT_FALSE(keptAfter);
         EXPECT_EQ(markAfter.find(forms::kKeptMark), std::string::npos);
         EXPECT_EQ(ReadText(blocker), "a file, not a folder");
-        EXPECT_TRUE(window.Form.FSkipListPath.empty());
+        EXPECT_TRUE(window.Form.skipListPath.empty());
         EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
     }
 }

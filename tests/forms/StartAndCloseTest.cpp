@@ -172,11 +172,11 @@ TEST(SkipList, FoundInTheFirstPlaceThatHoldsOne)
                 EXPECT_NE(text.find(line), std::string::npos) << text;
             }
             EXPECT_EQ(text.back(), '.');
-            EXPECT_EQ(window.Form.FSkipListPath, "");
+            EXPECT_EQ(window.Form.skipListPath, "");
             EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
         } else {
             EXPECT_TRUE(window.View.Boxes.empty());
-            EXPECT_EQ(window.Form.FSkipListPath, places[first]);
+            EXPECT_EQ(window.Form.skipListPath, places[first]);
             EXPECT_EQ(window.Form.FSkipList.Lines,
                       std::vector<std::string>{"mat\\from" + std::to_string(first) + ".mat"});
         }
