@@ -17,7 +17,7 @@ namespace texmend::app {
 
 using forms::HelpControl;
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), Form(*this)
+HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), logic_(*this)
 {
     InitResources();
     const forms::FormSpec& spec = forms::HelpFormSpec();
@@ -30,8 +30,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), Form(*this)
     setFixedSize(spec.ClientWidth, spec.ClientHeight);
     setSizeGripEnabled(false);
 
-    Controls = BuildControls(this, forms::HelpFormControls());
-    const std::vector<QWidget*>& controls = Controls;
+    controls_ = BuildControls(this, forms::HelpFormControls());
+    const std::vector<QWidget*>& controls = controls_;
     const auto control = [&controls](HelpControl which) { return controls.at(static_cast<size_t>(which)); };
     Label2 = qobject_cast<QLabel*>(control(HelpControl::Label2));
     Label5 = qobject_cast<QLabel*>(control(HelpControl::Label5));
@@ -61,9 +61,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), Form(*this)
         item->setSizeHint(QSize(widest + 4, forms::kHelpListRowHeight));
     }
 
-    connect(WebsiteLabel, &LinkLabel::clicked, this, [this] { Form.WebsiteLabelClick(); });
-    connect(EmailLabel, &LinkLabel::clicked, this, [this] { Form.EmailLabelClick(); });
-    connect(CloseButton, &QPushButton::clicked, this, [this] { Form.CloseButtonClick(); });
+    connect(WebsiteLabel, &LinkLabel::clicked, this, [this] { logic_.WebsiteLabelClick(); });
+    connect(EmailLabel, &LinkLabel::clicked, this, [this] { logic_.EmailLabelClick(); });
+    connect(CloseButton, &QPushButton::clicked, this, [this] { logic_.CloseButtonClick(); });
 }
 
 void HelpWindow::OpenLink(const std::string& link)
@@ -81,7 +81,7 @@ void HelpWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CenterOnScreen(this);
-    FocusInitialControl(Controls, forms::HelpFormControls());
+    FocusInitialControl(controls_, forms::HelpFormControls());
 }
 
 }  // namespace texmend::app

@@ -32,13 +32,12 @@ public:
     QPushButton* CloseButton = nullptr;
     QListWidget* ListBox1 = nullptr;
 
-    forms::THelpForm Form;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::vector<QWidget*> Controls;  // by table row
+    forms::THelpForm logic_;
+    std::vector<QWidget*> controls_;  // by table row
 
     // IHelpFormView
     void OpenLink(const std::string& link) override;

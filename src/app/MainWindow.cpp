@@ -23,7 +23,7 @@ namespace texmend::app {
 using forms::MainControl;
 
 MainWindow::MainWindow(forms::MainFormServices services, QWidget* parent)
-    : QDialog(parent), Form(*this, Store, std::move(services))
+    : QDialog(parent), logic_(*this, store_, std::move(services))
 {
     InitResources();
     const forms::FormSpec& spec = forms::MainFormSpec();
@@ -36,7 +36,7 @@ MainWindow::MainWindow(forms::MainFormServices services, QWidget* parent)
     setFixedSize(spec.ClientWidth, spec.ClientHeight);
     setSizeGripEnabled(false);
 
-    Controls = BuildControls(this, forms::MainFormControls());
+    controls_ = BuildControls(this, forms::MainFormControls());
     const auto typed = [this](auto*& field, MainControl control) {
         field = qobject_cast<std::remove_reference_t<decltype(field)>>(Control(control));
     };
@@ -55,24 +55,24 @@ MainWindow::MainWindow(forms::MainFormServices services, QWidget* parent)
     typed(SkipCheckBox, MainControl::SkipCheckBox);
     typed(HelpButton, MainControl::HelpButton);
     typed(RestoreButton, MainControl::RestoreButton);
-    FocusInitialControl(Controls, forms::MainFormControls());
+    FocusInitialControl(controls_, forms::MainFormControls());
 
-    connect(GOButton, &QPushButton::clicked, this, [this] { Form.GOButtonClick(); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { Form.CancelButtonClick(); });
-    connect(HelpButton, &QPushButton::clicked, this, [this] { Form.HelpButtonClick(); });
-    connect(RestoreButton, &QPushButton::clicked, this, [this] { Form.RestoreButtonClick(); });
+    connect(GOButton, &QPushButton::clicked, this, [this] { logic_.GOButtonClick(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { logic_.CancelButtonClick(); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { logic_.HelpButtonClick(); });
+    connect(RestoreButton, &QPushButton::clicked, this, [this] { logic_.RestoreButtonClick(); });
     if (auto* link = qobject_cast<LinkLabel*>(Label1))
-        connect(link, &LinkLabel::clicked, this, [this] { Form.Label1Click(); });
+        connect(link, &LinkLabel::clicked, this, [this] { logic_.Label1Click(); });
 
     CenterOnScreen(this);
-    Form.FormCreate();
+    logic_.FormCreate();
 }
 
 MainWindow::~MainWindow() = default;
 
 QWidget* MainWindow::Control(MainControl control) const
 {
-    return Controls.at(static_cast<size_t>(control));
+    return controls_.at(static_cast<size_t>(control));
 }
 
 QCheckBox* MainWindow::CheckBox(MainControl checkBox) const
@@ -83,7 +83,7 @@ QCheckBox* MainWindow::CheckBox(MainControl checkBox) const
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // During a run the form cancels it and closes the window once it has stopped.
-    if (Form.FormCloseQuery())
+    if (logic_.FormCloseQuery())
         event->accept();
     else
         event->ignore();
@@ -171,8 +171,7 @@ void MainWindow::ProcessEvents()
 
 void MainWindow::ShowHelpModal()
 {
-    if (helpWindow_ != nullptr)
-        helpWindow_->exec();
+    helpWindow_.exec();
 }
 
 void MainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)

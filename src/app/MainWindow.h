@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "forms/FormView.h"
+#include "app/HelpWindow.h"
 #include "app/Settings.h"
 #include "forms/Texmend_MainForm.h"
 
@@ -19,8 +20,6 @@ class QPushButton;
 
 namespace texmend::app {
 
-class HelpWindow;
-
 class MainWindow : public QDialog, private forms::IMainFormView {
     Q_OBJECT
 
@@ -30,8 +29,11 @@ public:
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The window Help shows modally; set once both windows exist.
-    void SetHelpWindow(HelpWindow* helpWindow) { helpWindow_ = helpWindow; }
+    // What the window does; its state (FBusy, the game paths, ...) is there.
+    forms::TMainForm& Logic() { return logic_; }
+    const forms::TMainForm& Logic() const { return logic_; }
+    // The help window this window shows modally from Help.
+    HelpWindow& Help() { return helpWindow_; }
 
     QWidget* Control(forms::MainControl control) const;
 
@@ -51,13 +53,6 @@ public:
     QCheckBox* SkipCheckBox = nullptr;
     QPushButton* HelpButton = nullptr;
     QPushButton* RestoreButton = nullptr;
-
-private:
-    QtSettingsStore Store;
-
-public:
-    // What the window does; its state (FBusy, the game paths, ...) is here.
-    forms::TMainForm Form;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,8 +80,11 @@ private:
     void ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText) override;
     void CloseWindow() override;
 
-    std::vector<QWidget*> Controls;
-    HelpWindow* helpWindow_ = nullptr;
+    QtSettingsStore store_;
+    forms::TMainForm logic_;
+    std::vector<QWidget*> controls_;
+    // Created hidden with this window, shown modally by Help.
+    HelpWindow helpWindow_;
 };
 
 }  // namespace texmend::app

@@ -42,7 +42,7 @@ std::size_t ZoomRow(PreviewZoom zoom)
 PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
                              QWidget* parent)
     : QDialog(parent),
-      Form(form),
+      logic_(form),
       DecimalSeparator(decimalSeparator),
       // Called on the drawing thread: the picture is taken on the window's.
       Drawer(form, [this] { QMetaObject::invokeMethod(this, &PreviewWindow::ShowDrawn, Qt::QueuedConnection); })
@@ -57,8 +57,8 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
     setFont(FormFont(spec.FontPoints));
     resize(spec.ClientWidth, spec.ClientHeight);
 
-    Controls = BuildControls(this, forms::PreviewFormControls());
-    const auto control = [this](PreviewControl which) { return Controls.at(static_cast<std::size_t>(which)); };
+    controls_ = BuildControls(this, forms::PreviewFormControls());
+    const auto control = [this](PreviewControl which) { return controls_.at(static_cast<std::size_t>(which)); };
     RadiusLabel = qobject_cast<QLabel*>(control(PreviewControl::RadiusLabel));
     RadiusEdit = qobject_cast<QLineEdit*>(control(PreviewControl::RadiusEdit));
     const PreviewControl zoomRows[] = {PreviewControl::FitButton, PreviewControl::Zoom1Button,
@@ -108,32 +108,32 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
     connect(KeepCheckBox, &QCheckBox::clicked, this, &PreviewWindow::KeepClicked);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    FocusInitialControl(Controls, forms::PreviewFormControls());
+    FocusInitialControl(controls_, forms::PreviewFormControls());
     Redraw();
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    if (Controls.empty())
+    if (controls_.empty())
         return;
     const auto places = forms::PreviewFormPlaces(width(), height());
     for (std::size_t i = 0; i < places.size(); ++i)
-        Controls[i]->setGeometry(places[i].Left, places[i].Top, places[i].Width, places[i].Height);
+        controls_[i]->setGeometry(places[i].Left, places[i].Top, places[i].Width, places[i].Height);
 }
 
 void PreviewWindow::done(int result)
 {
     // Kept for the next opening, with the other settings.
-    Form.WindowWidth = width();
-    Form.WindowHeight = height();
+    logic_.WindowWidth = width();
+    logic_.WindowHeight = height();
     QDialog::done(result);
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // "Fit" depends on the picture's room, known once its own size is set.
-    if (watched == PictureArea->viewport() && event->type() == QEvent::Resize && Form.Zoom() == PreviewZoom::Fit)
+    if (watched == PictureArea->viewport() && event->type() == QEvent::Resize && logic_.Zoom() == PreviewZoom::Fit)
         Redraw();
     if (watched == PictureArea->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
@@ -154,9 +154,9 @@ void PreviewWindow::ChooseZoom(PreviewZoom zoom)
     ZoomButtons[ZoomRow(zoom)]->setChecked(true);
     for (std::size_t i = 0; i < ZoomButtons.size(); ++i)
         ZoomButtons[i]->setChecked(kZooms[i] == zoom);
-    if (zoom == Form.Zoom())
+    if (zoom == logic_.Zoom())
         return;
-    Form.SetZoom(zoom);
+    logic_.SetZoom(zoom);
     Redraw();
 }
 
@@ -167,7 +167,7 @@ void PreviewWindow::MaterialsPicked()
         if (MaterialList->item(row)->isSelected())
             picked.push_back(static_cast<std::size_t>(row));
     }
-    Form.Pick(std::move(picked));
+    logic_.Pick(std::move(picked));
     ShowKeptState();
     Redraw();
 }
@@ -176,7 +176,7 @@ void PreviewWindow::KeepClicked()
 {
     // A click on a mixed or clear box keeps every picked texture; on a
     // ticked one, none.
-    const std::string message = Form.SetKept(Form.KeepState() != forms::KeepBoxState::Checked);
+    const std::string message = logic_.SetKept(logic_.KeepState() != forms::KeepBoxState::Checked);
     ShowKeptState();
     if (!message.empty()) {
         ErrorBox(this, FromUtf8(message));
@@ -188,9 +188,9 @@ void PreviewWindow::KeepClicked()
 void PreviewWindow::ShowKeptState()
 {
     for (int row = 0; row < MaterialList->count(); ++row)
-        MaterialList->item(row)->setText(FromUtf8(Form.MaterialText(static_cast<std::size_t>(row))));
-    KeepCheckBox->setEnabled(Form.CanKeep());
-    switch (Form.KeepState()) {
+        MaterialList->item(row)->setText(FromUtf8(logic_.MaterialText(static_cast<std::size_t>(row))));
+    KeepCheckBox->setEnabled(logic_.CanKeep());
+    switch (logic_.KeepState()) {
     case forms::KeepBoxState::Unchecked:
         KeepCheckBox->setCheckState(Qt::Unchecked);
         break;

@@ -51,7 +51,7 @@ public:
     void Redraw();
     // True until the sheet of the last change is shown.
     bool Drawing() const { return Drawer.Drawing(); }
-    forms::TPreviewForm& Logic() const { return Form; }
+    forms::TPreviewForm& Logic() const { return logic_; }
     // The zoom buttons' click: what the form draws at from now on.
     void ChooseZoom(forms::PreviewZoom zoom);
 
@@ -69,9 +69,9 @@ private:
     // Shows the drawer's picture, if it has the newest one.
     void ShowDrawn();
 
-    forms::TPreviewForm& Form;
+    forms::TPreviewForm& logic_;
     char DecimalSeparator;
-    std::vector<QWidget*> Controls;  // by table row
+    std::vector<QWidget*> controls_;  // by table row
     // The factor of the sheet shown, for Ctrl+wheel at "fit".
     int ShownScale = 1;
     forms::PreviewDrawer Drawer;

@@ -35,12 +35,10 @@ int RunWindowProgram(int argc, char* argv[], const std::function<void(MainWindow
     QApplication::setWindowIcon(MainIcon());
     AddBundledFonts();
 
-    MainWindow MainForm;
-    HelpWindow HelpForm;
-    MainForm.SetHelpWindow(&HelpForm);
-    MainForm.show();
+    MainWindow mainWindow;
+    mainWindow.show();
     if (started)
-        started(MainForm, HelpForm);
+        started(mainWindow, mainWindow.Help());
     return QApplication::exec();
 }
 

@@ -124,8 +124,7 @@ private slots:
     {
         GameFolder folder;
         MainWindow main(folder.Services(false, false));
-        HelpWindow help;
-        main.SetHelpWindow(&help);
+        HelpWindow& help = main.Help();
         main.show();
 
         bool checked = false;
@@ -151,11 +150,11 @@ private slots:
             secondPlace = help.geometry();
             QTest::keyClick(help.ListBox1, Qt::Key_Return);
         });
-        main.Form.HelpButtonClick();
+        main.Logic().HelpButtonClick();
         QVERIFY(!help.isVisible());
         QCOMPARE(secondPlace, firstPlace);
         QTimer::singleShot(0, &help, [&] { help.close(); });
-        main.Form.HelpButtonClick();
+        main.Logic().HelpButtonClick();
         QVERIFY(!help.isVisible());
     }
 

@@ -205,9 +205,9 @@ private slots:
         QCOMPARE(answers.Seen().front().icon, QMessageBox::Warning);
         QCOMPARE(answers.Seen().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-        QVERIFY(!form.Form.FCancelRequested);
+        QVERIFY(!form.Logic().FCancelRequested);
         QTest::keyClick(form.BlurBox, Qt::Key_Escape);
-        QVERIFY(form.Form.FCancelRequested);
+        QVERIFY(form.Logic().FCancelRequested);
         QVERIFY(form.isVisible());
         QCOMPARE(answers.Seen().size(), size_t(1));
     }

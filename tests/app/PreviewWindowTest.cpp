@@ -259,8 +259,8 @@ private slots:
             preview.MaterialList->clearSelection();
             QVERIFY(!preview.KeepCheckBox->isEnabled());
         });
-        QVERIFY(main.Form.FSkipList.InSkipList(names[1]));
-        QVERIFY(!main.Form.FSkipList.InSkipList(names[3]));
+        QVERIFY(main.Logic().FSkipList.InSkipList(names[1]));
+        QVERIFY(!main.Logic().FSkipList.InSkipList(names[3]));
     }
 
     // The zoom buttons draw at their factor, the one in use pressed in;

@@ -48,9 +48,9 @@ private slots:
             form.BackupCheckBox->setChecked(false);
             form.SkipCheckBox->setChecked(true);
             // As the preview window left them.
-            form.Form.previewZoom = forms::PreviewZoom::X4;
-            form.Form.previewWidth = 810;
-            form.Form.previewHeight = 610;
+            form.Logic().previewZoom = forms::PreviewZoom::X4;
+            form.Logic().previewWidth = 810;
+            form.Logic().previewHeight = 610;
             form.show();
             QVERIFY(form.close());
         }
@@ -64,9 +64,9 @@ private slots:
         QCOMPARE(again.BlurBox->text(), radius);
         QVERIFY(!again.BackupCheckBox->isChecked());
         QVERIFY(again.SkipCheckBox->isChecked());
-        QCOMPARE(again.Form.previewZoom, forms::PreviewZoom::X4);
-        QCOMPARE(again.Form.previewWidth, 810);
-        QCOMPARE(again.Form.previewHeight, 610);
+        QCOMPARE(again.Logic().previewZoom, forms::PreviewZoom::X4);
+        QCOMPARE(again.Logic().previewWidth, 810);
+        QCOMPARE(again.Logic().previewHeight, 610);
         QVERIFY(answers.Seen().empty());
     }
 

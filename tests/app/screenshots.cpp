@@ -119,7 +119,7 @@ void StartTour(MainWindow& mainForm, HelpWindow& helpForm, const QString& folder
                 SaveWindow(help, dir.filePath(QString::fromLatin1(name)));
                 help->close();
             });
-            form->Form.HelpButtonClick();
+            form->Logic().HelpButtonClick();
         }
 
         auto* watcher = new BoxWatcher(dir, form);
@@ -131,7 +131,7 @@ void StartTour(MainWindow& mainForm, HelpWindow& helpForm, const QString& folder
                 preview->close();
             }
         });
-        form->Form.Label1Click();
+        form->Logic().Label1Click();
         // Again with three textures of different sizes picked, two of them
         // kept as they are, at 4x: preview-kept.png.
         QTimer::singleShot(kSettleMs, form, [dir] {
@@ -166,16 +166,16 @@ void StartTour(MainWindow& mainForm, HelpWindow& helpForm, const QString& folder
             SaveWindow(preview, dir.filePath(QStringLiteral("preview-kept.png")));
             preview->close();
         });
-        form->Form.Label1Click();
+        form->Logic().Label1Click();
         if (form->JKCheckBox->isChecked() || form->MOTSCheckBox->isChecked())
-            form->Form.RestoreButtonClick();
+            form->Logic().RestoreButtonClick();
         else
-            form->Form.GOButtonClick();
-        if (!form->Form.FJKPath.empty()) {
-            QFile::remove(QString::fromStdString(form->Form.FJKPath + ".bak"));
+            form->Logic().GOButtonClick();
+        if (!form->Logic().FJKPath.empty()) {
+            QFile::remove(QString::fromStdString(form->Logic().FJKPath + ".bak"));
             form->JKCheckBox->setChecked(true);
             form->MOTSCheckBox->setChecked(false);
-            form->Form.GOButtonClick();
+            form->Logic().GOButtonClick();
             SaveWindow(form, dir.filePath(QStringLiteral("main-after-run.png")));
         }
         delete watcher;

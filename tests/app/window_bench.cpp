@@ -137,7 +137,7 @@ int main(int argc, char* argv[])
             1000 * *std::max_element(answered.begin(), answered.end()), answered.size(), Median(drawn));
         preview->close();
     });
-    form.Form.Label1Click();
+    form.Logic().Label1Click();
     form.close();
     return failures == 0 ? 0 : 1;
 }
