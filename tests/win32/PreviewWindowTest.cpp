@@ -261,7 +261,7 @@ std::vector<uint8_t> EntryBytes(const std::filesystem::path& path, const std::st
     if (index < 0)
         return {};
     const TGOBEntry& entry = directory.Entries[static_cast<std::size_t>(index)];
-    const std::vector<uint8_t> all = ReadAll(path);
+    const std::vector<uint8_t> all = ReadBytes(path);
     return {all.begin() + entry.Offset, all.begin() + entry.Offset + entry.Length};
 }
 
@@ -298,7 +298,7 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
 {
     BoxAnswerer answerer;
     OpenWindow();
-    const std::vector<uint8_t> listBefore = ReadAll(Folder / "SkipList.txt");
+    const std::vector<uint8_t> listBefore = ReadBytes(Folder / "SkipList.txt");
     std::string keptName, otherName;
     {
         // Let go of before GO: it holds the container open.
@@ -330,7 +330,7 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
         SendMessageW(box, BM_CLICK, 0, 0);
         ticked = state();
         markedAlone = MarkedKept(*preview, 0) && !MarkedKept(*preview, 1);
-        listTicked = ReadAll(Folder / "SkipList.txt");
+        listTicked = ReadBytes(Folder / "SkipList.txt");
         PickLines(*preview, {0, 1});
         mixed = state();
         SendMessageW(box, BM_CLICK, 0, 0);
@@ -339,7 +339,7 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
         SendMessageW(box, BM_CLICK, 0, 0);
         cleared = state();
         markedNone = MarkedKept(*preview, 0) || MarkedKept(*preview, 1);
-        listCleared = ReadAll(Folder / "SkipList.txt");
+        listCleared = ReadBytes(Folder / "SkipList.txt");
         PickLines(*preview, {});
         none = state();
         disabledWithoutPick = !IsWindowEnabled(box);
@@ -365,7 +365,7 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
     EXPECT_EQ(listCleared, listBefore) << "unticking gives the file back byte for byte";
     EXPECT_EQ(none, BST_UNCHECKED);
     EXPECT_TRUE(disabledWithoutPick);
-    EXPECT_EQ(ReadAll(Folder / "SkipList.txt"), expected);
+    EXPECT_EQ(ReadBytes(Folder / "SkipList.txt"), expected);
 
     Click(MainControl::GOButton);
     EXPECT_EQ(TextOf(MainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
@@ -381,7 +381,7 @@ TEST_F(PreviewWindowTest, AListThatCannotBeWrittenIsAnErrorAndChangesNothing)
     // After the start a folder stands where the list was read, and the
     // player's own list would go below a file: neither can be written.
     const std::filesystem::path list = Folder / "SkipList.txt";
-    WriteAll(Folder / "blocker", {'x'});
+    WriteBytes(Folder / "blocker", {'x'});
     const std::string programFolder = Narrow((Folder / "blocker" / "bin").wstring());
     AdjustServices = [programFolder](forms::MainFormServices& services) {
         services.ProgramFolder = [programFolder] { return programFolder; };
