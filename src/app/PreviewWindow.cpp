@@ -43,9 +43,9 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
                              QWidget* parent)
     : QDialog(parent),
       logic_(form),
-      DecimalSeparator(decimalSeparator),
+      decimalSeparator_(decimalSeparator),
       // Called on the drawing thread: the picture is taken on the window's.
-      Drawer(form, [this] { QMetaObject::invokeMethod(this, &PreviewWindow::ShowDrawn, Qt::QueuedConnection); })
+      drawer_(form, [this] { QMetaObject::invokeMethod(this, &PreviewWindow::ShowDrawn, Qt::QueuedConnection); })
 {
     InitResources();
     const forms::FormSpec& spec = forms::PreviewFormSpec();
@@ -140,7 +140,7 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y();
             if (steps != 0) {
-                const int scale = steps > 0 ? std::min(ShownScale * 2, 8) : std::max(ShownScale / 2, 1);
+                const int scale = steps > 0 ? std::min(shownScale_ * 2, 8) : std::max(shownScale_ / 2, 1);
                 ChooseZoom(forms::ZoomFromFactor(scale));
             }
             return true;
@@ -206,7 +206,7 @@ void PreviewWindow::ShowKeptState()
 void PreviewWindow::Redraw()
 {
     const QSize room = PictureArea->viewport()->size();
-    Drawer.Request(RadiusEdit->text().toStdString(), DecimalSeparator, room.width(), room.height());
+    drawer_.Request(RadiusEdit->text().toStdString(), decimalSeparator_, room.width(), room.height());
     // The sheet shown stays until the new one is drawn, and says so.
     if (!Picture->pixmap().isNull())
         LegendLabel->setText(QString::fromLatin1(forms::kPreviewDrawing));
@@ -214,7 +214,7 @@ void PreviewWindow::Redraw()
 
 void PreviewWindow::ShowDrawn()
 {
-    const std::optional<forms::PreviewSheet> drawn = Drawer.TakePicture();
+    const std::optional<forms::PreviewSheet> drawn = drawer_.TakePicture();
     if (!drawn)
         return;  // overtaken by a newer request meanwhile
     const forms::PreviewSheet& picture = *drawn;
@@ -222,7 +222,7 @@ void PreviewWindow::ShowDrawn()
         const RgbImage& sheet = *picture.Sheet;
         const QImage image(sheet.Pixels.data(), sheet.Width, sheet.Height, 3 * sheet.Width, QImage::Format_RGB888);
         Picture->setPixmap(QPixmap::fromImage(image));
-        ShownScale = picture.Scale;
+        shownScale_ = picture.Scale;
         MessageLabel->clear();
         MessageLabel->hide();
         PictureArea->show();

@@ -50,7 +50,7 @@ public:
     // one being drawn, if any, is abandoned.
     void Redraw();
     // True until the sheet of the last change is shown.
-    bool Drawing() const { return Drawer.Drawing(); }
+    bool Drawing() const { return drawer_.Drawing(); }
     forms::TPreviewForm& Logic() const { return logic_; }
     // The zoom buttons' click: what the form draws at from now on.
     void ChooseZoom(forms::PreviewZoom zoom);
@@ -70,11 +70,11 @@ private:
     void ShowDrawn();
 
     forms::TPreviewForm& logic_;
-    char DecimalSeparator;
+    char decimalSeparator_;
     std::vector<QWidget*> controls_;  // by table row
     // The factor of the sheet shown, for Ctrl+wheel at "fit".
-    int ShownScale = 1;
-    forms::PreviewDrawer Drawer;
+    int shownScale_ = 1;
+    forms::PreviewDrawer drawer_;
 };
 
 }  // namespace texmend::app

@@ -95,8 +95,8 @@ void FormWindow::SetIcon(int iconId)
 {
     for (int i = 0; i < 2; ++i) {
         HICON old = Icons[i];
-        Icons[i] = LoadPicture(iconId, i == 0 ? 16 : 32, CurrentDpi);
-        SendMessageW(Window, WM_SETICON, i == 0 ? ICON_SMALL : ICON_BIG, reinterpret_cast<LPARAM>(Icons[i]));
+        Icons[i] = LoadPicture(iconId, i == 0 ? 16 : 32, currentDpi_);
+        SendMessageW(window_, WM_SETICON, i == 0 ? ICON_SMALL : ICON_BIG, reinterpret_cast<LPARAM>(Icons[i]));
         if (old)
             DestroyIcon(old);
     }
@@ -104,9 +104,9 @@ void FormWindow::SetIcon(int iconId)
 
 void FormWindow::FocusInitial()
 {
-    const int row = forms::InitialFocus(Specs);
+    const int row = forms::InitialFocus(specs_);
     if (row >= 0)
-        SetFocus(Controls[static_cast<std::size_t>(row)]);
+        SetFocus(controls_[static_cast<std::size_t>(row)]);
 }
 
 std::optional<LRESULT> FormWindow::HandleShared(UINT message, WPARAM wParam, LPARAM lParam)
@@ -136,7 +136,7 @@ std::optional<LRESULT> FormWindow::HandleShared(UINT message, WPARAM wParam, LPA
     case WM_DPICHANGED: {
         Layout(HIWORD(wParam));
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
@@ -147,8 +147,8 @@ std::optional<LRESULT> FormWindow::HandleShared(UINT message, WPARAM wParam, LPA
 
 int FormWindow::IndexOfControl(HWND control) const
 {
-    for (std::size_t i = 0; i < Controls.size(); ++i) {
-        if (control != nullptr && Controls[i] == control)
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (control != nullptr && controls_[i] == control)
             return static_cast<int>(i);
     }
     return -1;
@@ -156,15 +156,15 @@ int FormWindow::IndexOfControl(HWND control) const
 
 void FormWindow::ReleaseGdi()
 {
-    for (HFONT& font : OwnFonts) {
+    for (HFONT& font : ownFonts_) {
         if (font)
             DeleteObject(font);
         font = nullptr;
     }
-    if (FormFont)
-        DeleteObject(FormFont);
-    FormFont = nullptr;
-    for (HICON& picture : Pictures) {
+    if (formFont_)
+        DeleteObject(formFont_);
+    formFont_ = nullptr;
+    for (HICON& picture : pictures_) {
         if (picture)
             DestroyIcon(picture);
         picture = nullptr;
@@ -190,16 +190,16 @@ SIZE FormWindow::WindowSize(const forms::FormSpec& form, DWORD style, DWORD exSt
 
 int FormWindow::CommandId(std::size_t index) const
 {
-    if (Specs[index].DefaultButton)
+    if (specs_[index].DefaultButton)
         return IDOK;
-    if (static_cast<int>(index) == forms::EscapeButton(Specs))
+    if (static_cast<int>(index) == forms::EscapeButton(specs_))
         return IDCANCEL;
     return kFirstControlId + static_cast<int>(index);
 }
 
 int FormWindow::IndexOfCommand(int commandId) const
 {
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
         if (CommandId(i) == commandId)
             return static_cast<int>(i);
     }
@@ -208,21 +208,21 @@ int FormWindow::IndexOfCommand(int commandId) const
 
 HFONT FormWindow::FontOf(std::size_t index) const
 {
-    return OwnFonts[index] ? OwnFonts[index] : FormFont;
+    return ownFonts_[index] ? ownFonts_[index] : formFont_;
 }
 
 void FormWindow::Build(HWND window, const forms::FormSpec& form, std::span<const ControlSpec> controls)
 {
-    Window = window;
-    Form = &form;
-    Specs = controls;
-    Controls.assign(controls.size(), nullptr);
+    window_ = window;
+    form_ = &form;
+    specs_ = controls;
+    controls_.assign(controls.size(), nullptr);
     MaxWidth96.assign(controls.size(), 0);
-    OwnFonts.assign(controls.size(), nullptr);
-    Pictures.assign(controls.size(), nullptr);
+    ownFonts_.assign(controls.size(), nullptr);
+    pictures_.assign(controls.size(), nullptr);
     HINSTANCE instance = GetModuleHandleW(nullptr);
 
-    ToolTips =
+    toolTips_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
     // Creation order is the table's, which is the Tab order.
@@ -233,13 +233,13 @@ void FormWindow::Build(HWND window, const forms::FormSpec& form, std::span<const
         HWND control =
             CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(), native.Style, 0, 0, 0, 0, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(i))), instance, nullptr);
-        Controls[i] = control;
+        controls_[i] = control;
         if (spec.Kind == ControlKind::CheckBox)
             SendMessageW(control, BM_SETCHECK, spec.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
         if (spec.Kind == ControlKind::ProgressBar)
             SendMessageW(control, PBM_SETRANGE32, 0, 100);
         if (spec.DefaultButton)
-            DefaultId = TabledDefaultId = IDOK;
+            defaultId_ = tabledDefaultId_ = IDOK;
         // The focus moving onto or off a push button moves the default
         // border, which a window of our own class (not the dialog class)
         // would otherwise leave where the dialog manager put it.
@@ -317,126 +317,126 @@ LRESULT CALLBACK FormWindow::LinkProc(HWND link, UINT message, WPARAM wParam, LP
 
 void FormWindow::DefaultFollowsFocus(HWND focus)
 {
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
-        if (Controls[i] == focus && focus != nullptr && IsPushButton(i)) {
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        if (controls_[i] == focus && focus != nullptr && IsPushButton(i)) {
             SetDefaultCommand(CommandId(i));
             return;
         }
     }
-    SetDefaultCommand(TabledDefaultId);
+    SetDefaultCommand(tabledDefaultId_);
 }
 
 void FormWindow::SetDefaultCommand(int commandId)
 {
-    DefaultId = commandId;
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
+    defaultId_ = commandId;
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
         if (!IsPushButton(i))
             continue;
-        const LONG_PTR style = GetWindowLongPtrW(Controls[i], GWL_STYLE);
+        const LONG_PTR style = GetWindowLongPtrW(controls_[i], GWL_STYLE);
         const LONG_PTR wanted = CommandId(i) == commandId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         // Only a change is sent: each one repaints the button.
         if ((style & BS_TYPEMASK) != wanted)
-            SendMessageW(Controls[i], BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
+            SendMessageW(controls_[i], BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
     }
 }
 
 void FormWindow::SetToolTip(std::size_t index, const std::string& text)
 {
-    if (!ToolTips)
+    if (!toolTips_)
         return;
     std::wstring tip = Wide(text);
     TOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Window;
-    tool.uId = reinterpret_cast<UINT_PTR>(Controls[index]);
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(controls_[index]);
     tool.lpszText = tip.data();
-    SendMessageW(ToolTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(toolTips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     if (!text.empty())
-        SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool FormWindow::IsPushButton(std::size_t index) const
 {
-    if (Specs[index].Kind != ControlKind::Button || !Controls[index])
+    if (specs_[index].Kind != ControlKind::Button || !controls_[index])
         return false;
-    const LONG_PTR type = GetWindowLongPtrW(Controls[index], GWL_STYLE) & BS_TYPEMASK;
+    const LONG_PTR type = GetWindowLongPtrW(controls_[index], GWL_STYLE) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
 HWND FormWindow::Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle)
 {
-    HWND old = Controls[index];
+    HWND old = controls_[index];
     const DWORD style = (static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)) & ~removeStyle) | addStyle;
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(old, GWL_EXSTYLE));
-    const std::wstring caption = Wide(Specs[index].Caption);
-    HWND control = CreateWindowExW(exStyle, className, caption.c_str(), style, 0, 0, 0, 0, Window,
+    const std::wstring caption = Wide(specs_[index].Caption);
+    HWND control = CreateWindowExW(exStyle, className, caption.c_str(), style, 0, 0, 0, 0, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(index))),
                                    GetModuleHandleW(nullptr), nullptr);
     // Its place in the Tab order is the old one's.
     SetWindowPos(control, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetToolTip(index, "");
     DestroyWindow(old);
-    Controls[index] = control;
+    controls_[index] = control;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(index)), FALSE);
-    if (Specs[index].ToolTip)
-        SetToolTip(index, Specs[index].ToolTip);
+    if (specs_[index].ToolTip)
+        SetToolTip(index, specs_[index].ToolTip);
     Reposition();
     return control;
 }
 
 void FormWindow::SetPlaces(std::span<const forms::ControlPlace> places)
 {
-    Places.assign(places.begin(), places.end());
+    places_.assign(places.begin(), places.end());
     Reposition();
 }
 
 RECT FormWindow::TabledRect(std::size_t index) const
 {
-    const ControlSpec& spec = Specs[index];
-    if (index < Places.size()) {
-        const forms::ControlPlace& place = Places[index];
-        return RECT{Scale(place.Left, CurrentDpi), Scale(place.Top, CurrentDpi),
-                    Scale(place.Left + place.Width, CurrentDpi), Scale(place.Top + place.Height, CurrentDpi)};
+    const ControlSpec& spec = specs_[index];
+    if (index < places_.size()) {
+        const forms::ControlPlace& place = places_[index];
+        return RECT{Scale(place.Left, currentDpi_), Scale(place.Top, currentDpi_),
+                    Scale(place.Left + place.Width, currentDpi_), Scale(place.Top + place.Height, currentDpi_)};
     }
     int left = spec.Left;
     int top = spec.Top;
     // Inside a group box, positions count from the box's top-left corner.
-    for (int parent = spec.Parent; parent >= 0; parent = Specs[static_cast<std::size_t>(parent)].Parent) {
-        left += Specs[static_cast<std::size_t>(parent)].Left;
-        top += Specs[static_cast<std::size_t>(parent)].Top;
+    for (int parent = spec.Parent; parent >= 0; parent = specs_[static_cast<std::size_t>(parent)].Parent) {
+        left += specs_[static_cast<std::size_t>(parent)].Left;
+        top += specs_[static_cast<std::size_t>(parent)].Top;
     }
-    return RECT{Scale(left, CurrentDpi), Scale(top, CurrentDpi), Scale(left + spec.Width, CurrentDpi),
-                Scale(top + spec.Height, CurrentDpi)};
+    return RECT{Scale(left, currentDpi_), Scale(top, currentDpi_), Scale(left + spec.Width, currentDpi_),
+                Scale(top + spec.Height, currentDpi_)};
 }
 
 void FormWindow::Layout(UINT dpi)
 {
     ReleaseGdi();
-    CurrentDpi = dpi;
-    FormFont = CreatePointFont(Form->FontName, Form->FontPoints, dpi);
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
-        const ControlSpec& spec = Specs[i];
-        HWND control = Controls[i];
+    currentDpi_ = dpi;
+    formFont_ = CreatePointFont(form_->FontName, form_->FontPoints, dpi);
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        const ControlSpec& spec = specs_[i];
+        HWND control = controls_[i];
         if (spec.FontPixels > 0)
-            OwnFonts[i] = CreatePixelFont(Form->FontName, spec.FontPixels, dpi);
+            ownFonts_[i] = CreatePixelFont(form_->FontName, spec.FontPixels, dpi);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(i)), FALSE);
         if (spec.Kind == ControlKind::ListBox)
             SendMessageW(control, LB_SETITEMHEIGHT, 0, Scale(forms::kHelpListRowHeight, dpi));
         if (const int picture = PictureId(spec.Picture)) {
-            Pictures[i] = LoadPicture(picture, spec.Picture == ButtonPicture::Help ? 15 : kPictureSize, dpi);
-            SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(Pictures[i]));
+            pictures_[i] = LoadPicture(picture, spec.Picture == ButtonPicture::Help ? 15 : kPictureSize, dpi);
+            SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(pictures_[i]));
         }
     }
     Reposition();
-    InvalidateRect(Window, nullptr, TRUE);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 void FormWindow::Reposition()
 {
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
         const RECT rect = TabledRect(i);
-        SetWindowPos(Controls[i], nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+        SetWindowPos(controls_[i], nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         FitLabel(i);
     }
@@ -444,17 +444,17 @@ void FormWindow::Reposition()
 
 void FormWindow::SetText(std::size_t index, const std::string& text)
 {
-    SetWindowTextW(Controls[index], Wide(text).c_str());
+    SetWindowTextW(controls_[index], Wide(text).c_str());
     FitLabel(index);
 }
 
 void FormWindow::FitLabel(std::size_t index)
 {
-    const ControlSpec& spec = Specs[index];
+    const ControlSpec& spec = specs_[index];
     // A label given a place of its own (SetPlaces) keeps it.
-    if ((spec.Kind != ControlKind::Label && spec.Kind != ControlKind::LinkLabel) || index < Places.size())
+    if ((spec.Kind != ControlKind::Label && spec.Kind != ControlKind::LinkLabel) || index < places_.size())
         return;
-    HWND control = Controls[index];
+    HWND control = controls_[index];
     const int length = GetWindowTextLengthW(control);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     GetWindowTextW(control, text.data(), length + 1);
@@ -462,11 +462,11 @@ void FormWindow::FitLabel(std::size_t index)
     const RECT tabled = TabledRect(index);
     int width = std::max<int>(tabled.right - tabled.left, TextExtent(control, FontOf(index), text).cx);
     if (MaxWidth96[index] > 0)
-        width = std::min(width, Scale(MaxWidth96[index], CurrentDpi));
+        width = std::min(width, Scale(MaxWidth96[index], currentDpi_));
     int left = tabled.left;
     if (spec.Centred) {
         RECT client;
-        GetClientRect(Window, &client);
+        GetClientRect(window_, &client);
         width = std::min<int>(width, client.right);
         left = (client.right - width) / 2;
     }

@@ -20,9 +20,9 @@ public:
     // Shows the window and returns when it is closed, `owner` disabled meanwhile.
     void ShowModal();
 
-    HWND Handle() const { return Window; }
-    const FormWindow& Controls() const { return Form; }
-    bool IsShowing() const { return Showing; }
+    HWND Handle() const { return window_; }
+    const FormWindow& Controls() const { return controls_; }
+    bool IsShowing() const { return showing_; }
 
     void OpenLink(const std::string& link) override;
     void CloseWindow() override;
@@ -31,11 +31,11 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND Window = nullptr;
-    HWND Owner = nullptr;
-    FormWindow Form;
-    forms::THelpForm Logic;
-    bool Showing = false;
+    HWND window_ = nullptr;
+    HWND owner_ = nullptr;
+    FormWindow controls_;
+    forms::THelpForm logic_;
+    bool showing_ = false;
 };
 
 }  // namespace texmend::win32

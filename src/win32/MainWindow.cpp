@@ -20,14 +20,14 @@ constexpr const wchar_t* kMainClass = L"TexmendMainForm";
 }  // namespace
 
 MainWindow::MainWindow(forms::ISettingsStore& settings, forms::MainFormServices services)
-    : MainForm(std::make_unique<forms::TMainForm>(*this, settings, std::move(services)))
+    : logic_(std::make_unique<forms::TMainForm>(*this, settings, std::move(services)))
 {
 }
 
 MainWindow::~MainWindow()
 {
-    if (Window && !Destroyed)
-        DestroyWindow(Window);
+    if (window_ && !destroyed_)
+        DestroyWindow(window_);
 }
 
 void MainWindow::Create()
@@ -35,25 +35,25 @@ void MainWindow::Create()
     RegisterWindowClass(kMainClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
     const forms::FormSpec& spec = forms::MainFormSpec();
     FormWindow::CreateTopLevel(kMainClass, spec, WS_EX_CONTROLPARENT, nullptr, this);
-    Form.Build(Window, spec, forms::MainFormControls());
-    Form.SetIcon(IDI_TEXMEND);
-    Form.SetMaxWidth(Index(MainControl::ProgressLabel), forms::kProgressLabelMaxWidth);
-    AddDialogWindow(Window);
-    helpWindow_.Create(Window);
+    controls_.Build(window_, spec, forms::MainFormControls());
+    controls_.SetIcon(IDI_TEXMEND);
+    controls_.SetMaxWidth(Index(MainControl::ProgressLabel), forms::kProgressLabelMaxWidth);
+    AddDialogWindow(window_);
+    helpWindow_.Create(window_);
     AddDialogWindow(helpWindow_.Handle());
-    MainForm->FormCreate();
+    logic_->FormCreate();
 }
 
 void MainWindow::Show(int showCommand)
 {
-    ShowWindow(Window, showCommand);
-    UpdateWindow(Window);
-    Form.FocusInitial();
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+    controls_.FocusInitial();
 }
 
 HWND MainWindow::Control(MainControl control) const
 {
-    return Form.Control(Index(control));
+    return controls_.Control(Index(control));
 }
 
 bool MainWindow::IsChecked(MainControl checkBox)
@@ -73,7 +73,7 @@ void MainWindow::SetEnabled(MainControl control, bool enabled)
 
 void MainWindow::SetToolTip(MainControl control, const std::string& text)
 {
-    Form.SetToolTip(Index(control), text);
+    controls_.SetToolTip(Index(control), text);
 }
 
 std::string MainWindow::BlurText()
@@ -117,23 +117,23 @@ void MainWindow::SetProgressPosition(int32_t position)
 
 void MainWindow::SetProgressCaption(const std::string& caption)
 {
-    Form.SetText(Index(MainControl::ProgressLabel), caption);
+    controls_.SetText(Index(MainControl::ProgressLabel), caption);
     UpdateWindow(Control(MainControl::ProgressLabel));
 }
 
 void MainWindow::ShowWarning(const std::string& text)
 {
-    WarningBox(Window, text);
+    WarningBox(window_, text);
 }
 
 void MainWindow::ShowError(const std::string& text)
 {
-    ErrorBox(Window, text);
+    ErrorBox(window_, text);
 }
 
 bool MainWindow::AskYesNo(const std::string& text)
 {
-    return win32::AskYesNo(Window, text);
+    return win32::AskYesNo(window_, text);
 }
 
 void MainWindow::ProcessEvents()
@@ -149,32 +149,32 @@ void MainWindow::ShowHelpModal()
 void MainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)
 {
     PreviewWindow window(preview, radiusText, DecimalSeparator());
-    window.ShowModal(Window);
+    window.ShowModal(window_);
 }
 
 void MainWindow::CloseWindow()
 {
     // Posted: the form may ask from inside one of the window's own handlers.
-    PostMessageW(Window, WM_CLOSE, 0, 0);
+    PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
 void MainWindow::Command(int index)
 {
     switch (static_cast<MainControl>(index)) {
     case MainControl::GOButton:
-        MainForm->GOButtonClick();
+        logic_->GOButtonClick();
         break;
     case MainControl::CancelButton:
-        MainForm->CancelButtonClick();
+        logic_->CancelButtonClick();
         break;
     case MainControl::RestoreButton:
-        MainForm->RestoreButtonClick();
+        logic_->RestoreButtonClick();
         break;
     case MainControl::HelpButton:
-        MainForm->HelpButtonClick();
+        logic_->HelpButtonClick();
         break;
     case MainControl::Label1:
-        MainForm->Label1Click();
+        logic_->Label1Click();
         break;
     default:
         break;
@@ -183,37 +183,37 @@ void MainWindow::Command(int index)
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RouteToOwner(window, message, wParam, lParam, &MainWindow::Window, &MainWindow::Handle);
+    return RouteToOwner(window, message, wParam, lParam, &MainWindow::window_, &MainWindow::Handle);
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (const auto answer = Form.HandleShared(message, wParam, lParam))
+    if (const auto answer = controls_.HandleShared(message, wParam, lParam))
         return *answer;
     switch (message) {
     case WM_COMMAND:
         // A link label's STN_CLICKED is the same code as BN_CLICKED.
         if (HIWORD(wParam) == BN_CLICKED) {
-            const int index = Form.IndexOfCommand(LOWORD(wParam));
+            const int index = controls_.IndexOfCommand(LOWORD(wParam));
             if (index >= 0)
                 Command(index);
         }
         return 0;
     case WM_CLOSE:
-        if (MainForm->FormCloseQuery())
-            DestroyWindow(Window);
+        if (logic_->FormCloseQuery())
+            DestroyWindow(window_);
         return 0;
     case WM_DESTROY:
         RemoveDialogWindow(helpWindow_.Handle());
-        RemoveDialogWindow(Window);
-        Destroyed = true;
-        if (QuitWhenClosed)
+        RemoveDialogWindow(window_);
+        destroyed_ = true;
+        if (quitWhenClosed_)
             PostQuitMessage(0);
         return 0;
     default:
         break;
     }
-    return DefWindowProcW(Window, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 }  // namespace texmend::win32

@@ -25,16 +25,16 @@ public:
     void Create();
     void Show(int showCommand);
 
-    HWND Handle() const { return Window; }
-    const FormWindow& Controls() const { return Form; }
+    HWND Handle() const { return window_; }
+    const FormWindow& Controls() const { return controls_; }
     HWND Control(forms::MainControl control) const;
     HelpWindow& Help() { return helpWindow_; }
-    forms::TMainForm& Logic() { return *MainForm; }
+    forms::TMainForm& Logic() { return *logic_; }
     // True once the window is gone (closed and its settings saved).
-    bool Closed() const { return Destroyed; }
+    bool Closed() const { return destroyed_; }
     // Whether closing the window ends the thread's message loop (the
     // program's one window does; tests make many).
-    void EndLoopWhenClosed(bool end) { QuitWhenClosed = end; }
+    void EndLoopWhenClosed(bool end) { quitWhenClosed_ = end; }
 
     // IMainFormView
     bool IsChecked(forms::MainControl checkBox) override;
@@ -61,12 +61,12 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int index);
 
-    HWND Window = nullptr;
-    FormWindow Form;
+    HWND window_ = nullptr;
+    FormWindow controls_;
     HelpWindow helpWindow_;
-    std::unique_ptr<forms::TMainForm> MainForm;
-    bool Destroyed = false;
-    bool QuitWhenClosed = true;
+    std::unique_ptr<forms::TMainForm> logic_;
+    bool destroyed_ = false;
+    bool quitWhenClosed_ = true;
 };
 
 }  // namespace texmend::win32

@@ -9,7 +9,7 @@ namespace texmend::win32 {
 class RegistrySettingsStore : public forms::ISettingsStore {
 public:
     // `key` below HKEY_CURRENT_USER; tests give their own.
-    explicit RegistrySettingsStore(std::string key = forms::kSettingsKey) : Key(std::move(key)) {}
+    explicit RegistrySettingsStore(std::string key = forms::kSettingsKey) : key_(std::move(key)) {}
 
     forms::StoredOptions Load() override;
     // A key that cannot be created or written is passed over in silence, as
@@ -18,7 +18,7 @@ public:
     void SavePreview(int zoomFactor, int width, int height) override;
 
 private:
-    std::string Key;
+    std::string key_;
 };
 
 }  // namespace texmend::win32
