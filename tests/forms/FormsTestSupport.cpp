@@ -183,7 +183,7 @@ FakeMainView::FakeMainView()
 void FakeMainView::SetProgressCaption(const std::string& caption)
 {
     Caption = caption;
-    const ProgressStep step{caption, ProgressPosition, ProgressMax, Form != nullptr && Form->FBusy};
+    const ProgressStep step{caption, ProgressPosition, ProgressMax, logic != nullptr && logic->FBusy};
     if (Steps.empty() || Steps.back().caption != caption)
         Steps.push_back(step);
 }
@@ -223,7 +223,7 @@ bool FakeMainView::Close()
 {
     if (Closed)
         return true;
-    Closed = Form == nullptr || Form->FormCloseQuery();
+    Closed = logic == nullptr || logic->FormCloseQuery();
     return Closed;
 }
 
@@ -255,11 +255,11 @@ Window::Window(GameFolder& folder, bool jk, bool mots, forms::StoredOptions stor
 }
 
 Window::Window(forms::MainFormServices services, forms::StoredOptions stored)
-    : Form(View, Settings, std::move(services))
+    : logic(view, settings, std::move(services))
 {
-    View.Form = &Form;
-    Settings.Stored = std::move(stored);
-    Form.FormCreate();
+    view.logic = &logic;
+    settings.Stored = std::move(stored);
+    logic.FormCreate();
 }
 
 }  // namespace texmend::formstest

@@ -101,7 +101,7 @@ public:
     FakeMainView();
 
     // The form whose FormCloseQuery a close asks; set by Window below.
-    forms::TMainForm* Form = nullptr;
+    forms::TMainForm* logic = nullptr;
 
     bool IsChecked(forms::MainControl checkBox) override { return Checked[checkBox]; }
     void SetChecked(forms::MainControl checkBox, bool checked) override { Checked[checkBox] = checked; }
@@ -165,9 +165,9 @@ struct Window {
     Window(GameFolder& folder, bool jk, bool mots, forms::StoredOptions stored = {});
     Window(forms::MainFormServices services, forms::StoredOptions stored = {});
 
-    FakeMainView View;
-    FakeSettings Settings;
-    forms::TMainForm Form;
+    FakeMainView view;
+    FakeSettings settings;
+    forms::TMainForm logic;
 };
 
 }  // namespace texmend::formstest

@@ -157,7 +157,7 @@ TEST(PreviewDrawing, ClosingDoesNotWaitAndIsNeverCalledBack)
 
     // The run's exclusive hold of the container succeeds.
     Window window(folder, true, false);
-    window.Form.GOButtonClick();
-    EXPECT_TRUE(window.View.Boxes.empty());
-    EXPECT_EQ(window.View.Caption, "Finished converting 12 MAT textures");
+    window.logic.GOButtonClick();
+    EXPECT_TRUE(window.view.Boxes.empty());
+    EXPECT_EQ(window.view.Caption, "Finished converting 12 MAT textures");
 }

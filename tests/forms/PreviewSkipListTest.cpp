@@ -127,15 +127,15 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         services.ConfigHome = [config] { return config; };
         services.ProgramFolder = [program] { return program; };
         Window window(std::move(services));
-        ASSERT_TRUE(window.Form.skipListPath.empty());
+        ASSERT_TRUE(window.logic.skipListPath.empty());
         const std::string own = UserSkipListPath(SkipListFolders{folder.Path(), config, program});
         ASSERT_FALSE(own.empty());
         std::string message = "not asked";
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
             preview.Pick({IndexOf(preview, names[1])});
             message = preview.SetKept(true);
         };
-        window.Form.Label1Click();
+        window.logic.Label1Click();
         EXPECT_EQ(message, "");
 #ifdef _WIN32
         EXPECT_EQ(ReadText(own), names[1] + "\r\n");
@@ -143,8 +143,8 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         EXPECT_EQ(ReadText(own), names[1] + "\n");
 #endif
         // The main window holds the new list and where it is.
-        EXPECT_EQ(window.Form.skipListPath, own);
-        EXPECT_TRUE(window.Form.FSkipList.InSkipList(names[1]));
+        EXPECT_EQ(window.logic.skipListPath, own);
+        EXPECT_TRUE(window.logic.FSkipList.InSkipList(names[1]));
     }
     {
         // No list read, and the player's folder cannot be made: a file
@@ -160,7 +160,7 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         std::string message;
         bool keptAfter = true;
         std::string markAfter;
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
             const size_t index = IndexOf(preview, names[1]);
             preview.Pick({index});
             message = preview.SetKept(true);
@@ -169,14 +169,14 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
             EXPECT_FALSE(preview.SkipListEdited());
             EXPECT_EQ(preview.KeepState(), KeepBoxState::Unchecked);
         };
-        window.Form.Label1Click();
+        window.logic.Label1Click();
         EXPECT_EQ(message.rfind(forms::kSkipListEditFailed, 0), 0u) << message;
         EXPECT_GT(message.size(), std::string(forms::kSkipListEditFailed).size()) << "says why";
         EXPECT_FALSE(keptAfter);
         EXPECT_EQ(markAfter.find(forms::kKeptMark), std::string::npos);
         EXPECT_EQ(ReadText(blocker), "a file, not a folder");
-        EXPECT_TRUE(window.Form.skipListPath.empty());
-        EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
+        EXPECT_TRUE(window.logic.skipListPath.empty());
+        EXPECT_TRUE(window.logic.FSkipList.Lines.empty());
     }
 }
 
@@ -190,14 +190,14 @@ TEST(PreviewSkipList, NextRunUsesTheEditedList)
     const std::vector<uint8_t> kept = EntryBytes(folder.JKPath(), names[3]);
     const std::vector<uint8_t> other = EntryBytes(folder.JKPath(), names[0]);
     Window window(folder, true, false);
-    window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+    window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
         preview.Pick({IndexOf(preview, names[3])});
         EXPECT_EQ(preview.SetKept(true), "");
     };
-    window.Form.Label1Click();
+    window.logic.Label1Click();
     EXPECT_EQ(SkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[3]});
-    window.Form.GOButtonClick();
-    EXPECT_EQ(window.View.Caption.rfind("Finished converting", 0), 0u) << window.View.Caption;
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.Caption.rfind("Finished converting", 0), 0u) << window.view.Caption;
     EXPECT_EQ(EntryBytes(folder.JKPath(), names[3]), kept);
     EXPECT_NE(EntryBytes(folder.JKPath(), names[0]), other);
 }
@@ -214,11 +214,11 @@ TEST(PreviewSkipList, KeptTexturesDrawnUnchangedUnlessTheListIsOff)
         folder.WriteJK(6);
         WriteText(folder.SkipListPath(), names[1] + "\n");
         Window window(folder, true, false);
-        window.View.Checked[MainControl::SkipCheckBox] = inUse;
+        window.view.Checked[MainControl::SkipCheckBox] = inUse;
         std::string notice, mark;
         PreviewSheet picture;
         std::vector<size_t> entries;
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
             const size_t index = IndexOf(preview, names[1]);
             preview.Pick({IndexOf(preview, names[0]), index});
             preview.SetZoom(forms::PreviewZoom::X4);
@@ -228,7 +228,7 @@ TEST(PreviewSkipList, KeptTexturesDrawnUnchangedUnlessTheListIsOff)
             mark = preview.MaterialText(index);
             picture = preview.Render("2", '.');
         };
-        window.Form.Label1Click();
+        window.logic.Label1Click();
         EXPECT_EQ(notice.find(forms::kSkipListNotInUse) != std::string::npos, !inUse) << notice;
         EXPECT_EQ(mark.rfind(forms::kKeptMark, 0), 0u) << mark;
 

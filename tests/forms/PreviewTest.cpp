@@ -77,19 +77,19 @@ TEST(PreviewWindow, OpensOnTheFirstCheckedGameElseTheFirstFound)
         folder.WriteJK();
         folder.WriteMots();
         Window window(folder, c.jkFound, c.motsFound);
-        window.View.Blur = " 2,5 ";
-        window.View.Checked[MainControl::JKCheckBox] = c.jkChecked;
-        window.View.Checked[MainControl::MOTSCheckBox] = c.motsChecked;
+        window.view.Blur = " 2,5 ";
+        window.view.Checked[MainControl::JKCheckBox] = c.jkChecked;
+        window.view.Checked[MainControl::MOTSCheckBox] = c.motsChecked;
         std::string shownPath, radius;
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string& text) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string& text) {
             shownPath = preview.ContainerPath();
             radius = text;
         };
-        window.Form.Label1Click();
-        EXPECT_EQ(window.View.PreviewShown, 1);
+        window.logic.Label1Click();
+        EXPECT_EQ(window.view.PreviewShown, 1);
         EXPECT_EQ(shownPath, c.shown == TGame::JediKnight ? folder.JKPath() : folder.MotsPath());
         EXPECT_EQ(radius, " 2,5 ");
-        EXPECT_TRUE(window.View.Boxes.empty());
+        EXPECT_TRUE(window.view.Boxes.empty());
     }
 }
 
@@ -100,27 +100,27 @@ TEST(PreviewWindow, NotOpenedWithoutAReadableContainerOrDuringARun)
     {
         GameFolder folder;
         Window window(folder, false, false);
-        window.Form.Label1Click();
-        EXPECT_EQ(window.View.PreviewShown, 0);
-        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kPreviewNoGame}}));
+        window.logic.Label1Click();
+        EXPECT_EQ(window.view.PreviewShown, 0);
+        EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kPreviewNoGame}}));
     }
     {
         GameFolder folder;  // JK found, its container missing
         Window window(folder, true, false);
-        window.Form.Label1Click();
-        EXPECT_EQ(window.View.PreviewShown, 0);
-        ASSERT_EQ(window.View.Boxes.size(), 1u);
-        EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Error);
-        EXPECT_NE(window.View.Boxes[0].text.find("Res2.gob"), std::string::npos) << window.View.Boxes[0].text;
+        window.logic.Label1Click();
+        EXPECT_EQ(window.view.PreviewShown, 0);
+        ASSERT_EQ(window.view.Boxes.size(), 1u);
+        EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Error);
+        EXPECT_NE(window.view.Boxes[0].text.find("Res2.gob"), std::string::npos) << window.view.Boxes[0].text;
     }
     {
         GameFolder folder;
         folder.WriteJK();
         Window window(folder, true, false);
-        window.Form.FBusy = true;
-        window.Form.Label1Click();
-        EXPECT_EQ(window.View.PreviewShown, 0);
-        EXPECT_TRUE(window.View.Boxes.empty());
+        window.logic.FBusy = true;
+        window.logic.Label1Click();
+        EXPECT_EQ(window.view.PreviewShown, 0);
+        EXPECT_TRUE(window.view.Boxes.empty());
     }
 }
 
@@ -276,16 +276,16 @@ TEST(PreviewWindow, ConvertedContainerShowsItsBackup)
     GameFolder folder;
     folder.WriteJK(6);
     Window window(folder, true, false);
-    window.Form.GOButtonClick();
+    window.logic.GOButtonClick();
     ASSERT_TRUE(Exists(folder.JKPath() + ".bak"));
     size_t listed = 0;
     std::string notice, read;
-    window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+    window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
         listed = preview.Materials().size();
         notice = preview.Notice();
         read = preview.ContainerPath();
     };
-    window.Form.Label1Click();
+    window.logic.Label1Click();
     EXPECT_EQ(listed, 6u);
     EXPECT_EQ(read, folder.JKPath() + ".bak");
     EXPECT_NE(notice.find(".bak"), std::string::npos) << notice;
@@ -321,7 +321,7 @@ TEST(PreviewWindow, ZoomAndSizeKeptInTheSettings)
         stored.PreviewWidth = c.width;
         stored.PreviewHeight = c.height;
         Window window(folder, true, false, stored);
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
             EXPECT_EQ(preview.Zoom(), c.openZoom);
             EXPECT_EQ(preview.WindowWidth, c.openWidth);
             EXPECT_EQ(preview.WindowHeight, c.openHeight);
@@ -330,11 +330,11 @@ TEST(PreviewWindow, ZoomAndSizeKeptInTheSettings)
             preview.WindowWidth = 1000;
             preview.WindowHeight = 600;
         };
-        window.Form.Label1Click();
-        EXPECT_TRUE(window.View.Close());
-        EXPECT_EQ(window.Settings.Stored.PreviewZoom, 2);
-        EXPECT_EQ(window.Settings.Stored.PreviewWidth, 1000);
-        EXPECT_EQ(window.Settings.Stored.PreviewHeight, 600);
+        window.logic.Label1Click();
+        EXPECT_TRUE(window.view.Close());
+        EXPECT_EQ(window.settings.Stored.PreviewZoom, 2);
+        EXPECT_EQ(window.settings.Stored.PreviewWidth, 1000);
+        EXPECT_EQ(window.settings.Stored.PreviewHeight, 600);
     }
 }
 
