@@ -77,7 +77,7 @@ void TextureBench(benchmark::State& state, int side, double radius, bool transpa
     TPalette palette{};
     for (size_t i = 0; i < palette.size(); ++i)
         palette[i] = uint8_t(i * 7 % 251);
-    TMATTexture texture;
+    MATTexture texture;
     texture.Header.Width = texture.Header.Height = side;
     texture.Header.Transparent = transparent ? 1 : 0;
     texture.Header.MipCount = 4;

@@ -34,10 +34,10 @@ inline constexpr uint64_t kPixelBudget = 512 * 512;
 
 // Palettes that differ per slot and keep index 0 black, so the transparency
 // mask has holes to cut.
-inline const TPaletteSet& FixedPalettes()
+inline const PaletteSet& FixedPalettes()
 {
-    static const TPaletteSet palettes = [] {
-        TPaletteSet set{};
+    static const PaletteSet palettes = [] {
+        PaletteSet set{};
         for (size_t slot = 0; slot < set.size(); ++slot) {
             for (size_t i = 1; i < 256; ++i) {
                 set[slot][3 * i] = uint8_t(i * 7 + slot * 13);

@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TGame game = (size & 1) == 0 ? TGame::MysteriesOfTheSith : TGame::JediKnight;
 
     FuzzHost host;
-    auto palettes = std::make_unique<TPaletteSet>();
+    auto palettes = std::make_unique<PaletteSet>();
     int32_t matCount = 0;
     bool finished = false;
     std::string error;

@@ -117,7 +117,7 @@ TMAT TextureMaterial(const std::vector<TextureSpec>& textures)
     mat.Header = MaterialHeader(kMatTypeTexture, n, n);
     for (int32_t i = 0; i < n; ++i) {
         const TextureSpec& spec = textures[size_t(i)];
-        TMATTexture t;
+        MATTexture t;
         t.Header.Width = spec.Width;
         t.Header.Height = spec.Height;
         t.Header.Transparent = spec.Transparent;

@@ -45,9 +45,9 @@ const QString& FormFamily()
     return family;
 }
 
-using forms::TButtonPicture;
-using forms::TControlKind;
-using forms::TControlSpec;
+using forms::ButtonPicture;
+using forms::ControlKind;
+using forms::ControlSpec;
 
 // How far a group box's children move down: as far as this style draws the
 // frame line below the tabled one, as long as the lowest child (its bottom
@@ -61,61 +61,61 @@ int FrameShift(QGroupBox* group, int lowest)
 
 // Our own pictures, as the Win32 window shows them, rather than the style's
 // (whose "OK" is a return arrow in some): the two programs look alike.
-QIcon ButtonIcon(TButtonPicture picture)
+QIcon ButtonIcon(ButtonPicture picture)
 {
     switch (picture) {
-    case TButtonPicture::None:
+    case ButtonPicture::None:
         return {};
-    case TButtonPicture::Ok:
+    case ButtonPicture::Ok:
         return OkIcon();
-    case TButtonPicture::Cancel:
+    case ButtonPicture::Cancel:
         return CancelIcon();
-    case TButtonPicture::Retry:
+    case ButtonPicture::Retry:
         return RetryIcon();
-    case TButtonPicture::Help:
+    case ButtonPicture::Help:
         return HelpButtonIcon();
     }
     return {};
 }
 
-QWidget* MakeControl(const TControlSpec& spec, QWidget* parent)
+QWidget* MakeControl(const ControlSpec& spec, QWidget* parent)
 {
     const QString caption = QString::fromUtf8(spec.Caption);
     switch (spec.Kind) {
-    case TControlKind::Button: {
+    case ControlKind::Button: {
         auto* button = new QPushButton(caption, parent);
         button->setIcon(ButtonIcon(spec.Picture));
-        button->setIconSize(spec.Picture == TButtonPicture::Help ? QSize(15, 15) : QSize(16, 16));
+        button->setIconSize(spec.Picture == ButtonPicture::Help ? QSize(15, 15) : QSize(16, 16));
         button->setDefault(spec.DefaultButton);
         return button;
     }
-    case TControlKind::CheckBox: {
+    case ControlKind::CheckBox: {
         auto* box = new QCheckBox(caption, parent);
         box->setChecked(spec.Checked);
         return box;
     }
-    case TControlKind::GroupBox:
+    case ControlKind::GroupBox:
         return new QGroupBox(caption, parent);
-    case TControlKind::Edit:
+    case ControlKind::Edit:
         return new QLineEdit(caption, parent);
-    case TControlKind::Label:
-    case TControlKind::LinkLabel: {
+    case ControlKind::Label:
+    case ControlKind::LinkLabel: {
         QLabel* label =
-            spec.Kind == TControlKind::LinkLabel ? new TLinkLabel(caption, parent) : new QLabel(caption, parent);
+            spec.Kind == ControlKind::LinkLabel ? new LinkLabel(caption, parent) : new QLabel(caption, parent);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case TControlKind::ProgressBar: {
+    case ControlKind::ProgressBar: {
         auto* bar = new QProgressBar(parent);
         bar->setRange(0, 100);
         bar->setValue(0);
         bar->setTextVisible(false);
         return bar;
     }
-    case TControlKind::ListBox:
+    case ControlKind::ListBox:
         return new QListWidget(parent);
-    case TControlKind::PictureBox: {
+    case ControlKind::PictureBox: {
         auto* area = new QScrollArea(parent);
         auto* picture = new QLabel;
         picture->setObjectName(QString::fromLatin1(spec.Name) + QStringLiteral("Picture"));
@@ -129,9 +129,9 @@ QWidget* MakeControl(const TControlSpec& spec, QWidget* parent)
     return nullptr;
 }
 
-class TEscapeFilter : public QObject {
+class EscapeFilter : public QObject {
 public:
-    TEscapeFilter(QAbstractButton* button, QObject* parent) : QObject(parent), button_(button) {}
+    EscapeFilter(QAbstractButton* button, QObject* parent) : QObject(parent), button_(button) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -169,7 +169,7 @@ QString FromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-TLinkLabel::TLinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+LinkLabel::LinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
 {
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, Qt::blue);
@@ -177,7 +177,7 @@ TLinkLabel::TLinkLabel(const QString& caption, QWidget* parent) : QLabel(caption
     setCursor(Qt::PointingHandCursor);
 }
 
-void TLinkLabel::keyPressEvent(QKeyEvent* event)
+void LinkLabel::keyPressEvent(QKeyEvent* event)
 {
     // With the focus (a tab stop), Enter and Space open the link as a click
     // does; Enter then presses no default button.
@@ -193,7 +193,7 @@ void TLinkLabel::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void TLinkLabel::paintEvent(QPaintEvent* event)
+void LinkLabel::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
     if (!hasFocus())
@@ -205,13 +205,13 @@ void TLinkLabel::paintEvent(QPaintEvent* event)
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
-void TLinkLabel::mousePressEvent(QMouseEvent* event)
+void LinkLabel::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
 }
 
-void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
@@ -238,12 +238,12 @@ QRect GroupFrame(QGroupBox* group)
     return frame;
 }
 
-std::vector<QWidget*> BuildControls(QWidget* window, std::span<const TControlSpec> table)
+std::vector<QWidget*> BuildControls(QWidget* window, std::span<const ControlSpec> table)
 {
     std::vector<QWidget*> controls;
     controls.reserve(table.size());
     QWidget* previousTabStop = nullptr;
-    for (const TControlSpec& spec : table) {
+    for (const ControlSpec& spec : table) {
         QWidget* parent = spec.Parent < 0 ? window : controls.at(static_cast<size_t>(spec.Parent));
         QWidget* control = MakeControl(spec, parent);
         control->setObjectName(QString::fromLatin1(spec.Name));
@@ -256,7 +256,7 @@ std::vector<QWidget*> BuildControls(QWidget* window, std::span<const TControlSpe
         int top = spec.Top;
         if (auto* group = qobject_cast<QGroupBox*>(parent)) {
             int lowest = 0;
-            for (const TControlSpec& sibling : table) {
+            for (const ControlSpec& sibling : table) {
                 if (sibling.Parent == spec.Parent)
                     lowest = std::max(lowest, sibling.Top + sibling.Height);
             }
@@ -273,19 +273,19 @@ std::vector<QWidget*> BuildControls(QWidget* window, std::span<const TControlSpe
 
         if (spec.TabStop) {
             // A label takes no focus of its own: a tabled link does.
-            if (spec.Kind == TControlKind::LinkLabel)
+            if (spec.Kind == ControlKind::LinkLabel)
                 control->setFocusPolicy(Qt::StrongFocus);
             if (previousTabStop != nullptr)
                 QWidget::setTabOrder(previousTabStop, control);
             previousTabStop = control;
-        } else if (spec.Kind != TControlKind::PictureBox) {
+        } else if (spec.Kind != ControlKind::PictureBox) {
             control->setFocusPolicy(Qt::NoFocus);
         }
         controls.push_back(control);
     }
     // A label's accelerator moves the focus to the control after it.
     for (std::size_t i = 0; i + 1 < table.size(); ++i) {
-        if (table[i].Kind == TControlKind::Label && std::string(table[i].Caption).find('&') != std::string::npos)
+        if (table[i].Kind == ControlKind::Label && std::string(table[i].Caption).find('&') != std::string::npos)
             qobject_cast<QLabel*>(controls[i])->setBuddy(controls[i + 1]);
     }
     // Esc presses the table's cancel button, and nothing where it has none:
@@ -293,11 +293,11 @@ std::vector<QWidget*> BuildControls(QWidget* window, std::span<const TControlSpe
     // goes up to the window, where this filter meets it first.
     const int escape = forms::EscapeButton(table);
     window->installEventFilter(
-        new TEscapeFilter(escape < 0 ? nullptr : qobject_cast<QAbstractButton*>(controls[escape]), window));
+        new EscapeFilter(escape < 0 ? nullptr : qobject_cast<QAbstractButton*>(controls[escape]), window));
     return controls;
 }
 
-void FocusInitialControl(std::span<QWidget* const> controls, std::span<const TControlSpec> table)
+void FocusInitialControl(std::span<QWidget* const> controls, std::span<const ControlSpec> table)
 {
     const int row = forms::InitialFocus(table);
     if (row >= 0)

@@ -28,11 +28,11 @@ QFont FormFont(int pointSize = 8);
 QFont FormFontPixels(int pixelHeight);
 
 // A blue, not underlined label with the hand cursor that reports clicks.
-class TLinkLabel : public QLabel {
+class LinkLabel : public QLabel {
     Q_OBJECT
 
 public:
-    TLinkLabel(const QString& caption, QWidget* parent);
+    LinkLabel(const QString& caption, QWidget* parent);
 
 signals:
     void clicked();
@@ -55,10 +55,10 @@ private:
 // CancelButton, and does nothing where none is. A PictureBox is a
 // QScrollArea holding a QLabel named after the row + "Picture". Children of a group box are moved down by as much as
 // this style draws the box's frame lower than the form's own did, so they keep their place below the frame line.
-std::vector<QWidget*> BuildControls(QWidget* window, std::span<const forms::TControlSpec> table);
+std::vector<QWidget*> BuildControls(QWidget* window, std::span<const forms::ControlSpec> table);
 
 // Gives the focus to the table's InitialFocus row.
-void FocusInitialControl(std::span<QWidget* const> controls, std::span<const forms::TControlSpec> table);
+void FocusInitialControl(std::span<QWidget* const> controls, std::span<const forms::ControlSpec> table);
 
 // Where this style draws a group box's frame, in the box's coordinates: its
 // top is the frame's top line (below the title where the style draws the

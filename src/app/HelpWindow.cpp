@@ -15,12 +15,12 @@
 
 namespace texmend::app {
 
-using forms::THelpControl;
+using forms::HelpControl;
 
-THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent), Form(*this)
+HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), logic_(*this)
 {
     InitResources();
-    const forms::TFormSpec& spec = forms::HelpFormSpec();
+    const forms::FormSpec& spec = forms::HelpFormSpec();
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QString::fromLatin1(spec.Caption));
     setWindowIcon(HelpIcon());
@@ -30,19 +30,19 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent), Form(*this)
     setFixedSize(spec.ClientWidth, spec.ClientHeight);
     setSizeGripEnabled(false);
 
-    Controls = BuildControls(this, forms::HelpFormControls());
-    const std::vector<QWidget*>& controls = Controls;
-    const auto control = [&controls](THelpControl which) { return controls.at(static_cast<size_t>(which)); };
-    Label2 = qobject_cast<QLabel*>(control(THelpControl::Label2));
-    Label5 = qobject_cast<QLabel*>(control(THelpControl::Label5));
-    Label6 = qobject_cast<QLabel*>(control(THelpControl::Label6));
-    Label1 = qobject_cast<QLabel*>(control(THelpControl::Label1));
-    Label7 = qobject_cast<QLabel*>(control(THelpControl::Label7));
-    WebsiteLabel = qobject_cast<TLinkLabel*>(control(THelpControl::WebsiteLabel));
-    Label4 = qobject_cast<QLabel*>(control(THelpControl::Label4));
-    EmailLabel = qobject_cast<TLinkLabel*>(control(THelpControl::EmailLabel));
-    CloseButton = qobject_cast<QPushButton*>(control(THelpControl::CloseButton));
-    ListBox1 = qobject_cast<QListWidget*>(control(THelpControl::ListBox1));
+    controls_ = BuildControls(this, forms::HelpFormControls());
+    const std::vector<QWidget*>& controls = controls_;
+    const auto control = [&controls](HelpControl which) { return controls.at(static_cast<size_t>(which)); };
+    Label2 = qobject_cast<QLabel*>(control(HelpControl::Label2));
+    Label5 = qobject_cast<QLabel*>(control(HelpControl::Label5));
+    Label6 = qobject_cast<QLabel*>(control(HelpControl::Label6));
+    Label1 = qobject_cast<QLabel*>(control(HelpControl::Label1));
+    Label7 = qobject_cast<QLabel*>(control(HelpControl::Label7));
+    WebsiteLabel = qobject_cast<LinkLabel*>(control(HelpControl::WebsiteLabel));
+    Label4 = qobject_cast<QLabel*>(control(HelpControl::Label4));
+    EmailLabel = qobject_cast<LinkLabel*>(control(HelpControl::EmailLabel));
+    CloseButton = qobject_cast<QPushButton*>(control(HelpControl::CloseButton));
+    ListBox1 = qobject_cast<QListWidget*>(control(HelpControl::ListBox1));
 
     // Lines wider than the box (with a wider stand-in font) scroll, never cut.
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -61,27 +61,27 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent), Form(*this)
         item->setSizeHint(QSize(widest + 4, forms::kHelpListRowHeight));
     }
 
-    connect(WebsiteLabel, &TLinkLabel::clicked, this, [this] { Form.WebsiteLabelClick(); });
-    connect(EmailLabel, &TLinkLabel::clicked, this, [this] { Form.EmailLabelClick(); });
-    connect(CloseButton, &QPushButton::clicked, this, [this] { Form.CloseButtonClick(); });
+    connect(WebsiteLabel, &LinkLabel::clicked, this, [this] { logic_.WebsiteLabelClick(); });
+    connect(EmailLabel, &LinkLabel::clicked, this, [this] { logic_.EmailLabelClick(); });
+    connect(CloseButton, &QPushButton::clicked, this, [this] { logic_.CloseButtonClick(); });
 }
 
-void THelpWindow::OpenLink(const std::string& link)
+void HelpWindow::OpenLink(const std::string& link)
 {
     // A browser or mail program that cannot be started is not reported.
     QDesktopServices::openUrl(QUrl(FromUtf8(link)));
 }
 
-void THelpWindow::CloseWindow()
+void HelpWindow::CloseWindow()
 {
     close();
 }
 
-void THelpWindow::showEvent(QShowEvent* event)
+void HelpWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CenterOnScreen(this);
-    FocusInitialControl(Controls, forms::HelpFormControls());
+    FocusInitialControl(controls_, forms::HelpFormControls());
 }
 
 }  // namespace texmend::app

@@ -13,32 +13,31 @@ class QPushButton;
 
 namespace texmend::app {
 
-class TLinkLabel;
+class LinkLabel;
 
-class THelpWindow : public QDialog, private forms::IHelpFormView {
+class HelpWindow : public QDialog, private forms::IHelpFormView {
     Q_OBJECT
 
 public:
-    explicit THelpWindow(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
 
     QLabel* Label2 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label7 = nullptr;
-    TLinkLabel* WebsiteLabel = nullptr;
+    LinkLabel* WebsiteLabel = nullptr;
     QLabel* Label4 = nullptr;
-    TLinkLabel* EmailLabel = nullptr;
+    LinkLabel* EmailLabel = nullptr;
     QPushButton* CloseButton = nullptr;
     QListWidget* ListBox1 = nullptr;
-
-    forms::THelpForm Form;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::vector<QWidget*> Controls;  // by table row
+    forms::THelpForm logic_;
+    std::vector<QWidget*> controls_;  // by table row
 
     // IHelpFormView
     void OpenLink(const std::string& link) override;

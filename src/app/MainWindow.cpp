@@ -20,13 +20,13 @@
 
 namespace texmend::app {
 
-using forms::TMainControl;
+using forms::MainControl;
 
-TMainWindow::TMainWindow(forms::TMainFormServices services, QWidget* parent)
-    : QDialog(parent), Form(*this, Store, std::move(services))
+MainWindow::MainWindow(forms::MainFormServices services, QWidget* parent)
+    : QDialog(parent), logic_(*this, store_, std::move(services))
 {
     InitResources();
-    const forms::TFormSpec& spec = forms::MainFormSpec();
+    const forms::FormSpec& spec = forms::MainFormSpec();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(spec.Caption));
     setWindowIcon(MainIcon());
@@ -36,54 +36,54 @@ TMainWindow::TMainWindow(forms::TMainFormServices services, QWidget* parent)
     setFixedSize(spec.ClientWidth, spec.ClientHeight);
     setSizeGripEnabled(false);
 
-    Controls = BuildControls(this, forms::MainFormControls());
-    const auto typed = [this](auto*& field, TMainControl control) {
+    controls_ = BuildControls(this, forms::MainFormControls());
+    const auto typed = [this](auto*& field, MainControl control) {
         field = qobject_cast<std::remove_reference_t<decltype(field)>>(Control(control));
     };
-    typed(GOButton, TMainControl::GOButton);
-    typed(CancelButton, TMainControl::CancelButton);
-    typed(PathGroup, TMainControl::PathGroup);
-    typed(JKCheckBox, TMainControl::JKCheckBox);
-    typed(MOTSCheckBox, TMainControl::MOTSCheckBox);
-    typed(ProgressGroup, TMainControl::ProgressGroup);
-    typed(ProgressLabel, TMainControl::ProgressLabel);
-    typed(ProgressBar, TMainControl::ProgressBar);
-    typed(OptionsBox, TMainControl::OptionsBox);
-    typed(BlurBox, TMainControl::BlurBox);
-    typed(Label1, TMainControl::Label1);
-    typed(BackupCheckBox, TMainControl::BackupCheckBox);
-    typed(SkipCheckBox, TMainControl::SkipCheckBox);
-    typed(HelpButton, TMainControl::HelpButton);
-    typed(RestoreButton, TMainControl::RestoreButton);
-    FocusInitialControl(Controls, forms::MainFormControls());
+    typed(GOButton, MainControl::GOButton);
+    typed(CancelButton, MainControl::CancelButton);
+    typed(PathGroup, MainControl::PathGroup);
+    typed(JKCheckBox, MainControl::JKCheckBox);
+    typed(MOTSCheckBox, MainControl::MOTSCheckBox);
+    typed(ProgressGroup, MainControl::ProgressGroup);
+    typed(ProgressLabel, MainControl::ProgressLabel);
+    typed(ProgressBar, MainControl::ProgressBar);
+    typed(OptionsBox, MainControl::OptionsBox);
+    typed(BlurBox, MainControl::BlurBox);
+    typed(Label1, MainControl::Label1);
+    typed(BackupCheckBox, MainControl::BackupCheckBox);
+    typed(SkipCheckBox, MainControl::SkipCheckBox);
+    typed(HelpButton, MainControl::HelpButton);
+    typed(RestoreButton, MainControl::RestoreButton);
+    FocusInitialControl(controls_, forms::MainFormControls());
 
-    connect(GOButton, &QPushButton::clicked, this, [this] { Form.GOButtonClick(); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { Form.CancelButtonClick(); });
-    connect(HelpButton, &QPushButton::clicked, this, [this] { Form.HelpButtonClick(); });
-    connect(RestoreButton, &QPushButton::clicked, this, [this] { Form.RestoreButtonClick(); });
-    if (auto* link = qobject_cast<TLinkLabel*>(Label1))
-        connect(link, &TLinkLabel::clicked, this, [this] { Form.Label1Click(); });
+    connect(GOButton, &QPushButton::clicked, this, [this] { logic_.GOButtonClick(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { logic_.CancelButtonClick(); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { logic_.HelpButtonClick(); });
+    connect(RestoreButton, &QPushButton::clicked, this, [this] { logic_.RestoreButtonClick(); });
+    if (auto* link = qobject_cast<LinkLabel*>(Label1))
+        connect(link, &LinkLabel::clicked, this, [this] { logic_.Label1Click(); });
 
     CenterOnScreen(this);
-    Form.FormCreate();
+    logic_.FormCreate();
 }
 
-TMainWindow::~TMainWindow() = default;
+MainWindow::~MainWindow() = default;
 
-QWidget* TMainWindow::Control(TMainControl control) const
+QWidget* MainWindow::Control(MainControl control) const
 {
-    return Controls.at(static_cast<size_t>(control));
+    return controls_.at(static_cast<size_t>(control));
 }
 
-QCheckBox* TMainWindow::CheckBox(TMainControl checkBox) const
+QCheckBox* MainWindow::CheckBox(MainControl checkBox) const
 {
     return qobject_cast<QCheckBox*>(Control(checkBox));
 }
 
-void TMainWindow::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // During a run the form cancels it and closes the window once it has stopped.
-    if (Form.FormCloseQuery())
+    if (logic_.FormCloseQuery())
         event->accept();
     else
         event->ignore();
@@ -91,97 +91,96 @@ void TMainWindow::closeEvent(QCloseEvent* event)
 
 // --- what the form asks ----------------------------------------------------------
 
-bool TMainWindow::IsChecked(TMainControl checkBox)
+bool MainWindow::IsChecked(MainControl checkBox)
 {
     return CheckBox(checkBox)->isChecked();
 }
 
-void TMainWindow::SetChecked(TMainControl checkBox, bool checked)
+void MainWindow::SetChecked(MainControl checkBox, bool checked)
 {
     CheckBox(checkBox)->setChecked(checked);
 }
 
-void TMainWindow::SetEnabled(TMainControl control, bool enabled)
+void MainWindow::SetEnabled(MainControl control, bool enabled)
 {
     Control(control)->setEnabled(enabled);
 }
 
-void TMainWindow::SetToolTip(TMainControl control, const std::string& text)
+void MainWindow::SetToolTip(MainControl control, const std::string& text)
 {
     Control(control)->setToolTip(FromUtf8(text));
 }
 
-std::string TMainWindow::BlurText()
+std::string MainWindow::BlurText()
 {
     return BlurBox->text().toStdString();
 }
 
-void TMainWindow::SetBlurText(const std::string& text)
+void MainWindow::SetBlurText(const std::string& text)
 {
     BlurBox->setText(FromUtf8(text));
 }
 
-char TMainWindow::DecimalSeparator()
+char MainWindow::DecimalSeparator()
 {
     const QString point = QLocale().decimalPoint();
     return point.size() == 1 && point.at(0).unicode() < 0x80 ? static_cast<char>(point.at(0).unicode()) : '.';
 }
 
-void TMainWindow::FocusBlurBox()
+void MainWindow::FocusBlurBox()
 {
     BlurBox->setFocus();
 }
 
-void TMainWindow::SetProgressMax(int32_t max)
+void MainWindow::SetProgressMax(int32_t max)
 {
     ProgressBar->setRange(0, max);
 }
 
-void TMainWindow::SetProgressPosition(int32_t position)
+void MainWindow::SetProgressPosition(int32_t position)
 {
     ProgressBar->setValue(position);
 }
 
-void TMainWindow::SetProgressCaption(const std::string& caption)
+void MainWindow::SetProgressCaption(const std::string& caption)
 {
     ProgressLabel->setText(FromUtf8(caption));
-    const forms::TControlSpec& spec = forms::Spec(TMainControl::ProgressLabel);
+    const forms::ControlSpec& spec = forms::Spec(MainControl::ProgressLabel);
     FitLabel(ProgressLabel, QSize(spec.Width, spec.Height), forms::kProgressLabelMaxWidth);
 }
 
-void TMainWindow::ShowWarning(const std::string& text)
+void MainWindow::ShowWarning(const std::string& text)
 {
     WarningBox(this, FromUtf8(text));
 }
 
-void TMainWindow::ShowError(const std::string& text)
+void MainWindow::ShowError(const std::string& text)
 {
     ErrorBox(this, FromUtf8(text));
 }
 
-bool TMainWindow::AskYesNo(const std::string& text)
+bool MainWindow::AskYesNo(const std::string& text)
 {
     return app::AskYesNo(this, FromUtf8(text));
 }
 
-void TMainWindow::ProcessEvents()
+void MainWindow::ProcessEvents()
 {
     QCoreApplication::processEvents();
 }
 
-void TMainWindow::ShowHelpModal()
+void MainWindow::ShowHelpModal()
 {
-    if (HelpWindow != nullptr)
-        HelpWindow->exec();
+    helpWindow_.exec();
 }
 
-void TMainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)
+void MainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)
 {
-    TPreviewWindow window(preview, FromUtf8(radiusText), DecimalSeparator(), this);
+    PreviewWindow window(preview, FromUtf8(radiusText), DecimalSeparator(), this);
     window.exec();
 }
 
-void TMainWindow::CloseWindow()
+void MainWindow::CloseWindow()
 {
     close();
 }

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "forms/FormView.h"
+#include "app/HelpWindow.h"
 #include "app/Settings.h"
 #include "forms/Texmend_MainForm.h"
 
@@ -19,21 +20,22 @@ class QPushButton;
 
 namespace texmend::app {
 
-class THelpWindow;
-
-class TMainWindow : public QDialog, private forms::IMainFormView {
+class MainWindow : public QDialog, private forms::IMainFormView {
     Q_OBJECT
 
 public:
     // Builds the window and runs FormCreate: settings, games, skip list.
-    explicit TMainWindow(forms::TMainFormServices services = forms::TMainFormServices::Platform(),
-                         QWidget* parent = nullptr);
-    ~TMainWindow() override;
+    explicit MainWindow(forms::MainFormServices services = forms::MainFormServices::Platform(),
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    // The window Help shows modally; set once both windows exist.
-    void SetHelpWindow(THelpWindow* helpWindow) { HelpWindow = helpWindow; }
+    // What the window does; its state (FBusy, the game paths, ...) is there.
+    forms::TMainForm& Logic() { return logic_; }
+    const forms::TMainForm& Logic() const { return logic_; }
+    // The help window this window shows modally from Help.
+    HelpWindow& Help() { return helpWindow_; }
 
-    QWidget* Control(forms::TMainControl control) const;
+    QWidget* Control(forms::MainControl control) const;
 
     // Controls, named as on the form.
     QPushButton* GOButton = nullptr;
@@ -52,24 +54,17 @@ public:
     QPushButton* HelpButton = nullptr;
     QPushButton* RestoreButton = nullptr;
 
-private:
-    TQtSettingsStore Store;
-
-public:
-    // What the window does; its state (FBusy, the game paths, ...) is here.
-    forms::TMainForm Form;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QCheckBox* CheckBox(forms::TMainControl checkBox) const;
+    QCheckBox* CheckBox(forms::MainControl checkBox) const;
 
     // IMainFormView
-    bool IsChecked(forms::TMainControl checkBox) override;
-    void SetChecked(forms::TMainControl checkBox, bool checked) override;
-    void SetEnabled(forms::TMainControl control, bool enabled) override;
-    void SetToolTip(forms::TMainControl control, const std::string& text) override;
+    bool IsChecked(forms::MainControl checkBox) override;
+    void SetChecked(forms::MainControl checkBox, bool checked) override;
+    void SetEnabled(forms::MainControl control, bool enabled) override;
+    void SetToolTip(forms::MainControl control, const std::string& text) override;
     std::string BlurText() override;
     void SetBlurText(const std::string& text) override;
     char DecimalSeparator() override;
@@ -85,8 +80,11 @@ private:
     void ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText) override;
     void CloseWindow() override;
 
-    std::vector<QWidget*> Controls;
-    THelpWindow* HelpWindow = nullptr;
+    QtSettingsStore store_;
+    forms::TMainForm logic_;
+    std::vector<QWidget*> controls_;
+    // Created hidden with this window, shown modally by Help.
+    HelpWindow helpWindow_;
 };
 
 }  // namespace texmend::app

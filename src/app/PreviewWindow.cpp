@@ -20,15 +20,15 @@
 
 namespace texmend::app {
 
-using forms::TPreviewControl;
-using forms::TPreviewZoom;
+using forms::PreviewControl;
+using forms::PreviewZoom;
 
 namespace {
 
-constexpr std::array<TPreviewZoom, 5> kZooms = {TPreviewZoom::Fit, TPreviewZoom::X1, TPreviewZoom::X2, TPreviewZoom::X4,
-                                                TPreviewZoom::X8};
+constexpr std::array<PreviewZoom, 5> kZooms = {PreviewZoom::Fit, PreviewZoom::X1, PreviewZoom::X2, PreviewZoom::X4,
+                                               PreviewZoom::X8};
 
-std::size_t ZoomRow(TPreviewZoom zoom)
+std::size_t ZoomRow(PreviewZoom zoom)
 {
     for (std::size_t i = 0; i < kZooms.size(); ++i) {
         if (kZooms[i] == zoom)
@@ -39,16 +39,16 @@ std::size_t ZoomRow(TPreviewZoom zoom)
 
 }  // namespace
 
-TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
-                               QWidget* parent)
+PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
+                             QWidget* parent)
     : QDialog(parent),
-      Form(form),
-      DecimalSeparator(decimalSeparator),
+      logic_(form),
+      decimalSeparator_(decimalSeparator),
       // Called on the drawing thread: the picture is taken on the window's.
-      Drawer(form, [this] { QMetaObject::invokeMethod(this, &TPreviewWindow::ShowDrawn, Qt::QueuedConnection); })
+      drawer_(form, [this] { QMetaObject::invokeMethod(this, &PreviewWindow::ShowDrawn, Qt::QueuedConnection); })
 {
     InitResources();
-    const forms::TFormSpec& spec = forms::PreviewFormSpec();
+    const forms::FormSpec& spec = forms::PreviewFormSpec();
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QString::fromLatin1(spec.Caption));
     setWindowIcon(MainIcon());
@@ -57,26 +57,26 @@ TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const QString& radiusT
     setFont(FormFont(spec.FontPoints));
     resize(spec.ClientWidth, spec.ClientHeight);
 
-    Controls = BuildControls(this, forms::PreviewFormControls());
-    const auto control = [this](TPreviewControl which) { return Controls.at(static_cast<std::size_t>(which)); };
-    RadiusLabel = qobject_cast<QLabel*>(control(TPreviewControl::RadiusLabel));
-    RadiusEdit = qobject_cast<QLineEdit*>(control(TPreviewControl::RadiusEdit));
-    const TPreviewControl zoomRows[] = {TPreviewControl::FitButton, TPreviewControl::Zoom1Button,
-                                        TPreviewControl::Zoom2Button, TPreviewControl::Zoom4Button,
-                                        TPreviewControl::Zoom8Button};
+    controls_ = BuildControls(this, forms::PreviewFormControls());
+    const auto control = [this](PreviewControl which) { return controls_.at(static_cast<std::size_t>(which)); };
+    RadiusLabel = qobject_cast<QLabel*>(control(PreviewControl::RadiusLabel));
+    RadiusEdit = qobject_cast<QLineEdit*>(control(PreviewControl::RadiusEdit));
+    const PreviewControl zoomRows[] = {PreviewControl::FitButton, PreviewControl::Zoom1Button,
+                                       PreviewControl::Zoom2Button, PreviewControl::Zoom4Button,
+                                       PreviewControl::Zoom8Button};
     for (std::size_t i = 0; i < ZoomButtons.size(); ++i) {
         ZoomButtons[i] = qobject_cast<QPushButton*>(control(zoomRows[i]));
         ZoomButtons[i]->setCheckable(true);
         connect(ZoomButtons[i], &QPushButton::clicked, this, [this, i] { ChooseZoom(kZooms[i]); });
     }
-    MaterialList = qobject_cast<QListWidget*>(control(TPreviewControl::MaterialList));
-    KeepCheckBox = qobject_cast<QCheckBox*>(control(TPreviewControl::KeepCheckBox));
-    NoticeLabel = qobject_cast<QLabel*>(control(TPreviewControl::NoticeLabel));
-    PictureArea = qobject_cast<QScrollArea*>(control(TPreviewControl::PictureBox));
+    MaterialList = qobject_cast<QListWidget*>(control(PreviewControl::MaterialList));
+    KeepCheckBox = qobject_cast<QCheckBox*>(control(PreviewControl::KeepCheckBox));
+    NoticeLabel = qobject_cast<QLabel*>(control(PreviewControl::NoticeLabel));
+    PictureArea = qobject_cast<QScrollArea*>(control(PreviewControl::PictureBox));
     Picture = qobject_cast<QLabel*>(PictureArea->widget());
-    MessageLabel = qobject_cast<QLabel*>(control(TPreviewControl::MessageLabel));
-    LegendLabel = qobject_cast<QLabel*>(control(TPreviewControl::LegendLabel));
-    CloseButton = qobject_cast<QPushButton*>(control(TPreviewControl::CloseButton));
+    MessageLabel = qobject_cast<QLabel*>(control(PreviewControl::MessageLabel));
+    LegendLabel = qobject_cast<QLabel*>(control(PreviewControl::LegendLabel));
+    CloseButton = qobject_cast<QPushButton*>(control(PreviewControl::CloseButton));
     // No button is pressed by Enter: it is typed in the radius.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -103,44 +103,44 @@ TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const QString& radiusT
         resize(form.WindowWidth, form.WindowHeight);
 
     // Each keystroke asks at once: the drawing of the one before is abandoned.
-    connect(RadiusEdit, &QLineEdit::textChanged, this, &TPreviewWindow::Redraw);
-    connect(MaterialList, &QListWidget::itemSelectionChanged, this, &TPreviewWindow::MaterialsPicked);
-    connect(KeepCheckBox, &QCheckBox::clicked, this, &TPreviewWindow::KeepClicked);
+    connect(RadiusEdit, &QLineEdit::textChanged, this, &PreviewWindow::Redraw);
+    connect(MaterialList, &QListWidget::itemSelectionChanged, this, &PreviewWindow::MaterialsPicked);
+    connect(KeepCheckBox, &QCheckBox::clicked, this, &PreviewWindow::KeepClicked);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    FocusInitialControl(Controls, forms::PreviewFormControls());
+    FocusInitialControl(controls_, forms::PreviewFormControls());
     Redraw();
 }
 
-void TPreviewWindow::resizeEvent(QResizeEvent* event)
+void PreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    if (Controls.empty())
+    if (controls_.empty())
         return;
     const auto places = forms::PreviewFormPlaces(width(), height());
     for (std::size_t i = 0; i < places.size(); ++i)
-        Controls[i]->setGeometry(places[i].Left, places[i].Top, places[i].Width, places[i].Height);
+        controls_[i]->setGeometry(places[i].Left, places[i].Top, places[i].Width, places[i].Height);
 }
 
-void TPreviewWindow::done(int result)
+void PreviewWindow::done(int result)
 {
     // Kept for the next opening, with the other settings.
-    Form.WindowWidth = width();
-    Form.WindowHeight = height();
+    logic_.WindowWidth = width();
+    logic_.WindowHeight = height();
     QDialog::done(result);
 }
 
-bool TPreviewWindow::eventFilter(QObject* watched, QEvent* event)
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // "Fit" depends on the picture's room, known once its own size is set.
-    if (watched == PictureArea->viewport() && event->type() == QEvent::Resize && Form.Zoom() == TPreviewZoom::Fit)
+    if (watched == PictureArea->viewport() && event->type() == QEvent::Resize && logic_.Zoom() == PreviewZoom::Fit)
         Redraw();
     if (watched == PictureArea->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y();
             if (steps != 0) {
-                const int scale = steps > 0 ? std::min(ShownScale * 2, 8) : std::max(ShownScale / 2, 1);
+                const int scale = steps > 0 ? std::min(shownScale_ * 2, 8) : std::max(shownScale_ / 2, 1);
                 ChooseZoom(forms::ZoomFromFactor(scale));
             }
             return true;
@@ -149,34 +149,34 @@ bool TPreviewWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TPreviewWindow::ChooseZoom(TPreviewZoom zoom)
+void PreviewWindow::ChooseZoom(PreviewZoom zoom)
 {
     ZoomButtons[ZoomRow(zoom)]->setChecked(true);
     for (std::size_t i = 0; i < ZoomButtons.size(); ++i)
         ZoomButtons[i]->setChecked(kZooms[i] == zoom);
-    if (zoom == Form.Zoom())
+    if (zoom == logic_.Zoom())
         return;
-    Form.SetZoom(zoom);
+    logic_.SetZoom(zoom);
     Redraw();
 }
 
-void TPreviewWindow::MaterialsPicked()
+void PreviewWindow::MaterialsPicked()
 {
     std::vector<std::size_t> picked;
     for (int row = 0; row < MaterialList->count(); ++row) {
         if (MaterialList->item(row)->isSelected())
             picked.push_back(static_cast<std::size_t>(row));
     }
-    Form.Pick(std::move(picked));
+    logic_.Pick(std::move(picked));
     ShowKeptState();
     Redraw();
 }
 
-void TPreviewWindow::KeepClicked()
+void PreviewWindow::KeepClicked()
 {
     // A click on a mixed or clear box keeps every picked texture; on a
     // ticked one, none.
-    const std::string message = Form.SetKept(Form.KeepState() != forms::TKeepState::Checked);
+    const std::string message = logic_.SetKept(logic_.KeepState() != forms::KeepBoxState::Checked);
     ShowKeptState();
     if (!message.empty()) {
         ErrorBox(this, FromUtf8(message));
@@ -185,44 +185,44 @@ void TPreviewWindow::KeepClicked()
     Redraw();
 }
 
-void TPreviewWindow::ShowKeptState()
+void PreviewWindow::ShowKeptState()
 {
     for (int row = 0; row < MaterialList->count(); ++row)
-        MaterialList->item(row)->setText(FromUtf8(Form.MaterialText(static_cast<std::size_t>(row))));
-    KeepCheckBox->setEnabled(Form.CanKeep());
-    switch (Form.KeepState()) {
-    case forms::TKeepState::Unchecked:
+        MaterialList->item(row)->setText(FromUtf8(logic_.MaterialText(static_cast<std::size_t>(row))));
+    KeepCheckBox->setEnabled(logic_.CanKeep());
+    switch (logic_.KeepState()) {
+    case forms::KeepBoxState::Unchecked:
         KeepCheckBox->setCheckState(Qt::Unchecked);
         break;
-    case forms::TKeepState::Checked:
+    case forms::KeepBoxState::Checked:
         KeepCheckBox->setCheckState(Qt::Checked);
         break;
-    case forms::TKeepState::Mixed:
+    case forms::KeepBoxState::Mixed:
         KeepCheckBox->setCheckState(Qt::PartiallyChecked);
         break;
     }
 }
 
-void TPreviewWindow::Redraw()
+void PreviewWindow::Redraw()
 {
     const QSize room = PictureArea->viewport()->size();
-    Drawer.Request(RadiusEdit->text().toStdString(), DecimalSeparator, room.width(), room.height());
+    drawer_.Request(RadiusEdit->text().toStdString(), decimalSeparator_, room.width(), room.height());
     // The sheet shown stays until the new one is drawn, and says so.
     if (!Picture->pixmap().isNull())
         LegendLabel->setText(QString::fromLatin1(forms::kPreviewDrawing));
 }
 
-void TPreviewWindow::ShowDrawn()
+void PreviewWindow::ShowDrawn()
 {
-    const std::optional<forms::TPreviewPicture> drawn = Drawer.TakePicture();
+    const std::optional<forms::PreviewSheet> drawn = drawer_.TakePicture();
     if (!drawn)
         return;  // overtaken by a newer request meanwhile
-    const forms::TPreviewPicture& picture = *drawn;
+    const forms::PreviewSheet& picture = *drawn;
     if (picture.Sheet) {
         const RgbImage& sheet = *picture.Sheet;
         const QImage image(sheet.Pixels.data(), sheet.Width, sheet.Height, 3 * sheet.Width, QImage::Format_RGB888);
         Picture->setPixmap(QPixmap::fromImage(image));
-        ShownScale = picture.Scale;
+        shownScale_ = picture.Scale;
         MessageLabel->clear();
         MessageLabel->hide();
         PictureArea->show();

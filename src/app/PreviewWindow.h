@@ -23,14 +23,14 @@ class QScrollArea;
 
 namespace texmend::app {
 
-class TPreviewWindow : public QDialog {
+class PreviewWindow : public QDialog {
     Q_OBJECT
 
 public:
     // Opens at the form's window size (the table's when none) and zoom, and
     // starts drawing the first sheet; it is shown once drawn.
-    TPreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
-                   QWidget* parent = nullptr);
+    PreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
+                  QWidget* parent = nullptr);
 
     QLabel* RadiusLabel = nullptr;
     QLineEdit* RadiusEdit = nullptr;
@@ -50,10 +50,10 @@ public:
     // one being drawn, if any, is abandoned.
     void Redraw();
     // True until the sheet of the last change is shown.
-    bool Drawing() const { return Drawer.Drawing(); }
-    forms::TPreviewForm& Logic() const { return Form; }
+    bool Drawing() const { return drawer_.Drawing(); }
+    forms::TPreviewForm& Logic() const { return logic_; }
     // The zoom buttons' click: what the form draws at from now on.
-    void ChooseZoom(forms::TPreviewZoom zoom);
+    void ChooseZoom(forms::PreviewZoom zoom);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,12 +69,12 @@ private:
     // Shows the drawer's picture, if it has the newest one.
     void ShowDrawn();
 
-    forms::TPreviewForm& Form;
-    char DecimalSeparator;
-    std::vector<QWidget*> Controls;  // by table row
+    forms::TPreviewForm& logic_;
+    char decimalSeparator_;
+    std::vector<QWidget*> controls_;  // by table row
     // The factor of the sheet shown, for Ctrl+wheel at "fit".
-    int ShownScale = 1;
-    forms::TPreviewDrawer Drawer;
+    int shownScale_ = 1;
+    forms::PreviewDrawer drawer_;
 };
 
 }  // namespace texmend::app

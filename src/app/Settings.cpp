@@ -64,9 +64,9 @@ std::unique_ptr<QSettings> OpenUserSettings()
     return settings;
 }
 
-forms::TStoredOptions ReadStoredOptions(QSettings& settings)
+forms::StoredOptions ReadStoredOptions(QSettings& settings)
 {
-    forms::TStoredOptions options;
+    forms::StoredOptions options;
     const QString radiusName = QString::fromLatin1(forms::kRadiusValue);
     if (settings.contains(radiusName)) {
         const QVariant value = settings.value(radiusName);
@@ -95,13 +95,13 @@ void WriteStoredOptions(QSettings& settings, const QString& blurRadius, bool sav
     settings.sync();
 }
 
-forms::TStoredOptions TQtSettingsStore::Load()
+forms::StoredOptions QtSettingsStore::Load()
 {
     const auto settings = OpenUserSettings();
     return ReadStoredOptions(*settings);
 }
 
-void TQtSettingsStore::SavePreview(int zoomFactor, int width, int height)
+void QtSettingsStore::SavePreview(int zoomFactor, int width, int height)
 {
     const auto settings = OpenUserSettings();
     settings->setValue(QString::fromLatin1(forms::kPreviewZoomValue), zoomFactor);
@@ -110,7 +110,7 @@ void TQtSettingsStore::SavePreview(int zoomFactor, int width, int height)
     settings->sync();
 }
 
-void TQtSettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
+void QtSettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
 {
     const auto settings = OpenUserSettings();
     WriteStoredOptions(*settings, FromUtf8(blurRadius), saveBackup, useSkipList);

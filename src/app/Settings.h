@@ -18,16 +18,16 @@ std::unique_ptr<QSettings> OpenUserSettings();
 
 // What is stored; a value stored as another type than the one written (a
 // string where a number belongs, a list, ...) is empty.
-forms::TStoredOptions ReadStoredOptions(QSettings& settings);
+forms::StoredOptions ReadStoredOptions(QSettings& settings);
 // Writes all three: the radius text as it stands, the check boxes as 1 or 0.
 // A file that cannot be written is passed over (QSettings only records it in
 // its status), as ISettingsStore::Save says.
 void WriteStoredOptions(QSettings& settings, const QString& blurRadius, bool saveBackup, bool useSkipList);
 
 // The main window's store.
-class TQtSettingsStore : public forms::ISettingsStore {
+class QtSettingsStore : public forms::ISettingsStore {
 public:
-    forms::TStoredOptions Load() override;
+    forms::StoredOptions Load() override;
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
     void SavePreview(int zoomFactor, int width, int height) override;
 };

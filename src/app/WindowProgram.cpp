@@ -26,7 +26,7 @@ void AddBundledFonts()
 
 }  // namespace
 
-int RunWindowProgram(int argc, char* argv[], const std::function<void(TMainWindow&, THelpWindow&)>& started)
+int RunWindowProgram(int argc, char* argv[], const std::function<void(MainWindow&, HelpWindow&)>& started)
 {
     texmend::IgnoreFileSizeSignal();
     QApplication application(argc, argv);
@@ -35,12 +35,10 @@ int RunWindowProgram(int argc, char* argv[], const std::function<void(TMainWindo
     QApplication::setWindowIcon(MainIcon());
     AddBundledFonts();
 
-    TMainWindow MainForm;
-    THelpWindow HelpForm;
-    MainForm.SetHelpWindow(&HelpForm);
-    MainForm.show();
+    MainWindow mainWindow;
+    mainWindow.show();
     if (started)
-        started(MainForm, HelpForm);
+        started(mainWindow, mainWindow.Help());
     return QApplication::exec();
 }
 

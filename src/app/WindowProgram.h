@@ -5,12 +5,12 @@
 
 namespace texmend::app {
 
-class TMainWindow;
-class THelpWindow;
+class MainWindow;
+class HelpWindow;
 
 // The main window, then the hidden help window, then the event loop until the
 // main window closes; returns the loop's exit code. `started`, when given, is
 // called with both windows once they are shown, before the loop runs.
-int RunWindowProgram(int argc, char* argv[], const std::function<void(TMainWindow&, THelpWindow&)>& started = {});
+int RunWindowProgram(int argc, char* argv[], const std::function<void(MainWindow&, HelpWindow&)>& started = {});
 
 }  // namespace texmend::app

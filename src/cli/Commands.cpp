@@ -7,7 +7,7 @@
 
 namespace texmend::cli {
 
-std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& path)
+std::optional<SkipList> LoadSkipList(const CliOptions& options, std::string& path)
 {
     switch (options.skipList) {
     case SkipListChoice::None:
@@ -16,7 +16,7 @@ std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& pa
         if (!IsRegularFile(options.skipListFile))
             throw IoError(options.skipListFile + ": no such skip-list file");
         path = options.skipListFile;
-        return TSkipList::FromFile(path);
+        return SkipList::FromFile(path);
     case SkipListChoice::Default:
         break;
     }
@@ -24,10 +24,10 @@ std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& pa
     path = FirstSkipList(SkipListPlaces(SkipListFolders::FromProcess()));
     if (path.empty())
         return std::nullopt;
-    return TSkipList::FromFile(path);
+    return SkipList::FromFile(path);
 }
 
-std::string SkipListInUse(const std::string& path, const TSkipList& list)
+std::string SkipListInUse(const std::string& path, const SkipList& list)
 {
     // Lines that can name an entry: empty ones never match.
     int names = 0;

@@ -33,10 +33,10 @@ std::optional<TGame> ContainerGame(const CliOptions& options, Command command);
 // none with --no-skip-list; with --skip-list FILE that file (IoError when it
 // is no file); else the first SkipList.txt of SkipListPlaces, if any, where
 // the window program looks too.
-std::optional<TSkipList> LoadSkipList(const CliOptions& options, std::string& path);
+std::optional<SkipList> LoadSkipList(const CliOptions& options, std::string& path);
 
 // "using skip list PATH: N names", counting the lines that can name an entry.
-std::string SkipListInUse(const std::string& path, const TSkipList& list);
+std::string SkipListInUse(const std::string& path, const SkipList& list);
 
 // How a command without CONTAINER goes over the games detection finds.
 enum class FoundGames {

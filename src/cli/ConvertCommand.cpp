@@ -81,11 +81,11 @@ int RunConvert(const CliOptions& options)
     const TGame game = *containerGame;
 
     std::string skipListPath;
-    const std::optional<TSkipList> skipList = LoadSkipList(options, skipListPath);
+    const std::optional<SkipList> skipList = LoadSkipList(options, skipListPath);
     if (skipList && !options.quiet)
         std::printf("%s\n", SkipListInUse(skipListPath, *skipList).c_str());
     CliRunHost host(options, skipList.has_value());
-    auto palettes = std::make_unique<TPaletteSet>();
+    auto palettes = std::make_unique<PaletteSet>();
     int32_t matCount = 0;
     const RunResult result =
         ConvertContainer(container, game, host, RunContext{*palettes, matCount, skipList ? &*skipList : nullptr});

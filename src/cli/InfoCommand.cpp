@@ -44,7 +44,7 @@ void AddMaterial(MaterialSummary& summary, ByteSource& source, const TGOBEntry& 
     }
     if (bytes.size() < kMatHeaderSize)
         return;
-    const TMATKind kind = PeekMatKind(bytes);
+    const MATKind kind = PeekMatKind(bytes);
     if (kind.MatType != kMatTypeTexture) {
         ++(kind.MatType == kMatTypeColor ? summary.colorMaterials : summary.otherMaterials);
         return;
@@ -54,7 +54,7 @@ void AddMaterial(MaterialSummary& summary, ByteSource& source, const TGOBEntry& 
     // A 16-bit material that cannot be read goes through a run whole: only counted.
     if (!mat)
         return;
-    for (const TMATTexture& t : mat->Textures)
+    for (const MATTexture& t : mat->Textures)
         summary.pixels += MipPixelCount(t.Header.Width, t.Header.Height, t.Header.MipCount);
     summary.textures += mat->Textures.size();
 }

@@ -84,7 +84,7 @@ int RunPreview(const CliOptions& options)
         return kExitFailure;
     }
     std::string skipListPath;
-    const std::optional<TSkipList> skipList = LoadSkipList(options, skipListPath);
+    const std::optional<SkipList> skipList = LoadSkipList(options, skipListPath);
 
     std::vector<size_t> entries;
     if (!options.materials.empty()) {

@@ -188,7 +188,7 @@ private:
     // convert; a backup already there is replaced only when the user agrees.
     std::optional<RunResult> NothingToConvertOrBackupKept()
     {
-        const TSkipList* skipList = context_.skipList;
+        const SkipList* skipList = context_.skipList;
         const bool skipListed = skipList != nullptr && !skipList->Lines.empty();
         const auto skipped = [&](const std::string& name) { return skipList->InSkipList(name); };
         // The skip list's question is only asked when its answer matters.

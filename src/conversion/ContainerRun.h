@@ -87,9 +87,9 @@ struct RunResult {
 };
 
 struct RunContext {
-    TPaletteSet& palettes;                // written by the level palettes of this run
-    int32_t& matCount;                    // material entries met, added to
-    const TSkipList* skipList = nullptr;  // consulted when the host says it is in use
+    PaletteSet& palettes;                // written by the level palettes of this run
+    int32_t& matCount;                   // material entries met, added to
+    const SkipList* skipList = nullptr;  // consulted when the host says it is in use
 };
 
 // Converts the container at `containerPath`, or, when the container is a

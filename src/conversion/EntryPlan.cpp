@@ -24,7 +24,7 @@ void RequireAddressable(uint64_t end, const std::string& container)
 }  // namespace
 
 EntryPlan::EntryPlan(OpenedContainer& source, ExclusiveFile& output, MaterialPipeline& materials,
-                     const TSkipList* skipList, bool useSkipList)
+                     const SkipList* skipList, bool useSkipList)
     : source_(source),
       output_(output),
       materials_(materials),

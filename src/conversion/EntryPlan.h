@@ -32,7 +32,7 @@ public:
     // start, with `useSkipList` the skip list's answer; nothing is planned
     // from the skip list when `skipList` is null or empty. All four must
     // outlive the plan.
-    EntryPlan(OpenedContainer& source, ExclusiveFile& output, MaterialPipeline& materials, const TSkipList* skipList,
+    EntryPlan(OpenedContainer& source, ExclusiveFile& output, MaterialPipeline& materials, const SkipList* skipList,
               bool useSkipList);
     EntryPlan(const EntryPlan&) = delete;
     EntryPlan& operator=(const EntryPlan&) = delete;
@@ -69,7 +69,7 @@ private:
     OpenedContainer& source_;
     ExclusiveFile& output_;
     MaterialPipeline& materials_;
-    const TSkipList* skipList_;
+    const SkipList* skipList_;
     bool useSkipList_;
     std::vector<Placement> placed_;
     // The material headers the plan reads, through a window: in most

@@ -17,6 +17,6 @@ constexpr const char* GameName(TGame game)
 // 37 level palettes: slots 0-21 Jedi Knight, 22-36 Mysteries of the Sith.
 inline constexpr int kPaletteSlots = 37;
 inline constexpr int kMotsFirstSlot = 22;
-using TPaletteSet = std::array<TPalette, kPaletteSlots>;
+using PaletteSet = std::array<TPalette, kPaletteSlots>;
 
 }  // namespace texmend

@@ -90,7 +90,7 @@ int PaletteSlot(TGame game, int32_t level)
     return kMotsFirstSlot + (inTable ? level : 0);
 }
 
-const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes)
+const TPalette& MaterialPalette(const std::string& entryName, TGame game, const PaletteSet& palettes)
 {
     return palettes[size_t(PaletteSlot(game, LevelNumber(entryName)))];
 }
@@ -106,7 +106,7 @@ const char* ColormapOfSlot(int slot)
     return slot < kMotsFirstSlot ? JKPaletteNames[size_t(slot)] : MotSPaletteNames[size_t(slot - kMotsFirstSlot)];
 }
 
-void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, TPaletteSet& palettes)
+void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, PaletteSet& palettes)
 {
     const bool jk = game == TGame::JediKnight;
     const size_t levels = jk ? JKPaletteNames.size() : MotSPaletteNames.size();

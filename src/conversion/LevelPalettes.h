@@ -34,7 +34,7 @@ int PaletteSlot(TGame game, int32_t level);
 
 // The palette a material's textures are converted with: the slot of the
 // level its name gives, in `game`'s part of `palettes`.
-const TPalette& MaterialPalette(const std::string& entryName, TGame game, const TPaletteSet& palettes);
+const TPalette& MaterialPalette(const std::string& entryName, TGame game, const PaletteSet& palettes);
 
 // Where the file name begins in an entry's name: after the last '\' or ':'.
 size_t EntryFileNameStart(std::string_view entryName);
@@ -46,6 +46,6 @@ const char* ColormapOfSlot(int slot);
 // (level for Jedi Knight, 22 + level for Mysteries of the Sith); levels
 // without a colormap are left as they are. A colormap missing from the
 // container or shorter than 832 bytes is a FormatError naming it.
-void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, TPaletteSet& palettes);
+void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, PaletteSet& palettes);
 
 }  // namespace texmend

@@ -24,7 +24,7 @@ bool RewritesMatEntry(std::span<const uint8_t> entry)
 {
     if (entry.size() < kMatHeaderSize)
         return true;
-    const TMATKind kind = PeekMatKind(entry);
+    const MATKind kind = PeekMatKind(entry);
     return IsMaterialToConvert(kind.MatType, kind.BitsPerPixel);
 }
 
@@ -36,7 +36,7 @@ MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t 
             return forecast;
         std::array<uint8_t, kMatKindSize> head{};
         source.ReadAt(offset, head);
-        const TMATKind kind = PeekMatKind(head);
+        const MATKind kind = PeekMatKind(head);
         forecast.rewritten = IsMaterialToConvert(kind.MatType, kind.BitsPerPixel);
         forecast.length = forecast.rewritten ? ConvertedMatLength(source, offset, length) : length;
     } catch (const std::exception&) {
@@ -46,14 +46,14 @@ MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t 
 }
 
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const TPaletteSet& palettes, float radius, MatEntryOutcome* outcome)
+                                     const PaletteSet& palettes, float radius, MatEntryOutcome* outcome)
 {
     TextureScratch scratch;
     return ConvertMatEntry(entry, entryName, game, palettes, radius, scratch, outcome);
 }
 
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const TPaletteSet& palettes, float radius, TextureScratch& scratch,
+                                     const PaletteSet& palettes, float radius, TextureScratch& scratch,
                                      MatEntryOutcome* outcome)
 {
     std::vector<uint8_t> out;
@@ -85,7 +85,7 @@ namespace {
 
 // A texture material read and converted, or why it cannot be.
 std::optional<TMAT> ReadAndConvert(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                   const TPaletteSet& palettes, float radius, TextureScratch& scratch, std::string& why)
+                                   const PaletteSet& palettes, float radius, TextureScratch& scratch, std::string& why)
 {
     std::optional<TMAT> mat = ReadMaterial(entry, why);
     if (!mat)
@@ -100,7 +100,7 @@ std::optional<TMAT> ReadAndConvert(std::span<const uint8_t> entry, const std::st
 }  // namespace
 
 MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                        const TPaletteSet& palettes, float radius, TextureScratch& scratch,
+                                        const PaletteSet& palettes, float radius, TextureScratch& scratch,
                                         std::vector<uint8_t>& out)
 {
     MatEntryOutcome outcome;

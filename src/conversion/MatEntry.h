@@ -66,14 +66,14 @@ struct MatEntryOutcome {
 // `outcome`, when given, says which and why. Errors other than the
 // material's own (out of memory) are thrown.
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const TPaletteSet& palettes, float radius, MatEntryOutcome* outcome = nullptr);
+                                     const PaletteSet& palettes, float radius, MatEntryOutcome* outcome = nullptr);
 // The same with images kept by the caller from one material to the next.
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const TPaletteSet& palettes, float radius, TextureScratch& scratch,
+                                     const PaletteSet& palettes, float radius, TextureScratch& scratch,
                                      MatEntryOutcome* outcome = nullptr);
 // The same bytes appended to `out`; should it throw, `out` is as it was.
 MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                        const TPaletteSet& palettes, float radius, TextureScratch& scratch,
+                                        const PaletteSet& palettes, float radius, TextureScratch& scratch,
                                         std::vector<uint8_t>& out);
 
 }  // namespace texmend

@@ -24,7 +24,7 @@ size_t MaterialWorkerCount()
 }
 
 MaterialPipeline::MaterialPipeline(ByteSource& source, ExclusiveFile& output, const TGOB& directory, TGame game,
-                                   const TPaletteSet& palettes, float radius)
+                                   const PaletteSet& palettes, float radius)
     : source_(source),
       output_(output),
       directory_(directory),

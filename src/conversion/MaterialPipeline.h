@@ -33,7 +33,7 @@ public:
     // several threads at once, and write their new bytes to `output` at
     // the places they are queued with.
     MaterialPipeline(ByteSource& source, ExclusiveFile& output, const TGOB& directory, TGame game,
-                     const TPaletteSet& palettes, float radius);
+                     const PaletteSet& palettes, float radius);
     ~MaterialPipeline() { Stop(); }
     MaterialPipeline(const MaterialPipeline&) = delete;
     MaterialPipeline& operator=(const MaterialPipeline&) = delete;
@@ -92,7 +92,7 @@ private:
     ExclusiveFile& output_;
     const TGOB& directory_;
     TGame game_;
-    const TPaletteSet& palettes_;
+    const PaletteSet& palettes_;
     float radius_;
     std::atomic<uint64_t> written_{0};
 

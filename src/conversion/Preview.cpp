@@ -72,7 +72,7 @@ std::string WhyNotPreviewable(const TMAT& mat)
     }
     if (mat.Textures.empty())
         return "holds no texture";
-    const TMATTexture& t = mat.Textures.front();
+    const MATTexture& t = mat.Textures.front();
     if (t.Header.MipCount <= 0 || t.Data.size() < uint64_t(t.Header.Width) * uint64_t(t.Header.Height)) {
         return "has a first texture that holds no pixels";
     }
@@ -99,15 +99,15 @@ PreviewPicture PictureOf(const TImage24& image, bool transparent)
     p.Pixels.reserve(size_t(p.Width) * size_t(p.Height));
     for (int y = 0; y < p.Height; ++y) {
         for (int x = 0; x < p.Width; ++x) {
-            const TColor c = image.GetPixel(x, y);
-            p.Pixels.push_back({c, transparent && c == TColor{0, 0, 0}});
+            const Rgb c = image.GetPixel(x, y);
+            p.Pixels.push_back({c, transparent && c == Rgb{0, 0, 0}});
         }
     }
     return p;
 }
 
 // The top level of a texture the run has converted, as a display shows it.
-PreviewPicture PictureOf(const TMATTexture& converted)
+PreviewPicture PictureOf(const MATTexture& converted)
 {
     const bool transparent = converted.Header.HasTransparency();
     PreviewPicture p{converted.Header.Width, converted.Header.Height, {}};
@@ -174,7 +174,7 @@ const PreviewPicture& PictureInColumn(const MaterialPreview& row, size_t column)
 }  // namespace
 
 TexturePreviewer::TexturePreviewer(const std::string& containerPath, TGame game)
-    : path_(containerPath), game_(game), source_(RegularFile(containerPath)), palettes_(std::make_unique<TPaletteSet>())
+    : path_(containerPath), game_(game), source_(RegularFile(containerPath)), palettes_(std::make_unique<PaletteSet>())
 {
     directory_.LoadDirectory(source_);
     LoadPalettes(game_, directory_, source_, *palettes_);
@@ -248,7 +248,7 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
     MaterialPreview preview;
     preview.Material = Describe(entry, index, mat, game_);
     preview.Radii.assign(radii.begin(), radii.end());
-    const TMATTexture& texture = mat.Textures.front();
+    const MATTexture& texture = mat.Textures.front();
     const TPalette& palette = MaterialPalette(name, game_, *palettes_);
 
     TImage24 image;
@@ -260,7 +260,7 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
         return preview;
     }
     for (const float radius : radii) {
-        TMATTexture converted = texture;
+        MATTexture converted = texture;
         ConvertTopLevel(converted, palette, double(radius));
         preview.After.push_back(PictureOf(converted));
     }

@@ -18,17 +18,17 @@ namespace texmend {
 
 // The checkerboard transparent pixels are drawn on, in squares of
 // kCheckerSquare sheet pixels counted from a cell's top-left corner, which is light.
-inline constexpr TColor kCheckerLight{0x99, 0x99, 0x99};
-inline constexpr TColor kCheckerDark{0x66, 0x66, 0x66};
+inline constexpr Rgb kCheckerLight{0x99, 0x99, 0x99};
+inline constexpr Rgb kCheckerDark{0x66, 0x66, 0x66};
 inline constexpr int kCheckerSquare = 8;
 // Right of rows narrower than the sheet.
-inline constexpr TColor kSheetPadding{0, 0, 0};
+inline constexpr Rgb kSheetPadding{0, 0, 0};
 
 // How many materials are chosen when none are named.
 inline constexpr int kDefaultPreviewCount = 6;
 
 struct PreviewPixel {
-    TColor Color;
+    Rgb Color;
     bool Transparent = false;
     bool operator==(const PreviewPixel&) const = default;
 };
@@ -104,7 +104,7 @@ private:
     TGame game_;
     FileSource source_;
     TGOB directory_;
-    std::unique_ptr<TPaletteSet> palettes_;
+    std::unique_ptr<PaletteSet> palettes_;
 };
 
 // The file a preview of `containerPath` reads, and why when it is not the
@@ -141,8 +141,8 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale);
 // name ("now", "radius 2.5"), in light text of the same pixel size at every
 // scale; kLabelledGap pixels between pictures and around the sheet,
 // kLabelledRowGap between rows.
-inline constexpr TColor kLabelledBackground{0x3C, 0x3C, 0x3C};
-inline constexpr TColor kLabelText{0xE6, 0xE6, 0xE6};
+inline constexpr Rgb kLabelledBackground{0x3C, 0x3C, 0x3C};
+inline constexpr Rgb kLabelText{0xE6, 0xE6, 0xE6};
 inline constexpr int kLabelledGap = 8;
 inline constexpr int kLabelledRowGap = 16;
 

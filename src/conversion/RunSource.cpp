@@ -14,7 +14,7 @@ namespace {
 
 // The type and depth of a non-empty material entry; nothing for an entry that
 // is no material or too short for a material's header.
-std::optional<TMATKind> KindOf(const TGOBEntry& entry, ByteSource& source)
+std::optional<MATKind> KindOf(const TGOBEntry& entry, ByteSource& source)
 {
     if (entry.Length == 0 || !IsMatEntryName(entry.NameString()))
         return std::nullopt;
@@ -36,13 +36,13 @@ bool MadeFromBackup(const TGOB& containerDirectory, ByteSource& container, const
         byName.emplace(AsciiLowerCopy(containerDirectory.Entries[i].NameString()), i);
 
     for (const TGOBEntry& original : backupDirectory.Entries) {
-        const std::optional<TMATKind> before = KindOf(original, backup);
+        const std::optional<MATKind> before = KindOf(original, backup);
         if (!before || !IsMaterialToConvert(before->MatType, before->BitsPerPixel))
             continue;
         const auto found = byName.find(AsciiLowerCopy(original.NameString()));
         if (found == byName.end())
             continue;
-        const std::optional<TMATKind> now = KindOf(containerDirectory.Entries[found->second], container);
+        const std::optional<MATKind> now = KindOf(containerDirectory.Entries[found->second], container);
         if (now && now->MatType == kMatTypeTexture && now->BitsPerPixel == 16)
             return true;
     }
@@ -55,7 +55,7 @@ bool HasMaterialToConvert(const TGOB& directory, ByteSource& container,
     for (const TGOBEntry& entry : directory.Entries) {
         if (entry.Length == 0 || !IsMatEntryName(entry.NameString()))
             continue;
-        const std::optional<TMATKind> kind = KindOf(entry, container);
+        const std::optional<MATKind> kind = KindOf(entry, container);
         const bool toConvert = !kind || IsMaterialToConvert(kind->MatType, kind->BitsPerPixel);
         if (toConvert && !(skipped && skipped(entry.NameString())))
             return true;

@@ -127,20 +127,20 @@ constexpr const char* kPlatformLineBreak = "\n";
 
 }  // namespace
 
-TSkipList TSkipList::FromText(const std::string& text)
+SkipList SkipList::FromText(const std::string& text)
 {
-    TSkipList list;
+    SkipList list;
     for (const LineSpan& line : LinesOf(text))
         list.Lines.push_back(text.substr(line.begin, line.end - line.begin));
     return list;
 }
 
-TSkipList TSkipList::FromFile(const std::string& path)
+SkipList SkipList::FromFile(const std::string& path)
 {
     return FromText(ReadListText(path));
 }
 
-bool TSkipList::InSkipList(const std::string& name) const
+bool SkipList::InSkipList(const std::string& name) const
 {
     for (const auto& line : Lines) {
         if (EqualIgnoringCase(line, name))

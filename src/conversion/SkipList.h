@@ -6,15 +6,15 @@
 
 namespace texmend {
 
-class TSkipList {
+class SkipList {
 public:
     // Lines as read: a line ends at CR, LF or CR LF; a NUL ends the text; a
     // final line break adds no empty line; a UTF-8 byte order mark at the
     // start (Notepad's) is not part of the first line. Nothing is trimmed or
     // sorted.
-    static TSkipList FromText(const std::string& text);
+    static SkipList FromText(const std::string& text);
     // Throws IoError when the file exists but cannot be read.
-    static TSkipList FromFile(const std::string& path);
+    static SkipList FromFile(const std::string& path);
 
     // True when some line equals `name` ignoring case (ASCII and the Latin-1
     // letters of the Windows-1252 code page the game's names are written in).

@@ -155,11 +155,11 @@ private:
 
 }  // namespace
 
-TMATKind PeekMatKind(std::span<const uint8_t> header)
+MATKind PeekMatKind(std::span<const uint8_t> header)
 {
     if (header.size() < kMatKindSize)
         throw FormatError("a material's kind needs its first " + std::to_string(kMatKindSize) + " bytes");
-    return TMATKind{LoadI32LE(header.data() + 8), LoadI32LE(header.data() + 24)};
+    return MATKind{LoadI32LE(header.data() + 8), LoadI32LE(header.data() + 24)};
 }
 
 uint64_t ConvertedMatLength(ByteSource& source, uint64_t offset, uint64_t length)
@@ -193,7 +193,7 @@ void TMAT::ReadFromStream(ByteReader& reader)
             m.Textures.reserve(count);
         },
         [&](size_t, const TMATTextureHeader& t) {
-            m.Textures.push_back(TMATTexture{t, {}});
+            m.Textures.push_back(MATTexture{t, {}});
         });
     *this = std::move(m);
 }

@@ -51,7 +51,7 @@ struct TMATTextureHeader {
     bool operator==(const TMATTextureHeader&) const = default;
 };
 
-struct TMATTexture {
+struct MATTexture {
     TMATTextureHeader Header;
     // All mipmap levels back to back, one byte a pixel at 8 bits per pixel,
     // one little-endian word a pixel at 16.
@@ -65,14 +65,14 @@ struct TMATTexture {
 uint64_t MipPixelCount(int32_t width, int32_t height, int32_t mipCount);
 
 // What a material is, told by two words at the start of its header.
-struct TMATKind {
+struct MATKind {
     int32_t MatType = 0;
     int32_t BitsPerPixel = 0;
 };
 inline constexpr size_t kMatKindSize = 28;  // the header up to BitsPerPixel
 // The kind of the material whose first bytes (at least kMatKindSize) are
 // `header`; throws FormatError for fewer.
-TMATKind PeekMatKind(std::span<const uint8_t> header);
+MATKind PeekMatKind(std::span<const uint8_t> header);
 
 // The length a texture material has once converted to 16 bits per pixel
 // (its header and records as they are, each texture's header with its pixels
@@ -85,7 +85,7 @@ class TMAT {
 public:
     TMATHeader Header;
     std::vector<uint8_t> Records;  // RecordCount records, carried unchanged
-    std::vector<TMATTexture> Textures;
+    std::vector<MATTexture> Textures;
 
     // Record size for the header's MatType (24, 40 or 0).
     size_t RecordSize() const;

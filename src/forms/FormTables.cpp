@@ -9,14 +9,14 @@ namespace texmend::forms {
 namespace {
 
 constexpr int kWindow = -1;
-constexpr int kPathGroup = static_cast<int>(TMainControl::PathGroup);
-constexpr int kProgressGroup = static_cast<int>(TMainControl::ProgressGroup);
-constexpr int kOptionsBox = static_cast<int>(TMainControl::OptionsBox);
+constexpr int kPathGroup = static_cast<int>(MainControl::PathGroup);
+constexpr int kProgressGroup = static_cast<int>(MainControl::ProgressGroup);
+constexpr int kOptionsBox = static_cast<int>(MainControl::OptionsBox);
 
-constexpr TControlSpec Control(TControlKind kind, const char* name, int parent, int left, int top, int width,
-                               int height, const char* caption)
+constexpr ControlSpec Control(ControlKind kind, const char* name, int parent, int left, int top, int width, int height,
+                              const char* caption)
 {
-    TControlSpec spec{};
+    ControlSpec spec{};
     spec.Kind = kind;
     spec.Name = name;
     spec.Parent = parent;
@@ -25,133 +25,133 @@ constexpr TControlSpec Control(TControlKind kind, const char* name, int parent, 
     spec.Width = width;
     spec.Height = height;
     spec.Caption = caption;
-    spec.TabStop = kind == TControlKind::Button || kind == TControlKind::CheckBox || kind == TControlKind::Edit ||
-                   kind == TControlKind::ListBox;
+    spec.TabStop = kind == ControlKind::Button || kind == ControlKind::CheckBox || kind == ControlKind::Edit ||
+                   kind == ControlKind::ListBox;
     spec.Enabled = true;
     spec.Checked = false;
     spec.DefaultButton = false;
     spec.CancelButton = false;
     spec.FontPixels = 0;
-    spec.Picture = TButtonPicture::None;
+    spec.Picture = ButtonPicture::None;
     spec.ToolTip = "";
     spec.Centred = false;
     return spec;
 }
 
-constexpr TControlSpec Button(const char* name, int left, int top, const char* caption, TButtonPicture picture,
-                              bool isDefault = false, bool isCancel = false)
+constexpr ControlSpec Button(const char* name, int left, int top, const char* caption, ButtonPicture picture,
+                             bool isDefault = false, bool isCancel = false)
 {
-    TControlSpec spec = Control(TControlKind::Button, name, kWindow, left, top, 75, 25, caption);
+    ControlSpec spec = Control(ControlKind::Button, name, kWindow, left, top, 75, 25, caption);
     spec.Picture = picture;
     spec.DefaultButton = isDefault;
     spec.CancelButton = isCancel;
     return spec;
 }
 
-constexpr TControlSpec CheckBox(const char* name, int parent, int left, int top, int width, const char* caption,
-                                bool enabled, bool checked)
+constexpr ControlSpec CheckBox(const char* name, int parent, int left, int top, int width, const char* caption,
+                               bool enabled, bool checked)
 {
-    TControlSpec spec = Control(TControlKind::CheckBox, name, parent, left, top, width, 16, caption);
+    ControlSpec spec = Control(ControlKind::CheckBox, name, parent, left, top, width, 16, caption);
     spec.Enabled = enabled;
     spec.Checked = checked;
     return spec;
 }
 
 // A label that opens something when clicked, at the form's font.
-constexpr TControlSpec LinkLabel(const char* name, int parent, int left, int top, int width, int height,
-                                 const char* caption, const char* toolTip, bool tabStop = false)
+constexpr ControlSpec LinkLabel(const char* name, int parent, int left, int top, int width, int height,
+                                const char* caption, const char* toolTip, bool tabStop = false)
 {
-    TControlSpec spec = Control(TControlKind::LinkLabel, name, parent, left, top, width, height, caption);
+    ControlSpec spec = Control(ControlKind::LinkLabel, name, parent, left, top, width, height, caption);
     spec.ToolTip = toolTip;
     spec.TabStop = tabStop;
     return spec;
 }
 
-constexpr TControlSpec WithToolTip(TControlSpec spec, const char* toolTip)
+constexpr ControlSpec WithToolTip(ControlSpec spec, const char* toolTip)
 {
     spec.ToolTip = toolTip;
     return spec;
 }
 
 // A zoom button: a toggle of the group.
-constexpr TControlSpec ZoomButton(const char* name, int left, const char* caption, const char* toolTip)
+constexpr ControlSpec ZoomButton(const char* name, int left, const char* caption, const char* toolTip)
 {
-    return WithToolTip(Control(TControlKind::Button, name, kWindow, left, 7, 40, 23, caption), toolTip);
+    return WithToolTip(Control(ControlKind::Button, name, kWindow, left, 7, 40, 23, caption), toolTip);
 }
 
 // The help window's labels are lines centred under its title.
-constexpr TControlSpec HelpLabel(TControlKind kind, const char* name, int left, int top, int width, int height,
-                                 const char* caption, int fontPixels, const char* toolTip = "")
+constexpr ControlSpec HelpLabel(ControlKind kind, const char* name, int left, int top, int width, int height,
+                                const char* caption, int fontPixels, const char* toolTip = "")
 {
-    TControlSpec spec = Control(kind, name, kWindow, left, top, width, height, caption);
+    ControlSpec spec = Control(kind, name, kWindow, left, top, width, height, caption);
     spec.FontPixels = fontPixels;
     spec.ToolTip = toolTip;
     spec.Centred = true;
     return spec;
 }
 
-const TControlSpec kMainControls[kMainControlCount] = {
-    Button("GOButton", 175, 150, "&GO", TButtonPicture::Ok, true, false),
-    Button("CancelButton", 260, 150, "&Cancel", TButtonPicture::Cancel, false, true),
-    Control(TControlKind::GroupBox, "PathGroup", kWindow, 5, 5, 161, 71, "Games"),
+const ControlSpec kMainControls[kMainControlCount] = {
+    Button("GOButton", 175, 150, "&GO", ButtonPicture::Ok, true, false),
+    Button("CancelButton", 260, 150, "&Cancel", ButtonPicture::Cancel, false, true),
+    Control(ControlKind::GroupBox, "PathGroup", kWindow, 5, 5, 161, 71, "Games"),
     CheckBox("JKCheckBox", kPathGroup, 10, 20, 81, "&Jedi Knight", false, false),
     CheckBox("MOTSCheckBox", kPathGroup, 10, 45, 121, "&Mysteries of the Sith", false, false),
-    Control(TControlKind::GroupBox, "ProgressGroup", kWindow, 5, 80, 331, 61, "Progress"),
-    Control(TControlKind::Label, "ProgressLabel", kProgressGroup, 8, 15, 135, 13, kIdleCaption),
-    Control(TControlKind::ProgressBar, "ProgressBar", kProgressGroup, 8, 35, 313, 15, ""),
-    Control(TControlKind::GroupBox, "OptionsBox", kWindow, 175, 5, 161, 71, "Options"),
-    Control(TControlKind::Edit, "BlurBox", kOptionsBox, 10, 18, 31, 21, "1"),
+    Control(ControlKind::GroupBox, "ProgressGroup", kWindow, 5, 80, 331, 61, "Progress"),
+    Control(ControlKind::Label, "ProgressLabel", kProgressGroup, 8, 15, 135, 13, kIdleCaption),
+    Control(ControlKind::ProgressBar, "ProgressBar", kProgressGroup, 8, 35, 313, 15, ""),
+    Control(ControlKind::GroupBox, "OptionsBox", kWindow, 175, 5, 161, 71, "Options"),
+    Control(ControlKind::Edit, "BlurBox", kOptionsBox, 10, 18, 31, 21, "1"),
     // A tab stop: Enter or Space on it opens the preview as a click does.
     LinkLabel("Label1", kOptionsBox, 50, 22, 101, 13, "Gaussian Blur Radius", kPreviewToolTip, true),
     CheckBox("BackupCheckBox", kOptionsBox, 10, 45, 61, "&Backup", true, true),
     CheckBox("SkipCheckBox", kOptionsBox, 90, 45, 61, "&Skip List", true, true),
-    Button("HelpButton", 5, 150, "&Help", TButtonPicture::Help),
-    Button("RestoreButton", 90, 150, "&Restore", TButtonPicture::Retry),
+    Button("HelpButton", 5, 150, "&Help", ButtonPicture::Help),
+    Button("RestoreButton", 90, 150, "&Restore", ButtonPicture::Retry),
 };
 
-const TControlSpec kHelpControls[kHelpControlCount] = {
-    HelpLabel(TControlKind::Label, "Label2", 95, 5, 75, 29, "Texmend", 24),
-    HelpLabel(TControlKind::Label, "Label5", 105, 35, 56, 16, "Version 1", 13),
-    HelpLabel(TControlKind::Label, "Label6", 15, 60, 230, 16, "Converts JK/MotS textures to 16-bit and", 13),
-    HelpLabel(TControlKind::Label, "Label1", 70, 75, 130, 16, "applies Guassian blur", 13),
-    HelpLabel(TControlKind::Label, "Label7", 60, 100, 140, 16, "A Quillfern project", 13),
-    HelpLabel(TControlKind::LinkLabel, "WebsiteLabel", 65, 116, 137, 16, "Quillfern Website", 13, TEXMEND_WEBSITE),
-    HelpLabel(TControlKind::Label, "Label4", 40, 140, 186, 16, "Programmed by " TEXMEND_AUTHOR, 13),
-    HelpLabel(TControlKind::LinkLabel, "EmailLabel", 65, 156, 138, 16, TEXMEND_EMAIL, 13, kEmailToolTip),
-    Button("CloseButton", 92, 320, "&Close", TButtonPicture::Ok, true, false),
-    Control(TControlKind::ListBox, "ListBox1", kWindow, 5, 185, 251, 125, ""),
+const ControlSpec kHelpControls[kHelpControlCount] = {
+    HelpLabel(ControlKind::Label, "Label2", 95, 5, 75, 29, "Texmend", 24),
+    HelpLabel(ControlKind::Label, "Label5", 105, 35, 56, 16, "Version 1", 13),
+    HelpLabel(ControlKind::Label, "Label6", 15, 60, 230, 16, "Converts JK/MotS textures to 16-bit and", 13),
+    HelpLabel(ControlKind::Label, "Label1", 70, 75, 130, 16, "applies Guassian blur", 13),
+    HelpLabel(ControlKind::Label, "Label7", 60, 100, 140, 16, "A Quillfern project", 13),
+    HelpLabel(ControlKind::LinkLabel, "WebsiteLabel", 65, 116, 137, 16, "Quillfern Website", 13, TEXMEND_WEBSITE),
+    HelpLabel(ControlKind::Label, "Label4", 40, 140, 186, 16, "Programmed by " TEXMEND_AUTHOR, 13),
+    HelpLabel(ControlKind::LinkLabel, "EmailLabel", 65, 156, 138, 16, TEXMEND_EMAIL, 13, kEmailToolTip),
+    Button("CloseButton", 92, 320, "&Close", ButtonPicture::Ok, true, false),
+    Control(ControlKind::ListBox, "ListBox1", kWindow, 5, 185, 251, 125, ""),
 };
 
 // Laid out at its default client size, 740 x 520: the list on the left, the
 // picture on the right, the zoom beside the radius above them.
-const TControlSpec kPreviewControls[kPreviewControlCount] = {
-    Control(TControlKind::Label, "RadiusLabel", kWindow, 8, 12, 105, 13, kPreviewRadiusCaption),
-    Control(TControlKind::Edit, "RadiusEdit", kWindow, 118, 8, 60, 21, ""),
+const ControlSpec kPreviewControls[kPreviewControlCount] = {
+    Control(ControlKind::Label, "RadiusLabel", kWindow, 8, 12, 105, 13, kPreviewRadiusCaption),
+    Control(ControlKind::Edit, "RadiusEdit", kWindow, 118, 8, 60, 21, ""),
     ZoomButton("FitButton", 200, "&Fit", kZoomFitToolTip),
     ZoomButton("Zoom1Button", 244, "&1x", kZoom1ToolTip),
     ZoomButton("Zoom2Button", 288, "&2x", kZoom2ToolTip),
     ZoomButton("Zoom4Button", 332, "&4x", kZoom4ToolTip),
     ZoomButton("Zoom8Button", 376, "&8x", kZoom8ToolTip),
-    Control(TControlKind::ListBox, "MaterialList", kWindow, 8, 37, 260, 417, ""),
+    Control(ControlKind::ListBox, "MaterialList", kWindow, 8, 37, 260, 417, ""),
     WithToolTip(CheckBox("KeepCheckBox", kWindow, 8, 460, 260, kKeepCaption, false, false), kKeepToolTip),
-    Control(TControlKind::Label, "NoticeLabel", kWindow, 276, 37, 456, 13, ""),
-    Control(TControlKind::PictureBox, "PictureBox", kWindow, 276, 54, 456, 400, ""),
-    Control(TControlKind::Label, "MessageLabel", kWindow, 276, 54, 456, 400, ""),
-    Control(TControlKind::Label, "LegendLabel", kWindow, 276, 460, 456, 13, ""),
+    Control(ControlKind::Label, "NoticeLabel", kWindow, 276, 37, 456, 13, ""),
+    Control(ControlKind::PictureBox, "PictureBox", kWindow, 276, 54, 456, 400, ""),
+    Control(ControlKind::Label, "MessageLabel", kWindow, 276, 54, 456, 400, ""),
+    Control(ControlKind::Label, "LegendLabel", kWindow, 276, 460, 456, 13, ""),
     // Esc closes the window; Enter presses nothing (it is typed in the radius).
-    Button("CloseButton", 657, 487, "&Close", TButtonPicture::None, false, true),
+    Button("CloseButton", 657, 487, "&Close", ButtonPicture::None, false, true),
 };
 
-const TFormSpec kMainForm{kMainFormCaption, 343, 181, "MS Sans Serif", 8, false, true};
-const TFormSpec kHelpForm{kHelpFormCaption, 262, 353, "MS Sans Serif", 8, false, false};
-const TFormSpec kPreviewForm{kPreviewFormCaption, 740, 520, "MS Sans Serif", 8, true, false, 520, 300};
+const FormSpec kMainForm{kMainFormCaption, 343, 181, "MS Sans Serif", 8, false, true};
+const FormSpec kHelpForm{kHelpFormCaption, 262, 353, "MS Sans Serif", 8, false, false};
+const FormSpec kPreviewForm{kPreviewFormCaption, 740, 520, "MS Sans Serif", 8, true, false, 520, 300};
 
 // How a preview control follows the window's size: by how much of the
 // growth its left, top, width and height move (0 or 1 each).
-struct TFollow {
+struct Follow {
     int Left, Top, Width, Height;
 };
-constexpr TFollow kPreviewFollow[kPreviewControlCount] = {
+constexpr Follow kPreviewFollow[kPreviewControlCount] = {
     {0, 0, 0, 0},  // RadiusLabel
     {0, 0, 0, 0},  // RadiusEdit
     {0, 0, 0, 0},  // FitButton
@@ -170,56 +170,56 @@ constexpr TFollow kPreviewFollow[kPreviewControlCount] = {
 
 }  // namespace
 
-const TFormSpec& MainFormSpec()
+const FormSpec& MainFormSpec()
 {
     return kMainForm;
 }
 
-const TFormSpec& HelpFormSpec()
+const FormSpec& HelpFormSpec()
 {
     return kHelpForm;
 }
 
-std::span<const TControlSpec, kMainControlCount> MainFormControls()
+std::span<const ControlSpec, kMainControlCount> MainFormControls()
 {
-    return std::span<const TControlSpec, kMainControlCount>(kMainControls);
+    return std::span<const ControlSpec, kMainControlCount>(kMainControls);
 }
 
-std::span<const TControlSpec, kHelpControlCount> HelpFormControls()
+std::span<const ControlSpec, kHelpControlCount> HelpFormControls()
 {
-    return std::span<const TControlSpec, kHelpControlCount>(kHelpControls);
+    return std::span<const ControlSpec, kHelpControlCount>(kHelpControls);
 }
 
-const TFormSpec& PreviewFormSpec()
+const FormSpec& PreviewFormSpec()
 {
     return kPreviewForm;
 }
 
-std::span<const TControlSpec, kPreviewControlCount> PreviewFormControls()
+std::span<const ControlSpec, kPreviewControlCount> PreviewFormControls()
 {
-    return std::span<const TControlSpec, kPreviewControlCount>(kPreviewControls);
+    return std::span<const ControlSpec, kPreviewControlCount>(kPreviewControls);
 }
 
-const TControlSpec& Spec(TPreviewControl control)
+const ControlSpec& Spec(PreviewControl control)
 {
     return kPreviewControls[static_cast<std::size_t>(control)];
 }
 
-std::array<TControlPlace, kPreviewControlCount> PreviewFormPlaces(int clientWidth, int clientHeight)
+std::array<ControlPlace, kPreviewControlCount> PreviewFormPlaces(int clientWidth, int clientHeight)
 {
     const int growX = std::max(clientWidth, kPreviewForm.MinClientWidth) - kPreviewForm.ClientWidth;
     const int growY = std::max(clientHeight, kPreviewForm.MinClientHeight) - kPreviewForm.ClientHeight;
-    std::array<TControlPlace, kPreviewControlCount> places{};
+    std::array<ControlPlace, kPreviewControlCount> places{};
     for (std::size_t i = 0; i < kPreviewControlCount; ++i) {
-        const TControlSpec& spec = kPreviewControls[i];
-        const TFollow& follow = kPreviewFollow[i];
+        const ControlSpec& spec = kPreviewControls[i];
+        const Follow& follow = kPreviewFollow[i];
         places[i] = {spec.Left + follow.Left * growX, spec.Top + follow.Top * growY, spec.Width + follow.Width * growX,
                      spec.Height + follow.Height * growY};
     }
     return places;
 }
 
-int InitialFocus(std::span<const TControlSpec> table)
+int InitialFocus(std::span<const ControlSpec> table)
 {
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].DefaultButton)
@@ -232,7 +232,7 @@ int InitialFocus(std::span<const TControlSpec> table)
     return -1;
 }
 
-int EscapeButton(std::span<const TControlSpec> table)
+int EscapeButton(std::span<const ControlSpec> table)
 {
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].CancelButton)
@@ -241,12 +241,12 @@ int EscapeButton(std::span<const TControlSpec> table)
     return -1;
 }
 
-const TControlSpec& Spec(TMainControl control)
+const ControlSpec& Spec(MainControl control)
 {
     return kMainControls[static_cast<std::size_t>(control)];
 }
 
-const TControlSpec& Spec(THelpControl control)
+const ControlSpec& Spec(HelpControl control)
 {
     return kHelpControls[static_cast<std::size_t>(control)];
 }

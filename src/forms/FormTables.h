@@ -15,7 +15,7 @@
 
 namespace texmend::forms {
 
-enum class TControlKind {
+enum class ControlKind {
     Button,  // a push button with a small picture beside its caption
     CheckBox,
     GroupBox,
@@ -30,7 +30,7 @@ enum class TControlKind {
 };
 
 // The main window's controls, in table order.
-enum class TMainControl {
+enum class MainControl {
     GOButton,
     CancelButton,
     PathGroup,
@@ -50,7 +50,7 @@ enum class TMainControl {
 inline constexpr std::size_t kMainControlCount = 15;
 
 // The help window's controls, in table order.
-enum class THelpControl {
+enum class HelpControl {
     Label2,
     Label5,
     Label6,
@@ -70,7 +70,7 @@ inline constexpr std::size_t kHelpControlCount = 10;
 // its third, "mixed", shows picked textures of which some are kept.
 // MessageLabel lies over PictureBox and is shown instead of it when there is
 // no sheet (its text centred).
-enum class TPreviewControl {
+enum class PreviewControl {
     RadiusLabel,
     RadiusEdit,
     FitButton,
@@ -89,7 +89,7 @@ enum class TPreviewControl {
 inline constexpr std::size_t kPreviewControlCount = 14;
 
 // The picture a button shows beside its caption.
-enum class TButtonPicture {
+enum class ButtonPicture {
     None,
     Ok,      // the platform's standard OK check mark
     Cancel,  // the standard cancel cross
@@ -97,8 +97,8 @@ enum class TButtonPicture {
     Help,    // the program's own 15 x 15 Help picture (src/app/resources)
 };
 
-struct TControlSpec {
-    TControlKind Kind;
+struct ControlSpec {
+    ControlKind Kind;
     const char* Name;  // as on the form: "GOButton"
     int Parent;        // index of the group box in the same table; -1 for the window
     int Left, Top;     // pixels at 96 dpi, relative to the parent
@@ -110,7 +110,7 @@ struct TControlSpec {
     bool DefaultButton;  // pressed by Enter
     bool CancelButton;   // pressed by Esc
     int FontPixels;      // a label's own font, "MS Sans Serif" at this pixel height; 0: the form's
-    TButtonPicture Picture;
+    ButtonPicture Picture;
     const char* ToolTip;  // "" for none
     // A line of text centred on the window's middle: the tabled rectangle is
     // where the form's own font puts it; a wider or narrower font keeps the
@@ -118,7 +118,7 @@ struct TControlSpec {
     bool Centred;
 };
 
-struct TFormSpec {
+struct FormSpec {
     const char* Caption;
     int ClientWidth, ClientHeight;  // pixels at 96 dpi
     const char* FontName;           // "MS Sans Serif"
@@ -129,37 +129,37 @@ struct TFormSpec {
     int MinClientWidth = 0, MinClientHeight = 0;
 };
 
-const TFormSpec& MainFormSpec();
-const TFormSpec& HelpFormSpec();
+const FormSpec& MainFormSpec();
+const FormSpec& HelpFormSpec();
 // Resizable; its table places the controls at the default client size, and
 // PreviewFormPlaces at any other.
-const TFormSpec& PreviewFormSpec();
+const FormSpec& PreviewFormSpec();
 
-std::span<const TControlSpec, kMainControlCount> MainFormControls();
-std::span<const TControlSpec, kHelpControlCount> HelpFormControls();
-std::span<const TControlSpec, kPreviewControlCount> PreviewFormControls();
+std::span<const ControlSpec, kMainControlCount> MainFormControls();
+std::span<const ControlSpec, kHelpControlCount> HelpFormControls();
+std::span<const ControlSpec, kPreviewControlCount> PreviewFormControls();
 
-const TControlSpec& Spec(TMainControl control);
-const TControlSpec& Spec(THelpControl control);
-const TControlSpec& Spec(TPreviewControl control);
+const ControlSpec& Spec(MainControl control);
+const ControlSpec& Spec(HelpControl control);
+const ControlSpec& Spec(PreviewControl control);
 
 // A control's rectangle in its window's client area, pixels at 96 dpi.
-struct TControlPlace {
+struct ControlPlace {
     int Left = 0, Top = 0, Width = 0, Height = 0;
-    bool operator==(const TControlPlace&) const = default;
+    bool operator==(const ControlPlace&) const = default;
 };
 // Where the preview window's controls go in a client area of this size (at
 // 96 dpi; below the form's minimum it counts as the minimum): the list grows
 // in height, the picture in both directions, the lines of text in width; the
 // check box and the legend stay at the bottom, Close at the bottom right. At
 // the default size, the table's own places.
-std::array<TControlPlace, kPreviewControlCount> PreviewFormPlaces(int clientWidth, int clientHeight);
+std::array<ControlPlace, kPreviewControlCount> PreviewFormPlaces(int clientWidth, int clientHeight);
 
 // The row that has the focus when the window opens: the default button,
 // else the first tab stop; -1 when there is neither.
-int InitialFocus(std::span<const TControlSpec> table);
+int InitialFocus(std::span<const ControlSpec> table);
 // The row Esc presses (its CancelButton); -1 when Esc does nothing.
-int EscapeButton(std::span<const TControlSpec> table);
+int EscapeButton(std::span<const ControlSpec> table);
 
 // A caption without its "&" markers ("&&" stays one "&"), as a toolkit that
 // draws accelerators its own way wants it.

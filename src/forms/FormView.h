@@ -17,12 +17,12 @@ public:
     virtual ~IMainFormView() = default;
 
     // A check box's state now: the user can change it while a run processes events.
-    virtual bool IsChecked(TMainControl checkBox) = 0;
-    virtual void SetChecked(TMainControl checkBox, bool checked) = 0;
-    virtual void SetEnabled(TMainControl control, bool enabled) = 0;
+    virtual bool IsChecked(MainControl checkBox) = 0;
+    virtual void SetChecked(MainControl checkBox, bool checked) = 0;
+    virtual void SetEnabled(MainControl control, bool enabled) = 0;
     // The hint shown when the pointer rests on a control (the game boxes show
     // their container's full path).
-    virtual void SetToolTip(TMainControl control, const std::string& text) = 0;
+    virtual void SetToolTip(MainControl control, const std::string& text) = 0;
 
     // BlurBox's text as typed (UTF-8), and setting it.
     virtual std::string BlurText() = 0;

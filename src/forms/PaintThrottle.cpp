@@ -4,23 +4,23 @@
 
 namespace texmend::forms {
 
-TClock SteadyClock()
+Clock SteadyClock()
 {
     return [] { return std::chrono::steady_clock::now(); };
 }
 
-TPaintThrottle::TPaintThrottle(TClock clock, std::chrono::milliseconds interval)
-    : Clock(clock ? std::move(clock) : SteadyClock()), Interval(interval)
+PaintThrottle::PaintThrottle(Clock clock, std::chrono::milliseconds interval)
+    : clock_(clock ? std::move(clock) : SteadyClock()), interval_(interval)
 {
 }
 
-bool TPaintThrottle::Due()
+bool PaintThrottle::Due()
 {
-    const auto now = Clock();
-    if (Started && now - Last < Interval)
+    const auto now = clock_();
+    if (started_ && now - last_ < interval_)
         return false;
-    Started = true;
-    Last = now;
+    started_ = true;
+    last_ = now;
     return true;
 }
 

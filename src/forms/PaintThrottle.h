@@ -8,31 +8,31 @@
 
 namespace texmend::forms {
 
-using TClock = std::function<std::chrono::steady_clock::time_point()>;
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
 // The steady clock, for the program; tests give one they move themselves.
-TClock SteadyClock();
+Clock SteadyClock();
 
 // Progress is painted (and the window's events handled) at most this often
 // while a run goes on. With the run's own 50 ms keep-alive inside a large
 // entry, Cancel is seen within this plus 50 ms.
 inline constexpr std::chrono::milliseconds kProgressPaintInterval{30};
 
-class TPaintThrottle {
+class PaintThrottle {
 public:
-    explicit TPaintThrottle(TClock clock, std::chrono::milliseconds interval = kProgressPaintInterval);
+    explicit PaintThrottle(Clock clock, std::chrono::milliseconds interval = kProgressPaintInterval);
 
     // Something new starts (a run): the next Due answers true.
-    void Restart() { Started = false; }
+    void Restart() { started_ = false; }
     // True when nothing was let through since Restart, or `interval` has
     // passed since the last time this answered true; a true is remembered.
     bool Due();
 
 private:
-    TClock Clock;
-    std::chrono::milliseconds Interval;
-    std::chrono::steady_clock::time_point Last{};
-    bool Started = false;
+    Clock clock_;
+    std::chrono::milliseconds interval_;
+    std::chrono::steady_clock::time_point last_{};
+    bool started_ = false;
 };
 
 }  // namespace texmend::forms

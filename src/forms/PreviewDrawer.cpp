@@ -20,8 +20,8 @@ std::atomic<uint64_t> abandonedCount{0};
 
 }  // namespace
 
-struct TPreviewDrawer::State {
-    std::shared_ptr<TPreviewSource> Source;
+struct PreviewDrawer::State {
+    std::shared_ptr<PreviewSource> Source;
     std::mutex Mutex;
     std::condition_variable Wake;
     std::function<void()> Ready;  // cleared when the window goes
@@ -30,11 +30,11 @@ struct TPreviewDrawer::State {
     std::atomic<uint64_t> Newest{0};
     struct Request {
         uint64_t Generation = 0;
-        TPreviewRequest What;
+        PreviewRequest What;
     };
     std::optional<Request> Pending;
     uint64_t FinishedGeneration = 0;
-    std::optional<TPreviewPicture> Finished;
+    std::optional<PreviewSheet> Finished;
     uint64_t Taken = 0;
 
     void Run()
@@ -51,7 +51,7 @@ struct TPreviewDrawer::State {
             }
             const uint64_t generation = request.Generation;
             const auto overtaken = [this, generation] { return Newest.load() != generation; };
-            std::optional<TPreviewPicture> picture;
+            std::optional<PreviewSheet> picture;
             try {
                 picture = DrawPreview(*Source, request.What, overtaken);
             } catch (const std::exception& error) {
@@ -75,7 +75,7 @@ struct TPreviewDrawer::State {
     }
 };
 
-TPreviewDrawer::TPreviewDrawer(TPreviewForm& form, std::function<void()> ready)
+PreviewDrawer::PreviewDrawer(TPreviewForm& form, std::function<void()> ready)
     : state_(std::make_shared<State>()), form_(form)
 {
     state_->Source = form.Source();
@@ -98,7 +98,7 @@ TPreviewDrawer::TPreviewDrawer(TPreviewForm& form, std::function<void()> ready)
     }).detach();
 }
 
-TPreviewDrawer::~TPreviewDrawer()
+PreviewDrawer::~PreviewDrawer()
 {
     std::lock_guard<std::mutex> lock(state_->Mutex);
     state_->Closed = true;
@@ -107,7 +107,7 @@ TPreviewDrawer::~TPreviewDrawer()
     state_->Wake.notify_all();
 }
 
-uint64_t TPreviewDrawer::Request(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight)
+uint64_t PreviewDrawer::Request(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight)
 {
     std::lock_guard<std::mutex> lock(state_->Mutex);
     const uint64_t generation = state_->Newest.load() + 1;
@@ -118,29 +118,29 @@ uint64_t TPreviewDrawer::Request(const std::string& radiusText, char decimalSepa
     return generation;
 }
 
-std::optional<TPreviewPicture> TPreviewDrawer::TakePicture()
+std::optional<PreviewSheet> PreviewDrawer::TakePicture()
 {
     std::lock_guard<std::mutex> lock(state_->Mutex);
     if (!state_->Finished || state_->FinishedGeneration != state_->Newest.load())
         return std::nullopt;
     state_->Taken = state_->FinishedGeneration;
-    std::optional<TPreviewPicture> picture = std::move(state_->Finished);
+    std::optional<PreviewSheet> picture = std::move(state_->Finished);
     state_->Finished.reset();
     return picture;
 }
 
-bool TPreviewDrawer::Drawing() const
+bool PreviewDrawer::Drawing() const
 {
     std::lock_guard<std::mutex> lock(state_->Mutex);
     return state_->Taken != state_->Newest.load();
 }
 
-uint64_t TPreviewDrawer::Generation() const
+uint64_t PreviewDrawer::Generation() const
 {
     return state_->Newest.load();
 }
 
-uint64_t TPreviewDrawer::AbandonedCount()
+uint64_t PreviewDrawer::AbandonedCount()
 {
     return abandonedCount.load();
 }

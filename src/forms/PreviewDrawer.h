@@ -15,18 +15,18 @@
 
 namespace texmend::forms {
 
-class TPreviewDrawer {
+class PreviewDrawer {
 public:
     // `ready` is called on the drawing thread when the newest request's
     // picture is finished: the window wakes its own thread there (posts
     // itself a message) and calls TakePicture. It is never called once the
     // destructor has returned.
-    TPreviewDrawer(TPreviewForm& form, std::function<void()> ready);
+    PreviewDrawer(TPreviewForm& form, std::function<void()> ready);
     // Abandons any drawing without waiting for it: the thread ends after the
     // texture it is on, on its own (WaitForAbandonedDrawings waits for that).
-    ~TPreviewDrawer();
-    TPreviewDrawer(const TPreviewDrawer&) = delete;
-    TPreviewDrawer& operator=(const TPreviewDrawer&) = delete;
+    ~PreviewDrawer();
+    PreviewDrawer(const PreviewDrawer&) = delete;
+    PreviewDrawer& operator=(const PreviewDrawer&) = delete;
 
     // Asks for the sheet of `radiusText` and the form's picked and kept
     // materials and zoom as they are now (TPreviewForm::Request; the room is
@@ -35,7 +35,7 @@ public:
     uint64_t Request(const std::string& radiusText, char decimalSeparator, int roomWidth = 0, int roomHeight = 0);
     // The newest request's picture, once, when it is finished; nothing while
     // it is being drawn or once it was taken.
-    std::optional<TPreviewPicture> TakePicture();
+    std::optional<PreviewSheet> TakePicture();
     // True from a Request until its picture is taken.
     bool Drawing() const;
     uint64_t Generation() const;

@@ -29,7 +29,7 @@ inline constexpr const char* kPreviewHeightValue = "PreviewHeight";
 // The options as stored. A value that is absent, or stored as another type
 // than the one written (a string where a number belongs, ...), is empty: its
 // control keeps the state it has.
-struct TStoredOptions {
+struct StoredOptions {
     std::optional<std::string> BlurRadius;  // exactly as typed (UTF-8), number or not
     std::optional<bool> SaveBackup;         // any non-zero number reads as checked
     std::optional<bool> UseSkipList;
@@ -45,7 +45,7 @@ public:
     // Reads what is stored, opening the store read-only; a store that does
     // not exist gives all three empty. Throws std::exception on a failure the
     // user should see.
-    virtual TStoredOptions Load() = 0;
+    virtual StoredOptions Load() = 0;
     // Writes all three (the radius text as it stands, the check boxes as 1 or
     // 0), creating the store when missing. Never throws: a store that cannot
     // be written is passed over in silence, and the next start begins from

@@ -6,17 +6,17 @@ namespace texmend::forms {
 
 void THelpForm::WebsiteLabelClick()
 {
-    View.OpenLink(WebsiteLink());
+    view_.OpenLink(WebsiteLink());
 }
 
 void THelpForm::EmailLabelClick()
 {
-    View.OpenLink(EmailLink());
+    view_.OpenLink(EmailLink());
 }
 
 void THelpForm::CloseButtonClick()
 {
-    View.CloseWindow();
+    view_.CloseWindow();
 }
 
 }  // namespace texmend::forms

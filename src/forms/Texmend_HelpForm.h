@@ -8,14 +8,14 @@ namespace texmend::forms {
 
 class THelpForm {
 public:
-    explicit THelpForm(IHelpFormView& view) : View(view) {}
+    explicit THelpForm(IHelpFormView& view) : view_(view) {}
 
     void WebsiteLabelClick();
     void EmailLabelClick();
     void CloseButtonClick();
 
 private:
-    IHelpFormView& View;
+    IHelpFormView& view_;
 };
 
 }  // namespace texmend::forms

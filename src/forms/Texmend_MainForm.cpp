@@ -30,9 +30,9 @@ std::string FolderOf(const std::string& file, const std::string& workingFolder)
 
 }  // namespace
 
-TMainFormServices TMainFormServices::Platform()
+MainFormServices MainFormServices::Platform()
 {
-    TMainFormServices services;
+    MainFormServices services;
     services.ReadGamePath = [](const GameKey& key) { return texmend::ReadGamePath(key); };
     services.FreeDiskSpace = [](const std::string& path) { return texmend::FreeDiskSpace(path); };
     services.SameVolume = [](const std::string& a, const std::string& b) { return texmend::SameVolume(a, b); };
@@ -49,8 +49,8 @@ TMainFormServices TMainFormServices::Platform()
     return services;
 }
 
-TMainForm::TMainForm(IMainFormView& view, ISettingsStore& settings, TMainFormServices services)
-    : View(view), Settings(settings), Services(std::move(services)), FProgressThrottle(Services.Now)
+TMainForm::TMainForm(IMainFormView& view, ISettingsStore& settings, MainFormServices services)
+    : view_(view), settings_(settings), services_(std::move(services)), progressThrottle_(services_.Now)
 {
 }
 
@@ -66,7 +66,7 @@ void TMainForm::FormCreate()
         try {
             (this->*operation)();
         } catch (const std::exception& error) {
-            View.ShowError(error.what());
+            view_.ShowError(error.what());
         }
     };
     step(&TMainForm::LoadSettings);
@@ -79,7 +79,7 @@ bool TMainForm::FormCloseQuery()
     if (FBusy) {
         // Stop the run as Cancel does; the window closes once it has stopped.
         FCancelRequested = true;
-        FCloseWhenIdle = true;
+        closeWhenIdle_ = true;
         return false;
     }
     FormClose();
@@ -96,65 +96,65 @@ void TMainForm::FormClose()
 
 void TMainForm::LoadSettings()
 {
-    const TStoredOptions stored = Settings.Load();
+    const StoredOptions stored = settings_.Load();
     if (stored.BlurRadius)
-        View.SetBlurText(*stored.BlurRadius);
+        view_.SetBlurText(*stored.BlurRadius);
     if (stored.SaveBackup)
-        View.SetChecked(TMainControl::BackupCheckBox, *stored.SaveBackup);
+        view_.SetChecked(MainControl::BackupCheckBox, *stored.SaveBackup);
     if (stored.UseSkipList)
-        View.SetChecked(TMainControl::SkipCheckBox, *stored.UseSkipList);
+        view_.SetChecked(MainControl::SkipCheckBox, *stored.UseSkipList);
     if (stored.PreviewZoom)
-        FPreviewZoom = ZoomFromFactor(*stored.PreviewZoom);
+        previewZoom = ZoomFromFactor(*stored.PreviewZoom);
     // A size the window could not have had (hand-edited, say) is the table's.
     const auto sensible = [](const std::optional<int>& value) {
         return value && *value > 0 && *value <= kMaxPreviewWindowSide ? *value : 0;
     };
-    FPreviewWidth = sensible(stored.PreviewWidth);
-    FPreviewHeight = sensible(stored.PreviewHeight);
-    if (FPreviewWidth == 0 || FPreviewHeight == 0)
-        FPreviewWidth = FPreviewHeight = 0;
+    previewWidth = sensible(stored.PreviewWidth);
+    previewHeight = sensible(stored.PreviewHeight);
+    if (previewWidth == 0 || previewHeight == 0)
+        previewWidth = previewHeight = 0;
 }
 
 void TMainForm::SaveSettings()
 {
-    Settings.Save(View.BlurText(), View.IsChecked(TMainControl::BackupCheckBox),
-                  View.IsChecked(TMainControl::SkipCheckBox));
-    Settings.SavePreview(ZoomFactor(FPreviewZoom), FPreviewWidth, FPreviewHeight);
+    settings_.Save(view_.BlurText(), view_.IsChecked(MainControl::BackupCheckBox),
+                   view_.IsChecked(MainControl::SkipCheckBox));
+    settings_.SavePreview(ZoomFactor(previewZoom), previewWidth, previewHeight);
 }
 
 void TMainForm::DetectGames()
 {
-    FJKPath = Services.ReadGamePath(kJediKnightKey);
-    FMotsPath = Services.ReadGamePath(kMysteriesOfTheSithKey);
-    const auto found = [this](const std::string& path, TMainControl box) {
+    FJKPath = services_.ReadGamePath(kJediKnightKey);
+    FMotsPath = services_.ReadGamePath(kMysteriesOfTheSithKey);
+    const auto found = [this](const std::string& path, MainControl box) {
         if (path.empty())
             return;
-        View.SetEnabled(box, true);
-        View.SetChecked(box, true);
-        View.SetToolTip(box, path);
+        view_.SetEnabled(box, true);
+        view_.SetChecked(box, true);
+        view_.SetToolTip(box, path);
     };
-    found(FJKPath, TMainControl::JKCheckBox);
-    found(FMotsPath, TMainControl::MOTSCheckBox);
+    found(FJKPath, MainControl::JKCheckBox);
+    found(FMotsPath, MainControl::MOTSCheckBox);
 }
 
 SkipListFolders TMainForm::SkipFolders() const
 {
     const auto folder = [](const std::function<std::string()>& service) { return service ? service() : ""; };
-    return {Services.WorkingFolder(), folder(Services.ConfigHome), folder(Services.ProgramFolder)};
+    return {services_.WorkingFolder(), folder(services_.ConfigHome), folder(services_.ProgramFolder)};
 }
 
 void TMainForm::LoadSkipList()
 {
-    FSkipList = TSkipList{};
-    FSkipListPath.clear();
+    FSkipList = SkipList{};
+    skipListPath.clear();
     const std::vector<std::string> places = SkipListPlaces(SkipFolders());
     const std::string path = FirstSkipList(places);
     if (path.empty()) {
-        View.ShowWarning(SkipListMissingMessage(places));
+        view_.ShowWarning(SkipListMissingMessage(places));
         return;
     }
-    FSkipList = TSkipList::FromFile(path);
-    FSkipListPath = path;
+    FSkipList = SkipList::FromFile(path);
+    skipListPath = path;
 }
 
 // --- buttons -------------------------------------------------------------------
@@ -165,7 +165,7 @@ bool TMainForm::HasEnoughDiskSpace()
         std::string folder;
         int64_t needed = 0;
     };
-    const std::string workingFolder = Services.WorkingFolder();
+    const std::string workingFolder = services_.WorkingFolder();
     std::vector<Volume> volumes;
     const auto need = [&](const std::string& container, int64_t bytes) {
         // A missing container is left alone by its run: nothing to write.
@@ -174,22 +174,22 @@ bool TMainForm::HasEnoughDiskSpace()
         // The new container is written beside the old one.
         const std::string folder = FolderOf(container, workingFolder);
         for (Volume& volume : volumes) {
-            if (Services.SameVolume(volume.folder, folder)) {
+            if (services_.SameVolume(volume.folder, folder)) {
                 volume.needed += bytes;
                 return;
             }
         }
         volumes.push_back({folder, bytes});
     };
-    if (View.IsChecked(TMainControl::JKCheckBox))
+    if (view_.IsChecked(MainControl::JKCheckBox))
         need(FJKPath, kJediKnightSpaceNeeded);
-    if (View.IsChecked(TMainControl::MOTSCheckBox))
+    if (view_.IsChecked(MainControl::MOTSCheckBox))
         need(FMotsPath, kMotsSpaceNeeded);
 
     if (volumes.empty())
-        return Services.FreeDiskSpace(workingFolder) >= 0;
+        return services_.FreeDiskSpace(workingFolder) >= 0;
     for (const Volume& volume : volumes) {
-        const int64_t free = Services.FreeDiskSpace(volume.folder);
+        const int64_t free = services_.FreeDiskSpace(volume.folder);
         if (free < 0 || volume.needed > free)
             return false;
     }
@@ -209,11 +209,11 @@ void TMainForm::GOButtonClick()
     // the rest of one texture; the run must hold it alone.
     WaitForAbandonedDrawings();
     if (!HasEnoughDiskSpace()) {
-        View.ShowWarning(kNotEnoughSpace);
+        view_.ShowWarning(kNotEnoughSpace);
         return;
     }
-    if (!View.IsChecked(TMainControl::JKCheckBox) && !View.IsChecked(TMainControl::MOTSCheckBox)) {
-        View.ShowWarning(kNoGamesSelected);
+    if (!view_.IsChecked(MainControl::JKCheckBox) && !view_.IsChecked(MainControl::MOTSCheckBox)) {
+        view_.ShowWarning(kNoGamesSelected);
         return;
     }
     FCancelRequested = false;
@@ -221,26 +221,26 @@ void TMainForm::GOButtonClick()
     try {
         // The boxes are read again after the first run: the user may have
         // unchecked the second game meanwhile.
-        if (View.IsChecked(TMainControl::JKCheckBox))
+        if (view_.IsChecked(MainControl::JKCheckBox))
             ConvertContainer(FJKPath);
-        if (!FCancelRequested && View.IsChecked(TMainControl::MOTSCheckBox))
+        if (!FCancelRequested && view_.IsChecked(MainControl::MOTSCheckBox))
             ConvertContainer(FMotsPath);
     } catch (const AccessDeniedError& error) {
         FBusy = false;
-        View.SetProgressPosition(0);
+        view_.SetProgressPosition(0);
         FolderRefused(error);
     } catch (const std::exception& error) {
         // The run has put everything back; only the window's state is left,
         // and a caption that no longer looks as if work were going on.
         FBusy = false;
-        FRunNotice.clear();
-        View.SetProgressPosition(0);
-        View.SetProgressCaption(kRunFailedCaption);
-        View.ShowError(error.what());
+        runNotice_.clear();
+        view_.SetProgressPosition(0);
+        view_.SetProgressCaption(kRunFailedCaption);
+        view_.ShowError(error.what());
     }
-    if (FCloseWhenIdle) {
-        FCloseWhenIdle = false;
-        View.CloseWindow();
+    if (closeWhenIdle_) {
+        closeWhenIdle_ = false;
+        view_.CloseWindow();
     }
 }
 
@@ -251,14 +251,14 @@ void TMainForm::CancelButtonClick()
 
 void TMainForm::HelpButtonClick()
 {
-    View.ShowHelpModal();
+    view_.ShowHelpModal();
 }
 
 std::string TMainForm::PreviewContainer()
 {
-    if (!FJKPath.empty() && View.IsChecked(TMainControl::JKCheckBox))
+    if (!FJKPath.empty() && view_.IsChecked(MainControl::JKCheckBox))
         return FJKPath;
-    if (!FMotsPath.empty() && View.IsChecked(TMainControl::MOTSCheckBox))
+    if (!FMotsPath.empty() && view_.IsChecked(MainControl::MOTSCheckBox))
         return FMotsPath;
     return FJKPath.empty() ? FMotsPath : FJKPath;
 }
@@ -271,33 +271,33 @@ void TMainForm::Label1Click()
         return;
     const std::string container = PreviewContainer();
     if (container.empty()) {
-        View.ShowWarning(kPreviewNoGame);
+        view_.ShowWarning(kPreviewNoGame);
         return;
     }
-    TPreviewSkipList skipList;
+    PreviewSkipList skipList;
     skipList.List = FSkipList;
-    skipList.Path = FSkipListPath;
+    skipList.Path = skipListPath;
     skipList.Folders = SkipFolders();
-    skipList.InUse = View.IsChecked(TMainControl::SkipCheckBox);
+    skipList.InUse = view_.IsChecked(MainControl::SkipCheckBox);
     std::optional<TPreviewForm> preview;
     try {
         preview.emplace(container, GameOf(container), std::move(skipList));
     } catch (const std::exception& error) {
-        View.ShowError(error.what());
+        view_.ShowError(error.what());
         return;
     }
-    preview->SetZoom(FPreviewZoom);
-    preview->WindowWidth = FPreviewWidth;
-    preview->WindowHeight = FPreviewHeight;
-    View.ShowPreviewModal(*preview, View.BlurText());
-    FPreviewZoom = preview->Zoom();
-    FPreviewWidth = preview->WindowWidth;
-    FPreviewHeight = preview->WindowHeight;
+    preview->SetZoom(previewZoom);
+    preview->WindowWidth = previewWidth;
+    preview->WindowHeight = previewHeight;
+    view_.ShowPreviewModal(*preview, view_.BlurText());
+    previewZoom = preview->Zoom();
+    previewWidth = preview->WindowWidth;
+    previewHeight = preview->WindowHeight;
     // The next GO runs with the list as the preview left it (a run already
     // going holds its own: the preview does not open during one).
     if (preview->SkipListEdited()) {
         FSkipList = preview->SkipList().List;
-        FSkipListPath = preview->SkipList().Path;
+        skipListPath = preview->SkipList().Path;
     }
 }
 
@@ -306,41 +306,41 @@ void TMainForm::RestoreButtonClick()
     if (FBusy)
         return;
     WaitForAbandonedDrawings();
-    if (!View.IsChecked(TMainControl::JKCheckBox) && !View.IsChecked(TMainControl::MOTSCheckBox)) {
-        View.ShowWarning(kNoGamesSelected);
+    if (!view_.IsChecked(MainControl::JKCheckBox) && !view_.IsChecked(MainControl::MOTSCheckBox)) {
+        view_.ShowWarning(kNoGamesSelected);
         return;
     }
     try {
-        if (View.IsChecked(TMainControl::JKCheckBox))
+        if (view_.IsChecked(MainControl::JKCheckBox))
             RestoreBackup(FJKPath);
-        if (View.IsChecked(TMainControl::MOTSCheckBox))
+        if (view_.IsChecked(MainControl::MOTSCheckBox))
             RestoreBackup(FMotsPath);
     } catch (const AccessDeniedError& error) {
         FolderRefused(error);
     } catch (const std::exception& error) {
-        View.ShowError(error.what());
+        view_.ShowError(error.what());
     }
 }
 
 void TMainForm::ConvertContainer(const std::string& containerPath)
 {
-    FRunNotice.clear();
+    runNotice_.clear();
     const RunResult result = texmend::ConvertContainer(containerPath, GameOf(containerPath), *this,
                                                        RunContext{FPalettes, FMatCount, &FSkipList});
     switch (result.outcome) {
     case RunOutcome::RadiusRefused:
-        View.ShowError(result.message);
-        View.FocusBlurBox();
+        view_.ShowError(result.message);
+        view_.FocusBlurBox();
         break;
     case RunOutcome::NothingToConvert:
     case RunOutcome::Cancelled:
     case RunOutcome::Finished:
     case RunOutcome::FinishedFromBackup:
-        FRunNotice.clear();
-        View.SetProgressPosition(0);
-        View.SetProgressCaption(result.message);
+        runNotice_.clear();
+        view_.SetProgressPosition(0);
+        view_.SetProgressCaption(result.message);
         if (!result.figures.notConverted.empty())
-            View.ShowWarning(NotConvertedNotice(containerPath, result.figures.notConverted));
+            view_.ShowWarning(NotConvertedNotice(containerPath, result.figures.notConverted));
         break;
     case RunOutcome::NoContainer:
     case RunOutcome::BackupDeclined:
@@ -355,19 +355,19 @@ void TMainForm::RestoreBackup(const std::string& containerPath)
 
 void TMainForm::FolderRefused(const AccessDeniedError& error)
 {
-    if (!Services.StartAsAdministrator) {
-        View.ShowError(FolderNotWritableMessage(error.Folder(), OwnerOf(error.Folder())));
+    if (!services_.StartAsAdministrator) {
+        view_.ShowError(FolderNotWritableMessage(error.Folder(), OwnerOf(error.Folder())));
         return;
     }
-    if (!View.AskYesNo(AdministratorQuestion(error.Folder())))
+    if (!view_.AskYesNo(AdministratorQuestion(error.Folder())))
         return;
     try {
         // The new copy reads the settings as it starts: they are saved first.
         SaveSettings();
-        if (Services.StartAsAdministrator(Services.WorkingFolder()))
-            View.CloseWindow();
+        if (services_.StartAsAdministrator(services_.WorkingFolder()))
+            view_.CloseWindow();
     } catch (const std::exception& failure) {
-        View.ShowError(failure.what());
+        view_.ShowError(failure.what());
     }
 }
 
@@ -375,18 +375,18 @@ void TMainForm::FolderRefused(const AccessDeniedError& error)
 
 void TMainForm::ConvertingBackup(TGame, const std::string& notice)
 {
-    FRunNotice = notice;
-    View.SetProgressCaption(notice);
+    runNotice_ = notice;
+    view_.SetProgressCaption(notice);
 }
 
 bool TMainForm::ConfirmOverwriteBackup(TGame, const std::string& question)
 {
-    return View.AskYesNo(question);
+    return view_.AskYesNo(question);
 }
 
 std::optional<float> TMainForm::Radius()
 {
-    return ParseRadiusText(View.BlurText(), View.DecimalSeparator());
+    return ParseRadiusText(view_.BlurText(), view_.DecimalSeparator());
 }
 
 void TMainForm::SetBusy(bool busy)
@@ -397,34 +397,34 @@ void TMainForm::SetBusy(bool busy)
 void TMainForm::RunStarted(int32_t count)
 {
     // A range of 0 to 0 would make some bars a busy indicator.
-    View.SetProgressMax(count > 0 ? count : 1);
-    View.SetProgressPosition(0);
-    FProgressPending = false;
-    FProgressLast = false;
-    FProgressThrottle.Restart();
+    view_.SetProgressMax(count > 0 ? count : 1);
+    view_.SetProgressPosition(0);
+    progressPending_ = false;
+    progressLast_ = false;
+    progressThrottle_.Restart();
 }
 
 void TMainForm::EntryStarted(int32_t index, int32_t count, const std::string& caption, const std::string&)
 {
-    FProgressPosition = index + 1;
-    FProgressCaption = FRunNotice.empty() ? caption : FRunNotice;
-    FProgressPending = true;
-    FProgressLast = index + 1 >= count;
+    progressPosition_ = index + 1;
+    progressCaption_ = runNotice_.empty() ? caption : runNotice_;
+    progressPending_ = true;
+    progressLast_ = index + 1 >= count;
 }
 
 void TMainForm::ProcessEvents()
 {
     // The run asks after every entry; painting and handling events that
     // often would cost more than the entries themselves.
-    if (!FProgressLast && !FProgressThrottle.Due())
+    if (!progressLast_ && !progressThrottle_.Due())
         return;
-    FProgressLast = false;
-    if (FProgressPending) {
-        FProgressPending = false;
-        View.SetProgressPosition(FProgressPosition);
-        View.SetProgressCaption(FProgressCaption);
+    progressLast_ = false;
+    if (progressPending_) {
+        progressPending_ = false;
+        view_.SetProgressPosition(progressPosition_);
+        view_.SetProgressCaption(progressCaption_);
     }
-    View.ProcessEvents();
+    view_.ProcessEvents();
 }
 
 bool TMainForm::CancelRequested()
@@ -434,22 +434,22 @@ bool TMainForm::CancelRequested()
 
 bool TMainForm::UseSkipList()
 {
-    return View.IsChecked(TMainControl::SkipCheckBox);
+    return view_.IsChecked(MainControl::SkipCheckBox);
 }
 
 bool TMainForm::KeepBackup()
 {
-    return View.IsChecked(TMainControl::BackupCheckBox);
+    return view_.IsChecked(MainControl::BackupCheckBox);
 }
 
 bool TMainForm::ConfirmRestore(TGame, const std::string& question)
 {
-    return View.AskYesNo(question);
+    return view_.AskYesNo(question);
 }
 
 void TMainForm::BackupMissing(TGame, const std::string& message)
 {
-    View.ShowError(message);
+    view_.ShowError(message);
 }
 
 }  // namespace texmend::forms

@@ -21,7 +21,7 @@
 namespace texmend::forms {
 
 // What the form asks of the machine; tests put their own answers here.
-struct TMainFormServices {
+struct MainFormServices {
     // The container of a game, "" when the game was not found.
     std::function<std::string(const GameKey&)> ReadGamePath;
     // Bytes free to the user on the volume holding an existing path, -1 when unknown.
@@ -31,7 +31,7 @@ struct TMainFormServices {
     // whose volume is measured when no game is selected.
     std::function<std::string()> WorkingFolder;
     // The clock a run's progress is paced by (SteadyClock when empty).
-    TClock Now;
+    Clock Now;
     // The user's configuration folder and the program's own folder, where the
     // skip list is looked for next ("" or unset: none).
     std::function<std::string()> ConfigHome;
@@ -43,14 +43,13 @@ struct TMainFormServices {
     std::function<bool(const std::string& workingFolder)> StartAsAdministrator;
 
     // The platform layer's answers.
-    static TMainFormServices Platform();
+    static MainFormServices Platform();
 };
 
 class TMainForm : private RunHost, private RestoreHost {
 public:
     // Keeps references to both; nothing is read or shown until FormCreate.
-    TMainForm(IMainFormView& view, ISettingsStore& settings,
-              TMainFormServices services = TMainFormServices::Platform());
+    TMainForm(IMainFormView& view, ISettingsStore& settings, MainFormServices services = MainFormServices::Platform());
     ~TMainForm() override;
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
@@ -96,16 +95,16 @@ public:
     int32_t FMatCount = 0;
     std::string FJKPath;
     std::string FMotsPath;
-    TPaletteSet FPalettes{};
-    TSkipList FSkipList;
+    PaletteSet FPalettes{};
+    SkipList FSkipList;
     // The file FSkipList was read from; "" when none was found. Both change
     // when the preview window edits the list.
-    std::string FSkipListPath;
+    std::string skipListPath;
     // The preview window's zoom and size (0: the table's), from one opening
     // to the next and, through the settings, from one start to the next.
-    TPreviewZoom FPreviewZoom = TPreviewZoom::Fit;
-    int FPreviewWidth = 0;
-    int FPreviewHeight = 0;
+    PreviewZoom previewZoom = PreviewZoom::Fit;
+    int previewWidth = 0;
+    int previewHeight = 0;
 
 private:
     void LoadSettings();
@@ -137,21 +136,21 @@ private:
     bool ConfirmRestore(TGame game, const std::string& question) override;
     void BackupMissing(TGame game, const std::string& message) override;
 
-    IMainFormView& View;
-    ISettingsStore& Settings;
-    TMainFormServices Services;
+    IMainFormView& view_;
+    ISettingsStore& settings_;
+    MainFormServices services_;
     // The window was closed during a run: close it once the run has stopped.
-    bool FCloseWhenIdle = false;
+    bool closeWhenIdle_ = false;
     // While a run converts a container's backup again, the progress caption
     // says so instead of counting files.
-    std::string FRunNotice;
+    std::string runNotice_;
     // The run's latest progress: every entry sets it, the window shows it at
-    // the pace FProgressThrottle allows, and always the last entry's.
-    int32_t FProgressPosition = 0;
-    std::string FProgressCaption;
-    bool FProgressPending = false;
-    bool FProgressLast = false;
-    TPaintThrottle FProgressThrottle;
+    // the pace progressThrottle_ allows, and always the last entry's.
+    int32_t progressPosition_ = 0;
+    std::string progressCaption_;
+    bool progressPending_ = false;
+    bool progressLast_ = false;
+    PaintThrottle progressThrottle_;
 };
 
 }  // namespace texmend::forms

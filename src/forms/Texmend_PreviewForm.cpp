@@ -11,28 +11,28 @@
 
 namespace texmend::forms {
 
-TPreviewZoom ZoomFromFactor(int factor)
+PreviewZoom ZoomFromFactor(int factor)
 {
     switch (factor) {
     case 1:
-        return TPreviewZoom::X1;
+        return PreviewZoom::X1;
     case 2:
-        return TPreviewZoom::X2;
+        return PreviewZoom::X2;
     case 4:
-        return TPreviewZoom::X4;
+        return PreviewZoom::X4;
     case 8:
-        return TPreviewZoom::X8;
+        return PreviewZoom::X8;
     default:
-        return TPreviewZoom::Fit;
+        return PreviewZoom::Fit;
     }
 }
 
-TPreviewSource::TPreviewSource(const std::string& containerPath, TGame game)
+PreviewSource::PreviewSource(const std::string& containerPath, TGame game)
     : previewer_(containerPath, game), materials_(previewer_.Candidates())
 {
 }
 
-MaterialPreview TPreviewSource::Preview(std::size_t entryIndex, std::span<const float> radii, bool kept)
+MaterialPreview PreviewSource::Preview(std::size_t entryIndex, std::span<const float> radii, bool kept)
 {
     const std::lock_guard<std::mutex> lock(reading_);
     return previewer_.Preview(entryIndex, radii, kept);
@@ -41,16 +41,16 @@ MaterialPreview TPreviewSource::Preview(std::size_t entryIndex, std::span<const 
 namespace {
 
 // The backup's place when the container is already converted from it.
-std::shared_ptr<TPreviewSource> OpenSource(const std::string& containerPath, TGame game, std::string& notice)
+std::shared_ptr<PreviewSource> OpenSource(const std::string& containerPath, TGame game, std::string& notice)
 {
     const PreviewContainer chosen = ChoosePreviewContainer(containerPath);
     notice = chosen.notice;
-    return std::make_shared<TPreviewSource>(chosen.readPath, game);
+    return std::make_shared<PreviewSource>(chosen.readPath, game);
 }
 
 }  // namespace
 
-TPreviewForm::TPreviewForm(const std::string& containerPath, TGame game, TPreviewSkipList skipList)
+TPreviewForm::TPreviewForm(const std::string& containerPath, TGame game, PreviewSkipList skipList)
     : source_(OpenSource(containerPath, game, backupNotice_)), skipList_(std::move(skipList))
 {
     const std::vector<PreviewCandidate>& materials = Materials();
@@ -93,13 +93,13 @@ bool TPreviewForm::Kept(std::size_t index) const
     return skipList_.List.InSkipList(Materials().at(index).Name);
 }
 
-TKeepState TPreviewForm::KeepState() const
+KeepBoxState TPreviewForm::KeepState() const
 {
     const auto kept = static_cast<std::size_t>(
         std::count_if(picked_.begin(), picked_.end(), [this](std::size_t index) { return Kept(index); }));
     if (kept == 0)
-        return TKeepState::Unchecked;
-    return kept == picked_.size() ? TKeepState::Checked : TKeepState::Mixed;
+        return KeepBoxState::Unchecked;
+    return kept == picked_.size() ? KeepBoxState::Checked : KeepBoxState::Mixed;
 }
 
 std::string TPreviewForm::SetKept(bool keep)
@@ -111,8 +111,9 @@ std::string TPreviewForm::SetKept(bool keep)
         const std::string& name = Materials()[index].Name;
         // Two entries whose names match each other are one line.
         std::vector<std::string>& names = keep ? edit.add : edit.remove;
-        const bool listed = std::any_of(names.begin(), names.end(),
-                                        [&](const std::string& other) { return TSkipList{{other}}.InSkipList(name); });
+        const bool listed = std::any_of(names.begin(), names.end(), [&](const std::string& other) {
+            return texmend::SkipList{{other}}.InSkipList(name);
+        });
         if (!listed)
             names.push_back(name);
     }
@@ -120,7 +121,7 @@ std::string TPreviewForm::SetKept(bool keep)
         return "";
     try {
         const std::string written = EditSkipListFile(skipList_.Path, skipList_.Folders, edit);
-        TSkipList list = TSkipList::FromFile(written);
+        texmend::SkipList list = texmend::SkipList::FromFile(written);
         skipList_.List = std::move(list);
         skipList_.Path = written;
         skipListEdited_ = true;
@@ -138,10 +139,10 @@ void TPreviewForm::Pick(std::vector<std::size_t> indices)
     picked_ = std::move(indices);
 }
 
-TPreviewRequest TPreviewForm::Request(const std::string& radiusText, char decimalSeparator, int roomWidth,
-                                      int roomHeight) const
+PreviewRequest TPreviewForm::Request(const std::string& radiusText, char decimalSeparator, int roomWidth,
+                                     int roomHeight) const
 {
-    TPreviewRequest request;
+    PreviewRequest request;
     request.RadiusText = radiusText;
     request.DecimalSeparator = decimalSeparator;
     request.Picked = picked_;
@@ -153,8 +154,7 @@ TPreviewRequest TPreviewForm::Request(const std::string& radiusText, char decima
     return request;
 }
 
-TPreviewPicture TPreviewForm::Render(const std::string& radiusText, char decimalSeparator, int roomWidth,
-                                     int roomHeight)
+PreviewSheet TPreviewForm::Render(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight)
 {
     return *DrawPreview(*source_, Request(radiusText, decimalSeparator, roomWidth, roomHeight), [] { return false; });
 }
@@ -185,10 +185,10 @@ int FitScale(std::span<const MaterialPreview> rows, int roomWidth, int roomHeigh
     return 1;
 }
 
-std::optional<TPreviewPicture> DrawPreview(TPreviewSource& source, const TPreviewRequest& request,
-                                           const std::function<bool()>& abandoned)
+std::optional<PreviewSheet> DrawPreview(PreviewSource& source, const PreviewRequest& request,
+                                        const std::function<bool()>& abandoned)
 {
-    TPreviewPicture picture;
+    PreviewSheet picture;
     const std::optional<float> radius = ParseRadiusText(request.RadiusText, request.DecimalSeparator);
     if (const char* refusal = RadiusRefusal(radius)) {
         picture.Message = refusal;
@@ -211,8 +211,8 @@ std::optional<TPreviewPicture> DrawPreview(TPreviewSource& source, const TPrevie
         }
         if (abandoned())
             return std::nullopt;
-        picture.Scale = request.Zoom == TPreviewZoom::Fit ? FitScale(rows, request.RoomWidth, request.RoomHeight)
-                                                          : ZoomFactor(request.Zoom);
+        picture.Scale = request.Zoom == PreviewZoom::Fit ? FitScale(rows, request.RoomWidth, request.RoomHeight)
+                                                         : ZoomFactor(request.Zoom);
         picture.Sheet = ComposeLabelledSheet(rows, picture.Scale);
     } catch (const std::exception& error) {
         picture.Message = error.what();

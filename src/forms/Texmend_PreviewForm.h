@@ -24,16 +24,16 @@ namespace texmend::forms {
 
 // The zoom buttons: fit, or each texture pixel drawn as a square this many
 // screen pixels wide. Stored in the settings as its factor (0 for fit).
-enum class TPreviewZoom { Fit = 0, X1 = 1, X2 = 2, X4 = 4, X8 = 8 };
+enum class PreviewZoom { Fit = 0, X1 = 1, X2 = 2, X4 = 4, X8 = 8 };
 // The zoom a stored factor stands for; anything else is fit.
-TPreviewZoom ZoomFromFactor(int factor);
-inline int ZoomFactor(TPreviewZoom zoom)
+PreviewZoom ZoomFromFactor(int factor);
+inline int ZoomFactor(PreviewZoom zoom)
 {
     return static_cast<int>(zoom);
 }
 
 // What the window shows: a sheet, or a message in its place.
-struct TPreviewPicture {
+struct PreviewSheet {
     std::optional<RgbImage> Sheet;
     std::string Message;  // set when there is no sheet
     // What the sheet's rows and columns are (empty with a message).
@@ -46,12 +46,12 @@ struct TPreviewPicture {
 // source's Materials()), which of them are drawn as kept (unchanged in every
 // radius column), the radius as typed, and the zoom; at "fit" the sheet's
 // room, in screen pixels (the picture box's inside).
-struct TPreviewRequest {
+struct PreviewRequest {
     std::string RadiusText;
     char DecimalSeparator = '.';
     std::vector<std::size_t> Picked;
     std::vector<bool> Kept;  // beside Picked; missing ones are not kept
-    TPreviewZoom Zoom = TPreviewZoom::Fit;
+    PreviewZoom Zoom = PreviewZoom::Fit;
     int RoomWidth = 0, RoomHeight = 0;
 };
 
@@ -61,22 +61,22 @@ inline constexpr int kMaxPreviewWindowSide = 16384;
 
 // The skip list as the main window holds it, handed to the preview and, once
 // edited there, back.
-struct TPreviewSkipList {
-    TSkipList List;           // the lines in use
+struct PreviewSkipList {
+    SkipList List;            // the lines in use
     std::string Path;         // the file they were read from; "" for none
     SkipListFolders Folders;  // where the player's own list is made
     bool InUse = true;        // "Skip List" ticked in the main window
 };
 
 // The check box of the picked materials: all kept, none, or some.
-enum class TKeepState { Unchecked, Checked, Mixed };
+enum class KeepBoxState { Unchecked, Checked, Mixed };
 
 // The container's materials and the previewer that reads them, shared by the
 // window and the thread that draws its sheets (which may outlive the window
 // for the rest of one texture). Preview() may be called from any thread.
-class TPreviewSource {
+class PreviewSource {
 public:
-    TPreviewSource(const std::string& containerPath, TGame game);
+    PreviewSource(const std::string& containerPath, TGame game);
     const std::string& ContainerPath() const { return previewer_.ContainerPath(); }
     const std::vector<PreviewCandidate>& Materials() const { return materials_; }
     // `kept`: drawn unchanged at every radius, as a run leaves it.
@@ -91,8 +91,8 @@ private:
 // The sheet `request` asks for, as TPreviewForm::Render describes it.
 // `abandoned` is asked before each texture: true stops the drawing and
 // gives nothing.
-std::optional<TPreviewPicture> DrawPreview(TPreviewSource& source, const TPreviewRequest& request,
-                                           const std::function<bool()>& abandoned);
+std::optional<PreviewSheet> DrawPreview(PreviewSource& source, const PreviewRequest& request,
+                                        const std::function<bool()>& abandoned);
 
 // The factor "fit" draws `rows` at: the largest of 8, 4, 2 whose labelled
 // sheet fits in room x room, else 1.
@@ -105,7 +105,7 @@ public:
     // already converted is shown from its backup when that is the original
     // it was made from, as a run would convert it again (Notice says so).
     // Throws texmend::Error naming the container.
-    TPreviewForm(const std::string& containerPath, TGame game, TPreviewSkipList skipList = {});
+    TPreviewForm(const std::string& containerPath, TGame game, PreviewSkipList skipList = {});
 
     // The file the pictures are read from (the container, or its backup).
     const std::string& ContainerPath() const { return source_->ContainerPath(); }
@@ -124,7 +124,7 @@ public:
     bool Kept(std::size_t index) const;
     // The check box for the picked materials; Unchecked when none is picked
     // (the box is then disabled: CanKeep).
-    TKeepState KeepState() const;
+    KeepBoxState KeepState() const;
     bool CanKeep() const { return !picked_.empty(); }
     // Ticking (`keep`) adds the names of the picked materials not yet kept,
     // each exactly as the container's directory spells it; unticking removes
@@ -136,19 +136,19 @@ public:
     std::string SetKept(bool keep);
     // The list as it is now, and whether SetKept changed it: the main window
     // takes it back for its next run.
-    const TPreviewSkipList& SkipList() const { return skipList_; }
+    const PreviewSkipList& SkipList() const { return skipList_; }
     bool SkipListEdited() const { return skipListEdited_; }
 
-    TPreviewZoom Zoom() const { return zoom_; }
-    void SetZoom(TPreviewZoom zoom) { zoom_ = zoom; }
+    PreviewZoom Zoom() const { return zoom_; }
+    void SetZoom(PreviewZoom zoom) { zoom_ = zoom; }
     // The window's size (client area, pixels at 96 dpi) to open at, and the
     // size it was closed at: the main window keeps it in the settings.
     // Zero: the table's default.
     int WindowWidth = 0, WindowHeight = 0;
 
-    // What the sheet is drawn of now (TPreviewDrawer): the picked materials,
+    // What the sheet is drawn of now (PreviewDrawer): the picked materials,
     // the kept ones among them (none while the list is not in use), the zoom.
-    TPreviewRequest Request(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight) const;
+    PreviewRequest Request(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight) const;
 
     // Indices into Materials() shown as the sheet's rows, in list order.
     const std::vector<std::size_t>& Picked() const { return picked_; }
@@ -163,19 +163,19 @@ public:
     // radius the run would refuse gives the run's message instead, and so
     // does nothing picked (kPreviewNothingPicked), a material that cannot be
     // read or a sheet too large to draw (the error's text).
-    TPreviewPicture Render(const std::string& radiusText, char decimalSeparator, int roomWidth = 0, int roomHeight = 0);
+    PreviewSheet Render(const std::string& radiusText, char decimalSeparator, int roomWidth = 0, int roomHeight = 0);
 
-    // What the drawing thread reads (TPreviewDrawer).
-    const std::shared_ptr<TPreviewSource>& Source() const { return source_; }
+    // What the drawing thread reads (PreviewDrawer).
+    const std::shared_ptr<PreviewSource>& Source() const { return source_; }
 
 private:
     // Before source_: opening the source sets it.
     std::string backupNotice_;
-    std::shared_ptr<TPreviewSource> source_;
+    std::shared_ptr<PreviewSource> source_;
     std::vector<std::size_t> picked_;
-    TPreviewSkipList skipList_;
+    PreviewSkipList skipList_;
     bool skipListEdited_ = false;
-    TPreviewZoom zoom_ = TPreviewZoom::Fit;
+    PreviewZoom zoom_ = PreviewZoom::Fit;
 };
 
 }  // namespace texmend::forms

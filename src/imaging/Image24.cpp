@@ -38,7 +38,7 @@ void TImage24::Resize()
     pixels_.assign(size_t(width_) * size_t(height_) * 3, 0);
 }
 
-void TImage24::Fill(TColor c)
+void TImage24::Fill(Rgb c)
 {
     for (size_t i = 0; i + 2 < pixels_.size(); i += 3) {
         pixels_[i] = c.B;

@@ -7,9 +7,9 @@
 
 namespace texmend {
 
-struct TColor {
+struct Rgb {
     uint8_t R = 0, G = 0, B = 0;
-    bool operator==(const TColor&) const = default;
+    bool operator==(const Rgb&) const = default;
 };
 
 class TImage24 {
@@ -33,19 +33,19 @@ public:
     uint8_t* Bits() { return pixels_.data(); }
     const uint8_t* Bits() const { return pixels_.data(); }
 
-    TColor GetPixel(int x, int y) const
+    Rgb GetPixel(int x, int y) const
     {
         const uint8_t* p = ScanLine(y) + 3 * std::size_t(x);
-        return TColor{p[2], p[1], p[0]};
+        return Rgb{p[2], p[1], p[0]};
     }
-    void SetPixel(int x, int y, TColor c)
+    void SetPixel(int x, int y, Rgb c)
     {
         uint8_t* p = ScanLine(y) + 3 * std::size_t(x);
         p[0] = c.B;
         p[1] = c.G;
         p[2] = c.R;
     }
-    void Fill(TColor c);
+    void Fill(Rgb c);
 
 private:
     std::size_t RowOffset(int y) const { return std::size_t(y) * 3 * std::size_t(width_); }

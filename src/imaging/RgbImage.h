@@ -17,7 +17,7 @@ struct RgbImage {
 
     RgbImage() = default;
     // Filled with `fill`; the caller has checked that the size is reasonable.
-    RgbImage(int width, int height, TColor fill = {})
+    RgbImage(int width, int height, Rgb fill = {})
         : Width(width), Height(height), Pixels(3 * std::size_t(width) * std::size_t(height))
     {
         for (std::size_t i = 0; i < Pixels.size(); i += 3) {
@@ -27,12 +27,12 @@ struct RgbImage {
         }
     }
 
-    TColor At(int x, int y) const
+    Rgb At(int x, int y) const
     {
         const uint8_t* p = Pixels.data() + Offset(x, y);
-        return TColor{p[0], p[1], p[2]};
+        return Rgb{p[0], p[1], p[2]};
     }
-    void Set(int x, int y, TColor c)
+    void Set(int x, int y, Rgb c)
     {
         uint8_t* p = Pixels.data() + Offset(x, y);
         p[0] = c.R;

@@ -34,7 +34,7 @@ bool VectorPath(BlurPath path)
 #endif
 }
 
-void RequireTopLevel(const TMATTexture& texture)
+void RequireTopLevel(const MATTexture& texture)
 {
     const int w = texture.Header.Width, h = texture.Header.Height;
     if (w <= 0 || h <= 0 || texture.Data.size() < uint64_t(w) * uint64_t(h)) {
@@ -45,7 +45,7 @@ void RequireTopLevel(const TMATTexture& texture)
 
 // TextureToImage on a texture RequireTopLevel accepted, with the 256-bit
 // helpers when `vectors`.
-void ExpandTopLevel(const TMATTexture& texture, TImage24& image, const TPalette& palette, bool vectors)
+void ExpandTopLevel(const MATTexture& texture, TImage24& image, const TPalette& palette, bool vectors)
 {
     const int w = texture.Header.Width, h = texture.Header.Height;
     // Every pixel is written below: the image need not be cleared first.
@@ -74,7 +74,7 @@ void ExpandTopLevel(const TMATTexture& texture, TImage24& image, const TPalette&
 
 }  // namespace
 
-void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette)
+void TextureToImage(const MATTexture& texture, TImage24& image, const TPalette& palette)
 {
     RequireTopLevel(texture);
     ExpandTopLevel(texture, image, palette, VectorPath(SelectedBlurPath()));
@@ -145,7 +145,7 @@ void PackPixels(const uint8_t* bgr, size_t n, bool opacity, bool vectors, uint8_
 
 }  // namespace
 
-void BuildMipmaps(TMATTexture& texture)
+void BuildMipmaps(MATTexture& texture)
 {
     size_t w = size_t(texture.Header.Width), h = size_t(texture.Header.Height);
     uint8_t* level = texture.Data.data();
@@ -177,13 +177,13 @@ PreparedBlur& TextureScratch::BlurFor(double radius)
     return *blur_;
 }
 
-void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius)
+void ConvertTopLevel(MATTexture& texture, const TPalette& palette, double radius)
 {
     TextureScratch scratch;
     ConvertTopLevel(texture, palette, radius, scratch);
 }
 
-void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch)
+void ConvertTopLevel(MATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch)
 {
     if (texture.Header.MipCount <= 0)
         return;
@@ -216,13 +216,13 @@ void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radiu
     texture.Data = std::move(data);
 }
 
-void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius)
+void ConvertTexture(MATTexture& texture, const TPalette& palette, double radius)
 {
     TextureScratch scratch;
     ConvertTexture(texture, palette, radius, scratch);
 }
 
-void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch)
+void ConvertTexture(MATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch)
 {
     if (texture.Header.MipCount <= 0)
         return;

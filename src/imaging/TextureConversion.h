@@ -12,41 +12,41 @@
 namespace texmend {
 
 // Bit 15 opacity (set unless the colour is pure black), then 5 bits each of red, green, blue.
-inline uint16_t Pack1555(TColor c)
+inline uint16_t Pack1555(Rgb c)
 {
     const uint16_t opaque = (c.R | c.G | c.B) != 0 ? 0x8000 : 0;
     return uint16_t(opaque | ((c.R >> 3) << 10) | ((c.G >> 3) << 5) | (c.B >> 3));
 }
 // 5 bits red, 6 bits green, 5 bits blue.
-inline uint16_t Pack565(TColor c)
+inline uint16_t Pack565(Rgb c)
 {
     return uint16_t(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
 }
 
 // The packed words widened back to 8 bits a channel by bit replication, as
 // a display shows them: 5 bits v become v << 3 | v >> 2, 6 bits v << 2 | v >> 4.
-inline TColor Unpack565(uint16_t w)
+inline Rgb Unpack565(uint16_t w)
 {
     const int r = (w >> 11) & 31, g = (w >> 5) & 63, b = w & 31;
-    return TColor{uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2)};
+    return Rgb{uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2)};
 }
 // The opacity bit (bit 15) is not part of the colour.
-inline TColor Unpack1555(uint16_t w)
+inline Rgb Unpack1555(uint16_t w)
 {
     const int r = (w >> 10) & 31, g = (w >> 5) & 31, b = w & 31;
-    return TColor{uint8_t(r << 3 | r >> 2), uint8_t(g << 3 | g >> 2), uint8_t(b << 3 | b >> 2)};
+    return Rgb{uint8_t(r << 3 | r >> 2), uint8_t(g << 3 | g >> 2), uint8_t(b << 3 | b >> 2)};
 }
 
 // Expands the top level (the first Width x Height bytes of the data, one
 // palette index a pixel) into `image`.
-void TextureToImage(const TMATTexture& texture, TImage24& image, const TPalette& palette);
+void TextureToImage(const MATTexture& texture, TImage24& image, const TPalette& palette);
 // A white mask with black wherever `image` is pure black. With ApplyMask, the
 // reference for what ConvertTopLevel does to a transparent texture's black.
 void BuildMask(const TImage24& image, TImage24& mask);
 // Blackens every pixel of `image` that is black in `mask`.
 void ApplyMask(TImage24& image, const TImage24& mask);
 // Fills levels 1..MipCount-1, each pixel (x, y) from pixel (2x, 2y) above it.
-void BuildMipmaps(TMATTexture& texture);
+void BuildMipmaps(MATTexture& texture);
 
 // What one thread reuses from texture to texture, so that a run neither
 // allocates and clears fresh memory nor prepares the blur again for each: the
@@ -80,11 +80,11 @@ private:
 // MipCount 0 or less holds no pixels and is left as it is. Throws FormatError
 // for a top level that holds fewer bytes than its pixels, before anything
 // else; then the blur's errors (TextureScratch::BlurFor).
-void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius);
-void ConvertTopLevel(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch);
+void ConvertTopLevel(MATTexture& texture, const TPalette& palette, double radius);
+void ConvertTopLevel(MATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch);
 
 // All of the above for one texture: ConvertTopLevel, then BuildMipmaps.
-void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius);
-void ConvertTexture(TMATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch);
+void ConvertTexture(MATTexture& texture, const TPalette& palette, double radius);
+void ConvertTexture(MATTexture& texture, const TPalette& palette, double radius, TextureScratch& scratch);
 
 }  // namespace texmend

@@ -9,27 +9,27 @@
 
 namespace texmend::win32 {
 
-using forms::TButtonPicture;
-using forms::TControlKind;
-using forms::TControlSpec;
+using forms::ButtonPicture;
+using forms::ControlKind;
+using forms::ControlSpec;
 
 namespace {
 
 constexpr int kFirstControlId = 100;
 constexpr int kPictureSize = 16;
 
-int PictureId(TButtonPicture picture)
+int PictureId(ButtonPicture picture)
 {
     switch (picture) {
-    case TButtonPicture::Ok:
+    case ButtonPicture::Ok:
         return IDI_OK;
-    case TButtonPicture::Cancel:
+    case ButtonPicture::Cancel:
         return IDI_CANCEL;
-    case TButtonPicture::Retry:
+    case ButtonPicture::Retry:
         return IDI_RETRY;
-    case TButtonPicture::Help:
+    case ButtonPicture::Help:
         return IDI_HELPBUTTON;
-    case TButtonPicture::None:
+    case ButtonPicture::None:
         break;
     }
     return 0;
@@ -41,28 +41,28 @@ struct ClassAndStyle {
     DWORD ExStyle;
 };
 
-ClassAndStyle NativeControl(const TControlSpec& spec)
+ClassAndStyle NativeControl(const ControlSpec& spec)
 {
     const DWORD labelAlignment = spec.Centred ? SS_CENTER : SS_LEFT;
     const DWORD common = WS_CHILD | WS_VISIBLE | (spec.TabStop ? WS_TABSTOP : 0u) | (spec.Enabled ? 0u : WS_DISABLED);
     switch (spec.Kind) {
-    case TControlKind::Button:
+    case ControlKind::Button:
         return {WC_BUTTONW, common | (spec.DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
-    case TControlKind::CheckBox:
+    case ControlKind::CheckBox:
         return {WC_BUTTONW, common | BS_AUTOCHECKBOX, 0};
-    case TControlKind::GroupBox:
+    case ControlKind::GroupBox:
         return {WC_BUTTONW, common | BS_GROUPBOX, 0};
-    case TControlKind::Edit:
+    case ControlKind::Edit:
         return {WC_EDITW, common | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
-    case TControlKind::Label:
+    case ControlKind::Label:
         return {WC_STATICW, common | labelAlignment, 0};
-    case TControlKind::LinkLabel:
+    case ControlKind::LinkLabel:
         return {WC_STATICW, common | labelAlignment | SS_NOTIFY | SS_NOPREFIX, 0};
-    case TControlKind::ProgressBar:
+    case ControlKind::ProgressBar:
         return {PROGRESS_CLASSW, common, 0};
-    case TControlKind::ListBox:
+    case ControlKind::ListBox:
         return {WC_LISTBOXW, common | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, WS_EX_CLIENTEDGE};
-    case TControlKind::PictureBox:
+    case ControlKind::PictureBox:
         // The preview window draws its picture itself.
         return {WC_STATICW, common, WS_EX_CLIENTEDGE};
     }
@@ -71,7 +71,7 @@ ClassAndStyle NativeControl(const TControlSpec& spec)
 
 }  // namespace
 
-TFormWindow::~TFormWindow()
+FormWindow::~FormWindow()
 {
     ReleaseGdi();
     for (HICON icon : Icons) {
@@ -80,8 +80,8 @@ TFormWindow::~TFormWindow()
     }
 }
 
-HWND TFormWindow::CreateTopLevel(const wchar_t* className, const forms::TFormSpec& form, DWORD exStyle, HWND owner,
-                                 void* self)
+HWND FormWindow::CreateTopLevel(const wchar_t* className, const forms::FormSpec& form, DWORD exStyle, HWND owner,
+                                void* self)
 {
     const DWORD style = WindowStyle(form);
     const SIZE size = WindowSize(form, style, exStyle, WindowDpi(owner));
@@ -91,25 +91,25 @@ HWND TFormWindow::CreateTopLevel(const wchar_t* className, const forms::TFormSpe
                            nullptr, GetModuleHandleW(nullptr), self);
 }
 
-void TFormWindow::SetIcon(int iconId)
+void FormWindow::SetIcon(int iconId)
 {
     for (int i = 0; i < 2; ++i) {
         HICON old = Icons[i];
-        Icons[i] = LoadPicture(iconId, i == 0 ? 16 : 32, CurrentDpi);
-        SendMessageW(Window, WM_SETICON, i == 0 ? ICON_SMALL : ICON_BIG, reinterpret_cast<LPARAM>(Icons[i]));
+        Icons[i] = LoadPicture(iconId, i == 0 ? 16 : 32, currentDpi_);
+        SendMessageW(window_, WM_SETICON, i == 0 ? ICON_SMALL : ICON_BIG, reinterpret_cast<LPARAM>(Icons[i]));
         if (old)
             DestroyIcon(old);
     }
 }
 
-void TFormWindow::FocusInitial()
+void FormWindow::FocusInitial()
 {
-    const int row = forms::InitialFocus(Specs);
+    const int row = forms::InitialFocus(specs_);
     if (row >= 0)
-        SetFocus(Controls[static_cast<std::size_t>(row)]);
+        SetFocus(controls_[static_cast<std::size_t>(row)]);
 }
 
-std::optional<LRESULT> TFormWindow::HandleShared(UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> FormWindow::HandleShared(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CTLCOLORSTATIC: {
@@ -136,7 +136,7 @@ std::optional<LRESULT> TFormWindow::HandleShared(UINT message, WPARAM wParam, LP
     case WM_DPICHANGED: {
         Layout(HIWORD(wParam));
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
@@ -145,33 +145,33 @@ std::optional<LRESULT> TFormWindow::HandleShared(UINT message, WPARAM wParam, LP
     }
 }
 
-int TFormWindow::IndexOfControl(HWND control) const
+int FormWindow::IndexOfControl(HWND control) const
 {
-    for (std::size_t i = 0; i < Controls.size(); ++i) {
-        if (control != nullptr && Controls[i] == control)
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (control != nullptr && controls_[i] == control)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-void TFormWindow::ReleaseGdi()
+void FormWindow::ReleaseGdi()
 {
-    for (HFONT& font : OwnFonts) {
+    for (HFONT& font : ownFonts_) {
         if (font)
             DeleteObject(font);
         font = nullptr;
     }
-    if (FormFont)
-        DeleteObject(FormFont);
-    FormFont = nullptr;
-    for (HICON& picture : Pictures) {
+    if (formFont_)
+        DeleteObject(formFont_);
+    formFont_ = nullptr;
+    for (HICON& picture : pictures_) {
         if (picture)
             DestroyIcon(picture);
         picture = nullptr;
     }
 }
 
-DWORD TFormWindow::WindowStyle(const forms::TFormSpec& form)
+DWORD FormWindow::WindowStyle(const forms::FormSpec& form)
 {
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
     if (form.MinimizeBox)
@@ -181,73 +181,73 @@ DWORD TFormWindow::WindowStyle(const forms::TFormSpec& form)
     return style;
 }
 
-SIZE TFormWindow::WindowSize(const forms::TFormSpec& form, DWORD style, DWORD exStyle, UINT dpi)
+SIZE FormWindow::WindowSize(const forms::FormSpec& form, DWORD style, DWORD exStyle, UINT dpi)
 {
     RECT rect{0, 0, Scale(form.ClientWidth, dpi), Scale(form.ClientHeight, dpi)};
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-int TFormWindow::CommandId(std::size_t index) const
+int FormWindow::CommandId(std::size_t index) const
 {
-    if (Specs[index].DefaultButton)
+    if (specs_[index].DefaultButton)
         return IDOK;
-    if (static_cast<int>(index) == forms::EscapeButton(Specs))
+    if (static_cast<int>(index) == forms::EscapeButton(specs_))
         return IDCANCEL;
     return kFirstControlId + static_cast<int>(index);
 }
 
-int TFormWindow::IndexOfCommand(int commandId) const
+int FormWindow::IndexOfCommand(int commandId) const
 {
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
         if (CommandId(i) == commandId)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-HFONT TFormWindow::FontOf(std::size_t index) const
+HFONT FormWindow::FontOf(std::size_t index) const
 {
-    return OwnFonts[index] ? OwnFonts[index] : FormFont;
+    return ownFonts_[index] ? ownFonts_[index] : formFont_;
 }
 
-void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<const TControlSpec> controls)
+void FormWindow::Build(HWND window, const forms::FormSpec& form, std::span<const ControlSpec> controls)
 {
-    Window = window;
-    Form = &form;
-    Specs = controls;
-    Controls.assign(controls.size(), nullptr);
+    window_ = window;
+    form_ = &form;
+    specs_ = controls;
+    controls_.assign(controls.size(), nullptr);
     MaxWidth96.assign(controls.size(), 0);
-    OwnFonts.assign(controls.size(), nullptr);
-    Pictures.assign(controls.size(), nullptr);
+    ownFonts_.assign(controls.size(), nullptr);
+    pictures_.assign(controls.size(), nullptr);
     HINSTANCE instance = GetModuleHandleW(nullptr);
 
-    ToolTips =
+    toolTips_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
     // Creation order is the table's, which is the Tab order.
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const TControlSpec& spec = controls[i];
+        const ControlSpec& spec = controls[i];
         const ClassAndStyle native = NativeControl(spec);
         const std::wstring caption = Wide(spec.Caption);
         HWND control =
             CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(), native.Style, 0, 0, 0, 0, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(i))), instance, nullptr);
-        Controls[i] = control;
-        if (spec.Kind == TControlKind::CheckBox)
+        controls_[i] = control;
+        if (spec.Kind == ControlKind::CheckBox)
             SendMessageW(control, BM_SETCHECK, spec.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
-        if (spec.Kind == TControlKind::ProgressBar)
+        if (spec.Kind == ControlKind::ProgressBar)
             SendMessageW(control, PBM_SETRANGE32, 0, 100);
         if (spec.DefaultButton)
-            DefaultId = TabledDefaultId = IDOK;
+            defaultId_ = tabledDefaultId_ = IDOK;
         // The focus moving onto or off a push button moves the default
         // border, which a window of our own class (not the dialog class)
         // would otherwise leave where the dialog manager put it.
-        if (spec.Kind == TControlKind::Button)
+        if (spec.Kind == ControlKind::Button)
             SetWindowSubclass(control, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
         // A link that takes the focus is pressed by Enter or Space, and
         // shows the focus as a button does.
-        if (spec.Kind == TControlKind::LinkLabel && spec.TabStop)
+        if (spec.Kind == ControlKind::LinkLabel && spec.TabStop)
             SetWindowSubclass(control, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
         if (spec.ToolTip)
             SetToolTip(i, spec.ToolTip);
@@ -255,10 +255,10 @@ void TFormWindow::Build(HWND window, const forms::TFormSpec& form, std::span<con
     Layout(WindowDpi(window));
 }
 
-LRESULT CALLBACK TFormWindow::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR self)
+LRESULT CALLBACK FormWindow::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR self)
 {
-    auto* form = reinterpret_cast<TFormWindow*>(self);
+    auto* form = reinterpret_cast<FormWindow*>(self);
     switch (message) {
     case WM_SETFOCUS:
         form->DefaultFollowsFocus(button);
@@ -275,7 +275,7 @@ LRESULT CALLBACK TFormWindow::ButtonProc(HWND button, UINT message, WPARAM wPara
     return DefSubclassProc(button, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TFormWindow::LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+LRESULT CALLBACK FormWindow::LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     switch (message) {
     case WM_GETDLGCODE:
@@ -315,146 +315,146 @@ LRESULT CALLBACK TFormWindow::LinkProc(HWND link, UINT message, WPARAM wParam, L
     return DefSubclassProc(link, message, wParam, lParam);
 }
 
-void TFormWindow::DefaultFollowsFocus(HWND focus)
+void FormWindow::DefaultFollowsFocus(HWND focus)
 {
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
-        if (Controls[i] == focus && focus != nullptr && IsPushButton(i)) {
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        if (controls_[i] == focus && focus != nullptr && IsPushButton(i)) {
             SetDefaultCommand(CommandId(i));
             return;
         }
     }
-    SetDefaultCommand(TabledDefaultId);
+    SetDefaultCommand(tabledDefaultId_);
 }
 
-void TFormWindow::SetDefaultCommand(int commandId)
+void FormWindow::SetDefaultCommand(int commandId)
 {
-    DefaultId = commandId;
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
+    defaultId_ = commandId;
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
         if (!IsPushButton(i))
             continue;
-        const LONG_PTR style = GetWindowLongPtrW(Controls[i], GWL_STYLE);
+        const LONG_PTR style = GetWindowLongPtrW(controls_[i], GWL_STYLE);
         const LONG_PTR wanted = CommandId(i) == commandId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         // Only a change is sent: each one repaints the button.
         if ((style & BS_TYPEMASK) != wanted)
-            SendMessageW(Controls[i], BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
+            SendMessageW(controls_[i], BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
     }
 }
 
-void TFormWindow::SetToolTip(std::size_t index, const std::string& text)
+void FormWindow::SetToolTip(std::size_t index, const std::string& text)
 {
-    if (!ToolTips)
+    if (!toolTips_)
         return;
     std::wstring tip = Wide(text);
     TOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Window;
-    tool.uId = reinterpret_cast<UINT_PTR>(Controls[index]);
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(controls_[index]);
     tool.lpszText = tip.data();
-    SendMessageW(ToolTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(toolTips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     if (!text.empty())
-        SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-bool TFormWindow::IsPushButton(std::size_t index) const
+bool FormWindow::IsPushButton(std::size_t index) const
 {
-    if (Specs[index].Kind != TControlKind::Button || !Controls[index])
+    if (specs_[index].Kind != ControlKind::Button || !controls_[index])
         return false;
-    const LONG_PTR type = GetWindowLongPtrW(Controls[index], GWL_STYLE) & BS_TYPEMASK;
+    const LONG_PTR type = GetWindowLongPtrW(controls_[index], GWL_STYLE) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-HWND TFormWindow::Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle)
+HWND FormWindow::Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle)
 {
-    HWND old = Controls[index];
+    HWND old = controls_[index];
     const DWORD style = (static_cast<DWORD>(GetWindowLongPtrW(old, GWL_STYLE)) & ~removeStyle) | addStyle;
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(old, GWL_EXSTYLE));
-    const std::wstring caption = Wide(Specs[index].Caption);
-    HWND control = CreateWindowExW(exStyle, className, caption.c_str(), style, 0, 0, 0, 0, Window,
+    const std::wstring caption = Wide(specs_[index].Caption);
+    HWND control = CreateWindowExW(exStyle, className, caption.c_str(), style, 0, 0, 0, 0, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(index))),
                                    GetModuleHandleW(nullptr), nullptr);
     // Its place in the Tab order is the old one's.
     SetWindowPos(control, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetToolTip(index, "");
     DestroyWindow(old);
-    Controls[index] = control;
+    controls_[index] = control;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(index)), FALSE);
-    if (Specs[index].ToolTip)
-        SetToolTip(index, Specs[index].ToolTip);
+    if (specs_[index].ToolTip)
+        SetToolTip(index, specs_[index].ToolTip);
     Reposition();
     return control;
 }
 
-void TFormWindow::SetPlaces(std::span<const forms::TControlPlace> places)
+void FormWindow::SetPlaces(std::span<const forms::ControlPlace> places)
 {
-    Places.assign(places.begin(), places.end());
+    places_.assign(places.begin(), places.end());
     Reposition();
 }
 
-RECT TFormWindow::TabledRect(std::size_t index) const
+RECT FormWindow::TabledRect(std::size_t index) const
 {
-    const TControlSpec& spec = Specs[index];
-    if (index < Places.size()) {
-        const forms::TControlPlace& place = Places[index];
-        return RECT{Scale(place.Left, CurrentDpi), Scale(place.Top, CurrentDpi),
-                    Scale(place.Left + place.Width, CurrentDpi), Scale(place.Top + place.Height, CurrentDpi)};
+    const ControlSpec& spec = specs_[index];
+    if (index < places_.size()) {
+        const forms::ControlPlace& place = places_[index];
+        return RECT{Scale(place.Left, currentDpi_), Scale(place.Top, currentDpi_),
+                    Scale(place.Left + place.Width, currentDpi_), Scale(place.Top + place.Height, currentDpi_)};
     }
     int left = spec.Left;
     int top = spec.Top;
     // Inside a group box, positions count from the box's top-left corner.
-    for (int parent = spec.Parent; parent >= 0; parent = Specs[static_cast<std::size_t>(parent)].Parent) {
-        left += Specs[static_cast<std::size_t>(parent)].Left;
-        top += Specs[static_cast<std::size_t>(parent)].Top;
+    for (int parent = spec.Parent; parent >= 0; parent = specs_[static_cast<std::size_t>(parent)].Parent) {
+        left += specs_[static_cast<std::size_t>(parent)].Left;
+        top += specs_[static_cast<std::size_t>(parent)].Top;
     }
-    return RECT{Scale(left, CurrentDpi), Scale(top, CurrentDpi), Scale(left + spec.Width, CurrentDpi),
-                Scale(top + spec.Height, CurrentDpi)};
+    return RECT{Scale(left, currentDpi_), Scale(top, currentDpi_), Scale(left + spec.Width, currentDpi_),
+                Scale(top + spec.Height, currentDpi_)};
 }
 
-void TFormWindow::Layout(UINT dpi)
+void FormWindow::Layout(UINT dpi)
 {
     ReleaseGdi();
-    CurrentDpi = dpi;
-    FormFont = CreatePointFont(Form->FontName, Form->FontPoints, dpi);
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
-        const TControlSpec& spec = Specs[i];
-        HWND control = Controls[i];
+    currentDpi_ = dpi;
+    formFont_ = CreatePointFont(form_->FontName, form_->FontPoints, dpi);
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        const ControlSpec& spec = specs_[i];
+        HWND control = controls_[i];
         if (spec.FontPixels > 0)
-            OwnFonts[i] = CreatePixelFont(Form->FontName, spec.FontPixels, dpi);
+            ownFonts_[i] = CreatePixelFont(form_->FontName, spec.FontPixels, dpi);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(i)), FALSE);
-        if (spec.Kind == TControlKind::ListBox)
+        if (spec.Kind == ControlKind::ListBox)
             SendMessageW(control, LB_SETITEMHEIGHT, 0, Scale(forms::kHelpListRowHeight, dpi));
         if (const int picture = PictureId(spec.Picture)) {
-            Pictures[i] = LoadPicture(picture, spec.Picture == TButtonPicture::Help ? 15 : kPictureSize, dpi);
-            SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(Pictures[i]));
+            pictures_[i] = LoadPicture(picture, spec.Picture == ButtonPicture::Help ? 15 : kPictureSize, dpi);
+            SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(pictures_[i]));
         }
     }
     Reposition();
-    InvalidateRect(Window, nullptr, TRUE);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
-void TFormWindow::Reposition()
+void FormWindow::Reposition()
 {
-    for (std::size_t i = 0; i < Specs.size(); ++i) {
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
         const RECT rect = TabledRect(i);
-        SetWindowPos(Controls[i], nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+        SetWindowPos(controls_[i], nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         FitLabel(i);
     }
 }
 
-void TFormWindow::SetText(std::size_t index, const std::string& text)
+void FormWindow::SetText(std::size_t index, const std::string& text)
 {
-    SetWindowTextW(Controls[index], Wide(text).c_str());
+    SetWindowTextW(controls_[index], Wide(text).c_str());
     FitLabel(index);
 }
 
-void TFormWindow::FitLabel(std::size_t index)
+void FormWindow::FitLabel(std::size_t index)
 {
-    const TControlSpec& spec = Specs[index];
+    const ControlSpec& spec = specs_[index];
     // A label given a place of its own (SetPlaces) keeps it.
-    if ((spec.Kind != TControlKind::Label && spec.Kind != TControlKind::LinkLabel) || index < Places.size())
+    if ((spec.Kind != ControlKind::Label && spec.Kind != ControlKind::LinkLabel) || index < places_.size())
         return;
-    HWND control = Controls[index];
+    HWND control = controls_[index];
     const int length = GetWindowTextLengthW(control);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     GetWindowTextW(control, text.data(), length + 1);
@@ -462,11 +462,11 @@ void TFormWindow::FitLabel(std::size_t index)
     const RECT tabled = TabledRect(index);
     int width = std::max<int>(tabled.right - tabled.left, TextExtent(control, FontOf(index), text).cx);
     if (MaxWidth96[index] > 0)
-        width = std::min(width, Scale(MaxWidth96[index], CurrentDpi));
+        width = std::min(width, Scale(MaxWidth96[index], currentDpi_));
     int left = tabled.left;
     if (spec.Centred) {
         RECT client;
-        GetClientRect(Window, &client);
+        GetClientRect(window_, &client);
         width = std::min<int>(width, client.right);
         left = (client.right - width) / 2;
     }

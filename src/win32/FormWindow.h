@@ -15,37 +15,37 @@
 
 namespace texmend::win32 {
 
-class TFormWindow {
+class FormWindow {
 public:
-    TFormWindow() = default;
-    TFormWindow(const TFormWindow&) = delete;
-    TFormWindow& operator=(const TFormWindow&) = delete;
-    ~TFormWindow();
+    FormWindow() = default;
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+    ~FormWindow();
 
     // Creates a top-level window of the registered class `className` for
     // `form` (its caption, style and client size at the owner's dpi, the
     // system's without an owner), hidden and centred on the screen; `self`
     // reaches the class's procedure at WM_NCCREATE.
-    static HWND CreateTopLevel(const wchar_t* className, const forms::TFormSpec& form, DWORD exStyle, HWND owner,
+    static HWND CreateTopLevel(const wchar_t* className, const forms::FormSpec& form, DWORD exStyle, HWND owner,
                                void* self);
 
     // Creates the controls inside `window` (already created, of the size
     // the form asks for) and lays them out at the window's dpi.
     // A label marked centred stands centred on the window's middle instead,
     // growing both ways.
-    void Build(HWND window, const forms::TFormSpec& form, std::span<const forms::TControlSpec> controls);
+    void Build(HWND window, const forms::FormSpec& form, std::span<const forms::ControlSpec> controls);
 
     // The control's window, and the command identifier its clicks arrive
     // with (IDOK for the default button, IDCANCEL for the one Esc presses).
-    HWND Control(std::size_t index) const { return Controls[index]; }
-    bool Built() const { return !Controls.empty(); }
+    HWND Control(std::size_t index) const { return controls_[index]; }
+    bool Built() const { return !controls_.empty(); }
     int CommandId(std::size_t index) const;
     // The table index of a command identifier, or of a control's window; -1 for none.
     int IndexOfCommand(int commandId) const;
     int IndexOfControl(HWND control) const;
     // The default button's command: the push button with the focus, else the
     // tabled default (as in a dialog, whose default border follows the focus).
-    int DefaultCommand() const { return DefaultId; }
+    int DefaultCommand() const { return defaultId_; }
     // Makes the button of `commandId` the default (its border, and Enter when
     // the focus is on no push button); the window forwards DM_SETDEFID here.
     void SetDefaultCommand(int commandId);
@@ -67,13 +67,13 @@ public:
     // Places of the controls other than the table's, pixels at 96 dpi in the
     // window's client area (a resizable window's, as its size asks); a label
     // so placed keeps its width instead of growing with its text.
-    void SetPlaces(std::span<const forms::TControlPlace> places);
+    void SetPlaces(std::span<const forms::ControlPlace> places);
     // Makes control `index` again as a window of `className` with these
     // style changes, in its place, Tab order, font and tooltip: for a
     // control the table's kind does not make as the window needs it (a list
     // of several picked lines, a picture of the window's own drawing).
     HWND Recreate(std::size_t index, const wchar_t* className, DWORD addStyle, DWORD removeStyle = 0);
-    UINT Dpi() const { return CurrentDpi; }
+    UINT Dpi() const { return currentDpi_; }
     // Sets a control's text and, for a label, fits its width to it.
     void SetText(std::size_t index, const std::string& text);
     // The hint shown when the pointer rests on a control; "" for none.
@@ -82,11 +82,11 @@ public:
     void SetMaxWidth(std::size_t index, int width96) { MaxWidth96[index] = width96; }
 
     // The window size whose client area is the form's, at `dpi`.
-    static SIZE WindowSize(const forms::TFormSpec& form, DWORD style, DWORD exStyle, UINT dpi);
-    static DWORD WindowStyle(const forms::TFormSpec& form);
+    static SIZE WindowSize(const forms::FormSpec& form, DWORD style, DWORD exStyle, UINT dpi);
+    static DWORD WindowStyle(const forms::FormSpec& form);
 
     // True for a control drawn blue with the hand cursor.
-    bool IsLink(std::size_t index) const { return Specs[index].Kind == forms::TControlKind::LinkLabel; }
+    bool IsLink(std::size_t index) const { return specs_[index].Kind == forms::ControlKind::LinkLabel; }
     // The font a label is drawn in (for measuring).
     HFONT FontOf(std::size_t index) const;
 
@@ -104,20 +104,20 @@ private:
     RECT TabledRect(std::size_t index) const;
     void ReleaseGdi();
 
-    HWND Window = nullptr;
-    const forms::TFormSpec* Form = nullptr;
-    std::span<const forms::TControlSpec> Specs;
-    std::vector<HWND> Controls;
+    HWND window_ = nullptr;
+    const forms::FormSpec* form_ = nullptr;
+    std::span<const forms::ControlSpec> specs_;
+    std::vector<HWND> controls_;
     std::vector<int> MaxWidth96;
-    std::vector<forms::TControlPlace> Places;  // empty: the table's
-    std::vector<HFONT> OwnFonts;               // per control; nullptr: the form's font
-    HFONT FormFont = nullptr;
-    std::vector<HICON> Pictures;
+    std::vector<forms::ControlPlace> places_;  // empty: the table's
+    std::vector<HFONT> ownFonts_;              // per control; nullptr: the form's font
+    HFONT formFont_ = nullptr;
+    std::vector<HICON> pictures_;
     HICON Icons[2] = {};  // the window's, small and large
-    HWND ToolTips = nullptr;
-    UINT CurrentDpi = 96;
-    int DefaultId = 0;        // the default button's command now
-    int TabledDefaultId = 0;  // the one the table marks
+    HWND toolTips_ = nullptr;
+    UINT currentDpi_ = 96;
+    int defaultId_ = 0;        // the default button's command now
+    int tabledDefaultId_ = 0;  // the one the table marks
 };
 
 }  // namespace texmend::win32

@@ -9,7 +9,7 @@
 
 namespace texmend::win32 {
 
-using forms::THelpControl;
+using forms::HelpControl;
 
 namespace {
 
@@ -17,82 +17,82 @@ constexpr const wchar_t* kHelpClass = L"TexmendHelpForm";
 
 }  // namespace
 
-THelpWindow::THelpWindow() : Logic(*this)
+HelpWindow::HelpWindow() : logic_(*this)
 {
 }
 
-THelpWindow::~THelpWindow()
+HelpWindow::~HelpWindow()
 {
-    if (Window)
-        DestroyWindow(Window);
+    if (window_)
+        DestroyWindow(window_);
 }
 
-void THelpWindow::Create(HWND owner)
+void HelpWindow::Create(HWND owner)
 {
-    Owner = owner;
+    owner_ = owner;
     RegisterWindowClass(kHelpClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
-    const forms::TFormSpec& spec = forms::HelpFormSpec();
-    Window = TFormWindow::CreateTopLevel(kHelpClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
-    Form.Build(Window, spec, forms::HelpFormControls());
-    Form.SetIcon(IDI_HELPFORM);
-    HWND list = Form.Control(Index(THelpControl::ListBox1));
+    const forms::FormSpec& spec = forms::HelpFormSpec();
+    window_ = FormWindow::CreateTopLevel(kHelpClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
+    controls_.Build(window_, spec, forms::HelpFormControls());
+    controls_.SetIcon(IDI_HELPFORM);
+    HWND list = controls_.Control(Index(HelpControl::ListBox1));
     for (const char* line : forms::kHelpLines)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(line).c_str()));
 }
 
-void THelpWindow::ShowModal()
+void HelpWindow::ShowModal()
 {
-    if (Showing)
+    if (showing_)
         return;
-    Showing = true;
-    EnableWindow(Owner, FALSE);
-    ShowWindow(Window, SW_SHOW);
-    SetForegroundWindow(Window);
-    Form.FocusInitial();
-    PumpMessagesWhile([this] { return Showing; });
-    EnableWindow(Owner, TRUE);
-    ShowWindow(Window, SW_HIDE);
-    SetActiveWindow(Owner);
+    showing_ = true;
+    EnableWindow(owner_, FALSE);
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    controls_.FocusInitial();
+    PumpMessagesWhile([this] { return showing_; });
+    EnableWindow(owner_, TRUE);
+    ShowWindow(window_, SW_HIDE);
+    SetActiveWindow(owner_);
 }
 
-void THelpWindow::OpenLink(const std::string& link)
+void HelpWindow::OpenLink(const std::string& link)
 {
     // The shell reports its own failures, if any; the window does not.
-    ShellExecuteW(Window, L"open", Wide(link).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(window_, L"open", Wide(link).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void THelpWindow::CloseWindow()
+void HelpWindow::CloseWindow()
 {
-    Showing = false;
+    showing_ = false;
 }
 
-LRESULT CALLBACK THelpWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK HelpWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RouteToOwner(window, message, wParam, lParam, &THelpWindow::Window, &THelpWindow::Handle);
+    return RouteToOwner(window, message, wParam, lParam, &HelpWindow::window_, &HelpWindow::Handle);
 }
 
-LRESULT THelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT HelpWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (const auto answer = HandleCloseAndDestroy(
-            Window, Showing, [this] { Logic.CloseButtonClick(); }, message, wParam, lParam))
+            window_, showing_, [this] { logic_.CloseButtonClick(); }, message, wParam, lParam))
         return *answer;
-    if (const auto answer = Form.HandleShared(message, wParam, lParam))
+    if (const auto answer = controls_.HandleShared(message, wParam, lParam))
         return *answer;
     switch (message) {
     case WM_COMMAND: {
-        const int index = Form.IndexOfCommand(LOWORD(wParam));
-        if (index == static_cast<int>(Index(THelpControl::CloseButton)) && HIWORD(wParam) == BN_CLICKED)
-            Logic.CloseButtonClick();
-        else if (index == static_cast<int>(Index(THelpControl::WebsiteLabel)) && HIWORD(wParam) == STN_CLICKED)
-            Logic.WebsiteLabelClick();
-        else if (index == static_cast<int>(Index(THelpControl::EmailLabel)) && HIWORD(wParam) == STN_CLICKED)
-            Logic.EmailLabelClick();
+        const int index = controls_.IndexOfCommand(LOWORD(wParam));
+        if (index == static_cast<int>(Index(HelpControl::CloseButton)) && HIWORD(wParam) == BN_CLICKED)
+            logic_.CloseButtonClick();
+        else if (index == static_cast<int>(Index(HelpControl::WebsiteLabel)) && HIWORD(wParam) == STN_CLICKED)
+            logic_.WebsiteLabelClick();
+        else if (index == static_cast<int>(Index(HelpControl::EmailLabel)) && HIWORD(wParam) == STN_CLICKED)
+            logic_.EmailLabelClick();
         return 0;  // Esc arrives as IDCANCEL, which nothing here answers
     }
     default:
         break;
     }
-    return DefWindowProcW(Window, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 }  // namespace texmend::win32

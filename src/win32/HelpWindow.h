@@ -8,21 +8,21 @@
 
 namespace texmend::win32 {
 
-class THelpWindow : public forms::IHelpFormView {
+class HelpWindow : public forms::IHelpFormView {
 public:
-    THelpWindow();
-    ~THelpWindow() override;
-    THelpWindow(const THelpWindow&) = delete;
-    THelpWindow& operator=(const THelpWindow&) = delete;
+    HelpWindow();
+    ~HelpWindow() override;
+    HelpWindow(const HelpWindow&) = delete;
+    HelpWindow& operator=(const HelpWindow&) = delete;
 
     // Creates the window, hidden and centred on the screen, owned by `owner`.
     void Create(HWND owner);
     // Shows the window and returns when it is closed, `owner` disabled meanwhile.
     void ShowModal();
 
-    HWND Handle() const { return Window; }
-    const TFormWindow& Controls() const { return Form; }
-    bool IsShowing() const { return Showing; }
+    HWND Handle() const { return window_; }
+    const FormWindow& Controls() const { return controls_; }
+    bool IsShowing() const { return showing_; }
 
     void OpenLink(const std::string& link) override;
     void CloseWindow() override;
@@ -31,11 +31,11 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND Window = nullptr;
-    HWND Owner = nullptr;
-    TFormWindow Form;
-    forms::THelpForm Logic;
-    bool Showing = false;
+    HWND window_ = nullptr;
+    HWND owner_ = nullptr;
+    FormWindow controls_;
+    forms::THelpForm logic_;
+    bool showing_ = false;
 };
 
 }  // namespace texmend::win32

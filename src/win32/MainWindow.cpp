@@ -11,7 +11,7 @@
 
 namespace texmend::win32 {
 
-using forms::TMainControl;
+using forms::MainControl;
 
 namespace {
 
@@ -19,66 +19,66 @@ constexpr const wchar_t* kMainClass = L"TexmendMainForm";
 
 }  // namespace
 
-TMainWindow::TMainWindow(forms::ISettingsStore& settings, forms::TMainFormServices services)
-    : MainForm(std::make_unique<forms::TMainForm>(*this, settings, std::move(services)))
+MainWindow::MainWindow(forms::ISettingsStore& settings, forms::MainFormServices services)
+    : logic_(std::make_unique<forms::TMainForm>(*this, settings, std::move(services)))
 {
 }
 
-TMainWindow::~TMainWindow()
+MainWindow::~MainWindow()
 {
-    if (Window && !Destroyed)
-        DestroyWindow(Window);
+    if (window_ && !destroyed_)
+        DestroyWindow(window_);
 }
 
-void TMainWindow::Create()
+void MainWindow::Create()
 {
     RegisterWindowClass(kMainClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
-    const forms::TFormSpec& spec = forms::MainFormSpec();
-    TFormWindow::CreateTopLevel(kMainClass, spec, WS_EX_CONTROLPARENT, nullptr, this);
-    Form.Build(Window, spec, forms::MainFormControls());
-    Form.SetIcon(IDI_TEXMEND);
-    Form.SetMaxWidth(Index(TMainControl::ProgressLabel), forms::kProgressLabelMaxWidth);
-    AddDialogWindow(Window);
-    HelpWindow.Create(Window);
-    AddDialogWindow(HelpWindow.Handle());
-    MainForm->FormCreate();
+    const forms::FormSpec& spec = forms::MainFormSpec();
+    FormWindow::CreateTopLevel(kMainClass, spec, WS_EX_CONTROLPARENT, nullptr, this);
+    controls_.Build(window_, spec, forms::MainFormControls());
+    controls_.SetIcon(IDI_TEXMEND);
+    controls_.SetMaxWidth(Index(MainControl::ProgressLabel), forms::kProgressLabelMaxWidth);
+    AddDialogWindow(window_);
+    helpWindow_.Create(window_);
+    AddDialogWindow(helpWindow_.Handle());
+    logic_->FormCreate();
 }
 
-void TMainWindow::Show(int showCommand)
+void MainWindow::Show(int showCommand)
 {
-    ShowWindow(Window, showCommand);
-    UpdateWindow(Window);
-    Form.FocusInitial();
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+    controls_.FocusInitial();
 }
 
-HWND TMainWindow::Control(TMainControl control) const
+HWND MainWindow::Control(MainControl control) const
 {
-    return Form.Control(Index(control));
+    return controls_.Control(Index(control));
 }
 
-bool TMainWindow::IsChecked(TMainControl checkBox)
+bool MainWindow::IsChecked(MainControl checkBox)
 {
     return SendMessageW(Control(checkBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void TMainWindow::SetChecked(TMainControl checkBox, bool checked)
+void MainWindow::SetChecked(MainControl checkBox, bool checked)
 {
     SendMessageW(Control(checkBox), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TMainWindow::SetEnabled(TMainControl control, bool enabled)
+void MainWindow::SetEnabled(MainControl control, bool enabled)
 {
     EnableWindow(Control(control), enabled ? TRUE : FALSE);
 }
 
-void TMainWindow::SetToolTip(TMainControl control, const std::string& text)
+void MainWindow::SetToolTip(MainControl control, const std::string& text)
 {
-    Form.SetToolTip(Index(control), text);
+    controls_.SetToolTip(Index(control), text);
 }
 
-std::string TMainWindow::BlurText()
+std::string MainWindow::BlurText()
 {
-    HWND edit = Control(TMainControl::BlurBox);
+    HWND edit = Control(MainControl::BlurBox);
     const int length = GetWindowTextLengthW(edit);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     const int copied = GetWindowTextW(edit, text.data(), length + 1);
@@ -86,12 +86,12 @@ std::string TMainWindow::BlurText()
     return Narrow(text);
 }
 
-void TMainWindow::SetBlurText(const std::string& text)
+void MainWindow::SetBlurText(const std::string& text)
 {
-    SetWindowTextW(Control(TMainControl::BlurBox), Wide(text).c_str());
+    SetWindowTextW(Control(MainControl::BlurBox), Wide(text).c_str());
 }
 
-char TMainWindow::DecimalSeparator()
+char MainWindow::DecimalSeparator()
 {
     wchar_t separator[4] = {};
     if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4) > 0 && separator[0] > 0 &&
@@ -100,120 +100,120 @@ char TMainWindow::DecimalSeparator()
     return '.';
 }
 
-void TMainWindow::FocusBlurBox()
+void MainWindow::FocusBlurBox()
 {
-    SetFocus(Control(TMainControl::BlurBox));
+    SetFocus(Control(MainControl::BlurBox));
 }
 
-void TMainWindow::SetProgressMax(int32_t max)
+void MainWindow::SetProgressMax(int32_t max)
 {
-    SendMessageW(Control(TMainControl::ProgressBar), PBM_SETRANGE32, 0, max);
+    SendMessageW(Control(MainControl::ProgressBar), PBM_SETRANGE32, 0, max);
 }
 
-void TMainWindow::SetProgressPosition(int32_t position)
+void MainWindow::SetProgressPosition(int32_t position)
 {
-    SendMessageW(Control(TMainControl::ProgressBar), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    SendMessageW(Control(MainControl::ProgressBar), PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
-void TMainWindow::SetProgressCaption(const std::string& caption)
+void MainWindow::SetProgressCaption(const std::string& caption)
 {
-    Form.SetText(Index(TMainControl::ProgressLabel), caption);
-    UpdateWindow(Control(TMainControl::ProgressLabel));
+    controls_.SetText(Index(MainControl::ProgressLabel), caption);
+    UpdateWindow(Control(MainControl::ProgressLabel));
 }
 
-void TMainWindow::ShowWarning(const std::string& text)
+void MainWindow::ShowWarning(const std::string& text)
 {
-    WarningBox(Window, text);
+    WarningBox(window_, text);
 }
 
-void TMainWindow::ShowError(const std::string& text)
+void MainWindow::ShowError(const std::string& text)
 {
-    ErrorBox(Window, text);
+    ErrorBox(window_, text);
 }
 
-bool TMainWindow::AskYesNo(const std::string& text)
+bool MainWindow::AskYesNo(const std::string& text)
 {
-    return win32::AskYesNo(Window, text);
+    return win32::AskYesNo(window_, text);
 }
 
-void TMainWindow::ProcessEvents()
+void MainWindow::ProcessEvents()
 {
     PumpWaitingMessages();
 }
 
-void TMainWindow::ShowHelpModal()
+void MainWindow::ShowHelpModal()
 {
-    HelpWindow.ShowModal();
+    helpWindow_.ShowModal();
 }
 
-void TMainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)
+void MainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)
 {
-    TPreviewWindow window(preview, radiusText, DecimalSeparator());
-    window.ShowModal(Window);
+    PreviewWindow window(preview, radiusText, DecimalSeparator());
+    window.ShowModal(window_);
 }
 
-void TMainWindow::CloseWindow()
+void MainWindow::CloseWindow()
 {
     // Posted: the form may ask from inside one of the window's own handlers.
-    PostMessageW(Window, WM_CLOSE, 0, 0);
+    PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
-void TMainWindow::Command(int index)
+void MainWindow::Command(int index)
 {
-    switch (static_cast<TMainControl>(index)) {
-    case TMainControl::GOButton:
-        MainForm->GOButtonClick();
+    switch (static_cast<MainControl>(index)) {
+    case MainControl::GOButton:
+        logic_->GOButtonClick();
         break;
-    case TMainControl::CancelButton:
-        MainForm->CancelButtonClick();
+    case MainControl::CancelButton:
+        logic_->CancelButtonClick();
         break;
-    case TMainControl::RestoreButton:
-        MainForm->RestoreButtonClick();
+    case MainControl::RestoreButton:
+        logic_->RestoreButtonClick();
         break;
-    case TMainControl::HelpButton:
-        MainForm->HelpButtonClick();
+    case MainControl::HelpButton:
+        logic_->HelpButtonClick();
         break;
-    case TMainControl::Label1:
-        MainForm->Label1Click();
+    case MainControl::Label1:
+        logic_->Label1Click();
         break;
     default:
         break;
     }
 }
 
-LRESULT CALLBACK TMainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RouteToOwner(window, message, wParam, lParam, &TMainWindow::Window, &TMainWindow::Handle);
+    return RouteToOwner(window, message, wParam, lParam, &MainWindow::window_, &MainWindow::Handle);
 }
 
-LRESULT TMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (const auto answer = Form.HandleShared(message, wParam, lParam))
+    if (const auto answer = controls_.HandleShared(message, wParam, lParam))
         return *answer;
     switch (message) {
     case WM_COMMAND:
         // A link label's STN_CLICKED is the same code as BN_CLICKED.
         if (HIWORD(wParam) == BN_CLICKED) {
-            const int index = Form.IndexOfCommand(LOWORD(wParam));
+            const int index = controls_.IndexOfCommand(LOWORD(wParam));
             if (index >= 0)
                 Command(index);
         }
         return 0;
     case WM_CLOSE:
-        if (MainForm->FormCloseQuery())
-            DestroyWindow(Window);
+        if (logic_->FormCloseQuery())
+            DestroyWindow(window_);
         return 0;
     case WM_DESTROY:
-        RemoveDialogWindow(HelpWindow.Handle());
-        RemoveDialogWindow(Window);
-        Destroyed = true;
-        if (QuitWhenClosed)
+        RemoveDialogWindow(helpWindow_.Handle());
+        RemoveDialogWindow(window_);
+        destroyed_ = true;
+        if (quitWhenClosed_)
             PostQuitMessage(0);
         return 0;
     default:
         break;
     }
-    return DefWindowProcW(Window, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 }  // namespace texmend::win32

@@ -13,34 +13,34 @@
 
 namespace texmend::win32 {
 
-class TMainWindow : public forms::IMainFormView {
+class MainWindow : public forms::IMainFormView {
 public:
-    TMainWindow(forms::ISettingsStore& settings, forms::TMainFormServices services);
-    ~TMainWindow() override;
-    TMainWindow(const TMainWindow&) = delete;
-    TMainWindow& operator=(const TMainWindow&) = delete;
+    MainWindow(forms::ISettingsStore& settings, forms::MainFormServices services);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     // Creates the window (hidden, centred) and the hidden help window, then
     // runs FormCreate; its boxes, if any, come before the window is shown.
     void Create();
     void Show(int showCommand);
 
-    HWND Handle() const { return Window; }
-    const TFormWindow& Controls() const { return Form; }
-    HWND Control(forms::TMainControl control) const;
-    THelpWindow& Help() { return HelpWindow; }
-    forms::TMainForm& Logic() { return *MainForm; }
+    HWND Handle() const { return window_; }
+    const FormWindow& Controls() const { return controls_; }
+    HWND Control(forms::MainControl control) const;
+    HelpWindow& Help() { return helpWindow_; }
+    forms::TMainForm& Logic() { return *logic_; }
     // True once the window is gone (closed and its settings saved).
-    bool Closed() const { return Destroyed; }
+    bool Closed() const { return destroyed_; }
     // Whether closing the window ends the thread's message loop (the
     // program's one window does; tests make many).
-    void EndLoopWhenClosed(bool end) { QuitWhenClosed = end; }
+    void EndLoopWhenClosed(bool end) { quitWhenClosed_ = end; }
 
     // IMainFormView
-    bool IsChecked(forms::TMainControl checkBox) override;
-    void SetChecked(forms::TMainControl checkBox, bool checked) override;
-    void SetEnabled(forms::TMainControl control, bool enabled) override;
-    void SetToolTip(forms::TMainControl control, const std::string& text) override;
+    bool IsChecked(forms::MainControl checkBox) override;
+    void SetChecked(forms::MainControl checkBox, bool checked) override;
+    void SetEnabled(forms::MainControl control, bool enabled) override;
+    void SetToolTip(forms::MainControl control, const std::string& text) override;
     std::string BlurText() override;
     void SetBlurText(const std::string& text) override;
     char DecimalSeparator() override;
@@ -61,12 +61,12 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int index);
 
-    HWND Window = nullptr;
-    TFormWindow Form;
-    THelpWindow HelpWindow;
-    std::unique_ptr<forms::TMainForm> MainForm;
-    bool Destroyed = false;
-    bool QuitWhenClosed = true;
+    HWND window_ = nullptr;
+    FormWindow controls_;
+    HelpWindow helpWindow_;
+    std::unique_ptr<forms::TMainForm> logic_;
+    bool destroyed_ = false;
+    bool quitWhenClosed_ = true;
 };
 
 }  // namespace texmend::win32

@@ -16,8 +16,8 @@
 
 namespace texmend::win32 {
 
-using forms::TPreviewControl;
-using forms::TPreviewZoom;
+using forms::PreviewControl;
+using forms::PreviewZoom;
 
 namespace {
 
@@ -27,19 +27,18 @@ constexpr const wchar_t* kPictureClass = L"TexmendPreviewPicture";
 constexpr UINT kSheetDrawn = WM_APP + 1;
 
 // The zoom buttons in table order, and the zoom each stands for.
-constexpr std::array<std::pair<TPreviewControl, TPreviewZoom>, 5> kZoomButtons{{
-    {TPreviewControl::FitButton, TPreviewZoom::Fit},
-    {TPreviewControl::Zoom1Button, TPreviewZoom::X1},
-    {TPreviewControl::Zoom2Button, TPreviewZoom::X2},
-    {TPreviewControl::Zoom4Button, TPreviewZoom::X4},
-    {TPreviewControl::Zoom8Button, TPreviewZoom::X8},
+constexpr std::array<std::pair<PreviewControl, PreviewZoom>, 5> kZoomButtons{{
+    {PreviewControl::FitButton, PreviewZoom::Fit},
+    {PreviewControl::Zoom1Button, PreviewZoom::X1},
+    {PreviewControl::Zoom2Button, PreviewZoom::X2},
+    {PreviewControl::Zoom4Button, PreviewZoom::X4},
+    {PreviewControl::Zoom8Button, PreviewZoom::X8},
 }};
 
 // Ctrl+wheel steps through the fixed factors.
-constexpr std::array<TPreviewZoom, 4> kZoomSteps{TPreviewZoom::X1, TPreviewZoom::X2, TPreviewZoom::X4,
-                                                 TPreviewZoom::X8};
+constexpr std::array<PreviewZoom, 4> kZoomSteps{PreviewZoom::X1, PreviewZoom::X2, PreviewZoom::X4, PreviewZoom::X8};
 
-TPreviewWindow* open = nullptr;
+PreviewWindow* open = nullptr;
 
 std::wstring TextOf(HWND window)
 {
@@ -55,130 +54,130 @@ int To96(int pixels, UINT dpi)
 
 }  // namespace
 
-TPreviewWindow::TPreviewWindow(forms::TPreviewForm& form, const std::string& radiusText, char decimalSeparator)
-    : Form(form), FirstRadius(radiusText), DecimalSeparator(decimalSeparator)
+PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const std::string& radiusText, char decimalSeparator)
+    : logic_(form), firstRadius_(radiusText), decimalSeparator_(decimalSeparator)
 {
 }
 
-TPreviewWindow::~TPreviewWindow()
+PreviewWindow::~PreviewWindow()
 {
-    if (Window)
-        DestroyWindow(Window);
+    if (window_)
+        DestroyWindow(window_);
 }
 
-TPreviewWindow* TPreviewWindow::Current()
+PreviewWindow* PreviewWindow::Current()
 {
     return open;
 }
 
-HWND TPreviewWindow::Control(TPreviewControl control) const
+HWND PreviewWindow::Control(PreviewControl control) const
 {
-    return Controls.Control(Index(control));
+    return controls_.Control(Index(control));
 }
 
-void TPreviewWindow::Create(HWND owner)
+void PreviewWindow::Create(HWND owner)
 {
-    Owner = owner;
+    owner_ = owner;
     RegisterWindowClass(kPreviewClass, WindowProc, GetSysColorBrush(COLOR_BTNFACE));
     RegisterWindowClass(kPictureClass, PictureProc, GetSysColorBrush(COLOR_APPWORKSPACE));
 
-    const forms::TFormSpec& spec = forms::PreviewFormSpec();
-    Window = TFormWindow::CreateTopLevel(kPreviewClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
-    Controls.Build(Window, spec, forms::PreviewFormControls());
-    Controls.SetIcon(IDI_TEXMEND);
+    const forms::FormSpec& spec = forms::PreviewFormSpec();
+    window_ = FormWindow::CreateTopLevel(kPreviewClass, spec, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, this);
+    controls_.Build(window_, spec, forms::PreviewFormControls());
+    controls_.SetIcon(IDI_TEXMEND);
     // What the table's kinds do not make as this window needs them: a list
     // of several picked lines, a picture of its own drawing with scroll
     // bars, a check box of three states, zoom buttons shown pressed in.
-    Controls.Recreate(Index(TPreviewControl::MaterialList), WC_LISTBOXW, LBS_EXTENDEDSEL | WS_HSCROLL);
-    Controls.Recreate(Index(TPreviewControl::PictureBox), kPictureClass, WS_HSCROLL | WS_VSCROLL);
+    controls_.Recreate(Index(PreviewControl::MaterialList), WC_LISTBOXW, LBS_EXTENDEDSEL | WS_HSCROLL);
+    controls_.Recreate(Index(PreviewControl::PictureBox), kPictureClass, WS_HSCROLL | WS_VSCROLL);
     SendMessageW(KeepCheckBox(), BM_SETSTYLE, BS_3STATE, FALSE);
     for (const auto& [button, zoom] : kZoomButtons)
-        Controls.Recreate(Index(button), WC_BUTTONW, BS_RADIOBUTTON | BS_PUSHLIKE, BS_TYPEMASK);
-    for (TPreviewControl label :
-         {TPreviewControl::MessageLabel, TPreviewControl::NoticeLabel, TPreviewControl::LegendLabel}) {
+        controls_.Recreate(Index(button), WC_BUTTONW, BS_RADIOBUTTON | BS_PUSHLIKE, BS_TYPEMASK);
+    for (PreviewControl label :
+         {PreviewControl::MessageLabel, PreviewControl::NoticeLabel, PreviewControl::LegendLabel}) {
         HWND control = Control(label);
         const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE) | SS_NOPREFIX;
-        SetWindowLongPtrW(control, GWL_STYLE, label == TPreviewControl::MessageLabel ? (style | SS_CENTER) : style);
+        SetWindowLongPtrW(control, GWL_STYLE, label == PreviewControl::MessageLabel ? (style | SS_CENTER) : style);
     }
     ShowWindow(MessageLabel(), SW_HIDE);
-    SetWindowTextW(RadiusEdit(), Wide(FirstRadius).c_str());
-    SetWindowTextW(Control(TPreviewControl::NoticeLabel), Wide(Form.Notice()).c_str());
+    SetWindowTextW(RadiusEdit(), Wide(firstRadius_).c_str());
+    SetWindowTextW(Control(PreviewControl::NoticeLabel), Wide(logic_.Notice()).c_str());
 
     // The size it was closed at last time.
-    if (Form.WindowWidth > 0 && Form.WindowHeight > 0) {
-        const UINT dpi = Controls.Dpi();
-        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE));
-        const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE));
-        RECT rect{0, 0, Scale(std::max(Form.WindowWidth, spec.MinClientWidth), dpi),
-                  Scale(std::max(Form.WindowHeight, spec.MinClientHeight), dpi)};
+    if (logic_.WindowWidth > 0 && logic_.WindowHeight > 0) {
+        const UINT dpi = controls_.Dpi();
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+        const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+        RECT rect{0, 0, Scale(std::max(logic_.WindowWidth, spec.MinClientWidth), dpi),
+                  Scale(std::max(logic_.WindowHeight, spec.MinClientHeight), dpi)};
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
         const int width = rect.right - rect.left;
         const int height = rect.bottom - rect.top;
-        SetWindowPos(Window, nullptr, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
+        SetWindowPos(window_, nullptr, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
                      std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2), width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     FillList();
-    for (std::size_t index : Form.Picked())
+    for (std::size_t index : logic_.Picked())
         SendMessageW(MaterialList(), LB_SETSEL, TRUE, static_cast<LPARAM>(index));
-    if (!Form.Picked().empty())
-        SendMessageW(MaterialList(), LB_SETTOPINDEX, Form.Picked().front(), 0);
+    if (!logic_.Picked().empty())
+        SendMessageW(MaterialList(), LB_SETTOPINDEX, logic_.Picked().front(), 0);
     ShowKeepState();
     for (const auto& [button, zoom] : kZoomButtons)
-        SendMessageW(Control(button), BM_SETCHECK, zoom == Form.Zoom() ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(Control(button), BM_SETCHECK, zoom == logic_.Zoom() ? BST_CHECKED : BST_UNCHECKED, 0);
 
     // Its wake-up is a message to the window, which takes the sheet on its own thread.
-    Drawer =
-        std::make_unique<forms::TPreviewDrawer>(Form, [window = Window] { PostMessageW(window, kSheetDrawn, 0, 0); });
+    drawer_ =
+        std::make_unique<forms::PreviewDrawer>(logic_, [window = window_] { PostMessageW(window, kSheetDrawn, 0, 0); });
     Layout();
     Redraw();
 }
 
-void TPreviewWindow::ShowModal(HWND owner)
+void PreviewWindow::ShowModal(HWND owner)
 {
     Create(owner);
-    TPreviewWindow* previous = open;
+    PreviewWindow* previous = open;
     open = this;
-    Showing = true;
-    AddDialogWindow(Window);
-    EnableWindow(Owner, FALSE);
-    ShowWindow(Window, SW_SHOW);
-    SetForegroundWindow(Window);
-    Controls.FocusInitial();
+    showing_ = true;
+    AddDialogWindow(window_);
+    EnableWindow(owner_, FALSE);
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    controls_.FocusInitial();
     SendMessageW(RadiusEdit(), EM_SETSEL, 0, -1);
-    PumpMessagesWhile([this] { return Showing; });
+    PumpMessagesWhile([this] { return showing_; });
     // Abandoned, not waited for; it posts nothing from here on.
-    Drawer.reset();
+    drawer_.reset();
     // The size to open at next time: the restored one when maximised.
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
-    GetWindowPlacement(Window, &placement);
+    GetWindowPlacement(window_, &placement);
     RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
     const RECT& normal = placement.rcNormalPosition;
-    Form.WindowWidth = To96((normal.right - normal.left) - (frame.right - frame.left), Controls.Dpi());
-    Form.WindowHeight = To96((normal.bottom - normal.top) - (frame.bottom - frame.top), Controls.Dpi());
-    EnableWindow(Owner, TRUE);
-    RemoveDialogWindow(Window);
-    ShowWindow(Window, SW_HIDE);
-    SetActiveWindow(Owner);
-    DestroyWindow(Window);
+    logic_.WindowWidth = To96((normal.right - normal.left) - (frame.right - frame.left), controls_.Dpi());
+    logic_.WindowHeight = To96((normal.bottom - normal.top) - (frame.bottom - frame.top), controls_.Dpi());
+    EnableWindow(owner_, TRUE);
+    RemoveDialogWindow(window_);
+    ShowWindow(window_, SW_HIDE);
+    SetActiveWindow(owner_);
+    DestroyWindow(window_);
     open = previous;
 }
 
-void TPreviewWindow::Layout()
+void PreviewWindow::Layout()
 {
     RECT client{};
-    GetClientRect(Window, &client);
-    const UINT dpi = Controls.Dpi();
+    GetClientRect(window_, &client);
+    const UINT dpi = controls_.Dpi();
     const auto places = forms::PreviewFormPlaces(To96(client.right, dpi), To96(client.bottom, dpi));
-    Controls.SetPlaces(places);
+    controls_.SetPlaces(places);
     UpdateScrollBars();
 }
 
-void TPreviewWindow::FillList()
+void PreviewWindow::FillList()
 {
     HWND list = MaterialList();
     const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
@@ -187,9 +186,9 @@ void TPreviewWindow::FillList()
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     int widest = 0;
     HDC dc = GetDC(list);
-    const HGDIOBJ oldFont = SelectObject(dc, Controls.FontOf(Index(TPreviewControl::MaterialList)));
-    for (std::size_t i = 0; i < Form.Materials().size(); ++i) {
-        const std::wstring text = Wide(Form.MaterialText(i));
+    const HGDIOBJ oldFont = SelectObject(dc, controls_.FontOf(Index(PreviewControl::MaterialList)));
+    for (std::size_t i = 0; i < logic_.Materials().size(); ++i) {
+        const std::wstring text = Wide(logic_.MaterialText(i));
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         SIZE size{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -198,32 +197,32 @@ void TPreviewWindow::FillList()
     SelectObject(dc, oldFont);
     ReleaseDC(list, dc);
     SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
-    for (std::size_t index : Form.Picked())
+    for (std::size_t index : logic_.Picked())
         SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(std::max<LRESULT>(top, 0)), 0);
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
 
-void TPreviewWindow::ShowKeepState()
+void PreviewWindow::ShowKeepState()
 {
     HWND box = KeepCheckBox();
     WPARAM state = BST_UNCHECKED;
-    switch (Form.KeepState()) {
-    case forms::TKeepState::Checked:
+    switch (logic_.KeepState()) {
+    case forms::KeepBoxState::Checked:
         state = BST_CHECKED;
         break;
-    case forms::TKeepState::Mixed:
+    case forms::KeepBoxState::Mixed:
         state = BST_INDETERMINATE;
         break;
-    case forms::TKeepState::Unchecked:
+    case forms::KeepBoxState::Unchecked:
         break;
     }
     SendMessageW(box, BM_SETCHECK, state, 0);
-    EnableWindow(box, Form.CanKeep() ? TRUE : FALSE);
+    EnableWindow(box, logic_.CanKeep() ? TRUE : FALSE);
 }
 
-void TPreviewWindow::MaterialsPicked()
+void PreviewWindow::MaterialsPicked()
 {
     std::vector<std::size_t> picked;
     const LRESULT count = SendMessageW(MaterialList(), LB_GETCOUNT, 0, 0);
@@ -231,67 +230,67 @@ void TPreviewWindow::MaterialsPicked()
         if (SendMessageW(MaterialList(), LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
             picked.push_back(static_cast<std::size_t>(i));
     }
-    Form.Pick(std::move(picked));
+    logic_.Pick(std::move(picked));
     ShowKeepState();
     Redraw();
 }
 
-void TPreviewWindow::KeepClicked()
+void PreviewWindow::KeepClicked()
 {
     // A mixed or clear box ticks: every picked texture kept; a ticked one clears.
-    const bool keep = Form.KeepState() != forms::TKeepState::Checked;
-    const std::string failure = Form.SetKept(keep);
+    const bool keep = logic_.KeepState() != forms::KeepBoxState::Checked;
+    const std::string failure = logic_.SetKept(keep);
     if (!failure.empty())
-        ErrorBox(Window, failure);
+        ErrorBox(window_, failure);
     FillList();
     ShowKeepState();
     Redraw();
 }
 
-void TPreviewWindow::SetZoom(TPreviewZoom zoom)
+void PreviewWindow::SetZoom(PreviewZoom zoom)
 {
-    Form.SetZoom(zoom);
+    logic_.SetZoom(zoom);
     for (const auto& [button, buttonZoom] : kZoomButtons)
         SendMessageW(Control(button), BM_SETCHECK, buttonZoom == zoom ? BST_CHECKED : BST_UNCHECKED, 0);
     Redraw();
 }
 
-void TPreviewWindow::Redraw()
+void PreviewWindow::Redraw()
 {
-    if (!Drawer)
+    if (!drawer_)
         return;
     RECT room{};
     GetClientRect(Picture(), &room);
-    Drawer->Request(Narrow(TextOf(RadiusEdit())), DecimalSeparator, room.right, room.bottom);
+    drawer_->Request(Narrow(TextOf(RadiusEdit())), decimalSeparator_, room.right, room.bottom);
     // The sheet shown stays until the new one is drawn, and says so.
-    if (HasSheet)
-        SetWindowTextW(Control(TPreviewControl::LegendLabel), Wide(forms::kPreviewDrawing).c_str());
+    if (hasSheet_)
+        SetWindowTextW(Control(PreviewControl::LegendLabel), Wide(forms::kPreviewDrawing).c_str());
 }
 
-void TPreviewWindow::ShowDrawn()
+void PreviewWindow::ShowDrawn()
 {
-    std::optional<forms::TPreviewPicture> drawn = Drawer ? Drawer->TakePicture() : std::nullopt;
+    std::optional<forms::PreviewSheet> drawn = drawer_ ? drawer_->TakePicture() : std::nullopt;
     if (!drawn)
         return;  // overtaken by a newer request meanwhile
-    forms::TPreviewPicture& picture = *drawn;
+    forms::PreviewSheet& picture = *drawn;
     // The place looked at stays where it was, in texture pixels, across a
     // new zoom or radius.
     const double scaleChange =
-        HasSheet && Shown.Width > 0 && picture.Sheet ? static_cast<double>(picture.Sheet->Width) / Shown.Width : 0.0;
-    HasSheet = picture.Sheet.has_value();
-    ShownScale = HasSheet ? picture.Scale : ShownScale;
-    Shown = HasSheet ? std::move(*picture.Sheet) : RgbImage{};
+        hasSheet_ && shown_.Width > 0 && picture.Sheet ? static_cast<double>(picture.Sheet->Width) / shown_.Width : 0.0;
+    hasSheet_ = picture.Sheet.has_value();
+    shownScale_ = hasSheet_ ? picture.Scale : shownScale_;
+    shown_ = hasSheet_ ? std::move(*picture.Sheet) : RgbImage{};
     // Made once: a sheet of every texture is tens of millions of pixels,
     // too many to turn into a DIB at each paint.
-    ShownBits.clear();
-    if (HasSheet) {
+    shownBits_.clear();
+    if (hasSheet_) {
         // A top-down 24-bit DIB: rows padded to 4 bytes, blue first.
-        const std::size_t stride = (3 * static_cast<std::size_t>(Shown.Width) + 3) & ~std::size_t{3};
-        ShownBits.assign(stride * static_cast<std::size_t>(Shown.Height), 0);
-        for (int y = 0; y < Shown.Height; ++y) {
-            uint8_t* p = ShownBits.data() + static_cast<std::size_t>(y) * stride;
-            for (int x = 0; x < Shown.Width; ++x, p += 3) {
-                const TColor c = Shown.At(x, y);
+        const std::size_t stride = (3 * static_cast<std::size_t>(shown_.Width) + 3) & ~std::size_t{3};
+        shownBits_.assign(stride * static_cast<std::size_t>(shown_.Height), 0);
+        for (int y = 0; y < shown_.Height; ++y) {
+            uint8_t* p = shownBits_.data() + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < shown_.Width; ++x, p += 3) {
+                const Rgb c = shown_.At(x, y);
                 p[0] = c.B;
                 p[1] = c.G;
                 p[2] = c.R;
@@ -299,20 +298,20 @@ void TPreviewWindow::ShowDrawn()
         }
     }
     if (scaleChange > 0.0) {
-        ScrollX = static_cast<int>(ScrollX * scaleChange);
-        ScrollY = static_cast<int>(ScrollY * scaleChange);
+        scrollX_ = static_cast<int>(scrollX_ * scaleChange);
+        scrollY_ = static_cast<int>(scrollY_ * scaleChange);
     } else {
-        ScrollX = ScrollY = 0;
+        scrollX_ = scrollY_ = 0;
     }
     SetWindowTextW(MessageLabel(), Wide(picture.Message).c_str());
-    SetWindowTextW(Control(TPreviewControl::LegendLabel), Wide(picture.Legend).c_str());
-    ShowWindow(MessageLabel(), HasSheet ? SW_HIDE : SW_SHOW);
-    ShowWindow(Picture(), HasSheet ? SW_SHOW : SW_HIDE);
+    SetWindowTextW(Control(PreviewControl::LegendLabel), Wide(picture.Legend).c_str());
+    ShowWindow(MessageLabel(), hasSheet_ ? SW_HIDE : SW_SHOW);
+    ShowWindow(Picture(), hasSheet_ ? SW_SHOW : SW_HIDE);
     UpdateScrollBars();
     InvalidateRect(Picture(), nullptr, TRUE);
 }
 
-void TPreviewWindow::UpdateScrollBars()
+void PreviewWindow::UpdateScrollBars()
 {
     HWND picture = Picture();
     if (!picture)
@@ -330,19 +329,19 @@ void TPreviewWindow::UpdateScrollBars()
         info.nPos = position;
         SetScrollInfo(picture, bar, &info, TRUE);
     };
-    set(SB_HORZ, HasSheet ? Shown.Width : 0, client.right, ScrollX);
-    set(SB_VERT, HasSheet ? Shown.Height : 0, client.bottom, ScrollY);
+    set(SB_HORZ, hasSheet_ ? shown_.Width : 0, client.right, scrollX_);
+    set(SB_VERT, hasSheet_ ? shown_.Height : 0, client.bottom, scrollY_);
 }
 
-void TPreviewWindow::ScrollTo(int x, int y)
+void PreviewWindow::ScrollTo(int x, int y)
 {
-    ScrollX = x;
-    ScrollY = y;
+    scrollX_ = x;
+    scrollY_ = y;
     UpdateScrollBars();
     InvalidateRect(Picture(), nullptr, TRUE);
 }
 
-void TPreviewWindow::Scroll(int bar, WPARAM wParam)
+void PreviewWindow::Scroll(int bar, WPARAM wParam)
 {
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
@@ -377,43 +376,43 @@ void TPreviewWindow::Scroll(int bar, WPARAM wParam)
         break;
     }
     if (bar == SB_HORZ)
-        ScrollTo(position, ScrollY);
+        ScrollTo(position, scrollY_);
     else
-        ScrollTo(ScrollX, position);
+        ScrollTo(scrollX_, position);
 }
 
-LRESULT CALLBACK TPreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RouteToOwner(window, message, wParam, lParam, &TPreviewWindow::Window, &TPreviewWindow::Handle);
+    return RouteToOwner(window, message, wParam, lParam, &PreviewWindow::window_, &PreviewWindow::Handle);
 }
 
-LRESULT CALLBACK TPreviewWindow::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK PreviewWindow::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The picture is made by the window's table (TFormWindow::Recreate): its
+    // The picture is made by the window's table (FormWindow::Recreate): its
     // window's object is its parent's.
-    auto* self = reinterpret_cast<TPreviewWindow*>(GetWindowLongPtrW(GetParent(window), GWLP_USERDATA));
+    auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(GetParent(window), GWLP_USERDATA));
     if (self && self->Picture() == window)
         return self->HandlePicture(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT PreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND picture = Picture();
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(picture, &paint);
-        if (HasSheet) {
+        if (hasSheet_) {
             BITMAPINFO info{};
             info.bmiHeader.biSize = sizeof(info.bmiHeader);
-            info.bmiHeader.biWidth = Shown.Width;
-            info.bmiHeader.biHeight = -Shown.Height;
+            info.bmiHeader.biWidth = shown_.Width;
+            info.bmiHeader.biHeight = -shown_.Height;
             info.bmiHeader.biPlanes = 1;
             info.bmiHeader.biBitCount = 24;
             info.bmiHeader.biCompression = BI_RGB;
-            StretchDIBits(dc, -ScrollX, -ScrollY, Shown.Width, Shown.Height, 0, 0, Shown.Width, Shown.Height,
-                          ShownBits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dc, -scrollX_, -scrollY_, shown_.Width, shown_.Height, 0, 0, shown_.Width, shown_.Height,
+                          shownBits_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
         }
         EndPaint(picture, &paint);
         return 0;
@@ -421,7 +420,7 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE:
         UpdateScrollBars();
         // "Fit" depends on the room.
-        if (Form.Zoom() == TPreviewZoom::Fit)
+        if (logic_.Zoom() == PreviewZoom::Fit)
             Redraw();
         return 0;
     case WM_HSCROLL:
@@ -433,14 +432,14 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
     case WM_MOUSEWHEEL: {
         const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) == 0) {
-            ScrollTo(ScrollX, ScrollY - steps * 48);
+            ScrollTo(scrollX_, scrollY_ - steps * 48);
             return 0;
         }
         // Ctrl+wheel: the next factor up or down from the one chosen (at
         // "fit", from the one it drew).
-        const int from = Form.Zoom() == TPreviewZoom::Fit ? ShownScale : forms::ZoomFactor(Form.Zoom());
+        const int from = logic_.Zoom() == PreviewZoom::Fit ? shownScale_ : forms::ZoomFactor(logic_.Zoom());
         auto step = std::find_if(kZoomSteps.begin(), kZoomSteps.end(),
-                                 [from](TPreviewZoom zoom) { return forms::ZoomFactor(zoom) >= from; });
+                                 [from](PreviewZoom zoom) { return forms::ZoomFactor(zoom) >= from; });
         if (step == kZoomSteps.end())
             step = kZoomSteps.end() - 1;
         const auto at = std::clamp<std::ptrdiff_t>((step - kZoomSteps.begin()) + (steps > 0   ? 1
@@ -456,31 +455,31 @@ LRESULT TPreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(picture, message, wParam, lParam);
 }
 
-LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (const auto answer = HandleCloseAndDestroy(
-            Window, Showing, [this] { Showing = false; }, message, wParam, lParam))
+            window_, showing_, [this] { showing_ = false; }, message, wParam, lParam))
         return *answer;
     if (message != WM_DPICHANGED) {
-        if (const auto answer = Controls.HandleShared(message, wParam, lParam))
+        if (const auto answer = controls_.HandleShared(message, wParam, lParam))
             return *answer;
     }
     switch (message) {
     case WM_COMMAND: {
-        const int index = Controls.IndexOfCommand(LOWORD(wParam));
+        const int index = controls_.IndexOfCommand(LOWORD(wParam));
         if (index < 0)
             return 0;
-        const auto control = static_cast<TPreviewControl>(index);
+        const auto control = static_cast<PreviewControl>(index);
         const WORD code = HIWORD(wParam);
-        if (control == TPreviewControl::RadiusEdit && code == EN_CHANGE) {
+        if (control == PreviewControl::RadiusEdit && code == EN_CHANGE) {
             // Each keystroke asks at once: the drawing of the one before is abandoned.
             Redraw();
-        } else if (control == TPreviewControl::MaterialList && code == LBN_SELCHANGE) {
+        } else if (control == PreviewControl::MaterialList && code == LBN_SELCHANGE) {
             MaterialsPicked();
-        } else if (control == TPreviewControl::KeepCheckBox && code == BN_CLICKED) {
+        } else if (control == PreviewControl::KeepCheckBox && code == BN_CLICKED) {
             KeepClicked();
-        } else if (control == TPreviewControl::CloseButton && code == BN_CLICKED) {
-            Showing = false;  // Close, and Esc
+        } else if (control == PreviewControl::CloseButton && code == BN_CLICKED) {
+            showing_ = false;  // Close, and Esc
         } else if (code == BN_CLICKED) {
             for (const auto& [button, zoom] : kZoomButtons) {
                 if (button == control)
@@ -493,30 +492,30 @@ LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ShowDrawn();
         return 0;
     case WM_SIZE:
-        if (!Controls.Built())
+        if (!controls_.Built())
             return 0;  // the first, before the controls are made
         Layout();
         // Maximising and restoring move every control at once; without a
         // full repaint the label and the Close button were left as blank
         // blocks.
-        RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return 0;
     case WM_DPICHANGED: {
         // Moved to a screen of another dpi: the font and every place scale
         // to it, in the size Windows suggests.
-        Controls.Layout(HIWORD(wParam));
+        controls_.Layout(HIWORD(wParam));
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         Layout();
-        RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return 0;
     }
     case WM_GETMINMAXINFO: {
-        const forms::TFormSpec& spec = forms::PreviewFormSpec();
-        RECT rect{0, 0, Scale(spec.MinClientWidth, Controls.Dpi()), Scale(spec.MinClientHeight, Controls.Dpi())};
-        AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE)));
+        const forms::FormSpec& spec = forms::PreviewFormSpec();
+        RECT rect{0, 0, Scale(spec.MinClientWidth, controls_.Dpi()), Scale(spec.MinClientHeight, controls_.Dpi())};
+        AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize = POINT{rect.right - rect.left, rect.bottom - rect.top};
         return 0;
@@ -524,7 +523,7 @@ LRESULT TPreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return DefWindowProcW(Window, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 }  // namespace texmend::win32

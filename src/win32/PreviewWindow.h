@@ -19,35 +19,35 @@
 
 namespace texmend::win32 {
 
-class TPreviewWindow {
+class PreviewWindow {
 public:
-    TPreviewWindow(forms::TPreviewForm& form, const std::string& radiusText, char decimalSeparator);
-    ~TPreviewWindow();
-    TPreviewWindow(const TPreviewWindow&) = delete;
-    TPreviewWindow& operator=(const TPreviewWindow&) = delete;
+    PreviewWindow(forms::TPreviewForm& form, const std::string& radiusText, char decimalSeparator);
+    ~PreviewWindow();
+    PreviewWindow(const PreviewWindow&) = delete;
+    PreviewWindow& operator=(const PreviewWindow&) = delete;
 
     // Creates the window and draws the first sheet, shows it with `owner`
     // disabled, and returns when it is closed.
     void ShowModal(HWND owner);
 
-    HWND Handle() const { return Window; }
-    HWND Control(forms::TPreviewControl control) const;
-    HWND RadiusEdit() const { return Control(forms::TPreviewControl::RadiusEdit); }
-    HWND MaterialList() const { return Control(forms::TPreviewControl::MaterialList); }
-    HWND KeepCheckBox() const { return Control(forms::TPreviewControl::KeepCheckBox); }
-    HWND Picture() const { return Control(forms::TPreviewControl::PictureBox); }
-    HWND MessageLabel() const { return Control(forms::TPreviewControl::MessageLabel); }
-    HWND CloseButton() const { return Control(forms::TPreviewControl::CloseButton); }
+    HWND Handle() const { return window_; }
+    HWND Control(forms::PreviewControl control) const;
+    HWND RadiusEdit() const { return Control(forms::PreviewControl::RadiusEdit); }
+    HWND MaterialList() const { return Control(forms::PreviewControl::MaterialList); }
+    HWND KeepCheckBox() const { return Control(forms::PreviewControl::KeepCheckBox); }
+    HWND Picture() const { return Control(forms::PreviewControl::PictureBox); }
+    HWND MessageLabel() const { return Control(forms::PreviewControl::MessageLabel); }
+    HWND CloseButton() const { return Control(forms::PreviewControl::CloseButton); }
     // What is shown: a sheet (nothing while the message is shown).
-    const RgbImage* Sheet() const { return HasSheet ? &Shown : nullptr; }
+    const RgbImage* Sheet() const { return hasSheet_ ? &shown_ : nullptr; }
     // The preview window open now, if any (for the tests and the screenshots).
-    static TPreviewWindow* Current();
+    static PreviewWindow* Current();
 
     // Asks for the sheet of the radius, materials and zoom shown now; the
     // one being drawn, if any, is abandoned.
     void Redraw();
     // True until the sheet of the last change is shown.
-    bool Drawing() const { return Drawer && Drawer->Drawing(); }
+    bool Drawing() const { return drawer_ && drawer_->Drawing(); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -61,26 +61,26 @@ private:
     void ShowKeepState();
     void MaterialsPicked();
     void KeepClicked();
-    void SetZoom(forms::TPreviewZoom zoom);
+    void SetZoom(forms::PreviewZoom zoom);
     // Shows the drawer's picture, if it has the newest one.
     void ShowDrawn();
     void UpdateScrollBars();
     void Scroll(int bar, WPARAM wParam);
     void ScrollTo(int x, int y);
 
-    forms::TPreviewForm& Form;
-    std::string FirstRadius;
-    char DecimalSeparator;
-    HWND Window = nullptr;
-    HWND Owner = nullptr;
-    TFormWindow Controls;
-    std::unique_ptr<forms::TPreviewDrawer> Drawer;
-    RgbImage Shown;
-    std::vector<uint8_t> ShownBits;  // Shown as the DIB painted
-    bool HasSheet = false;
-    int ShownScale = 1;  // the factor the shown sheet is drawn at
-    int ScrollX = 0, ScrollY = 0;
-    bool Showing = false;
+    forms::TPreviewForm& logic_;
+    std::string firstRadius_;
+    char decimalSeparator_;
+    HWND window_ = nullptr;
+    HWND owner_ = nullptr;
+    FormWindow controls_;
+    std::unique_ptr<forms::PreviewDrawer> drawer_;
+    RgbImage shown_;
+    std::vector<uint8_t> shownBits_;  // Shown as the DIB painted
+    bool hasSheet_ = false;
+    int shownScale_ = 1;  // the factor the shown sheet is drawn at
+    int scrollX_ = 0, scrollY_ = 0;
+    bool showing_ = false;
 };
 
 }  // namespace texmend::win32

@@ -26,33 +26,33 @@ std::optional<int> ReadInt(const std::string& key, const char* name)
 
 }  // namespace
 
-forms::TStoredOptions TRegistrySettingsStore::Load()
+forms::StoredOptions RegistrySettingsStore::Load()
 {
-    forms::TStoredOptions stored;
-    stored.BlurRadius = ReadUserString(Key, forms::kRadiusValue);
-    stored.SaveBackup = ReadFlag(Key, forms::kSaveBackupValue);
-    stored.UseSkipList = ReadFlag(Key, forms::kUseSkipListValue);
-    stored.PreviewZoom = ReadInt(Key, forms::kPreviewZoomValue);
-    stored.PreviewWidth = ReadInt(Key, forms::kPreviewWidthValue);
-    stored.PreviewHeight = ReadInt(Key, forms::kPreviewHeightValue);
+    forms::StoredOptions stored;
+    stored.BlurRadius = ReadUserString(key_, forms::kRadiusValue);
+    stored.SaveBackup = ReadFlag(key_, forms::kSaveBackupValue);
+    stored.UseSkipList = ReadFlag(key_, forms::kUseSkipListValue);
+    stored.PreviewZoom = ReadInt(key_, forms::kPreviewZoomValue);
+    stored.PreviewWidth = ReadInt(key_, forms::kPreviewWidthValue);
+    stored.PreviewHeight = ReadInt(key_, forms::kPreviewHeightValue);
     return stored;
 }
 
-void TRegistrySettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
+void RegistrySettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
 {
     const UserValue values[] = {
         {forms::kRadiusValue, blurRadius},
         {forms::kSaveBackupValue, std::uint32_t{saveBackup ? 1u : 0u}},
         {forms::kUseSkipListValue, std::uint32_t{useSkipList ? 1u : 0u}},
     };
-    WriteUserValues(Key, values);  // a refused write is ignored: see ISettingsStore::Save
+    WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
 }
 
 }  // namespace texmend::win32
 
 namespace texmend::win32 {
 
-void TRegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
+void RegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
 {
     const auto number = [](int value) { return static_cast<std::uint32_t>(value < 0 ? 0 : value); };
     const UserValue values[] = {
@@ -60,7 +60,7 @@ void TRegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
         {forms::kPreviewWidthValue, number(width)},
         {forms::kPreviewHeightValue, number(height)},
     };
-    WriteUserValues(Key, values);  // a refused write is ignored: see ISettingsStore::Save
+    WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
 }
 
 }  // namespace texmend::win32

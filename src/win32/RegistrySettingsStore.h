@@ -6,19 +6,19 @@
 
 namespace texmend::win32 {
 
-class TRegistrySettingsStore : public forms::ISettingsStore {
+class RegistrySettingsStore : public forms::ISettingsStore {
 public:
     // `key` below HKEY_CURRENT_USER; tests give their own.
-    explicit TRegistrySettingsStore(std::string key = forms::kSettingsKey) : Key(std::move(key)) {}
+    explicit RegistrySettingsStore(std::string key = forms::kSettingsKey) : key_(std::move(key)) {}
 
-    forms::TStoredOptions Load() override;
+    forms::StoredOptions Load() override;
     // A key that cannot be created or written is passed over in silence, as
     // ISettingsStore::Save says.
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
     void SavePreview(int zoomFactor, int width, int height) override;
 
 private:
-    std::string Key;
+    std::string key_;
 };
 
 }  // namespace texmend::win32

@@ -37,7 +37,7 @@ HICON LoadPicture(int id, int size96, UINT dpi);
 // drawn as underlines.
 SIZE TextExtent(HWND window, HFONT font, const std::wstring& text);
 
-// A control's place in its form's table (TFormWindow): the forms' control
+// A control's place in its form's table (FormWindow): the forms' control
 // enumerations count the table's rows from 0.
 template <typename Control>
 constexpr std::size_t Index(Control control)

@@ -12,8 +12,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 
-    texmend::win32::TRegistrySettingsStore settings;
-    texmend::win32::TMainWindow window(settings, texmend::forms::TMainFormServices::Platform());
+    texmend::win32::RegistrySettingsStore settings;
+    texmend::win32::MainWindow window(settings, texmend::forms::MainFormServices::Platform());
     window.Create();
     window.Show(showCommand);
     return texmend::win32::RunMessageLoop();

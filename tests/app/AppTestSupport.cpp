@@ -128,7 +128,7 @@ GameFolder::GameFolder(bool withSkipList) : formstest::GameFolder(withSkipList)
     settings->sync();
 }
 
-QString Caption(const texmend::app::TMainWindow& form)
+QString Caption(const texmend::app::MainWindow& form)
 {
     return form.ProgressLabel->text();
 }

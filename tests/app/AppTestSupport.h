@@ -95,7 +95,7 @@ public:
 };
 
 // The progress caption the window shows.
-QString Caption(const texmend::app::TMainWindow& form);
+QString Caption(const texmend::app::MainWindow& form);
 
 // Calls `action` from the event processing of a run: whenever events are
 // processed while it lives, until `action` returns true.

@@ -29,9 +29,10 @@ struct Step {
 // per change of caption.
 class ProgressRecorder {
 public:
-    explicit ProgressRecorder(const TMainWindow& form)
+    explicit ProgressRecorder(const MainWindow& form)
         : during_([this, &form] {
-              const Step step{Caption(form), form.ProgressBar->value(), form.ProgressBar->maximum(), form.Form.FBusy};
+              const Step step{Caption(form), form.ProgressBar->value(), form.ProgressBar->maximum(),
+                              form.Logic().FBusy};
               if (steps.empty() || steps.back().caption != step.caption)
                   steps.push_back(step);
               return false;
@@ -70,7 +71,7 @@ private slots:
         const auto mots = folder.WriteMots(4);
         const int jkCount = EntryCount(folder.JKPath());
         const int motsCount = EntryCount(folder.MotsPath());
-        TMainWindow form(folder.Services(true, true));
+        MainWindow form(folder.Services(true, true));
         form.show();
 
         BoxAnswerer answers;
@@ -79,11 +80,11 @@ private slots:
 
         QVERIFY(answers.Seen().empty());
         QCOMPARE(Caption(form), QStringLiteral("Finished converting 10 MAT textures"));
-        QCOMPARE(form.Form.FMatCount, 10);
+        QCOMPARE(form.Logic().FMatCount, 10);
         QVERIFY(form.ProgressLabel->width() >= form.ProgressLabel->sizeHint().width());
         QCOMPARE(form.ProgressBar->value(), 0);
         QCOMPARE(form.ProgressBar->maximum(), motsCount);
-        QVERIFY(!form.Form.FBusy);
+        QVERIFY(!form.Logic().FBusy);
 
         std::vector<Step> expected;
         for (int i = 1; i <= jkCount; ++i)
@@ -115,7 +116,7 @@ private slots:
         GameFolder folder;
         const auto jk = folder.WriteJK();
         const auto mots = folder.WriteMots();
-        TMainWindow form(folder.Services(true, true));
+        MainWindow form(folder.Services(true, true));
         form.show();
         ProgressRecorder progress(form);
         DuringRun cancel([&] {
@@ -128,8 +129,8 @@ private slots:
 
         QCOMPARE(Caption(form), QStringLiteral("Conversion canceled"));
         QCOMPARE(form.ProgressBar->value(), 0);
-        QVERIFY(!form.Form.FBusy);
-        QVERIFY(form.Form.FCancelRequested);
+        QVERIFY(!form.Logic().FBusy);
+        QVERIFY(form.Logic().FCancelRequested);
         QCOMPARE(ReadBytes(folder.JKPath()), jk);
         QCOMPARE(ReadBytes(folder.MotsPath()), mots);
         QVERIFY(!Exists(folder.JKPath() + ".tmp"));
@@ -137,7 +138,7 @@ private slots:
         QVERIFY(!progress.Saw(ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
 
         form.GOButton->click();
-        QVERIFY(!form.Form.FCancelRequested);
+        QVERIFY(!form.Logic().FCancelRequested);
         QCOMPARE(Caption(form), QStringLiteral("Finished converting 10 MAT textures"));
     }
 
@@ -162,7 +163,7 @@ private slots:
         const auto jk = folder.WriteJK();
         const std::vector<uint8_t> oldBackup = {'o', 'l', 'd'};
         WriteBytes(folder.JKPath() + ".bak", oldBackup);
-        TMainWindow form(folder.Services(true, false));
+        MainWindow form(folder.Services(true, false));
         form.show();
 
         BoxAnswerer answers({Answer(answer)});
@@ -187,7 +188,7 @@ private slots:
             QCOMPARE(Caption(form), QStringLiteral("Press GO to start conversion"));
         }
         QVERIFY(!Exists(folder.JKPath() + ".tmp"));
-        QVERIFY(!form.Form.FBusy);
+        QVERIFY(!form.Logic().FBusy);
     }
 
     // A run that fails shows the error's text, ends the GO click (no second
@@ -199,7 +200,7 @@ private slots:
         broken.resize(broken.size() - 40);  // the last entry's data runs past the end
         WriteBytes(folder.JKPath(), broken);
         const auto mots = folder.WriteMots();
-        TMainWindow form(folder.Services(true, true));
+        MainWindow form(folder.Services(true, true));
         BoxAnswerer answers({Answer::Ok});
         form.GOButton->click();
 
@@ -209,7 +210,7 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY2(box.text.contains(QString::fromStdString(folder.JKPath())), qPrintable(box.text));
-        QVERIFY(!form.Form.FBusy);
+        QVERIFY(!form.Logic().FBusy);
         QCOMPARE(ReadBytes(folder.JKPath()), broken);
         QCOMPARE(ReadBytes(folder.MotsPath()), mots);
         QVERIFY(!Exists(folder.JKPath() + ".tmp"));
@@ -227,7 +228,7 @@ private slots:
         GameFolder folder;
         const auto jk = folder.WriteJK();
         const auto mots = folder.WriteMots();
-        TMainWindow form(folder.Services(true, true));
+        MainWindow form(folder.Services(true, true));
         form.show();
         form.BlurBox->setText(QStringLiteral("2"));
         ProgressRecorder progress(form);
@@ -242,7 +243,7 @@ private slots:
 
         QVERIFY(!closedAtOnce);  // not while the run was still going
         QVERIFY(!form.isVisible());
-        QVERIFY(!form.Form.FBusy);
+        QVERIFY(!form.Logic().FBusy);
         QCOMPARE(Caption(form), QStringLiteral("Conversion canceled"));
         QCOMPARE(ReadBytes(folder.JKPath()), jk);
         QCOMPARE(ReadBytes(folder.MotsPath()), mots);

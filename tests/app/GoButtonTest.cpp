@@ -20,7 +20,7 @@ private slots:
     {
         GameFolder folder;
         const auto jk = folder.WriteJK();
-        TMainWindow form(folder.Services(true, false));
+        MainWindow form(folder.Services(true, false));
         form.show();
         form.BlurBox->setText(QStringLiteral("0"));
         form.GOButton->setFocus();
@@ -44,7 +44,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         GameFolder folder;
         folder.WriteJK(2);
-        TMainWindow form(folder.Services(true, false));
+        MainWindow form(folder.Services(true, false));
         form.BackupCheckBox->setChecked(false);
 
         form.BlurBox->setText(QStringLiteral("1.5"));

@@ -39,9 +39,9 @@ private slots:
     // centred on the window whatever the stand-in font's widths.
     void labels()
     {
-        THelpWindow form;
-        for (const forms::TControlSpec& spec : forms::HelpFormControls()) {
-            if (spec.Kind != forms::TControlKind::Label && spec.Kind != forms::TControlKind::LinkLabel)
+        HelpWindow form;
+        for (const forms::ControlSpec& spec : forms::HelpFormControls()) {
+            if (spec.Kind != forms::ControlKind::Label && spec.Kind != forms::ControlKind::LinkLabel)
                 continue;
             const QByteArray name(spec.Name);
             auto* label = form.findChild<QLabel*>(QString::fromLatin1(spec.Name));
@@ -55,7 +55,7 @@ private slots:
             QCOMPARE(label->font().pixelSize(), spec.FontPixels);
             QCOMPARE(label->font().family(), QStringLiteral("MS Sans Serif"));
             QVERIFY(!label->font().underline());
-            const bool link = spec.Kind == forms::TControlKind::LinkLabel;
+            const bool link = spec.Kind == forms::ControlKind::LinkLabel;
             QCOMPARE(label->palette().color(QPalette::WindowText) == QColor(Qt::blue), link);
             QCOMPARE(label->cursor().shape(), link ? Qt::PointingHandCursor : Qt::ArrowCursor);
             QCOMPARE(label->toolTip(), QString::fromUtf8(spec.ToolTip));
@@ -67,7 +67,7 @@ private slots:
 
     void window()
     {
-        THelpWindow form;
+        HelpWindow form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Help"));
         QCOMPARE(form.size(), QSize(262, 353));
         QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(!form.windowIcon().isNull());
         // Not the main window's picture.
         GameFolder folder;
-        TMainWindow main(folder.Services(false, false));
+        MainWindow main(folder.Services(false, false));
         QVERIFY(form.windowIcon().pixmap(32).toImage() != main.windowIcon().pixmap(32).toImage());
 
         QCOMPARE(form.ListBox1->geometry(), QRect(5, 185, 251, 125));
@@ -91,7 +91,7 @@ private slots:
     // under the scroll bar; the last line is fully visible at the end.
     void helpLines()
     {
-        THelpWindow form;
+        HelpWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.ListBox1->count(), forms::kHelpLineCount);
@@ -123,9 +123,8 @@ private slots:
     void showingAndClosing()
     {
         GameFolder folder;
-        TMainWindow main(folder.Services(false, false));
-        THelpWindow help;
-        main.SetHelpWindow(&help);
+        MainWindow main(folder.Services(false, false));
+        HelpWindow& help = main.Help();
         main.show();
 
         bool checked = false;
@@ -151,11 +150,11 @@ private slots:
             secondPlace = help.geometry();
             QTest::keyClick(help.ListBox1, Qt::Key_Return);
         });
-        main.Form.HelpButtonClick();
+        main.Logic().HelpButtonClick();
         QVERIFY(!help.isVisible());
         QCOMPARE(secondPlace, firstPlace);
         QTimer::singleShot(0, &help, [&] { help.close(); });
-        main.Form.HelpButtonClick();
+        main.Logic().HelpButtonClick();
         QVERIFY(!help.isVisible());
     }
 
@@ -165,7 +164,7 @@ private slots:
         const QString scheme = QUrl(QStringLiteral(TEXMEND_WEBSITE)).scheme();
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-        THelpWindow form;
+        HelpWindow form;
         QTest::mouseClick(form.WebsiteLabel, Qt::LeftButton);
         QTest::mouseClick(form.EmailLabel, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(scheme);

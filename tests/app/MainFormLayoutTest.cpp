@@ -20,30 +20,30 @@
 using namespace texmend;
 using namespace texmend::app;
 using namespace texmend::apptest;
-using forms::TControlKind;
+using forms::ControlKind;
 
 namespace {
 
-const char* QtClass(TControlKind kind)
+const char* QtClass(ControlKind kind)
 {
     switch (kind) {
-    case TControlKind::Button:
+    case ControlKind::Button:
         return "QPushButton";
-    case TControlKind::CheckBox:
+    case ControlKind::CheckBox:
         return "QCheckBox";
-    case TControlKind::GroupBox:
+    case ControlKind::GroupBox:
         return "QGroupBox";
-    case TControlKind::Edit:
+    case ControlKind::Edit:
         return "QLineEdit";
-    case TControlKind::Label:
+    case ControlKind::Label:
         return "QLabel";
-    case TControlKind::LinkLabel:
-        return "texmend::app::TLinkLabel";
-    case TControlKind::ProgressBar:
+    case ControlKind::LinkLabel:
+        return "texmend::app::LinkLabel";
+    case ControlKind::ProgressBar:
         return "QProgressBar";
-    case TControlKind::ListBox:
+    case ControlKind::ListBox:
         return "QListWidget";
-    case TControlKind::PictureBox:
+    case ControlKind::PictureBox:
         return "QScrollArea";
     }
     return "";
@@ -58,9 +58,9 @@ private slots:
     void controls()
     {
         GameFolder folder;
-        TMainWindow form(folder.Services(false, false));
+        MainWindow form(folder.Services(false, false));
         const auto table = forms::MainFormControls();
-        for (const forms::TControlSpec& spec : table) {
+        for (const forms::ControlSpec& spec : table) {
             const QByteArray name(spec.Name);
             auto* control = form.findChild<QWidget*>(QString::fromLatin1(spec.Name));
             QVERIFY2(control != nullptr, name);
@@ -115,7 +115,7 @@ private slots:
     void window()
     {
         GameFolder folder;
-        TMainWindow form(folder.Services(false, false));
+        MainWindow form(folder.Services(false, false));
         QCOMPARE(form.windowTitle(), QStringLiteral("Texmend"));
         QCOMPARE(form.size(), QSize(343, 181));
         QCOMPARE(form.minimumSize(), QSize(343, 181));
@@ -138,7 +138,7 @@ private slots:
     void gameToolTips()
     {
         GameFolder folder;
-        TMainWindow form(folder.Services(true, false));
+        MainWindow form(folder.Services(true, false));
         QCOMPARE(form.JKCheckBox->toolTip().toStdString(), folder.JKPath());
         QVERIFY(form.MOTSCheckBox->toolTip().isEmpty());
     }
@@ -146,7 +146,7 @@ private slots:
     void buttonPictures()
     {
         GameFolder folder;
-        TMainWindow form(folder.Services(false, false));
+        MainWindow form(folder.Services(false, false));
         QCOMPARE(form.HelpButton->iconSize(), QSize(15, 15));
         QVERIFY(form.HelpButton->icon().availableSizes().contains(QSize(15, 15)));
         // Our own 256-colour picture.
@@ -172,7 +172,7 @@ private slots:
     void tabOrder()
     {
         GameFolder folder;
-        TMainWindow form(folder.Services(true, true));
+        MainWindow form(folder.Services(true, true));
         // The radius's link opens the preview from the keyboard.
         const QList<QWidget*> expected = {form.GOButton,   form.CancelButton, form.JKCheckBox,     form.MOTSCheckBox,
                                           form.BlurBox,    form.Label1,       form.BackupCheckBox, form.SkipCheckBox,
@@ -194,7 +194,7 @@ private slots:
     {
         GameFolder folder;
         folder.FreeSpace = 0;
-        TMainWindow form(folder.Services(false, false));
+        MainWindow form(folder.Services(false, false));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -205,9 +205,9 @@ private slots:
         QCOMPARE(answers.Seen().front().icon, QMessageBox::Warning);
         QCOMPARE(answers.Seen().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-        QVERIFY(!form.Form.FCancelRequested);
+        QVERIFY(!form.Logic().FCancelRequested);
         QTest::keyClick(form.BlurBox, Qt::Key_Escape);
-        QVERIFY(form.Form.FCancelRequested);
+        QVERIFY(form.Logic().FCancelRequested);
         QVERIFY(form.isVisible());
         QCOMPARE(answers.Seen().size(), size_t(1));
     }

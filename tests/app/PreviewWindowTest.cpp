@@ -37,15 +37,15 @@ QImage ToImage(const RgbImage& sheet)
 
 // The sheet the forms logic makes of the container's default choice at the
 // zoom and room of `window`.
-QImage ExpectedSheet(const TPreviewWindow& window, const std::string& container, const char* radius)
+QImage ExpectedSheet(const PreviewWindow& window, const std::string& container, const char* radius)
 {
     forms::TPreviewForm preview(container, TGame::JediKnight);
     const QSize room = window.PictureArea->viewport()->size();
-    const forms::TPreviewPicture picture = preview.Render(radius, '.', room.width(), room.height());
+    const forms::PreviewSheet picture = preview.Render(radius, '.', room.width(), room.height());
     return picture.Sheet ? ToImage(*picture.Sheet) : QImage();
 }
 
-QImage Shown(const TPreviewWindow& window)
+QImage Shown(const PreviewWindow& window)
 {
     const QPixmap pixmap = window.Picture->pixmap();
     return pixmap.isNull() ? QImage() : pixmap.toImage().convertToFormat(QImage::Format_RGB888);
@@ -53,12 +53,12 @@ QImage Shown(const TPreviewWindow& window)
 
 // Clicks the radius's label and runs `body` in the preview window it opens,
 // then closes that window; returns once it is closed.
-void WithPreview(TMainWindow& main, const std::function<void(TPreviewWindow&)>& body,
+void WithPreview(MainWindow& main, const std::function<void(PreviewWindow&)>& body,
                  const std::function<void()>& open = {})
 {
     bool ran = false;
     QTimer::singleShot(0, &main, [&] {
-        auto* preview = qobject_cast<TPreviewWindow*>(QApplication::activeModalWidget());
+        auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
         if (preview == nullptr)
             return;
         ran = true;
@@ -85,10 +85,10 @@ private slots:
     {
         GameFolder folder;
         folder.WriteJK();
-        TMainWindow main(folder.Services(true, false));
+        MainWindow main(folder.Services(true, false));
         main.show();
         main.BlurBox->setText(QStringLiteral("2"));
-        const forms::TControlSpec& spec = forms::Spec(forms::TMainControl::Label1);
+        const forms::ControlSpec& spec = forms::Spec(forms::MainControl::Label1);
         QCOMPARE(main.Label1->pos().x(), spec.Left);
         QCOMPARE(main.Label1->size().height(), spec.Height);
         QCOMPARE(main.Label1->palette().color(QPalette::WindowText), QColor(Qt::blue));
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(main.Label1->toolTip(), QString::fromLatin1(forms::kPreviewToolTip));
         QCOMPARE(main.Label1->text(), QStringLiteral("Gaussian Blur Radius"));
 
-        WithPreview(main, [&](TPreviewWindow& preview) {
+        WithPreview(main, [&](PreviewWindow& preview) {
             QVERIFY(preview.isModal());
             QCOMPARE(preview.RadiusEdit->text(), QStringLiteral("2"));
             QCOMPARE(preview.focusWidget(), static_cast<QWidget*>(preview.RadiusEdit));
@@ -119,9 +119,9 @@ private slots:
     {
         GameFolder folder;
         folder.WriteJK();
-        TMainWindow main(folder.Services(true, false));
+        MainWindow main(folder.Services(true, false));
         main.show();
-        WithPreview(main, [&](TPreviewWindow& preview) {
+        WithPreview(main, [&](PreviewWindow& preview) {
             const QImage atThree = ExpectedSheet(preview, folder.JKPath(), "3");
             const QImage atHalf = ExpectedSheet(preview, folder.JKPath(), "0.5");
             QVERIFY(atThree != atHalf);
@@ -150,9 +150,9 @@ private slots:
     {
         GameFolder folder;
         folder.WriteJK();
-        TMainWindow main(folder.Services(true, false));
+        MainWindow main(folder.Services(true, false));
         main.show();
-        WithPreview(main, [&](TPreviewWindow& preview) {
+        WithPreview(main, [&](PreviewWindow& preview) {
             preview.MaterialList->clearSelection();
             QTRY_COMPARE_WITH_TIMEOUT(preview.MessageLabel->text(), QString::fromLatin1(forms::kPreviewNothingPicked),
                                       2000);
@@ -172,18 +172,18 @@ private slots:
     {
         GameFolder folder;
         folder.WriteJK(12);
-        TMainWindow main(folder.Services(true, false));
+        MainWindow main(folder.Services(true, false));
         main.show();
         forms::TPreviewForm all(folder.JKPath(), TGame::JediKnight);
         std::vector<std::size_t> every(all.Materials().size());
         for (std::size_t i = 0; i < every.size(); ++i)
             every[i] = i;
         all.Pick(every);
-        all.SetZoom(forms::TPreviewZoom::X1);
-        const forms::TPreviewPicture last = all.Render("7", '.');
+        all.SetZoom(forms::PreviewZoom::X1);
+        const forms::PreviewSheet last = all.Render("7", '.');
         QVERIFY(last.Sheet.has_value());
-        WithPreview(main, [&](TPreviewWindow& preview) {
-            preview.ChooseZoom(forms::TPreviewZoom::X1);
+        WithPreview(main, [&](PreviewWindow& preview) {
+            preview.ChooseZoom(forms::PreviewZoom::X1);
             preview.MaterialList->selectAll();
             for (const char* radius : {"30", "3", "12", "7"}) {
                 preview.RadiusEdit->setText(QString::fromLatin1(radius));
@@ -200,13 +200,13 @@ private slots:
     {
         GameFolder folder;
         const std::vector<uint8_t> before = folder.WriteJK();
-        TMainWindow main(folder.Services(true, false));
+        MainWindow main(folder.Services(true, false));
         main.show();
         main.Label1->setFocus();
         bool closedByEsc = false;
         WithPreview(
             main,
-            [&](TPreviewWindow& preview) {
+            [&](PreviewWindow& preview) {
                 QTest::keyClick(preview.RadiusEdit, Qt::Key_Escape);
                 closedByEsc = !preview.isVisible();
             },
@@ -224,25 +224,25 @@ private slots:
         GameFolder folder;
         folder.WriteJK(6);
         const std::vector<std::string> names = formstest::MaterialNames(6);
-        TMainWindow main(folder.Services(true, false));
+        MainWindow main(folder.Services(true, false));
         main.show();
-        WithPreview(main, [&](TPreviewWindow& preview) {
-            preview.ChooseZoom(forms::TPreviewZoom::X4);
+        WithPreview(main, [&](PreviewWindow& preview) {
+            preview.ChooseZoom(forms::PreviewZoom::X4);
             preview.MaterialList->clearSelection();
             preview.MaterialList->item(1)->setSelected(true);
             QVERIFY(preview.KeepCheckBox->isEnabled());
             QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Unchecked);
             QTest::mouseClick(preview.KeepCheckBox, Qt::LeftButton, {}, QPoint(4, preview.KeepCheckBox->height() / 2));
             QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Checked);
-            QCOMPARE(TSkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[1]});
+            QCOMPARE(SkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[1]});
             QVERIFY(preview.MaterialList->item(1)->text().startsWith(QString::fromLatin1(forms::kKeptMark)));
 
             // The sheet: the kept texture unchanged, at 4x.
-            forms::TPreviewSkipList list;
-            list.List = TSkipList::FromFile(folder.SkipListPath());
+            forms::PreviewSkipList list;
+            list.List = SkipList::FromFile(folder.SkipListPath());
             forms::TPreviewForm expected(folder.JKPath(), TGame::JediKnight, list);
             expected.Pick({1});
-            expected.SetZoom(forms::TPreviewZoom::X4);
+            expected.SetZoom(forms::PreviewZoom::X4);
             QTRY_COMPARE_WITH_TIMEOUT(
                 Shown(preview), ToImage(*expected.Render(preview.RadiusEdit->text().toStdString(), '.').Sheet), 5000);
 
@@ -250,7 +250,7 @@ private slots:
             QCOMPARE(preview.KeepCheckBox->checkState(), Qt::PartiallyChecked);
             QTest::mouseClick(preview.KeepCheckBox, Qt::LeftButton, {}, QPoint(4, preview.KeepCheckBox->height() / 2));
             QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Checked);
-            QCOMPARE(TSkipList::FromFile(folder.SkipListPath()).Lines, (std::vector<std::string>{names[1], names[3]}));
+            QCOMPARE(SkipList::FromFile(folder.SkipListPath()).Lines, (std::vector<std::string>{names[1], names[3]}));
             preview.MaterialList->clearSelection();
             preview.MaterialList->item(3)->setSelected(true);
             QTest::mouseClick(preview.KeepCheckBox, Qt::LeftButton, {}, QPoint(4, preview.KeepCheckBox->height() / 2));
@@ -259,8 +259,8 @@ private slots:
             preview.MaterialList->clearSelection();
             QVERIFY(!preview.KeepCheckBox->isEnabled());
         });
-        QVERIFY(main.Form.FSkipList.InSkipList(names[1]));
-        QVERIFY(!main.Form.FSkipList.InSkipList(names[3]));
+        QVERIFY(main.Logic().FSkipList.InSkipList(names[1]));
+        QVERIFY(!main.Logic().FSkipList.InSkipList(names[3]));
     }
 
     // The zoom buttons draw at their factor, the one in use pressed in;
@@ -270,37 +270,37 @@ private slots:
     {
         GameFolder folder;
         folder.WriteJK(6);
-        TMainWindow main(folder.Services(true, false));
+        MainWindow main(folder.Services(true, false));
         main.show();
-        const auto sheetAt = [&](forms::TPreviewZoom zoom, QSize room) {
+        const auto sheetAt = [&](forms::PreviewZoom zoom, QSize room) {
             forms::TPreviewForm form(folder.JKPath(), TGame::JediKnight);
             form.SetZoom(zoom);
             return ToImage(*form.Render("1", '.', room.width(), room.height()).Sheet);
         };
-        WithPreview(main, [&](TPreviewWindow& preview) {
+        WithPreview(main, [&](PreviewWindow& preview) {
             preview.RadiusEdit->setText(QStringLiteral("1"));
             QTest::mouseClick(preview.ZoomButtons[3], Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::TPreviewZoom::X4, {}), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::PreviewZoom::X4, {}), 5000);
             for (std::size_t i = 0; i < preview.ZoomButtons.size(); ++i)
                 QCOMPARE(preview.ZoomButtons[i]->isChecked(), i == 3);
 
             QWheelEvent down(QPointF(5, 5), preview.PictureArea->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
                              QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(preview.PictureArea->viewport(), &down);
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::TPreviewZoom::X2, {}), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::PreviewZoom::X2, {}), 5000);
             QVERIFY(preview.ZoomButtons[2]->isChecked());
 
             QTest::mouseClick(preview.ZoomButtons[0], Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(Shown(preview),
-                                      sheetAt(forms::TPreviewZoom::Fit, preview.PictureArea->viewport()->size()), 5000);
+                                      sheetAt(forms::PreviewZoom::Fit, preview.PictureArea->viewport()->size()), 5000);
             QTest::mouseClick(preview.ZoomButtons[4], Qt::LeftButton);
             preview.resize(900, 640);
         });
-        WithPreview(main, [&](TPreviewWindow& preview) {
+        WithPreview(main, [&](PreviewWindow& preview) {
             QVERIFY(preview.ZoomButtons[4]->isChecked());
             QCOMPARE(preview.size(), QSize(900, 640));
             // Larger than the room: it scrolls.
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::TPreviewZoom::X8, {}), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::PreviewZoom::X8, {}), 5000);
         });
     }
 };

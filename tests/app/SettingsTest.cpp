@@ -43,14 +43,14 @@ private slots:
         GameFolder folder;
         const QString radius = QStringLiteral("2,5 \u00e9");
         {
-            TMainWindow form(folder.Services(false, false));
+            MainWindow form(folder.Services(false, false));
             form.BlurBox->setText(radius);
             form.BackupCheckBox->setChecked(false);
             form.SkipCheckBox->setChecked(true);
             // As the preview window left them.
-            form.Form.FPreviewZoom = forms::TPreviewZoom::X4;
-            form.Form.FPreviewWidth = 810;
-            form.Form.FPreviewHeight = 610;
+            form.Logic().previewZoom = forms::PreviewZoom::X4;
+            form.Logic().previewWidth = 810;
+            form.Logic().previewHeight = 610;
             form.show();
             QVERIFY(form.close());
         }
@@ -60,13 +60,13 @@ private slots:
         QCOMPARE(settings->value(QStringLiteral("PreviewZoom")).toInt(), 4);
 
         BoxAnswerer answers;
-        TMainWindow again(folder.Services(false, false));
+        MainWindow again(folder.Services(false, false));
         QCOMPARE(again.BlurBox->text(), radius);
         QVERIFY(!again.BackupCheckBox->isChecked());
         QVERIFY(again.SkipCheckBox->isChecked());
-        QCOMPARE(again.Form.FPreviewZoom, forms::TPreviewZoom::X4);
-        QCOMPARE(again.Form.FPreviewWidth, 810);
-        QCOMPARE(again.Form.FPreviewHeight, 610);
+        QCOMPARE(again.Logic().previewZoom, forms::PreviewZoom::X4);
+        QCOMPARE(again.Logic().previewWidth, 810);
+        QCOMPARE(again.Logic().previewHeight, 610);
         QVERIFY(answers.Seen().empty());
     }
 
@@ -75,7 +75,7 @@ private slots:
         GameFolder folder;
         Store(QStringLiteral("SaveBackup"), 2);
         Store(QStringLiteral("UseSkipList"), -7);
-        TMainWindow form(folder.Services(false, false));
+        MainWindow form(folder.Services(false, false));
         QVERIFY(form.BackupCheckBox->isChecked());
         QVERIFY(form.SkipCheckBox->isChecked());
         form.show();
@@ -89,11 +89,11 @@ private slots:
     void valueOfTheWrongTypeIsIgnored()
     {
         GameFolder folder;
-        TQtSettingsStore store;
+        QtSettingsStore store;
         Store(QStringLiteral("GaussianBlurRadius"), QStringList{QStringLiteral("1"), QStringLiteral("5")});
         Store(QStringLiteral("SaveBackup"), QStringLiteral("no"));
         Store(QStringLiteral("UseSkipList"), 0);  // a good value beside them still counts
-        forms::TStoredOptions read = store.Load();
+        forms::StoredOptions read = store.Load();
         QVERIFY(!read.BlurRadius);
         QVERIFY(!read.SaveBackup);
         QCOMPARE(read.UseSkipList, std::optional<bool>(false));

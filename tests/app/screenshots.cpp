@@ -98,12 +98,12 @@ private:
     int count_ = 0;
 };
 
-void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& folder)
+void StartTour(MainWindow& mainForm, HelpWindow& helpForm, const QString& folder)
 {
     QDir().mkpath(folder);
     const QDir dir(folder);
-    TMainWindow* form = &mainForm;
-    THelpWindow* help = &helpForm;
+    MainWindow* form = &mainForm;
+    HelpWindow* help = &helpForm;
 
     QTimer::singleShot(kSettleMs, form, [form, help, dir] {
         SaveWindow(form, dir.filePath(QStringLiteral("main.png")));
@@ -119,23 +119,23 @@ void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& fold
                 SaveWindow(help, dir.filePath(QString::fromLatin1(name)));
                 help->close();
             });
-            form->Form.HelpButtonClick();
+            form->Logic().HelpButtonClick();
         }
 
         auto* watcher = new BoxWatcher(dir, form);
         // The preview, opened from the radius's label; modal too. A container
         // that cannot be read brings up a box instead, which the watcher takes.
         QTimer::singleShot(kSettleMs, form, [dir] {
-            if (auto* preview = qobject_cast<TPreviewWindow*>(QApplication::activeModalWidget())) {
+            if (auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget())) {
                 SaveWindow(preview, dir.filePath(QStringLiteral("preview.png")));
                 preview->close();
             }
         });
-        form->Form.Label1Click();
+        form->Logic().Label1Click();
         // Again with three textures of different sizes picked, two of them
         // kept as they are, at 4x: preview-kept.png.
         QTimer::singleShot(kSettleMs, form, [dir] {
-            auto* preview = qobject_cast<TPreviewWindow*>(QApplication::activeModalWidget());
+            auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
             if (preview == nullptr)
                 return;
             preview->MaterialList->clearSelection();
@@ -157,7 +157,7 @@ void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& fold
             preview->MaterialList->clearSelection();
             for (int row : rows)
                 preview->MaterialList->item(row)->setSelected(true);
-            preview->ChooseZoom(forms::TPreviewZoom::X4);
+            preview->ChooseZoom(forms::PreviewZoom::X4);
             for (int waited = 0; preview->Drawing() && waited < 10000; waited += 10) {
                 QCoreApplication::processEvents();
                 QThread::msleep(10);
@@ -166,16 +166,16 @@ void StartTour(TMainWindow& mainForm, THelpWindow& helpForm, const QString& fold
             SaveWindow(preview, dir.filePath(QStringLiteral("preview-kept.png")));
             preview->close();
         });
-        form->Form.Label1Click();
+        form->Logic().Label1Click();
         if (form->JKCheckBox->isChecked() || form->MOTSCheckBox->isChecked())
-            form->Form.RestoreButtonClick();
+            form->Logic().RestoreButtonClick();
         else
-            form->Form.GOButtonClick();
-        if (!form->Form.FJKPath.empty()) {
-            QFile::remove(QString::fromStdString(form->Form.FJKPath + ".bak"));
+            form->Logic().GOButtonClick();
+        if (!form->Logic().FJKPath.empty()) {
+            QFile::remove(QString::fromStdString(form->Logic().FJKPath + ".bak"));
             form->JKCheckBox->setChecked(true);
             form->MOTSCheckBox->setChecked(false);
-            form->Form.GOButtonClick();
+            form->Logic().GOButtonClick();
             SaveWindow(form, dir.filePath(QStringLiteral("main-after-run.png")));
         }
         delete watcher;

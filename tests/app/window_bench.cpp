@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Texmend Bench"));
-    forms::TMainFormServices services = forms::TMainFormServices::Platform();
+    forms::MainFormServices services = forms::MainFormServices::Platform();
     const std::string path = container.string();
     services.ReadGamePath = [path](const GameKey& game) {
         return game.key == kJediKnightKey.key ? path : std::string();
@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
     const std::string working = folder.string();
     services.WorkingFolder = [working] { return working; };
     fs::copy_file(source, container, fs::copy_options::overwrite_existing);
-    app::TMainWindow form(services);
+    app::MainWindow form(services);
     form.show();
     form.BackupCheckBox->setChecked(false);
     form.SkipCheckBox->setChecked(false);
@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
     fs::copy_file(source, container, fs::copy_options::overwrite_existing);
     int failures = 0;
     QTimer::singleShot(0, &form, [&] {
-        auto* preview = qobject_cast<app::TPreviewWindow*>(QApplication::activeModalWidget());
+        auto* preview = qobject_cast<app::PreviewWindow*>(QApplication::activeModalWidget());
         if (preview == nullptr) {
             std::fprintf(stderr, "app-bench: no preview window\n");
             ++failures;
@@ -137,7 +137,7 @@ int main(int argc, char* argv[])
             1000 * *std::max_element(answered.begin(), answered.end()), answered.size(), Median(drawn));
         preview->close();
     });
-    form.Form.Label1Click();
+    form.Logic().Label1Click();
     form.close();
     return failures == 0 ? 0 : 1;
 }

@@ -125,9 +125,9 @@ constexpr int32_t kJediKnightMatCount = int32_t(std::size(kJediKnightMats)) + 2;
 struct RunFixture {
     ScratchFolder folder;
     std::string container = folder.File("Res2.gob");
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     int32_t matCount = 0;
-    TSkipList skipList;
+    SkipList skipList;
     ScriptedHost host;
 
     RunOutcome Run(TGame game = TGame::JediKnight)
@@ -285,7 +285,7 @@ TEST(ContainerRun, SkipListedMaterialsPassThroughAndStillCount)
         b.Add("mat\\01door.mat", wall);
         AddColormaps(b, TGame::JediKnight);
         b.WriteFile(f.container);
-        f.skipList = TSkipList::FromText("MAT\\01WALL.MAT\nmat\\01door.mat \n");
+        f.skipList = SkipList::FromText("MAT\\01WALL.MAT\nmat\\01door.mat \n");
         f.host.useSkipList = use;
 
         ASSERT_EQ(f.Run(), RunOutcome::Finished);
@@ -323,7 +323,7 @@ TEST(ContainerRun, SwitchingTheSkipListDuringTheRunCountsFromTheNextMaterial)
         }
         b.WriteFile(f.container);
         const std::vector<uint8_t> original = ReadBytes(f.container);
-        f.skipList = TSkipList::FromText(list);
+        f.skipList = SkipList::FromText(list);
         f.host.useSkipList = first;
         const int32_t switchAt = int32_t(firstMat + 4);
         f.host.onEntry = [&](int32_t i) {

@@ -53,9 +53,9 @@ ContainerBuilder Original(const std::vector<uint8_t>& wall = EightBit(16, 16))
 
 struct RunSetup {
     std::string container;
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     int32_t matCount = 0;
-    TSkipList skipList;
+    SkipList skipList;
     ScriptedHost host;
 
     explicit RunSetup(std::string path, float radius = 1.0f) : container(std::move(path)) { host.radius = radius; }
@@ -69,7 +69,7 @@ std::vector<uint8_t> ConvertedDirectly(const ScratchFolder& folder, const std::v
     const std::string path = folder.File("direct-" + std::to_string(radius) + (skip.empty() ? "" : "-skip") + ".gob");
     WriteBytes(path, original);
     RunSetup r(path, radius);
-    r.skipList = TSkipList::FromText(skip);
+    r.skipList = SkipList::FromText(skip);
     r.host.keepBackup = false;
     EXPECT_EQ(r.Go(), RunOutcome::Finished);
     return ReadBytes(path);
@@ -103,7 +103,7 @@ TEST(ConvertAgain, StartsFromTheBackupWhicheverOptionsTheSecondRunHas)
         const std::vector<uint8_t> firstResult = ReadBytes(container);
 
         RunSetup again(container, c.radius);
-        again.skipList = TSkipList::FromText(c.skip);
+        again.skipList = SkipList::FromText(c.skip);
         again.host.overwriteBackup = false;  // nothing is overwritten, so nothing may be asked
         again.host.keepBackup = c.keepBackup;
         EXPECT_EQ(again.Go(), RunOutcome::FinishedFromBackup);
@@ -148,7 +148,7 @@ TEST(ConvertAgain, TellsTheHostOnceBeforeTheRun)
     ASSERT_EQ(first.Go(), RunOutcome::Finished);
     const auto converted = Snapshot(folder.Path());
 
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     int32_t count = 0;
     NoticeHost host;
     host.radius = std::nullopt;
@@ -217,7 +217,7 @@ TEST(ConvertAgain, NothingLeftToConvertLeavesEveryFileAsItWas)
         RunSetup r(folder.File("Res2.gob"));
         c.prepare(folder, r.container);
         const auto before = Snapshot(folder.Path());
-        r.skipList = TSkipList::FromText(c.skip);
+        r.skipList = SkipList::FromText(c.skip);
         EXPECT_EQ(r.Go(), RunOutcome::NothingToConvert);
         EXPECT_TRUE(r.host.questions.empty());
         EXPECT_TRUE(r.host.busy.empty());
@@ -232,7 +232,7 @@ TEST(ConvertAgain, NothingLeftIsToldInTheHostsWords)
     ContainerBuilder b;
     b.Add("mat\\red.mat", MakeColorMat({1}));
     b.WriteFile(folder.File("Res2.gob"));
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     int32_t count = 0;
     NoticeHost host;
     EXPECT_EQ(host.Convert(folder.File("Res2.gob"), TGame::JediKnight, RunContext{palettes, count, nullptr}),

@@ -70,7 +70,7 @@ TEST(MatEntryName, ExtensionAfterTheLastSeparator)
 
 TEST(ConvertMatEntry, OnlyEightBitTextureMaterialsAreRewritten)
 {
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     const auto texture = samplegen::MakeTextureMat({{4, 4, 0, 1, std::vector<uint8_t>(16, 1)}});
     auto converted = ConvertMatEntry(texture, "mat\\01a.mat", TGame::JediKnight, palettes, 1.0f);
     EXPECT_EQ(converted.size(), texture.size() + 16);
@@ -87,7 +87,7 @@ TEST(ConvertMatEntry, OnlyEightBitTextureMaterialsAreRewritten)
 
 TEST(ConvertMatEntry, DropsBytesAfterTheLastTextureOfARewrittenMaterial)
 {
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     auto texture = samplegen::MakeTextureMat({{2, 2, 0, 1, std::vector<uint8_t>(4, 1)}});
     const size_t size = texture.size();
     texture.insert(texture.end(), 5, 0xEE);
@@ -96,7 +96,7 @@ TEST(ConvertMatEntry, DropsBytesAfterTheLastTextureOfARewrittenMaterial)
 
 TEST(ConvertMatEntry, WhatCannotBeReadIsCopiedAndTheReasonSaid)
 {
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     const auto texture = samplegen::MakeTextureMat({{4, 4, 0, 1, std::vector<uint8_t>(16, 1)}});
     const struct {
         const char* what;

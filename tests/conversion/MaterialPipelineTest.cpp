@@ -25,9 +25,9 @@ std::vector<uint8_t> Texture(int w, int h, int mips, int seed)
     return MakeTextureMat({TextureSpec{w, h, seed % 2, mips, pixels}});
 }
 
-TPaletteSet DistinctPalettes()
+PaletteSet DistinctPalettes()
 {
-    TPaletteSet set{};
+    PaletteSet set{};
     for (size_t slot = 0; slot < set.size(); ++slot) {
         for (size_t i = 0; i < set[slot].size(); ++i)
             set[slot][i] = uint8_t(slot * 5 + i);
@@ -57,7 +57,7 @@ struct Fixture {
     ContainerBuilder builder = MixedContainer();
     std::vector<uint8_t> bytes;
     TGOB directory;
-    TPaletteSet palettes = DistinctPalettes();
+    PaletteSet palettes = DistinctPalettes();
     float radius = 1.5f;
 
     explicit Fixture(DataOrder order = DataOrder::Reversed) : bytes(builder.Build(order))

@@ -117,16 +117,16 @@ std::vector<PreviewPixel> RunPixels(const std::vector<uint8_t>& matBytes)
     ByteReader reader(matBytes, "converted");
     TMAT mat;
     mat.ReadFromStream(reader);
-    const TMATTexture& t = mat.Textures.at(0);
+    const MATTexture& t = mat.Textures.at(0);
     auto five = [](int v) { return uint8_t(v << 3 | v >> 2); };
     std::vector<PreviewPixel> pixels;
     for (int i = 0; i < t.Header.Width * t.Header.Height; ++i) {
         const int w = t.Data[size_t(2 * i)] | t.Data[size_t(2 * i + 1)] << 8;
         if (t.Header.Transparent == 1) {
-            pixels.push_back({TColor{five(w >> 10 & 31), five(w >> 5 & 31), five(w & 31)}, (w & 0x8000) == 0});
+            pixels.push_back({Rgb{five(w >> 10 & 31), five(w >> 5 & 31), five(w & 31)}, (w & 0x8000) == 0});
         } else {
             const int g = w >> 5 & 63;
-            pixels.push_back({TColor{five(w >> 11), uint8_t(g << 2 | g >> 4), five(w & 31)}, false});
+            pixels.push_back({Rgb{five(w >> 11), uint8_t(g << 2 | g >> 4), five(w & 31)}, false});
         }
     }
     return pixels;
@@ -158,7 +158,7 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites)
         for (size_t r = 0; r < radii.size(); ++r) {
             const std::string converted = folder.File("converted" + std::to_string(r) + ".gob");
             fs::copy_file(original, converted);
-            TPaletteSet palettes{};
+            PaletteSet palettes{};
             int32_t matCount = 0;
             ScriptedHost host;
             host.radius = radii[r];
@@ -191,8 +191,7 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites)
             ASSERT_EQ(p.Before.Pixels.size(), indices.size());
             for (size_t k = 0; k < indices.size(); ++k) {
                 const uint8_t* c = palette.data() + 3 * indices[k];
-                EXPECT_EQ(p.Before.Pixels[k],
-                          (PreviewPixel{TColor{c[0], c[1], c[2]}, m.transparent && indices[k] == 0}))
+                EXPECT_EQ(p.Before.Pixels[k], (PreviewPixel{Rgb{c[0], c[1], c[2]}, m.transparent && indices[k] == 0}))
                     << "pixel " << k;
             }
             // The blur shows, and holes stay holes.
@@ -217,9 +216,9 @@ TEST(Preview, AKeptMaterialShowsWhatARunWithTheSkipListLeaves)
     Container(g).WriteFile(original);
     const std::string converted = folder.File("converted.gob");
     fs::copy_file(original, converted);
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     int32_t matCount = 0;
-    const TSkipList skipList = TSkipList::FromText("MAT\\10GRATE.MAT\n");
+    const SkipList skipList = SkipList::FromText("MAT\\10GRATE.MAT\n");
     ScriptedHost host;
     host.radius = 2.5f;
     ASSERT_EQ(host.Convert(converted, g.game, RunContext{palettes, matCount, &skipList}), RunOutcome::Finished);
@@ -252,7 +251,7 @@ TEST(Preview, AConvertedContainerIsPreviewedFromTheBackupItWasMadeFrom)
     EXPECT_EQ(ChoosePreviewContainer(path).readPath, path);
     EXPECT_EQ(ChoosePreviewContainer(path).notice, "");
 
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     int32_t matCount = 0;
     ScriptedHost host;
     ASSERT_EQ(host.Convert(path, g.game, RunContext{palettes, matCount}), RunOutcome::Finished);
@@ -478,7 +477,7 @@ PreviewPicture Picture(int w, int h, uint8_t tag, bool holes = false)
     PreviewPicture p{w, h, {}};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x)
-            p.Pixels.push_back({TColor{uint8_t(x), uint8_t(y), tag}, holes && (x + y) % 2 == 0});
+            p.Pixels.push_back({Rgb{uint8_t(x), uint8_t(y), tag}, holes && (x + y) % 2 == 0});
     }
     return p;
 }
@@ -500,7 +499,7 @@ TEST(PreviewSheet, OneMaterialAtScaleOneIsItsCellsSideBySide)
     ASSERT_EQ(sheet.Height, 3);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 15; ++x)
-            EXPECT_EQ(sheet.At(x, y), (TColor{uint8_t(x % 5), uint8_t(y), uint8_t(x / 5)}));
+            EXPECT_EQ(sheet.At(x, y), (Rgb{uint8_t(x % 5), uint8_t(y), uint8_t(x / 5)}));
     }
 }
 
@@ -513,7 +512,7 @@ TEST(PreviewSheet, RowsStackLeftAlignedAndArePaddedToTheWidest)
     ASSERT_EQ(sheet.Height, (3 + 2 + 1) * scale);  // no gaps
     struct Expect {
         int x, y;
-        TColor color;
+        Rgb color;
     };
     const Expect expects[] = {
         {0, 0, {0, 0, 0}},      {5, 8, {1, 2, 0}},       // row 1, before: pixel (1, 2)
@@ -547,8 +546,8 @@ TEST(PreviewSheet, TransparentPixelsShowTheCheckerboardOfEachCell)
             }
         }
     }
-    EXPECT_EQ(kCheckerLight, (TColor{0x99, 0x99, 0x99}));
-    EXPECT_EQ(kCheckerDark, (TColor{0x66, 0x66, 0x66}));
+    EXPECT_EQ(kCheckerLight, (Rgb{0x99, 0x99, 0x99}));
+    EXPECT_EQ(kCheckerDark, (Rgb{0x66, 0x66, 0x66}));
 }
 
 TEST(PreviewSheet, Refusals)
@@ -660,7 +659,7 @@ TEST(LabelledSheet, CellsLieApartUnderTheirLabelsAndAreThePlainSheetsCells)
         const int keptTop = layout.cells[3].y - 32;
         EXPECT_GT(TextPixels(sheet, 8 + 10 * 6, keptTop, sheet.Width, keptTop + 16), 0);
     }
-    EXPECT_NE(kLabelledBackground, (TColor{0, 0, 0}));
+    EXPECT_NE(kLabelledBackground, (Rgb{0, 0, 0}));
     EXPECT_NE(kLabelledBackground, kCheckerLight);
     EXPECT_NE(kLabelledBackground, kCheckerDark);
 }
@@ -680,7 +679,7 @@ TEST(LabelledSheet, LabelTexts)
     const auto labelBand = [](const std::string& name) {
         const MaterialPreview row[] = {NamedRow(name, 1, 1, {})};
         const RgbImage sheet = ComposeLabelledSheet(row, 1);
-        std::vector<TColor> band;
+        std::vector<Rgb> band;
         for (int y = 8; y < 24; ++y) {
             for (int x = 0; x < sheet.Width; ++x)
                 band.push_back(sheet.At(x, y));

@@ -73,26 +73,26 @@ TEST(SkipList, LineRules)
         {"b\na\nb", {"b", "a", "b"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TSkipList::FromText(c.text).Lines, c.lines);
+        EXPECT_EQ(SkipList::FromText(c.text).Lines, c.lines);
 }
 
 TEST(SkipList, ComparisonIgnoresCaseOnly)
 {
-    const TSkipList list = TSkipList::FromText("MAT\\Water.MAT\nmat\\glass.mat \nmat\\\xC9T\xC9.mat\n");
+    const SkipList list = SkipList::FromText("MAT\\Water.MAT\nmat\\glass.mat \nmat\\\xC9T\xC9.mat\n");
     EXPECT_TRUE(list.InSkipList("mat\\water.mat"));
     EXPECT_FALSE(list.InSkipList("water.mat"));
     EXPECT_FALSE(list.InSkipList("mat\\glass.mat"));
     EXPECT_TRUE(list.InSkipList("mat\\glass.mat "));
     EXPECT_TRUE(list.InSkipList("mat\\\xE9t\xE9.mat"));
-    EXPECT_FALSE(TSkipList{}.InSkipList(""));
+    EXPECT_FALSE(SkipList{}.InSkipList(""));
 }
 
 TEST(SkipList, FromFileReadsBytesAsTheyAre)
 {
     ScratchFolder folder;
     WriteBytes(folder.File("SkipList.txt"), {'a', '\r', '\n', 'b'});
-    EXPECT_EQ(TSkipList::FromFile(folder.File("SkipList.txt")).Lines, (std::vector<std::string>{"a", "b"}));
-    EXPECT_THROW(TSkipList::FromFile(folder.File("missing.txt")), IoError);
+    EXPECT_EQ(SkipList::FromFile(folder.File("SkipList.txt")).Lines, (std::vector<std::string>{"a", "b"}));
+    EXPECT_THROW(SkipList::FromFile(folder.File("missing.txt")), IoError);
 }
 
 }  // namespace
@@ -198,24 +198,24 @@ TEST(SkipList, TextEdits)
         EXPECT_EQ(removed, c.removed);
         // What the reader makes of the results: the name in use, or not, and
         // every other line as it was.
-        const std::vector<std::string> lines = TSkipList::FromText(c.text).Lines;
-        EXPECT_TRUE(TSkipList::FromText(added).InSkipList(c.name));
-        EXPECT_FALSE(TSkipList::FromText(removed).InSkipList(c.name));
+        const std::vector<std::string> lines = SkipList::FromText(c.text).Lines;
+        EXPECT_TRUE(SkipList::FromText(added).InSkipList(c.name));
+        EXPECT_FALSE(SkipList::FromText(removed).InSkipList(c.name));
         std::vector<std::string> others;
         for (const std::string& line : lines) {
-            if (!TSkipList::FromText(line).InSkipList(c.name))
+            if (!SkipList::FromText(line).InSkipList(c.name))
                 others.push_back(line);
         }
-        EXPECT_EQ(TSkipList::FromText(removed).Lines, others);
-        if (!TSkipList::FromText(c.text).InSkipList(c.name)) {
+        EXPECT_EQ(SkipList::FromText(removed).Lines, others);
+        if (!SkipList::FromText(c.text).InSkipList(c.name)) {
             std::vector<std::string> more = lines;
             more.push_back(c.name);
-            EXPECT_EQ(TSkipList::FromText(added).Lines, more);
+            EXPECT_EQ(SkipList::FromText(added).Lines, more);
         }
     }
     EXPECT_THROW(SkipListTextAdding("a\n", "b\nc"), Error);
-    EXPECT_EQ(TSkipList::FromText("\xEF\xBB\xBF"
-                                  "a\n")
+    EXPECT_EQ(SkipList::FromText("\xEF\xBB\xBF"
+                                 "a\n")
                   .Lines,
               std::vector<std::string>{"a"});
 }

@@ -16,14 +16,14 @@ using namespace texmend::forms;
 namespace {
 
 template <std::size_t N>
-void CheckLayout(const TFormSpec& form, std::span<const TControlSpec, N> controls, int expectedDefaults = 1)
+void CheckLayout(const FormSpec& form, std::span<const ControlSpec, N> controls, int expectedDefaults = 1)
 {
     std::set<std::string> names;
     std::set<char> accelerators;
     int defaults = 0;
     int cancels = 0;
     for (std::size_t i = 0; i < N; ++i) {
-        const TControlSpec& c = controls[i];
+        const ControlSpec& c = controls[i];
         SCOPED_TRACE(c.Name);
         EXPECT_TRUE(names.insert(c.Name).second) << "name used twice";
         EXPECT_GT(c.Width, 0);
@@ -33,8 +33,8 @@ void CheckLayout(const TFormSpec& form, std::span<const TControlSpec, N> control
         int parentHeight = form.ClientHeight;
         if (c.Parent >= 0) {
             ASSERT_LT(static_cast<std::size_t>(c.Parent), i);
-            const TControlSpec& group = controls[static_cast<std::size_t>(c.Parent)];
-            EXPECT_EQ(group.Kind, TControlKind::GroupBox);
+            const ControlSpec& group = controls[static_cast<std::size_t>(c.Parent)];
+            EXPECT_EQ(group.Kind, ControlKind::GroupBox);
             parentWidth = group.Width;
             parentHeight = group.Height;
         }
@@ -51,15 +51,15 @@ void CheckLayout(const TFormSpec& form, std::span<const TControlSpec, N> control
         }
 
         // Every control that can take the focus does, and a link may.
-        const bool takesFocus = c.Kind == TControlKind::Button || c.Kind == TControlKind::CheckBox ||
-                                c.Kind == TControlKind::Edit || c.Kind == TControlKind::ListBox;
-        if (c.Kind != TControlKind::LinkLabel) {
+        const bool takesFocus = c.Kind == ControlKind::Button || c.Kind == ControlKind::CheckBox ||
+                                c.Kind == ControlKind::Edit || c.Kind == ControlKind::ListBox;
+        if (c.Kind != ControlKind::LinkLabel) {
             EXPECT_EQ(c.TabStop, takesFocus);
         }
         defaults += c.DefaultButton ? 1 : 0;
         cancels += c.CancelButton ? 1 : 0;
         if (c.DefaultButton || c.CancelButton) {
-            EXPECT_EQ(c.Kind, TControlKind::Button);
+            EXPECT_EQ(c.Kind, ControlKind::Button);
         }
     }
     EXPECT_EQ(defaults, expectedDefaults);
@@ -73,14 +73,14 @@ TEST(FormTables, MainFormLayout)
     EXPECT_EQ(MainFormSpec().ClientHeight, 181);
     // The enum names the table's rows.
     for (std::size_t i = 0; i < kMainControlCount; ++i)
-        EXPECT_EQ(&Spec(static_cast<TMainControl>(i)), &MainFormControls()[i]);
-    EXPECT_STREQ(Spec(TMainControl::GOButton).Name, "GOButton");
-    EXPECT_STREQ(Spec(TMainControl::RestoreButton).Name, "RestoreButton");
-    EXPECT_TRUE(Spec(TMainControl::GOButton).DefaultButton);
-    EXPECT_TRUE(Spec(TMainControl::CancelButton).CancelButton);
+        EXPECT_EQ(&Spec(static_cast<MainControl>(i)), &MainFormControls()[i]);
+    EXPECT_STREQ(Spec(MainControl::GOButton).Name, "GOButton");
+    EXPECT_STREQ(Spec(MainControl::RestoreButton).Name, "RestoreButton");
+    EXPECT_TRUE(Spec(MainControl::GOButton).DefaultButton);
+    EXPECT_TRUE(Spec(MainControl::CancelButton).CancelButton);
     // The Tab key's walk.
     std::vector<std::string> tabs;
-    for (const TControlSpec& c : MainFormControls())
+    for (const ControlSpec& c : MainFormControls())
         if (c.TabStop)
             tabs.push_back(c.Name);
     // The radius's link opens the preview from the keyboard too, between
@@ -88,9 +88,9 @@ TEST(FormTables, MainFormLayout)
     EXPECT_EQ(tabs,
               (std::vector<std::string>{"GOButton", "CancelButton", "JKCheckBox", "MOTSCheckBox", "BlurBox", "Label1",
                                         "BackupCheckBox", "SkipCheckBox", "HelpButton", "RestoreButton"}));
-    EXPECT_NE(std::string(Spec(TMainControl::Label1).ToolTip).find("Enter"), std::string::npos);
-    EXPECT_EQ(InitialFocus(MainFormControls()), static_cast<int>(TMainControl::GOButton));
-    EXPECT_EQ(EscapeButton(MainFormControls()), static_cast<int>(TMainControl::CancelButton));
+    EXPECT_NE(std::string(Spec(MainControl::Label1).ToolTip).find("Enter"), std::string::npos);
+    EXPECT_EQ(InitialFocus(MainFormControls()), static_cast<int>(MainControl::GOButton));
+    EXPECT_EQ(EscapeButton(MainFormControls()), static_cast<int>(MainControl::CancelButton));
 }
 
 // The preview window: laid out at its default size, growing with the
@@ -98,27 +98,27 @@ TEST(FormTables, MainFormLayout)
 // nothing (it is typed in the radius), the focus starting in the radius.
 TEST(FormTables, PreviewFormLayout)
 {
-    const TFormSpec& form = PreviewFormSpec();
+    const FormSpec& form = PreviewFormSpec();
     CheckLayout(form, PreviewFormControls(), 0);
     EXPECT_TRUE(form.Resizable);
     for (std::size_t i = 0; i < kPreviewControlCount; ++i)
-        EXPECT_EQ(&Spec(static_cast<TPreviewControl>(i)), &PreviewFormControls()[i]);
-    EXPECT_EQ(InitialFocus(PreviewFormControls()), static_cast<int>(TPreviewControl::RadiusEdit));
-    EXPECT_EQ(EscapeButton(PreviewFormControls()), static_cast<int>(TPreviewControl::CloseButton));
-    EXPECT_EQ(PlainCaption(Spec(TPreviewControl::KeepCheckBox).Caption), "Keep as it is (skip list)");
+        EXPECT_EQ(&Spec(static_cast<PreviewControl>(i)), &PreviewFormControls()[i]);
+    EXPECT_EQ(InitialFocus(PreviewFormControls()), static_cast<int>(PreviewControl::RadiusEdit));
+    EXPECT_EQ(EscapeButton(PreviewFormControls()), static_cast<int>(PreviewControl::CloseButton));
+    EXPECT_EQ(PlainCaption(Spec(PreviewControl::KeepCheckBox).Caption), "Keep as it is (skip list)");
 
-    const auto place = [](const auto& places, TPreviewControl control) {
+    const auto place = [](const auto& places, PreviewControl control) {
         return places[static_cast<std::size_t>(control)];
     };
-    const auto overlap = [](const TControlPlace& a, const TControlPlace& b) {
+    const auto overlap = [](const ControlPlace& a, const ControlPlace& b) {
         return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
                b.Top < a.Top + a.Height;
     };
     // At the default size, the table's places.
     const auto standard = PreviewFormPlaces(form.ClientWidth, form.ClientHeight);
     for (std::size_t i = 0; i < kPreviewControlCount; ++i) {
-        const TControlSpec& c = PreviewFormControls()[i];
-        EXPECT_EQ(standard[i], (TControlPlace{c.Left, c.Top, c.Width, c.Height})) << c.Name;
+        const ControlSpec& c = PreviewFormControls()[i];
+        EXPECT_EQ(standard[i], (ControlPlace{c.Left, c.Top, c.Width, c.Height})) << c.Name;
     }
     struct Size {
         int width, height;
@@ -140,13 +140,13 @@ TEST(FormTables, PreviewFormLayout)
         }
         // The picture and the list take what the window gains; nothing that
         // is shown together overlaps (the message lies over the picture).
-        const TControlPlace picture = place(places, TPreviewControl::PictureBox);
-        EXPECT_EQ(picture.Width - place(standard, TPreviewControl::PictureBox).Width, width - form.ClientWidth);
-        EXPECT_EQ(picture.Height - place(standard, TPreviewControl::PictureBox).Height, height - form.ClientHeight);
-        EXPECT_EQ(place(places, TPreviewControl::MessageLabel), picture);
+        const ControlPlace picture = place(places, PreviewControl::PictureBox);
+        EXPECT_EQ(picture.Width - place(standard, PreviewControl::PictureBox).Width, width - form.ClientWidth);
+        EXPECT_EQ(picture.Height - place(standard, PreviewControl::PictureBox).Height, height - form.ClientHeight);
+        EXPECT_EQ(place(places, PreviewControl::MessageLabel), picture);
         for (std::size_t a = 0; a < kPreviewControlCount; ++a) {
             for (std::size_t b = a + 1; b < kPreviewControlCount; ++b) {
-                if (static_cast<TPreviewControl>(b) == TPreviewControl::MessageLabel)
+                if (static_cast<PreviewControl>(b) == PreviewControl::MessageLabel)
                     continue;
                 EXPECT_FALSE(overlap(places[a], places[b]))
                     << PreviewFormControls()[a].Name << " and " << PreviewFormControls()[b].Name;
@@ -159,15 +159,15 @@ TEST(FormTables, HelpFormLayout)
 {
     CheckLayout(HelpFormSpec(), HelpFormControls());
     for (std::size_t i = 0; i < kHelpControlCount; ++i)
-        EXPECT_EQ(&Spec(static_cast<THelpControl>(i)), &HelpFormControls()[i]);
-    EXPECT_STREQ(Spec(THelpControl::ListBox1).Name, "ListBox1");
-    EXPECT_EQ(std::string(Spec(THelpControl::Label4).Caption), std::string("Programmed by ") + AuthorName());
-    EXPECT_STREQ(Spec(THelpControl::EmailLabel).Caption, EmailAddress());
-    EXPECT_STREQ(Spec(THelpControl::WebsiteLabel).ToolTip, WebsiteAddress());
+        EXPECT_EQ(&Spec(static_cast<HelpControl>(i)), &HelpFormControls()[i]);
+    EXPECT_STREQ(Spec(HelpControl::ListBox1).Name, "ListBox1");
+    EXPECT_EQ(std::string(Spec(HelpControl::Label4).Caption), std::string("Programmed by ") + AuthorName());
+    EXPECT_STREQ(Spec(HelpControl::EmailLabel).Caption, EmailAddress());
+    EXPECT_STREQ(Spec(HelpControl::WebsiteLabel).ToolTip, WebsiteAddress());
     EXPECT_EQ(EmailLink(), std::string("mailto:") + EmailAddress());
-    EXPECT_FALSE(Spec(THelpControl::CloseButton).CancelButton);  // Esc leaves the help open
+    EXPECT_FALSE(Spec(HelpControl::CloseButton).CancelButton);  // Esc leaves the help open
     EXPECT_EQ(EscapeButton(HelpFormControls()), -1);
-    EXPECT_EQ(InitialFocus(HelpFormControls()), static_cast<int>(THelpControl::CloseButton));
+    EXPECT_EQ(InitialFocus(HelpFormControls()), static_cast<int>(HelpControl::CloseButton));
 }
 
 TEST(FormTexts, HelpLines)

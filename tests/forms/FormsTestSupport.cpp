@@ -16,7 +16,7 @@
 
 namespace texmend::formstest {
 
-using forms::TMainControl;
+using forms::MainControl;
 
 // --- games on disk -------------------------------------------------------------
 
@@ -133,9 +133,9 @@ std::vector<uint8_t> GameFolder::WriteMots(int materials)
     return bytes;
 }
 
-forms::TMainFormServices GameFolder::Services(bool jk, bool mots)
+forms::MainFormServices GameFolder::Services(bool jk, bool mots)
 {
-    forms::TMainFormServices services;
+    forms::MainFormServices services;
     const std::string jkPath = jk ? JKPath() : std::string();
     const std::string motsPath = mots ? MotsPath() : std::string();
     services.ReadGamePath = [jkPath, motsPath](const GameKey& key) {
@@ -170,20 +170,20 @@ FakeMainView::FakeMainView()
 {
     // The states the window is created with.
     for (size_t i = 0; i < forms::kMainControlCount; ++i) {
-        const auto control = static_cast<TMainControl>(i);
-        const forms::TControlSpec& spec = forms::Spec(control);
+        const auto control = static_cast<MainControl>(i);
+        const forms::ControlSpec& spec = forms::Spec(control);
         Checked[control] = spec.Checked;
         Enabled[control] = spec.Enabled;
     }
-    Blur = forms::Spec(TMainControl::BlurBox).Caption;
-    Caption = forms::Spec(TMainControl::ProgressLabel).Caption;
+    Blur = forms::Spec(MainControl::BlurBox).Caption;
+    Caption = forms::Spec(MainControl::ProgressLabel).Caption;
     ProgressMax = 100;
 }
 
 void FakeMainView::SetProgressCaption(const std::string& caption)
 {
     Caption = caption;
-    const ProgressStep step{caption, ProgressPosition, ProgressMax, Form != nullptr && Form->FBusy};
+    const ProgressStep step{caption, ProgressPosition, ProgressMax, logic != nullptr && logic->FBusy};
     if (Steps.empty() || Steps.back().caption != caption)
         Steps.push_back(step);
 }
@@ -223,11 +223,11 @@ bool FakeMainView::Close()
 {
     if (Closed)
         return true;
-    Closed = Form == nullptr || Form->FormCloseQuery();
+    Closed = logic == nullptr || logic->FormCloseQuery();
     return Closed;
 }
 
-forms::TStoredOptions FakeSettings::Load()
+forms::StoredOptions FakeSettings::Load()
 {
     if (LoadError)
         throw std::runtime_error(*LoadError);
@@ -249,17 +249,17 @@ void FakeSettings::SavePreview(int zoomFactor, int width, int height)
     Stored.PreviewHeight = height;
 }
 
-Window::Window(GameFolder& folder, bool jk, bool mots, forms::TStoredOptions stored)
+Window::Window(GameFolder& folder, bool jk, bool mots, forms::StoredOptions stored)
     : Window(folder.Services(jk, mots), std::move(stored))
 {
 }
 
-Window::Window(forms::TMainFormServices services, forms::TStoredOptions stored)
-    : Form(View, Settings, std::move(services))
+Window::Window(forms::MainFormServices services, forms::StoredOptions stored)
+    : logic(view, settings, std::move(services))
 {
-    View.Form = &Form;
-    Settings.Stored = std::move(stored);
-    Form.FormCreate();
+    view.logic = &logic;
+    settings.Stored = std::move(stored);
+    logic.FormCreate();
 }
 
 }  // namespace texmend::formstest

@@ -61,7 +61,7 @@ public:
     // every volume (all paths on one volume), and record the folders whose
     // free space was asked. Their clock moves a second at each reading, so
     // every entry of a run is shown.
-    forms::TMainFormServices Services(bool jk, bool mots);
+    forms::MainFormServices Services(bool jk, bool mots);
     int64_t FreeSpace = int64_t(1) << 40;
     std::vector<std::string> SpaceAsked;
 
@@ -101,12 +101,12 @@ public:
     FakeMainView();
 
     // The form whose FormCloseQuery a close asks; set by Window below.
-    forms::TMainForm* Form = nullptr;
+    forms::TMainForm* logic = nullptr;
 
-    bool IsChecked(forms::TMainControl checkBox) override { return Checked[checkBox]; }
-    void SetChecked(forms::TMainControl checkBox, bool checked) override { Checked[checkBox] = checked; }
-    void SetEnabled(forms::TMainControl control, bool enabled) override { Enabled[control] = enabled; }
-    void SetToolTip(forms::TMainControl control, const std::string& text) override { ToolTips[control] = text; }
+    bool IsChecked(forms::MainControl checkBox) override { return Checked[checkBox]; }
+    void SetChecked(forms::MainControl checkBox, bool checked) override { Checked[checkBox] = checked; }
+    void SetEnabled(forms::MainControl control, bool enabled) override { Enabled[control] = enabled; }
+    void SetToolTip(forms::MainControl control, const std::string& text) override { ToolTips[control] = text; }
     std::string BlurText() override { return Blur; }
     void SetBlurText(const std::string& text) override { Blur = text; }
     char DecimalSeparator() override { return Separator; }
@@ -125,9 +125,9 @@ public:
     // The title bar's close button: true when the window closed.
     bool Close();
 
-    std::map<forms::TMainControl, bool> Checked;
-    std::map<forms::TMainControl, bool> Enabled;
-    std::map<forms::TMainControl, std::string> ToolTips;
+    std::map<forms::MainControl, bool> Checked;
+    std::map<forms::MainControl, bool> Enabled;
+    std::map<forms::MainControl, std::string> ToolTips;
     std::string Blur;
     char Separator = '.';
     bool BlurFocused = false;
@@ -151,23 +151,23 @@ public:
 // The settings store, in memory; Load throws when `LoadError` is set.
 class FakeSettings : public forms::ISettingsStore {
 public:
-    forms::TStoredOptions Load() override;
+    forms::StoredOptions Load() override;
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
     void SavePreview(int zoomFactor, int width, int height) override;
 
-    forms::TStoredOptions Stored;
+    forms::StoredOptions Stored;
     std::optional<std::string> LoadError;
     int Saves = 0;
 };
 
 // A view, a store and the form over them, created (FormCreate run) on `folder`.
 struct Window {
-    Window(GameFolder& folder, bool jk, bool mots, forms::TStoredOptions stored = {});
-    Window(forms::TMainFormServices services, forms::TStoredOptions stored = {});
+    Window(GameFolder& folder, bool jk, bool mots, forms::StoredOptions stored = {});
+    Window(forms::MainFormServices services, forms::StoredOptions stored = {});
 
-    FakeMainView View;
-    FakeSettings Settings;
-    forms::TMainForm Form;
+    FakeMainView view;
+    FakeSettings settings;
+    forms::TMainForm logic;
 };
 
 }  // namespace texmend::formstest

@@ -7,7 +7,7 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
+using forms::MainControl;
 
 namespace {
 
@@ -36,11 +36,11 @@ TEST(GoButton, SpaceNeededWhereTheContainersAre)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.jk << c.mots << " free " << c.free);
         Window window(folder, true, true);
-        window.View.Checked[TMainControl::JKCheckBox] = c.jk;
-        window.View.Checked[TMainControl::MOTSCheckBox] = c.mots;
+        window.view.Checked[MainControl::JKCheckBox] = c.jk;
+        window.view.Checked[MainControl::MOTSCheckBox] = c.mots;
         folder.FreeSpace = c.free;
         folder.SpaceAsked.clear();
-        EXPECT_EQ(window.Form.HasEnoughDiskSpace(), c.enough);
+        EXPECT_EQ(window.logic.HasEnoughDiskSpace(), c.enough);
         // Asked once for the shared volume, where the first container is.
         EXPECT_EQ(folder.SpaceAsked, std::vector<std::string>{FolderOf(c.jk ? folder.JKPath() : folder.MotsPath())});
     }
@@ -60,14 +60,14 @@ TEST(GoButton, SpaceOnSeparateVolumes)
     services.SameVolume = [](const std::string& a, const std::string& b) { return a == b; };
     services.FreeDiskSpace = [&](const std::string& path) { return path == jkFolder ? jkFree : motsFree; };
     Window window(services);
-    EXPECT_TRUE(window.Form.HasEnoughDiskSpace());
+    EXPECT_TRUE(window.logic.HasEnoughDiskSpace());
     motsFree -= 1;
-    EXPECT_FALSE(window.Form.HasEnoughDiskSpace());
+    EXPECT_FALSE(window.logic.HasEnoughDiskSpace());
     motsFree = -1;
-    EXPECT_FALSE(window.Form.HasEnoughDiskSpace());
+    EXPECT_FALSE(window.logic.HasEnoughDiskSpace());
     motsFree = 125'427'120;
     jkFree -= 1;
-    EXPECT_FALSE(window.Form.HasEnoughDiskSpace());
+    EXPECT_FALSE(window.logic.HasEnoughDiskSpace());
 }
 
 // A container that is not there is left alone by its run: it needs no room,
@@ -78,7 +78,7 @@ TEST(GoButton, MissingContainerNeedsNoSpace)
     folder.WriteMots();
     Window window(folder, true, true);
     folder.FreeSpace = 125'427'120;
-    EXPECT_TRUE(window.Form.HasEnoughDiskSpace());
+    EXPECT_TRUE(window.logic.HasEnoughDiskSpace());
     EXPECT_EQ(folder.SpaceAsked, std::vector<std::string>{FolderOf(folder.MotsPath())});
 }
 
@@ -103,17 +103,17 @@ TEST(GoButton, NoGameSelected)
         folder.WriteJK();
         folder.WriteMots();
         Window window(folder, c.gamesFound, c.gamesFound);
-        window.View.Checked[TMainControl::JKCheckBox] = false;
-        window.View.Checked[TMainControl::MOTSCheckBox] = false;
+        window.view.Checked[MainControl::JKCheckBox] = false;
+        window.view.Checked[MainControl::MOTSCheckBox] = false;
         folder.FreeSpace = c.free;
-        window.Form.FCancelRequested = true;
-        window.Form.FMatCount = 5;
+        window.logic.FCancelRequested = true;
+        window.logic.FMatCount = 5;
 
-        window.Form.GOButtonClick();
-        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, c.message}}));
+        window.logic.GOButtonClick();
+        EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, c.message}}));
         EXPECT_EQ(folder.SpaceAsked, std::vector<std::string>{folder.Path()});
-        EXPECT_TRUE(window.Form.FCancelRequested);
-        EXPECT_EQ(window.Form.FMatCount, 5);
+        EXPECT_TRUE(window.logic.FCancelRequested);
+        EXPECT_EQ(window.logic.FMatCount, 5);
     }
 }
 
@@ -123,11 +123,11 @@ TEST(GoButton, TooLittleSpaceTouchesNothing)
     const auto jk = folder.WriteJK();
     folder.FreeSpace = 76'035'282;
     Window window(folder, true, false);
-    window.Form.GOButtonClick();
-    EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNotEnoughSpace}}));
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNotEnoughSpace}}));
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
-    EXPECT_EQ(window.View.Caption, forms::kIdleCaption);
-    EXPECT_EQ(window.View.EventsProcessed, 0);
+    EXPECT_EQ(window.view.Caption, forms::kIdleCaption);
+    EXPECT_EQ(window.view.EventsProcessed, 0);
 }
 
 // A radius that is no number, or that is zero as a 32-bit float, is refused
@@ -149,11 +149,11 @@ TEST(GoButton, RadiusRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
         Window window(folder, true, true);
-        window.View.Blur = c.radius;
-        window.Form.GOButtonClick();
-        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Error, c.message}, {BoxKind::Error, c.message}}));
-        EXPECT_TRUE(window.View.BlurFocused);
-        EXPECT_FALSE(window.Form.FBusy);
+        window.view.Blur = c.radius;
+        window.logic.GOButtonClick();
+        EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Error, c.message}, {BoxKind::Error, c.message}}));
+        EXPECT_TRUE(window.view.BlurFocused);
+        EXPECT_FALSE(window.logic.FBusy);
         EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
         EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
         EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
@@ -167,17 +167,17 @@ TEST(GoButton, RadiusInTheUsersLocale)
     GameFolder folder;
     folder.WriteJK(2);
     Window window(folder, true, false);
-    window.View.Separator = ',';
-    window.View.Checked[TMainControl::BackupCheckBox] = false;
-    window.View.Blur = "1.5";
-    window.Form.GOButtonClick();
-    EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Error, kRadiusNotANumber}}));
+    window.view.Separator = ',';
+    window.view.Checked[MainControl::BackupCheckBox] = false;
+    window.view.Blur = "1.5";
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Error, kRadiusNotANumber}}));
 
-    window.View.Boxes.clear();
-    window.View.Blur = "1,5";
-    window.Form.GOButtonClick();
-    EXPECT_TRUE(window.View.Boxes.empty());
-    EXPECT_EQ(window.View.Caption, "Finished converting 2 MAT textures");
+    window.view.Boxes.clear();
+    window.view.Blur = "1,5";
+    window.logic.GOButtonClick();
+    EXPECT_TRUE(window.view.Boxes.empty());
+    EXPECT_EQ(window.view.Caption, "Finished converting 2 MAT textures");
 }
 
 }  // namespace

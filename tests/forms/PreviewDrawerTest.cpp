@@ -17,9 +17,9 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TPreviewDrawer;
+using forms::PreviewDrawer;
+using forms::PreviewSheet;
 using forms::TPreviewForm;
-using forms::TPreviewPicture;
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Wakeups {
     }
     // The picture of the newest request once it is handed over; every wake-up
     // before it must hand over nothing (an older request's picture).
-    std::optional<TPreviewPicture> Wait(TPreviewDrawer& drawer)
+    std::optional<PreviewSheet> Wait(PreviewDrawer& drawer)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         int seen = 0;
@@ -50,13 +50,13 @@ struct Wakeups {
                     return std::nullopt;
                 seen = count;
             }
-            if (std::optional<TPreviewPicture> picture = drawer.TakePicture())
+            if (std::optional<PreviewSheet> picture = drawer.TakePicture())
                 return picture;
         }
     }
 };
 
-bool SameSheet(const TPreviewPicture& a, const TPreviewPicture& b)
+bool SameSheet(const PreviewSheet& a, const PreviewSheet& b)
 {
     return a.Sheet.has_value() == b.Sheet.has_value() && a.Message == b.Message && a.Legend == b.Legend &&
            (!a.Sheet || (a.Sheet->Width == b.Sheet->Width && a.Sheet->Pixels == b.Sheet->Pixels));
@@ -76,7 +76,7 @@ TEST(PreviewDrawing, StopsBetweenTexturesOnceOvertaken)
     for (int after : {0, 1, 3}) {
         SCOPED_TRACE(after);
         int asked = 0;
-        forms::TPreviewRequest request;
+        forms::PreviewRequest request;
         request.RadiusText = "2";
         request.Picked = all;
         const auto picture = forms::DrawPreview(*preview.Source(), request, [&] { return asked++ >= after; });
@@ -101,7 +101,7 @@ TEST(PreviewDrawing, TheNewestRequestWins)
     std::iota(all.begin(), all.end(), size_t(0));
     preview.Pick(all);
     Wakeups wakeups;
-    TPreviewDrawer drawer(preview, wakeups.Callback());
+    PreviewDrawer drawer(preview, wakeups.Callback());
     EXPECT_FALSE(drawer.Drawing());
 
     // Radius, then radius again, then the choice: each overtakes the last.
@@ -111,7 +111,7 @@ TEST(PreviewDrawing, TheNewestRequestWins)
     const uint64_t newest = drawer.Request("3", '.');
     EXPECT_EQ(newest, 3u);
     EXPECT_TRUE(drawer.Drawing());
-    const std::optional<TPreviewPicture> picture = wakeups.Wait(drawer);
+    const std::optional<PreviewSheet> picture = wakeups.Wait(drawer);
     ASSERT_TRUE(picture.has_value()) << "no picture within 30 s";
     EXPECT_TRUE(SameSheet(*picture, preview.Render("3", '.')));
     EXPECT_FALSE(drawer.Drawing());
@@ -119,7 +119,7 @@ TEST(PreviewDrawing, TheNewestRequestWins)
 
     // A message is a picture too.
     drawer.Request("abc", '.');
-    const std::optional<TPreviewPicture> refused = wakeups.Wait(drawer);
+    const std::optional<PreviewSheet> refused = wakeups.Wait(drawer);
     ASSERT_TRUE(refused.has_value());
     EXPECT_FALSE(refused->Sheet.has_value());
     EXPECT_EQ(refused->Message, kRadiusNotANumber);
@@ -140,7 +140,7 @@ TEST(PreviewDrawing, ClosingDoesNotWaitAndIsNeverCalledBack)
         std::iota(all.begin(), all.end(), size_t(0));
         preview.Pick(all);
         {
-            TPreviewDrawer drawer(preview, [&] {
+            PreviewDrawer drawer(preview, [&] {
                 std::lock_guard<std::mutex> lock(mutex);
                 calledAfterClose = calledAfterClose || closed;
             });
@@ -157,7 +157,7 @@ TEST(PreviewDrawing, ClosingDoesNotWaitAndIsNeverCalledBack)
 
     // The run's exclusive hold of the container succeeds.
     Window window(folder, true, false);
-    window.Form.GOButtonClick();
-    EXPECT_TRUE(window.View.Boxes.empty());
-    EXPECT_EQ(window.View.Caption, "Finished converting 12 MAT textures");
+    window.logic.GOButtonClick();
+    EXPECT_TRUE(window.view.Boxes.empty());
+    EXPECT_EQ(window.view.Caption, "Finished converting 12 MAT textures");
 }

@@ -17,10 +17,10 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TKeepState;
-using forms::TMainControl;
+using forms::KeepBoxState;
+using forms::MainControl;
+using forms::PreviewSheet;
 using forms::TPreviewForm;
-using forms::TPreviewPicture;
 
 namespace {
 
@@ -47,10 +47,10 @@ size_t IndexOf(const TPreviewForm& preview, const std::string& name)
 }
 
 // The main window's skip list, handed to a preview opened on its own.
-forms::TPreviewSkipList ListOf(const std::string& path, const SkipListFolders& folders, bool inUse = true)
+forms::PreviewSkipList ListOf(const std::string& path, const SkipListFolders& folders, bool inUse = true)
 {
-    forms::TPreviewSkipList list;
-    list.List = TSkipList::FromFile(path);
+    forms::PreviewSkipList list;
+    list.List = SkipList::FromFile(path);
     list.Path = path;
     list.Folders = folders;
     list.InUse = inUse;
@@ -80,11 +80,11 @@ TEST(PreviewSkipList, TickAndUntickEditTheFileRead)
 
         // One texture, not kept: tick, then untick.
         preview.Pick({a});
-        EXPECT_EQ(preview.KeepState(), TKeepState::Unchecked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Unchecked);
         EXPECT_EQ(preview.MaterialText(a).find(forms::kKeptMark), std::string::npos);
         EXPECT_EQ(preview.SetKept(true), "");
         EXPECT_EQ(ReadText(folder.SkipListPath()), original + names[0] + eol);
-        EXPECT_EQ(preview.KeepState(), TKeepState::Checked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Checked);
         EXPECT_EQ(preview.MaterialText(a), forms::kKeptMark + names[0] + "  8x8, level 1");
         EXPECT_TRUE(preview.SkipListEdited());
         EXPECT_EQ(preview.SkipList().Path, folder.SkipListPath());
@@ -95,21 +95,21 @@ TEST(PreviewSkipList, TickAndUntickEditTheFileRead)
         // Several, one of them kept: the box is mixed; ticking adds only the
         // others, unticking removes all three with every matching line.
         preview.Pick({a, b, c});
-        EXPECT_EQ(preview.KeepState(), TKeepState::Mixed);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Mixed);
         EXPECT_EQ(preview.SetKept(true), "");
         EXPECT_EQ(ReadText(folder.SkipListPath()), original + names[0] + eol + names[4] + eol);
-        EXPECT_EQ(preview.KeepState(), TKeepState::Checked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Checked);
         EXPECT_EQ(preview.SetKept(false), "");
         EXPECT_EQ(ReadText(folder.SkipListPath()),
                   "# water and glass" + eol + eol + "other\\window.mat" + eol + "  spaced.mat " + eol);
-        EXPECT_EQ(preview.KeepState(), TKeepState::Unchecked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Unchecked);
         for (size_t index : {a, b, c})
             EXPECT_EQ(preview.MaterialText(index).find(forms::kKeptMark), std::string::npos);
 
         // Nothing picked: nothing to tick.
         preview.Pick({});
         EXPECT_FALSE(preview.CanKeep());
-        EXPECT_EQ(preview.KeepState(), TKeepState::Unchecked);
+        EXPECT_EQ(preview.KeepState(), KeepBoxState::Unchecked);
     }
 }
 
@@ -122,20 +122,20 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
     {
         GameFolder folder(false);
         folder.WriteJK(6);
-        forms::TMainFormServices services = folder.Services(true, false);
+        forms::MainFormServices services = folder.Services(true, false);
         const std::string config = folder.Path() + "/config", program = folder.Path() + "/program";
         services.ConfigHome = [config] { return config; };
         services.ProgramFolder = [program] { return program; };
         Window window(std::move(services));
-        ASSERT_TRUE(window.Form.FSkipListPath.empty());
+        ASSERT_TRUE(window.logic.skipListPath.empty());
         const std::string own = UserSkipListPath(SkipListFolders{folder.Path(), config, program});
         ASSERT_FALSE(own.empty());
         std::string message = "not asked";
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
             preview.Pick({IndexOf(preview, names[1])});
             message = preview.SetKept(true);
         };
-        window.Form.Label1Click();
+        window.logic.Label1Click();
         EXPECT_EQ(message, "");
 #ifdef _WIN32
         EXPECT_EQ(ReadText(own), names[1] + "\r\n");
@@ -143,15 +143,15 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         EXPECT_EQ(ReadText(own), names[1] + "\n");
 #endif
         // The main window holds the new list and where it is.
-        EXPECT_EQ(window.Form.FSkipListPath, own);
-        EXPECT_TRUE(window.Form.FSkipList.InSkipList(names[1]));
+        EXPECT_EQ(window.logic.skipListPath, own);
+        EXPECT_TRUE(window.logic.FSkipList.InSkipList(names[1]));
     }
     {
         // No list read, and the player's folder cannot be made: a file
         // stands where it would go.
         GameFolder folder(false);
         folder.WriteJK(6);
-        forms::TMainFormServices services = folder.Services(true, false);
+        forms::MainFormServices services = folder.Services(true, false);
         const std::string blocker = folder.Path() + "/config";
         WriteText(blocker, "a file, not a folder");
         services.ConfigHome = [blocker] { return blocker; };
@@ -160,23 +160,23 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         std::string message;
         bool keptAfter = true;
         std::string markAfter;
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
             const size_t index = IndexOf(preview, names[1]);
             preview.Pick({index});
             message = preview.SetKept(true);
             keptAfter = preview.Kept(index);
             markAfter = preview.MaterialText(index);
             EXPECT_FALSE(preview.SkipListEdited());
-            EXPECT_EQ(preview.KeepState(), TKeepState::Unchecked);
+            EXPECT_EQ(preview.KeepState(), KeepBoxState::Unchecked);
         };
-        window.Form.Label1Click();
+        window.logic.Label1Click();
         EXPECT_EQ(message.rfind(forms::kSkipListEditFailed, 0), 0u) << message;
         EXPECT_GT(message.size(), std::string(forms::kSkipListEditFailed).size()) << "says why";
         EXPECT_FALSE(keptAfter);
         EXPECT_EQ(markAfter.find(forms::kKeptMark), std::string::npos);
         EXPECT_EQ(ReadText(blocker), "a file, not a folder");
-        EXPECT_TRUE(window.Form.FSkipListPath.empty());
-        EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
+        EXPECT_TRUE(window.logic.skipListPath.empty());
+        EXPECT_TRUE(window.logic.FSkipList.Lines.empty());
     }
 }
 
@@ -190,14 +190,14 @@ TEST(PreviewSkipList, NextRunUsesTheEditedList)
     const std::vector<uint8_t> kept = EntryBytes(folder.JKPath(), names[3]);
     const std::vector<uint8_t> other = EntryBytes(folder.JKPath(), names[0]);
     Window window(folder, true, false);
-    window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+    window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
         preview.Pick({IndexOf(preview, names[3])});
         EXPECT_EQ(preview.SetKept(true), "");
     };
-    window.Form.Label1Click();
-    EXPECT_EQ(TSkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[3]});
-    window.Form.GOButtonClick();
-    EXPECT_EQ(window.View.Caption.rfind("Finished converting", 0), 0u) << window.View.Caption;
+    window.logic.Label1Click();
+    EXPECT_EQ(SkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[3]});
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.Caption.rfind("Finished converting", 0), 0u) << window.view.Caption;
     EXPECT_EQ(EntryBytes(folder.JKPath(), names[3]), kept);
     EXPECT_NE(EntryBytes(folder.JKPath(), names[0]), other);
 }
@@ -214,21 +214,21 @@ TEST(PreviewSkipList, KeptTexturesDrawnUnchangedUnlessTheListIsOff)
         folder.WriteJK(6);
         WriteText(folder.SkipListPath(), names[1] + "\n");
         Window window(folder, true, false);
-        window.View.Checked[TMainControl::SkipCheckBox] = inUse;
+        window.view.Checked[MainControl::SkipCheckBox] = inUse;
         std::string notice, mark;
-        TPreviewPicture picture;
+        PreviewSheet picture;
         std::vector<size_t> entries;
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
             const size_t index = IndexOf(preview, names[1]);
             preview.Pick({IndexOf(preview, names[0]), index});
-            preview.SetZoom(forms::TPreviewZoom::X4);
+            preview.SetZoom(forms::PreviewZoom::X4);
             for (size_t picked : preview.Picked())
                 entries.push_back(preview.Materials()[picked].EntryIndex);
             notice = preview.Notice();
             mark = preview.MaterialText(index);
             picture = preview.Render("2", '.');
         };
-        window.Form.Label1Click();
+        window.logic.Label1Click();
         EXPECT_EQ(notice.find(forms::kSkipListNotInUse) != std::string::npos, !inUse) << notice;
         EXPECT_EQ(mark.rfind(forms::kKeptMark, 0), 0u) << mark;
 

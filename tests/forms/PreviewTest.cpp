@@ -13,9 +13,9 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
+using forms::MainControl;
+using forms::PreviewSheet;
 using forms::TPreviewForm;
-using forms::TPreviewPicture;
 
 namespace {
 
@@ -45,7 +45,7 @@ std::vector<size_t> EntriesOf(const TPreviewForm& preview)
     return entries;
 }
 
-void ExpectSameSheet(const TPreviewPicture& picture, const RgbImage& expected)
+void ExpectSameSheet(const PreviewSheet& picture, const RgbImage& expected)
 {
     ASSERT_TRUE(picture.Sheet.has_value()) << picture.Message;
     EXPECT_TRUE(picture.Message.empty());
@@ -77,19 +77,19 @@ TEST(PreviewWindow, OpensOnTheFirstCheckedGameElseTheFirstFound)
         folder.WriteJK();
         folder.WriteMots();
         Window window(folder, c.jkFound, c.motsFound);
-        window.View.Blur = " 2,5 ";
-        window.View.Checked[TMainControl::JKCheckBox] = c.jkChecked;
-        window.View.Checked[TMainControl::MOTSCheckBox] = c.motsChecked;
+        window.view.Blur = " 2,5 ";
+        window.view.Checked[MainControl::JKCheckBox] = c.jkChecked;
+        window.view.Checked[MainControl::MOTSCheckBox] = c.motsChecked;
         std::string shownPath, radius;
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string& text) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string& text) {
             shownPath = preview.ContainerPath();
             radius = text;
         };
-        window.Form.Label1Click();
-        EXPECT_EQ(window.View.PreviewShown, 1);
+        window.logic.Label1Click();
+        EXPECT_EQ(window.view.PreviewShown, 1);
         EXPECT_EQ(shownPath, c.shown == TGame::JediKnight ? folder.JKPath() : folder.MotsPath());
         EXPECT_EQ(radius, " 2,5 ");
-        EXPECT_TRUE(window.View.Boxes.empty());
+        EXPECT_TRUE(window.view.Boxes.empty());
     }
 }
 
@@ -100,27 +100,27 @@ TEST(PreviewWindow, NotOpenedWithoutAReadableContainerOrDuringARun)
     {
         GameFolder folder;
         Window window(folder, false, false);
-        window.Form.Label1Click();
-        EXPECT_EQ(window.View.PreviewShown, 0);
-        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kPreviewNoGame}}));
+        window.logic.Label1Click();
+        EXPECT_EQ(window.view.PreviewShown, 0);
+        EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kPreviewNoGame}}));
     }
     {
         GameFolder folder;  // JK found, its container missing
         Window window(folder, true, false);
-        window.Form.Label1Click();
-        EXPECT_EQ(window.View.PreviewShown, 0);
-        ASSERT_EQ(window.View.Boxes.size(), 1u);
-        EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Error);
-        EXPECT_NE(window.View.Boxes[0].text.find("Res2.gob"), std::string::npos) << window.View.Boxes[0].text;
+        window.logic.Label1Click();
+        EXPECT_EQ(window.view.PreviewShown, 0);
+        ASSERT_EQ(window.view.Boxes.size(), 1u);
+        EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Error);
+        EXPECT_NE(window.view.Boxes[0].text.find("Res2.gob"), std::string::npos) << window.view.Boxes[0].text;
     }
     {
         GameFolder folder;
         folder.WriteJK();
         Window window(folder, true, false);
-        window.Form.FBusy = true;
-        window.Form.Label1Click();
-        EXPECT_EQ(window.View.PreviewShown, 0);
-        EXPECT_TRUE(window.View.Boxes.empty());
+        window.logic.FBusy = true;
+        window.logic.Label1Click();
+        EXPECT_EQ(window.view.PreviewShown, 0);
+        EXPECT_TRUE(window.view.Boxes.empty());
     }
 }
 
@@ -131,7 +131,7 @@ TEST(PreviewWindow, SheetIsTheCoresAtTheRadiusTyped)
     GameFolder folder;
     const std::vector<uint8_t> before = folder.WriteJK(6);
     TPreviewForm preview(folder.JKPath(), TGame::JediKnight);
-    preview.SetZoom(forms::TPreviewZoom::X2);
+    preview.SetZoom(forms::PreviewZoom::X2);
 
     // The default choice of the core, from a list of every material.
     ASSERT_EQ(preview.Materials().size(), 6u);
@@ -150,7 +150,7 @@ TEST(PreviewWindow, SheetIsTheCoresAtTheRadiusTyped)
     };
     for (const Case c : {Case{"2", '.', 2.0f}, Case{"0.5", '.', 0.5f}, Case{" 1,5", ',', 1.5f}}) {
         SCOPED_TRACE(c.text);
-        const TPreviewPicture picture = preview.Render(c.text, c.separator);
+        const PreviewSheet picture = preview.Render(c.text, c.separator);
         const RgbImage expected = CoreSheet(folder.JKPath(), TGame::JediKnight, EntriesOf(preview), c.radius);
         ExpectSameSheet(picture, expected);
         EXPECT_EQ(picture.Scale, 2);
@@ -178,7 +178,7 @@ TEST(PreviewWindow, RadiusTheRunRefusesShowsItsMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const TPreviewPicture picture = preview.Render(c.text, c.separator);
+        const PreviewSheet picture = preview.Render(c.text, c.separator);
         EXPECT_FALSE(picture.Sheet.has_value());
         EXPECT_EQ(picture.Message, c.message);
         EXPECT_TRUE(picture.Legend.empty());
@@ -193,7 +193,7 @@ TEST(PreviewWindow, PickedMaterialsAreTheRows)
     GameFolder folder;
     folder.WriteJK(6);
     TPreviewForm preview(folder.JKPath(), TGame::JediKnight);
-    preview.SetZoom(forms::TPreviewZoom::X2);
+    preview.SetZoom(forms::PreviewZoom::X2);
 
     preview.Pick({4, 1, 4, 99});
     EXPECT_EQ(preview.Picked(), (std::vector<size_t>{1, 4}));
@@ -202,7 +202,7 @@ TEST(PreviewWindow, PickedMaterialsAreTheRows)
                               {preview.Materials()[1].EntryIndex, preview.Materials()[4].EntryIndex}, 1.0f));
 
     preview.Pick({});
-    const TPreviewPicture none = preview.Render("1", '.');
+    const PreviewSheet none = preview.Render("1", '.');
     EXPECT_FALSE(none.Sheet.has_value());
     EXPECT_EQ(none.Message, forms::kPreviewNothingPicked);
 
@@ -236,25 +236,25 @@ TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
 
     struct Case {
         const char* name;
-        forms::TPreviewZoom zoom;
+        forms::PreviewZoom zoom;
         int roomWidth, roomHeight;
         int scale;
     };
     const Case cases[] = {
-        {"fit, room for 4x exactly", forms::TPreviewZoom::Fit, at4.Width, at4.Height, 4},
-        {"fit, a pixel short of 4x", forms::TPreviewZoom::Fit, at4.Width - 1, at4.Height, 2},
-        {"fit, a row short of 4x", forms::TPreviewZoom::Fit, at4.Width, at4.Height - 1, 2},
-        {"fit, room for 2x", forms::TPreviewZoom::Fit, at2.Width, at2.Height, 2},
-        {"fit, no room at all", forms::TPreviewZoom::Fit, 0, 0, 1},
-        {"fit, a huge room", forms::TPreviewZoom::Fit, 100000, 100000, 8},
-        {"1x in a huge room", forms::TPreviewZoom::X1, 100000, 100000, 1},
-        {"4x in no room", forms::TPreviewZoom::X4, 0, 0, 4},
-        {"8x", forms::TPreviewZoom::X8, 10, 10, 8},
+        {"fit, room for 4x exactly", forms::PreviewZoom::Fit, at4.Width, at4.Height, 4},
+        {"fit, a pixel short of 4x", forms::PreviewZoom::Fit, at4.Width - 1, at4.Height, 2},
+        {"fit, a row short of 4x", forms::PreviewZoom::Fit, at4.Width, at4.Height - 1, 2},
+        {"fit, room for 2x", forms::PreviewZoom::Fit, at2.Width, at2.Height, 2},
+        {"fit, no room at all", forms::PreviewZoom::Fit, 0, 0, 1},
+        {"fit, a huge room", forms::PreviewZoom::Fit, 100000, 100000, 8},
+        {"1x in a huge room", forms::PreviewZoom::X1, 100000, 100000, 1},
+        {"4x in no room", forms::PreviewZoom::X4, 0, 0, 4},
+        {"8x", forms::PreviewZoom::X8, 10, 10, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         preview.SetZoom(c.zoom);
-        const TPreviewPicture picture = preview.Render("1", '.', c.roomWidth, c.roomHeight);
+        const PreviewSheet picture = preview.Render("1", '.', c.roomWidth, c.roomHeight);
         ExpectSameSheet(picture, sheetAt(c.scale));
         EXPECT_EQ(picture.Scale, c.scale);
     }
@@ -262,7 +262,7 @@ TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
     for (int factor : {0, 1, 2, 4, 8})
         EXPECT_EQ(forms::ZoomFactor(forms::ZoomFromFactor(factor)), factor);
     for (int factor : {-1, 3, 16})
-        EXPECT_EQ(forms::ZoomFromFactor(factor), forms::TPreviewZoom::Fit);
+        EXPECT_EQ(forms::ZoomFromFactor(factor), forms::PreviewZoom::Fit);
 }
 
 }  // namespace
@@ -276,16 +276,16 @@ TEST(PreviewWindow, ConvertedContainerShowsItsBackup)
     GameFolder folder;
     folder.WriteJK(6);
     Window window(folder, true, false);
-    window.Form.GOButtonClick();
+    window.logic.GOButtonClick();
     ASSERT_TRUE(Exists(folder.JKPath() + ".bak"));
     size_t listed = 0;
     std::string notice, read;
-    window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+    window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
         listed = preview.Materials().size();
         notice = preview.Notice();
         read = preview.ContainerPath();
     };
-    window.Form.Label1Click();
+    window.logic.Label1Click();
     EXPECT_EQ(listed, 6u);
     EXPECT_EQ(read, folder.JKPath() + ".bak");
     EXPECT_NE(notice.find(".bak"), std::string::npos) << notice;
@@ -303,38 +303,38 @@ TEST(PreviewWindow, ZoomAndSizeKeptInTheSettings)
     struct Case {
         const char* name;
         std::optional<int> zoom, width, height;
-        forms::TPreviewZoom openZoom;
+        forms::PreviewZoom openZoom;
         int openWidth, openHeight;
     };
     const Case cases[] = {
-        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, forms::TPreviewZoom::Fit, 0, 0},
-        {"as stored", 4, 900, 700, forms::TPreviewZoom::X4, 900, 700},
-        {"zoom 3, negative width", 3, -5, 700, forms::TPreviewZoom::Fit, 0, 0},
-        {"huge", 8, 900, 1 << 30, forms::TPreviewZoom::X8, 0, 0},
+        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, forms::PreviewZoom::Fit, 0, 0},
+        {"as stored", 4, 900, 700, forms::PreviewZoom::X4, 900, 700},
+        {"zoom 3, negative width", 3, -5, 700, forms::PreviewZoom::Fit, 0, 0},
+        {"huge", 8, 900, 1 << 30, forms::PreviewZoom::X8, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameFolder folder;
         folder.WriteJK();
-        forms::TStoredOptions stored;
+        forms::StoredOptions stored;
         stored.PreviewZoom = c.zoom;
         stored.PreviewWidth = c.width;
         stored.PreviewHeight = c.height;
         Window window(folder, true, false, stored);
-        window.View.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
             EXPECT_EQ(preview.Zoom(), c.openZoom);
             EXPECT_EQ(preview.WindowWidth, c.openWidth);
             EXPECT_EQ(preview.WindowHeight, c.openHeight);
             // The player zooms and resizes.
-            preview.SetZoom(forms::TPreviewZoom::X2);
+            preview.SetZoom(forms::PreviewZoom::X2);
             preview.WindowWidth = 1000;
             preview.WindowHeight = 600;
         };
-        window.Form.Label1Click();
-        EXPECT_TRUE(window.View.Close());
-        EXPECT_EQ(window.Settings.Stored.PreviewZoom, 2);
-        EXPECT_EQ(window.Settings.Stored.PreviewWidth, 1000);
-        EXPECT_EQ(window.Settings.Stored.PreviewHeight, 600);
+        window.logic.Label1Click();
+        EXPECT_TRUE(window.view.Close());
+        EXPECT_EQ(window.settings.Stored.PreviewZoom, 2);
+        EXPECT_EQ(window.settings.Stored.PreviewWidth, 1000);
+        EXPECT_EQ(window.settings.Stored.PreviewHeight, 600);
     }
 }
 

@@ -25,7 +25,7 @@ struct SteppedClock {
     milliseconds step{0};
     Clock::time_point now{};
     int readings = 0;
-    forms::TClock Reader()
+    forms::Clock Reader()
     {
         return [this] {
             ++readings;
@@ -53,7 +53,7 @@ std::vector<std::string> Captions(const FakeMainView& view)
 TEST(PaintThrottle, LetsThroughOncePerInterval)
 {
     Clock::time_point now{};
-    forms::TPaintThrottle throttle([&] { return now; }, milliseconds(30));
+    forms::PaintThrottle throttle([&] { return now; }, milliseconds(30));
     struct Moment {
         int at;  // ms
         bool due;
@@ -80,19 +80,19 @@ TEST(Progress, AStillClockShowsFirstAndLastEntry)
     const int count = EntryCount(folder.JKPath());
     ASSERT_GT(count, 3);
     SteppedClock clock;
-    forms::TMainFormServices services = folder.Services(true, false);
+    forms::MainFormServices services = folder.Services(true, false);
     services.Now = clock.Reader();
     Window window(std::move(services));
-    window.Form.GOButtonClick();
+    window.logic.GOButtonClick();
 
-    EXPECT_TRUE(window.View.Boxes.empty());
+    EXPECT_TRUE(window.view.Boxes.empty());
     const std::vector<std::string> expected = {ProgressText(1, count), ProgressText(count, count),
                                                "Finished converting 6 MAT textures"};
-    EXPECT_EQ(Captions(window.View), expected);
-    EXPECT_EQ(window.View.Steps[1].position, count);
-    EXPECT_EQ(window.View.ProgressPosition, 0);
+    EXPECT_EQ(Captions(window.view), expected);
+    EXPECT_EQ(window.view.Steps[1].position, count);
+    EXPECT_EQ(window.view.ProgressPosition, 0);
     // Once for the first entry, once for the last.
-    EXPECT_EQ(window.View.EventsProcessed, 2);
+    EXPECT_EQ(window.view.EventsProcessed, 2);
 }
 
 // A clock moving 10 ms per reading: every third entry is shown (30 ms
@@ -103,10 +103,10 @@ TEST(Progress, ShownAtThePaceOfTheClock)
     folder.WriteJK(12);
     const int count = EntryCount(folder.JKPath());
     SteppedClock clock{milliseconds(10)};
-    forms::TMainFormServices services = folder.Services(true, false);
+    forms::MainFormServices services = folder.Services(true, false);
     services.Now = clock.Reader();
     Window window(std::move(services));
-    window.Form.GOButtonClick();
+    window.logic.GOButtonClick();
 
     std::vector<ProgressStep> expected;
     for (int i = 1; i <= count; i += 3)
@@ -114,7 +114,7 @@ TEST(Progress, ShownAtThePaceOfTheClock)
     if (expected.back().position != count)
         expected.push_back({ProgressText(count, count), count, count, true});
     expected.push_back({"Finished converting 12 MAT textures", 0, count, false});
-    EXPECT_EQ(window.View.Steps, expected);
+    EXPECT_EQ(window.view.Steps, expected);
 }
 
 // Cancel is seen at the next moment let through, and a Cancel seen ends the
@@ -124,16 +124,16 @@ TEST(Progress, CancelIsSeenWhenEventsAreHandled)
     GameFolder folder;
     const auto jk = folder.WriteJK(12);
     SteppedClock clock{milliseconds(10)};
-    forms::TMainFormServices services = folder.Services(true, false);
+    forms::MainFormServices services = folder.Services(true, false);
     services.Now = clock.Reader();
     Window window(std::move(services));
-    window.View.DuringEvents = [&] {
-        if (window.View.ProgressPosition >= 4)
-            window.Form.CancelButtonClick();
+    window.view.DuringEvents = [&] {
+        if (window.view.ProgressPosition >= 4)
+            window.logic.CancelButtonClick();
     };
-    window.Form.GOButtonClick();
-    EXPECT_EQ(window.View.Caption, forms::kCancelledCaption);
-    EXPECT_EQ(window.View.ProgressPosition, 0);
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.Caption, forms::kCancelledCaption);
+    EXPECT_EQ(window.view.ProgressPosition, 0);
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
     EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
 }
@@ -163,13 +163,13 @@ TEST(Progress, FailedRunSaysSo)
         c.Break(broken);
         WriteBytes(folder.JKPath(), broken);
         Window window(folder, true, false);
-        window.Form.GOButtonClick();
+        window.logic.GOButtonClick();
 
-        ASSERT_EQ(window.View.Boxes.size(), 1u);
-        EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Error);
-        EXPECT_EQ(window.View.Caption, forms::kRunFailedCaption);
-        EXPECT_EQ(window.View.ProgressPosition, 0);
-        EXPECT_FALSE(window.Form.FBusy);
+        ASSERT_EQ(window.view.Boxes.size(), 1u);
+        EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Error);
+        EXPECT_EQ(window.view.Caption, forms::kRunFailedCaption);
+        EXPECT_EQ(window.view.ProgressPosition, 0);
+        EXPECT_FALSE(window.logic.FBusy);
         EXPECT_EQ(ReadBytes(folder.JKPath()), broken);
     }
 }

@@ -7,7 +7,7 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
+using forms::MainControl;
 
 namespace {
 
@@ -23,9 +23,9 @@ TEST(Restore, Question)
         WriteBytes(folder.JKPath() + ".bak", kOld);
         folder.FreeSpace = -1;  // Restore does not look at the free space
         Window window(folder, true, false);
-        window.View.Answers = {yes};
-        window.Form.RestoreButtonClick();
-        EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Question, "Restore Jedi Knight backup file?"}}));
+        window.view.Answers = {yes};
+        window.logic.RestoreButtonClick();
+        EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Question, "Restore Jedi Knight backup file?"}}));
         EXPECT_EQ(ReadBytes(folder.JKPath()), yes ? kOld : kNew);
         EXPECT_EQ(Exists(folder.JKPath() + ".bak"), !yes);
     }
@@ -40,17 +40,17 @@ TEST(Restore, BothGamesInTurn)
     WriteBytes(folder.JKPath() + ".bak", kOld);
     WriteBytes(folder.MotsPath(), kNew);
     Window window(folder, true, true);
-    window.View.Answers = {true};
-    window.Form.RestoreButtonClick();
-    EXPECT_EQ(window.View.Boxes,
+    window.view.Answers = {true};
+    window.logic.RestoreButtonClick();
+    EXPECT_EQ(window.view.Boxes,
               (std::vector<SeenBox>{{BoxKind::Question, "Restore Jedi Knight backup file?"},
                                     {BoxKind::Error, "Cannot find Mysteries of the Sith backup file."}}));
     EXPECT_EQ(ReadBytes(folder.JKPath()), kOld);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), kNew);
 
-    window.View.Boxes.clear();
-    window.Form.RestoreButtonClick();
-    EXPECT_EQ(window.View.Boxes,
+    window.view.Boxes.clear();
+    window.logic.RestoreButtonClick();
+    EXPECT_EQ(window.view.Boxes,
               (std::vector<SeenBox>{{BoxKind::Error, "Cannot find Jedi Knight backup file."},
                                     {BoxKind::Error, "Cannot find Mysteries of the Sith backup file."}}));
 }
@@ -61,9 +61,9 @@ TEST(Restore, ContainerMissing)
     GameFolder folder;
     WriteBytes(folder.JKPath() + ".bak", kOld);
     Window window(folder, true, false);
-    window.View.Answers = {true};
-    window.Form.RestoreButtonClick();
-    EXPECT_EQ(window.View.Boxes.size(), 1u);
+    window.view.Answers = {true};
+    window.logic.RestoreButtonClick();
+    EXPECT_EQ(window.view.Boxes.size(), 1u);
     EXPECT_EQ(ReadBytes(folder.JKPath()), kOld);
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
 }
@@ -77,18 +77,18 @@ TEST(Restore, OnlyCheckedGames)
     WriteBytes(folder.MotsPath(), kNew);
     WriteBytes(folder.MotsPath() + ".bak", kOld);
     Window window(folder, true, true);
-    window.View.Checked[TMainControl::JKCheckBox] = false;
-    window.View.Answers = {true};
-    window.Form.RestoreButtonClick();
-    EXPECT_EQ(window.View.Boxes,
+    window.view.Checked[MainControl::JKCheckBox] = false;
+    window.view.Answers = {true};
+    window.logic.RestoreButtonClick();
+    EXPECT_EQ(window.view.Boxes,
               (std::vector<SeenBox>{{BoxKind::Question, "Restore Mysteries of the Sith backup file?"}}));
     EXPECT_EQ(ReadBytes(folder.JKPath()), kNew);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), kOld);
 
-    window.View.Boxes.clear();
-    window.View.Checked[TMainControl::MOTSCheckBox] = false;
-    window.Form.RestoreButtonClick();
-    EXPECT_EQ(window.View.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNoGamesSelected}}));
+    window.view.Boxes.clear();
+    window.view.Checked[MainControl::MOTSCheckBox] = false;
+    window.logic.RestoreButtonClick();
+    EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNoGamesSelected}}));
     EXPECT_EQ(ReadBytes(folder.JKPath()), kNew);
 }
 

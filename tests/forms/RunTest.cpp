@@ -13,7 +13,7 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
+using forms::MainControl;
 
 namespace {
 
@@ -49,9 +49,9 @@ TEST(Run, BothGames)
     const int jkCount = EntryCount(folder.JKPath());
     const int motsCount = EntryCount(folder.MotsPath());
     Window window(folder, true, true);
-    window.Form.GOButtonClick();
+    window.logic.GOButtonClick();
 
-    EXPECT_TRUE(window.View.Boxes.empty());
+    EXPECT_TRUE(window.view.Boxes.empty());
     std::vector<ProgressStep> expected;
     for (int i = 1; i <= jkCount; ++i)
         expected.push_back({ProgressText("Jedi Knight", i, jkCount), i, jkCount, true});
@@ -59,9 +59,9 @@ TEST(Run, BothGames)
     for (int i = 1; i <= motsCount; ++i)
         expected.push_back({ProgressText("Mysteries of the Sith", i, motsCount), i, motsCount, true});
     expected.push_back({"Finished converting 10 MAT textures", 0, motsCount, false});
-    EXPECT_EQ(window.View.Steps, expected);
-    EXPECT_EQ(window.Form.FMatCount, 10);
-    EXPECT_FALSE(window.Form.FBusy);
+    EXPECT_EQ(window.view.Steps, expected);
+    EXPECT_EQ(window.logic.FMatCount, 10);
+    EXPECT_FALSE(window.logic.FBusy);
 
     // The old containers are the backups; the new ones took their names.
     EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), jk);
@@ -87,14 +87,14 @@ TEST(Run, MaterialsCopiedUnchangedAreNamedAfterTheRun)
     WriteBytes(folder.JKPath(), bytes);
 
     Window window(folder, true, false);
-    window.Form.GOButtonClick();
-    EXPECT_EQ(window.View.Steps.back().caption, "Finished converting 6 MAT textures");
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.Steps.back().caption, "Finished converting 6 MAT textures");
     const std::vector<SeenBox> expected = {
         {BoxKind::Warning, "Res2.gob: 1 material copied unchanged: " + damaged +
                                ": not a material the game reads: it does not begin with \"MAT \" and version 0x32. "
                                "The game shows these as before."}};
-    EXPECT_EQ(window.View.Boxes, expected);
-    EXPECT_FALSE(window.Form.FBusy);
+    EXPECT_EQ(window.view.Boxes, expected);
+    EXPECT_FALSE(window.logic.FBusy);
 }
 
 // Cancel during the Jedi Knight run: its container as it was, no temporary
@@ -105,22 +105,22 @@ TEST(Run, CancelStopsBothGames)
     const auto jk = folder.WriteJK();
     const auto mots = folder.WriteMots();
     Window window(folder, true, true);
-    AtEntry(window.View, 3, [&] { window.Form.CancelButtonClick(); });
-    window.Form.GOButtonClick();
+    AtEntry(window.view, 3, [&] { window.logic.CancelButtonClick(); });
+    window.logic.GOButtonClick();
 
-    EXPECT_EQ(window.View.Caption, forms::kCancelledCaption);
-    EXPECT_EQ(window.View.ProgressPosition, 0);
-    EXPECT_FALSE(window.Form.FBusy);
+    EXPECT_EQ(window.view.Caption, forms::kCancelledCaption);
+    EXPECT_EQ(window.view.ProgressPosition, 0);
+    EXPECT_FALSE(window.logic.FBusy);
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
     EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
-    EXPECT_FALSE(Saw(window.View, ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
+    EXPECT_FALSE(Saw(window.view, ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
 
-    window.View.DuringEvents = nullptr;
-    window.Form.GOButtonClick();
-    EXPECT_FALSE(window.Form.FCancelRequested);
-    EXPECT_EQ(window.View.Caption, "Finished converting 10 MAT textures");
+    window.view.DuringEvents = nullptr;
+    window.logic.GOButtonClick();
+    EXPECT_FALSE(window.logic.FCancelRequested);
+    EXPECT_EQ(window.view.Caption, "Finished converting 10 MAT textures");
 }
 
 // Cancel pressed while idle changes nothing, and the next GO clears it.
@@ -129,10 +129,10 @@ TEST(Run, CancelWhileIdleIsForgottenByGO)
     GameFolder folder;
     folder.WriteJK();
     Window window(folder, true, false);
-    window.Form.CancelButtonClick();
-    EXPECT_EQ(window.View.Caption, forms::kIdleCaption);
-    window.Form.GOButtonClick();
-    EXPECT_EQ(window.View.Caption, "Finished converting 6 MAT textures");
+    window.logic.CancelButtonClick();
+    EXPECT_EQ(window.view.Caption, forms::kIdleCaption);
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.Caption, "Finished converting 6 MAT textures");
 }
 
 // The second game's box and the radius are read again after the first run.
@@ -156,15 +156,15 @@ TEST(Run, SecondGameReadsTheBoxesAgain)
         const auto jk = folder.WriteJK();
         const auto mots = folder.WriteMots();
         Window window(folder, true, true);
-        AtEntry(window.View, 2, [&] {
-            window.View.Checked[TMainControl::MOTSCheckBox] = c.motsChecked;
-            window.View.Blur = c.radius;
+        AtEntry(window.view, 2, [&] {
+            window.view.Checked[MainControl::MOTSCheckBox] = c.motsChecked;
+            window.view.Blur = c.radius;
         });
-        window.Form.GOButtonClick();
-        EXPECT_EQ(window.View.Boxes, c.boxes);
+        window.logic.GOButtonClick();
+        EXPECT_EQ(window.view.Boxes, c.boxes);
         EXPECT_NE(ReadBytes(folder.JKPath()), jk);
         EXPECT_EQ(ReadBytes(folder.MotsPath()) != mots, c.motsConverted);
-        EXPECT_EQ(window.View.Caption,
+        EXPECT_EQ(window.view.Caption,
                   "Finished converting " + std::to_string(c.motsConverted ? 10 : 6) + " MAT textures");
     }
 }
@@ -187,15 +187,15 @@ TEST(Run, OptionsAreReadWhenTheRunNeedsThem)
             const auto before0 = EntryBytes(folder.JKPath(), names[0]);
             const auto before5 = EntryBytes(folder.JKPath(), names[5]);
             Window window(folder, true, false);
-            window.View.Checked[TMainControl::BackupCheckBox] = !backupAtEnd;
-            window.View.Checked[TMainControl::SkipCheckBox] = !skipAtEnd;
+            window.view.Checked[MainControl::BackupCheckBox] = !backupAtEnd;
+            window.view.Checked[MainControl::SkipCheckBox] = !skipAtEnd;
             // Once the first material is done: the next entry has started.
-            AtEntry(window.View, EntryIndex(folder.JKPath(), names[0]) + 2, [&] {
-                window.View.Checked[TMainControl::BackupCheckBox] = backupAtEnd;
-                window.View.Checked[TMainControl::SkipCheckBox] = skipAtEnd;
+            AtEntry(window.view, EntryIndex(folder.JKPath(), names[0]) + 2, [&] {
+                window.view.Checked[MainControl::BackupCheckBox] = backupAtEnd;
+                window.view.Checked[MainControl::SkipCheckBox] = skipAtEnd;
             });
-            window.Form.GOButtonClick();
-            EXPECT_EQ(window.View.Caption, "Finished converting 6 MAT textures");
+            window.logic.GOButtonClick();
+            EXPECT_EQ(window.view.Caption, "Finished converting 6 MAT textures");
             EXPECT_EQ(Exists(folder.JKPath() + ".bak"), backupAtEnd);
             // Entry 0 was met before the change, entry 5 after it.
             EXPECT_EQ(EntryBytes(folder.JKPath(), names[0]) == before0, !skipAtEnd);
@@ -213,22 +213,22 @@ TEST(Run, GOAndRestoreDoNothingWhileBusy)
     Window window(folder, true, false);
     bool wasBusy = false;
     int eventsDuringHelp = -1;
-    AtEntry(window.View, 2, [&] {
-        wasBusy = window.Form.FBusy;
+    AtEntry(window.view, 2, [&] {
+        wasBusy = window.logic.FBusy;
         // Unguarded, these would say there is no space and no backup.
         folder.FreeSpace = -1;
-        window.Form.GOButtonClick();
-        window.Form.RestoreButtonClick();
-        const int before = window.View.EventsProcessed;
-        window.View.DuringHelp = [&] { eventsDuringHelp = window.View.EventsProcessed - before; };
-        window.Form.HelpButtonClick();
+        window.logic.GOButtonClick();
+        window.logic.RestoreButtonClick();
+        const int before = window.view.EventsProcessed;
+        window.view.DuringHelp = [&] { eventsDuringHelp = window.view.EventsProcessed - before; };
+        window.logic.HelpButtonClick();
     });
-    window.Form.GOButtonClick();
+    window.logic.GOButtonClick();
     EXPECT_TRUE(wasBusy);
-    EXPECT_TRUE(window.View.Boxes.empty());
-    EXPECT_EQ(window.View.HelpShown, 1);
+    EXPECT_TRUE(window.view.Boxes.empty());
+    EXPECT_EQ(window.view.HelpShown, 1);
     EXPECT_EQ(eventsDuringHelp, 0);
-    EXPECT_EQ(window.View.Caption, "Finished converting 6 MAT textures");
+    EXPECT_EQ(window.view.Caption, "Finished converting 6 MAT textures");
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak.bak"));
 }
 
@@ -243,21 +243,21 @@ TEST(Run, BackupQuestion)
         const std::vector<uint8_t> oldBackup = {'o', 'l', 'd'};
         WriteBytes(folder.JKPath() + ".bak", oldBackup);
         Window window(folder, true, false);
-        window.View.Answers = {yes};
-        window.Form.GOButtonClick();
-        EXPECT_EQ(window.View.Boxes,
+        window.view.Answers = {yes};
+        window.logic.GOButtonClick();
+        EXPECT_EQ(window.view.Boxes,
                   (std::vector<SeenBox>{{BoxKind::Question, "Jedi Knight backup file exists. Overwrite?"}}));
         if (yes) {
             EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), jk);
             EXPECT_NE(ReadBytes(folder.JKPath()), jk);
-            EXPECT_EQ(window.View.Caption, "Finished converting 6 MAT textures");
+            EXPECT_EQ(window.view.Caption, "Finished converting 6 MAT textures");
         } else {
             EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), oldBackup);
             EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
-            EXPECT_EQ(window.View.Caption, forms::kIdleCaption);
+            EXPECT_EQ(window.view.Caption, forms::kIdleCaption);
         }
         EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
-        EXPECT_FALSE(window.Form.FBusy);
+        EXPECT_FALSE(window.logic.FBusy);
     }
 }
 
@@ -270,38 +270,38 @@ TEST(Run, ConvertingAgainStartsFromTheBackup)
     GameFolder folder;
     const auto original = folder.WriteJK();
     Window first(folder, true, false);
-    first.View.Blur = "0.5";
-    first.Form.GOButtonClick();
+    first.view.Blur = "0.5";
+    first.logic.GOButtonClick();
     const auto atHalf = ReadBytes(folder.JKPath());
 
     GameFolder direct;
     direct.WriteJK();
     Window reference(direct, true, false);
-    reference.View.Blur = "2";
-    reference.Form.GOButtonClick();
+    reference.view.Blur = "2";
+    reference.logic.GOButtonClick();
 
     Window again(folder, true, false);
-    again.View.Blur = "2";
-    again.Form.GOButtonClick();
+    again.view.Blur = "2";
+    again.logic.GOButtonClick();
     const std::string notice = "Res2.gob is already converted; converting its backup Res2.gob.bak again";
-    EXPECT_TRUE(again.View.Boxes.empty());
-    EXPECT_TRUE(Saw(again.View, notice));
-    EXPECT_FALSE(Saw(again.View, ProgressText("Jedi Knight", 1, EntryCount(folder.JKPath()))));
-    EXPECT_EQ(again.View.Caption, "Finished converting 6 MAT textures");
+    EXPECT_TRUE(again.view.Boxes.empty());
+    EXPECT_TRUE(Saw(again.view, notice));
+    EXPECT_FALSE(Saw(again.view, ProgressText("Jedi Knight", 1, EntryCount(folder.JKPath()))));
+    EXPECT_EQ(again.view.Caption, "Finished converting 6 MAT textures");
     EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), original);
     EXPECT_EQ(ReadBytes(folder.JKPath()), ReadBytes(direct.JKPath()));
     EXPECT_NE(ReadBytes(folder.JKPath()), atHalf);
-    EXPECT_FALSE(again.Form.FBusy);
+    EXPECT_FALSE(again.logic.FBusy);
 
     std::remove((folder.JKPath() + ".bak").c_str());
     const auto converted = ReadBytes(folder.JKPath());
     Window nothing(folder, true, false);
-    nothing.Form.GOButtonClick();
-    EXPECT_TRUE(nothing.View.Boxes.empty());
-    EXPECT_EQ(nothing.View.Caption, "Res2.gob is already converted; nothing is left to convert");
+    nothing.logic.GOButtonClick();
+    EXPECT_TRUE(nothing.view.Boxes.empty());
+    EXPECT_EQ(nothing.view.Caption, "Res2.gob is already converted; nothing is left to convert");
     EXPECT_EQ(ReadBytes(folder.JKPath()), converted);
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
-    EXPECT_FALSE(nothing.Form.FBusy);
+    EXPECT_FALSE(nothing.logic.FBusy);
 }
 
 // A run that fails shows the error's text, ends the GO click (no second
@@ -314,21 +314,21 @@ TEST(Run, ErrorEndsTheClick)
     WriteBytes(folder.JKPath(), broken);
     const auto mots = folder.WriteMots();
     Window window(folder, true, true);
-    window.Form.GOButtonClick();
+    window.logic.GOButtonClick();
 
-    ASSERT_EQ(window.View.Boxes.size(), 1u);
-    EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Error);
-    EXPECT_NE(window.View.Boxes[0].text.find(folder.JKPath()), std::string::npos) << window.View.Boxes[0].text;
-    EXPECT_FALSE(window.Form.FBusy);
-    EXPECT_EQ(window.View.ProgressPosition, 0);
+    ASSERT_EQ(window.view.Boxes.size(), 1u);
+    EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Error);
+    EXPECT_NE(window.view.Boxes[0].text.find(folder.JKPath()), std::string::npos) << window.view.Boxes[0].text;
+    EXPECT_FALSE(window.logic.FBusy);
+    EXPECT_EQ(window.view.ProgressPosition, 0);
     EXPECT_EQ(ReadBytes(folder.JKPath()), broken);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
     EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
 
     folder.WriteJK();
-    window.Form.GOButtonClick();
-    EXPECT_EQ(window.View.Caption, "Finished converting 10 MAT textures");
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.Caption, "Finished converting 10 MAT textures");
 }
 
 // Closing the window during a run stops the run as Cancel does, then saves
@@ -339,27 +339,27 @@ TEST(Run, ClosingDuringARun)
     const auto jk = folder.WriteJK();
     const auto mots = folder.WriteMots();
     Window window(folder, true, true);
-    window.View.Blur = "2";
+    window.view.Blur = "2";
     bool closedAtOnce = true;
     int savesDuringRun = -1;
-    AtEntry(window.View, 3, [&] {
-        closedAtOnce = window.View.Close();
-        savesDuringRun = window.Settings.Saves;
+    AtEntry(window.view, 3, [&] {
+        closedAtOnce = window.view.Close();
+        savesDuringRun = window.settings.Saves;
     });
-    window.Form.GOButtonClick();
+    window.logic.GOButtonClick();
 
     EXPECT_FALSE(closedAtOnce);  // not while the run was still going
     EXPECT_EQ(savesDuringRun, 0);
-    EXPECT_TRUE(window.View.Closed);
-    EXPECT_EQ(window.Settings.Saves, 1);
-    EXPECT_EQ(window.Settings.Stored.BlurRadius, "2");
-    EXPECT_FALSE(window.Form.FBusy);
-    EXPECT_EQ(window.View.Caption, forms::kCancelledCaption);
+    EXPECT_TRUE(window.view.Closed);
+    EXPECT_EQ(window.settings.Saves, 1);
+    EXPECT_EQ(window.settings.Stored.BlurRadius, "2");
+    EXPECT_FALSE(window.logic.FBusy);
+    EXPECT_EQ(window.view.Caption, forms::kCancelledCaption);
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
     EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
-    EXPECT_FALSE(Saw(window.View, ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
+    EXPECT_FALSE(Saw(window.view, ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
-using forms::TMainControl;
-using forms::TStoredOptions;
+using forms::MainControl;
+using forms::StoredOptions;
 
 namespace {
 
@@ -24,16 +24,16 @@ TEST(StartUp, GamesFoundAreEnabledCheckedAndShowTheirPath)
         SCOPED_TRACE(testing::Message() << "jk " << c.jk << ", mots " << c.mots);
         GameFolder folder;
         Window window(folder, c.jk, c.mots);
-        EXPECT_EQ(window.Form.FJKPath, c.jk ? folder.JKPath() : "");
-        EXPECT_EQ(window.Form.FMotsPath, c.mots ? folder.MotsPath() : "");
-        EXPECT_EQ(window.View.Enabled[TMainControl::JKCheckBox], c.jk);
-        EXPECT_EQ(window.View.Checked[TMainControl::JKCheckBox], c.jk);
-        EXPECT_EQ(window.View.Enabled[TMainControl::MOTSCheckBox], c.mots);
-        EXPECT_EQ(window.View.Checked[TMainControl::MOTSCheckBox], c.mots);
-        EXPECT_EQ(window.View.ToolTips[TMainControl::JKCheckBox], c.jk ? folder.JKPath() : "");
-        EXPECT_EQ(window.View.ToolTips[TMainControl::MOTSCheckBox], c.mots ? folder.MotsPath() : "");
+        EXPECT_EQ(window.logic.FJKPath, c.jk ? folder.JKPath() : "");
+        EXPECT_EQ(window.logic.FMotsPath, c.mots ? folder.MotsPath() : "");
+        EXPECT_EQ(window.view.Enabled[MainControl::JKCheckBox], c.jk);
+        EXPECT_EQ(window.view.Checked[MainControl::JKCheckBox], c.jk);
+        EXPECT_EQ(window.view.Enabled[MainControl::MOTSCheckBox], c.mots);
+        EXPECT_EQ(window.view.Checked[MainControl::MOTSCheckBox], c.mots);
+        EXPECT_EQ(window.view.ToolTips[MainControl::JKCheckBox], c.jk ? folder.JKPath() : "");
+        EXPECT_EQ(window.view.ToolTips[MainControl::MOTSCheckBox], c.mots ? folder.MotsPath() : "");
         // Whether the containers exist is left to the runs.
-        EXPECT_TRUE(window.View.Boxes.empty());
+        EXPECT_TRUE(window.view.Boxes.empty());
     }
 }
 
@@ -58,7 +58,7 @@ TEST(StartUp, StoredOptionsAreApplied)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TStoredOptions stored;
+        StoredOptions stored;
         if (c.storedBlur != nullptr)
             stored.BlurRadius = c.storedBlur;
         if (c.storedBackup >= 0)
@@ -67,10 +67,10 @@ TEST(StartUp, StoredOptionsAreApplied)
             stored.UseSkipList = c.storedSkip != 0;
         GameFolder folder;
         Window window(folder, false, false, stored);
-        EXPECT_EQ(window.View.Blur, c.blur);
-        EXPECT_EQ(window.View.Checked[TMainControl::BackupCheckBox], c.backup);
-        EXPECT_EQ(window.View.Checked[TMainControl::SkipCheckBox], c.skip);
-        EXPECT_TRUE(window.View.Boxes.empty());
+        EXPECT_EQ(window.view.Blur, c.blur);
+        EXPECT_EQ(window.view.Checked[MainControl::BackupCheckBox], c.backup);
+        EXPECT_EQ(window.view.Checked[MainControl::SkipCheckBox], c.skip);
+        EXPECT_TRUE(window.view.Boxes.empty());
     }
 }
 
@@ -83,12 +83,12 @@ TEST(StartUp, AFailingStepIsShownAndTheNextStepsStillRun)
     FakeSettings settings;
     settings.LoadError = "the store is broken";
     forms::TMainForm form(view, settings, folder.Services(true, false));
-    view.Form = &form;
+    view.logic = &form;
     form.FormCreate();
     EXPECT_EQ(view.Boxes,
               (std::vector<SeenBox>{{BoxKind::Error, "the store is broken"},
                                     {BoxKind::Warning, forms::SkipListMissingMessage({folder.SkipListPath()})}}));
-    EXPECT_TRUE(view.Checked[TMainControl::JKCheckBox]);
+    EXPECT_TRUE(view.Checked[MainControl::JKCheckBox]);
     EXPECT_EQ(view.Blur, "1");
 }
 
@@ -104,12 +104,12 @@ TEST(SkipList, LoadedFromTheWorkingFolderAsWritten)
                                                  "MAT\\Lava.MAT\n") +
                                          std::string("\0mat\\after.mat\n", 15));
     Window window(folder, false, false);
-    EXPECT_TRUE(window.View.Boxes.empty());
+    EXPECT_TRUE(window.view.Boxes.empty());
     const std::vector<std::string> expected = {"mat\\water.mat", " mat\\glass.mat ", "", "mat\\water.mat",
                                                "MAT\\Lava.MAT"};
-    EXPECT_EQ(window.Form.FSkipList.Lines, expected);
-    EXPECT_TRUE(window.Form.FSkipList.InSkipList("mat\\LAVA.mat"));
-    EXPECT_FALSE(window.Form.FSkipList.InSkipList("lava.mat"));
+    EXPECT_EQ(window.logic.FSkipList.Lines, expected);
+    EXPECT_TRUE(window.logic.FSkipList.InSkipList("mat\\LAVA.mat"));
+    EXPECT_FALSE(window.logic.FSkipList.InSkipList("lava.mat"));
 }
 
 // A missing list, or a folder of its name, is told once at start; start-up
@@ -122,11 +122,11 @@ TEST(SkipList, MissingListIsAWarning)
         if (folderOfThatName)
             std::filesystem::create_directory(PathFromUtf8(folder.SkipListPath()));
         Window window(folder, true, false, {"3", std::nullopt, std::nullopt});
-        EXPECT_EQ(window.View.Boxes,
+        EXPECT_EQ(window.view.Boxes,
                   (std::vector<SeenBox>{{BoxKind::Warning, forms::SkipListMissingMessage({folder.SkipListPath()})}}));
-        EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
-        EXPECT_TRUE(window.View.Checked[TMainControl::JKCheckBox]);
-        EXPECT_EQ(window.View.Blur, "3");
+        EXPECT_TRUE(window.logic.FSkipList.Lines.empty());
+        EXPECT_TRUE(window.view.Checked[MainControl::JKCheckBox]);
+        EXPECT_EQ(window.view.Blur, "3");
     }
 }
 
@@ -162,9 +162,9 @@ TEST(SkipList, FoundInTheFirstPlaceThatHoldsOne)
         }
         Window window(services);
         if (first == places.size()) {
-            ASSERT_EQ(window.View.Boxes.size(), 1u);
-            const std::string& text = window.View.Boxes[0].text;
-            EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Warning);
+            ASSERT_EQ(window.view.Boxes.size(), 1u);
+            const std::string& text = window.view.Boxes[0].text;
+            EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Warning);
             EXPECT_EQ(text, forms::SkipListMissingMessage(places));
             // Each folder whole on a line of its own.
             for (const std::string& place : places) {
@@ -172,12 +172,12 @@ TEST(SkipList, FoundInTheFirstPlaceThatHoldsOne)
                 EXPECT_NE(text.find(line), std::string::npos) << text;
             }
             EXPECT_EQ(text.back(), '.');
-            EXPECT_EQ(window.Form.FSkipListPath, "");
-            EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
+            EXPECT_EQ(window.logic.skipListPath, "");
+            EXPECT_TRUE(window.logic.FSkipList.Lines.empty());
         } else {
-            EXPECT_TRUE(window.View.Boxes.empty());
-            EXPECT_EQ(window.Form.FSkipListPath, places[first]);
-            EXPECT_EQ(window.Form.FSkipList.Lines,
+            EXPECT_TRUE(window.view.Boxes.empty());
+            EXPECT_EQ(window.logic.skipListPath, places[first]);
+            EXPECT_EQ(window.logic.FSkipList.Lines,
                       std::vector<std::string>{"mat\\from" + std::to_string(first) + ".mat"});
         }
     }
@@ -191,10 +191,10 @@ TEST(SkipList, UnreadableListIsAnError)
     // Opens for reading but every read fails.
     std::filesystem::create_symlink("/proc/self/mem", PathFromUtf8(folder.SkipListPath()));
     Window window(folder, true, false);
-    ASSERT_EQ(window.View.Boxes.size(), 1u);
-    EXPECT_EQ(window.View.Boxes[0].kind, BoxKind::Error);
-    EXPECT_TRUE(window.Form.FSkipList.Lines.empty());
-    EXPECT_TRUE(window.View.Checked[TMainControl::JKCheckBox]);
+    ASSERT_EQ(window.view.Boxes.size(), 1u);
+    EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(window.logic.FSkipList.Lines.empty());
+    EXPECT_TRUE(window.view.Checked[MainControl::JKCheckBox]);
 }
 #endif
 
@@ -209,22 +209,22 @@ TEST(Closing, SavesWhatTheWindowHoldsForTheNextStart)
          {Case{"2,5", false, true}, Case{"abc", true, false}, Case{"", false, false}, Case{" @x = 1; ", true, true}}) {
         SCOPED_TRACE(c.blur);
         GameFolder folder;
-        TStoredOptions saved;
+        StoredOptions saved;
         {
             Window window(folder, false, false);
-            window.View.Blur = c.blur;
-            window.View.Checked[TMainControl::BackupCheckBox] = c.backup;
-            window.View.Checked[TMainControl::SkipCheckBox] = c.skip;
-            EXPECT_EQ(window.Settings.Saves, 0);  // nothing is written before the end
-            EXPECT_TRUE(window.View.Close());
-            EXPECT_EQ(window.Settings.Saves, 1);
-            saved = window.Settings.Stored;
+            window.view.Blur = c.blur;
+            window.view.Checked[MainControl::BackupCheckBox] = c.backup;
+            window.view.Checked[MainControl::SkipCheckBox] = c.skip;
+            EXPECT_EQ(window.settings.Saves, 0);  // nothing is written before the end
+            EXPECT_TRUE(window.view.Close());
+            EXPECT_EQ(window.settings.Saves, 1);
+            saved = window.settings.Stored;
         }
         Window again(folder, false, false, saved);
-        EXPECT_EQ(again.View.Blur, c.blur);
-        EXPECT_EQ(again.View.Checked[TMainControl::BackupCheckBox], c.backup);
-        EXPECT_EQ(again.View.Checked[TMainControl::SkipCheckBox], c.skip);
-        EXPECT_TRUE(again.View.Boxes.empty());
+        EXPECT_EQ(again.view.Blur, c.blur);
+        EXPECT_EQ(again.view.Checked[MainControl::BackupCheckBox], c.backup);
+        EXPECT_EQ(again.view.Checked[MainControl::SkipCheckBox], c.skip);
+        EXPECT_TRUE(again.view.Boxes.empty());
     }
 }
 

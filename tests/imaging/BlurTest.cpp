@@ -75,15 +75,15 @@ TEST(GBlur, SinglePixelAtRadiusOne)
         {0, 3, 5, 3, 0}, {3, 15, 24, 15, 3}, {5, 24, 41, 24, 5}, {3, 15, 24, 15, 3}, {0, 3, 5, 3, 0}};
     for (int y = 0; y < 5; ++y)
         EXPECT_EQ(BlueRow(img, 2 + y, 2, 5), block[size_t(y)]) << "row " << y;
-    EXPECT_EQ(img.GetPixel(4, 4), (TColor{41, 41, 41}));
-    EXPECT_EQ(img.GetPixel(1, 4), (TColor{}));
+    EXPECT_EQ(img.GetPixel(4, 4), (Rgb{41, 41, 41}));
+    EXPECT_EQ(img.GetPixel(1, 4), (Rgb{}));
 }
 
 TEST(GBlur, UniformAreas)
 {
     struct Case {
         double radius;
-        TColor in, out;
+        Rgb in, out;
     };
     const Case cases[] = {
         {0.1, {255, 255, 255}, {255, 255, 255}},
@@ -151,7 +151,7 @@ TEST(GBlur, EmptyImagesAreFine)
     EXPECT_NO_THROW(GBlur(img, 3.0));
     TImage24 row = MakeImage(3, 1, {9, 9, 9});
     EXPECT_NO_THROW(GBlur(row, 3.0));
-    EXPECT_EQ(row.GetPixel(1, 0), (TColor{9, 9, 9}));
+    EXPECT_EQ(row.GetPixel(1, 0), (Rgb{9, 9, 9}));
 }
 
 }  // namespace

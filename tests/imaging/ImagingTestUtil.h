@@ -5,7 +5,7 @@
 
 namespace texmend::test {
 
-inline TImage24 MakeImage(int w, int h, TColor fill = {})
+inline TImage24 MakeImage(int w, int h, Rgb fill = {})
 {
     TImage24 img;
     img.SetWidth(w);

@@ -12,7 +12,7 @@ using namespace texmend::test;
 
 namespace {
 
-uint16_t Word(const TMATTexture& t, size_t pixel)
+uint16_t Word(const MATTexture& t, size_t pixel)
 {
     return uint16_t(t.Data[2 * pixel] | (t.Data[2 * pixel + 1] << 8));
 }
@@ -29,9 +29,9 @@ TPalette RampPalette()
     return p;
 }
 
-TMATTexture MakeTexture(int w, int h, int transparent, int mips, std::vector<uint8_t> indices)
+MATTexture MakeTexture(int w, int h, int transparent, int mips, std::vector<uint8_t> indices)
 {
-    TMATTexture t;
+    MATTexture t;
     t.Header = {w, h, transparent, 0, 0, mips};
     t.Data = std::move(indices);
     t.Data.resize(MipPixelCount(w, h, mips), 0);
@@ -41,7 +41,7 @@ TMATTexture MakeTexture(int w, int h, int transparent, int mips, std::vector<uin
 TEST(Packing, WordsForBothLayouts)
 {
     struct Case {
-        TColor c;
+        Rgb c;
         uint16_t w1555, w565;
     };
     const Case cases[] = {
@@ -63,15 +63,15 @@ TEST(Packing, WordsForBothLayouts)
 TEST(TextureToImage, ExpandsIndicesWithThePalette)
 {
     const TPalette pal = RampPalette();
-    const TMATTexture t = MakeTexture(3, 2, 0, 1, {0, 1, 2, 200, 255, 9});
+    const MATTexture t = MakeTexture(3, 2, 0, 1, {0, 1, 2, 200, 255, 9});
     TImage24 img;
     TextureToImage(t, img, pal);
     ASSERT_TRUE(img.IsDib24());
     EXPECT_EQ(img.Width(), 3);
     EXPECT_EQ(img.Height(), 2);
-    EXPECT_EQ(img.GetPixel(0, 0), (TColor{0, 0, 0}));
-    EXPECT_EQ(img.GetPixel(1, 0), (TColor{1, 254, 0}));
-    EXPECT_EQ(img.GetPixel(0, 1), (TColor{200, 55, 100}));
+    EXPECT_EQ(img.GetPixel(0, 0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(img.GetPixel(1, 0), (Rgb{1, 254, 0}));
+    EXPECT_EQ(img.GetPixel(0, 1), (Rgb{200, 55, 100}));
     // Stored blue, green, red in the scan line.
     EXPECT_EQ(img.ScanLine(1)[0], 100);
     EXPECT_EQ(img.ScanLine(1)[2], 200);
@@ -83,12 +83,12 @@ TEST(Mask, KeepsOnlyPureBlackTransparent)
     img.SetPixel(1, 0, {0, 0, 0});
     TImage24 mask;
     BuildMask(img, mask);
-    EXPECT_EQ(mask.GetPixel(0, 0), (TColor{255, 255, 255}));
-    EXPECT_EQ(mask.GetPixel(1, 0), (TColor{0, 0, 0}));
+    EXPECT_EQ(mask.GetPixel(0, 0), (Rgb{255, 255, 255}));
+    EXPECT_EQ(mask.GetPixel(1, 0), (Rgb{0, 0, 0}));
     TImage24 blurred = MakeImage(3, 1, {50, 60, 70});
     ApplyMask(blurred, mask);
-    EXPECT_EQ(blurred.GetPixel(0, 0), (TColor{50, 60, 70}));
-    EXPECT_EQ(blurred.GetPixel(1, 0), (TColor{0, 0, 0}));
+    EXPECT_EQ(blurred.GetPixel(0, 0), (Rgb{50, 60, 70}));
+    EXPECT_EQ(blurred.GetPixel(1, 0), (Rgb{0, 0, 0}));
 }
 
 TEST(ConvertTexture, TransparentPixelsStayTransparent)
@@ -99,7 +99,7 @@ TEST(ConvertTexture, TransparentPixelsStayTransparent)
     idx[2 * 6 + 3] = 0;
     TPalette pal{};
     pal[255 * 3] = pal[255 * 3 + 1] = pal[255 * 3 + 2] = 255;
-    TMATTexture t = MakeTexture(6, 6, 1, 1, idx);
+    MATTexture t = MakeTexture(6, 6, 1, 1, idx);
     ConvertTexture(t, pal, 1.0);
     ASSERT_EQ(t.Data.size(), 72u);
     EXPECT_EQ(Word(t, 2 * 6 + 2), 0);
@@ -116,7 +116,7 @@ TEST(ConvertTexture, TransparentPixelsStayTransparent)
 
 TEST(ConvertTexture, OpaqueBlackIsAnOrdinaryColour)
 {
-    TMATTexture t = MakeTexture(2, 2, 0, 1, {0, 0, 0, 0});
+    MATTexture t = MakeTexture(2, 2, 0, 1, {0, 0, 0, 0});
     ConvertTexture(t, RampPalette(), 1.0);
     EXPECT_EQ(t.Data, std::vector<uint8_t>(8, 0));
 }
@@ -124,7 +124,7 @@ TEST(ConvertTexture, OpaqueBlackIsAnOrdinaryColour)
 TEST(ConvertTexture, UnloadedPaletteTurnsEverythingBlack)
 {
     for (int transparent : {0, 1}) {
-        TMATTexture t = MakeTexture(4, 4, transparent, 2, std::vector<uint8_t>(16, 77));
+        MATTexture t = MakeTexture(4, 4, transparent, 2, std::vector<uint8_t>(16, 77));
         ConvertTexture(t, TPalette{}, 2.0);
         EXPECT_EQ(t.Data, std::vector<uint8_t>(2 * (16 + 4), 0)) << "transparent " << transparent;
     }
@@ -135,7 +135,7 @@ TEST(ConvertTexture, MipmapsArePointSampled)
     std::vector<uint8_t> idx(64 * 64);
     for (size_t i = 0; i < idx.size(); ++i)
         idx[i] = uint8_t((i * 37) ^ (i >> 6));
-    TMATTexture t = MakeTexture(64, 64, 0, 4, idx);
+    MATTexture t = MakeTexture(64, 64, 0, 4, idx);
     ConvertTexture(t, RampPalette(), 0.1);  // radius 0.1 leaves the image as it is
     ASSERT_EQ(t.Data.size(), 2u * (4096 + 1024 + 256 + 64));
     const size_t level1 = 4096, level2 = level1 + 1024, level3 = level2 + 256;
@@ -150,7 +150,7 @@ TEST(ConvertTexture, MipmapsArePointSampled)
 
 TEST(ConvertTexture, OddSizesHalveTowardZero)
 {
-    TMATTexture t = MakeTexture(5, 3, 0, 3, std::vector<uint8_t>(15, 3));
+    MATTexture t = MakeTexture(5, 3, 0, 3, std::vector<uint8_t>(15, 3));
     ConvertTexture(t, RampPalette(), 1.0);
     EXPECT_EQ(t.Data.size(), 2u * (15 + 2 + 0));
     EXPECT_EQ(Word(t, 15), Word(t, 0));
@@ -159,7 +159,7 @@ TEST(ConvertTexture, OddSizesHalveTowardZero)
 
 TEST(ConvertTexture, NoMipLevelsMeansNothingToConvert)
 {
-    TMATTexture t = MakeTexture(8, 8, 1, 0, {});
+    MATTexture t = MakeTexture(8, 8, 1, 0, {});
     t.Data = {1, 2, 3};
     ConvertTexture(t, RampPalette(), 1.0);
     EXPECT_EQ(t.Data, (std::vector<uint8_t>{1, 2, 3}));
@@ -169,7 +169,7 @@ TEST(ConvertTexture, ReadsTheTopLevelAsBytesWhateverItHeld)
 {
     // A texture read at 16 bits per pixel holds twice the bytes; only the
     // first Width x Height of them are taken as palette indices.
-    TMATTexture t = MakeTexture(2, 1, 0, 1, {5, 6});
+    MATTexture t = MakeTexture(2, 1, 0, 1, {5, 6});
     t.Data = {5, 6, 200, 201};
     ConvertTexture(t, RampPalette(), 0.1);
     const TPalette pal = RampPalette();
@@ -178,7 +178,7 @@ TEST(ConvertTexture, ReadsTheTopLevelAsBytesWhateverItHeld)
 
 TEST(ConvertTexture, TooLittleDataIsAnError)
 {
-    TMATTexture t = MakeTexture(4, 4, 0, 1, {});
+    MATTexture t = MakeTexture(4, 4, 0, 1, {});
     t.Data.resize(15);
     EXPECT_THROW(ConvertTexture(t, RampPalette(), 1.0), FormatError);
 }
@@ -209,8 +209,8 @@ TEST(ConvertTexture, ReusedScratchGivesTheSameBytesAsFreshImages)
         std::vector<uint8_t> indices(size_t(c.w) * size_t(c.h));
         for (size_t i = 0; i < indices.size(); ++i)
             indices[i] = i % 5 == 0 ? 0 : uint8_t(c.fill + i);
-        TMATTexture reused = MakeTexture(c.w, c.h, c.transparent, c.mips, indices);
-        TMATTexture fresh = reused;
+        MATTexture reused = MakeTexture(c.w, c.h, c.transparent, c.mips, indices);
+        MATTexture fresh = reused;
         ConvertTexture(reused, pal, c.radius, scratch);
         ConvertTexture(fresh, pal, c.radius);
         EXPECT_EQ(reused.Data, fresh.Data)
@@ -240,11 +240,11 @@ TEST(ConvertTexture, TopLevelWordsArePackedPaletteColours)
             std::vector<uint8_t> idx(size_t(w) * size_t(h));
             for (size_t i = 0; i < idx.size(); ++i)
                 idx[i] = uint8_t(i * 37 + size_t(round));
-            TMATTexture t = MakeTexture(w, h, transparent, 1, idx);
+            MATTexture t = MakeTexture(w, h, transparent, 1, idx);
             ConvertTopLevel(t, pal, 0.01, scratch);
             for (size_t i = 0; i < idx.size(); ++i) {
                 const size_t k = 3 * size_t(idx[i]);
-                const TColor c{pal[k], pal[k + 1], pal[k + 2]};
+                const Rgb c{pal[k], pal[k + 1], pal[k + 2]};
                 const uint16_t want = transparent ? Pack1555(c) : Pack565(c);
                 ASSERT_EQ(Word(t, i), want) << BlurPathName(path) << ", transparent " << transparent << ", pixel " << i
                                             << " of " << w << " x " << h;

@@ -54,7 +54,7 @@ TEST_P(TextureMatSizes, TopLevelGetsPointSampledMipmapsAndReadsBack)
     EXPECT_EQ(mat.Header.BitsPerPixel, 8);
     EXPECT_EQ(mat.Header.ColorMode, 0);
     ASSERT_EQ(mat.Textures.size(), 1u);
-    const TMATTexture& tex = mat.Textures[0];
+    const MATTexture& tex = mat.Textures[0];
     EXPECT_EQ(tex.Header, (TMATTextureHeader{c.width, c.height, 1, 0, 0, c.mipCount}));
     ASSERT_EQ(tex.Data.size(), c.pixels);
     // Level 0 is the top level itself.

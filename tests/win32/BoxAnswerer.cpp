@@ -6,7 +6,7 @@ namespace texmend::win32::test {
 
 namespace {
 
-thread_local TBoxAnswerer* current = nullptr;
+thread_local BoxAnswerer* current = nullptr;
 
 std::wstring TextOf(HWND window)
 {
@@ -24,28 +24,28 @@ constexpr int kBoxIconIds[] = {20, 0x440};
 
 }  // namespace
 
-TBoxAnswerer::TBoxAnswerer(std::vector<TAnswer> script) : Script(std::move(script))
+BoxAnswerer::BoxAnswerer(std::vector<Answer> script) : Script(std::move(script))
 {
     current = this;
     HookHandle = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
 }
 
-TBoxAnswerer::~TBoxAnswerer()
+BoxAnswerer::~BoxAnswerer()
 {
     if (HookHandle)
         UnhookWindowsHookEx(HookHandle);
     current = nullptr;
 }
 
-std::vector<std::wstring> TBoxAnswerer::Texts() const
+std::vector<std::wstring> BoxAnswerer::Texts() const
 {
     std::vector<std::wstring> texts;
-    for (const TSeenBox& box : SeenBoxes)
+    for (const SeenBox& box : SeenBoxes)
         texts.push_back(box.Text);
     return texts;
 }
 
-LRESULT CALLBACK TBoxAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK BoxAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE && current) {
         HWND window = reinterpret_cast<HWND>(wParam);
@@ -57,13 +57,13 @@ LRESULT CALLBACK TBoxAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void TBoxAnswerer::BoxActivated(HWND box)
+void BoxAnswerer::BoxActivated(HWND box)
 {
     if (std::find(Answered.begin(), Answered.end(), box) != Answered.end())
         return;
     Answered.push_back(box);
 
-    TSeenBox seen;
+    SeenBox seen;
     seen.Title = TextOf(box);
     seen.Text = TextOf(GetDlgItem(box, kBoxTextId));
     for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
@@ -79,7 +79,7 @@ void TBoxAnswerer::BoxActivated(HWND box)
     }
     SeenBoxes.push_back(seen);
 
-    TAnswer answer = TAnswer::Escape;
+    Answer answer = Answer::Escape;
     if (Next < Script.size())
         answer = Script[Next++];
     else
@@ -91,24 +91,24 @@ void TBoxAnswerer::BoxActivated(HWND box)
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
     };
     switch (answer) {
-    case TAnswer::Ok:
+    case Answer::Ok:
         press(IDOK);
         break;
-    case TAnswer::Yes:
+    case Answer::Yes:
         press(IDYES);
         break;
-    case TAnswer::No:
+    case Answer::No:
         press(IDNO);
         break;
-    case TAnswer::Enter:
+    case Answer::Enter:
         PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0x001C0001);
         PostMessageW(box, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001u));
         break;
-    case TAnswer::Escape:
+    case Answer::Escape:
         PostMessageW(firstButton ? firstButton : box, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         PostMessageW(firstButton ? firstButton : box, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
         break;
-    case TAnswer::CloseButton:
+    case Answer::CloseButton:
         PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     }

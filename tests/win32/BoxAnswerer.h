@@ -9,9 +9,9 @@
 
 namespace texmend::win32::test {
 
-enum class TAnswer { Ok, Yes, No, Enter, Escape, CloseButton };
+enum class Answer { Ok, Yes, No, Enter, Escape, CloseButton };
 
-struct TSeenBox {
+struct SeenBox {
     std::wstring Title;
     std::wstring Text;
     std::vector<int> Buttons;  // IDOK, IDYES, IDNO... present in the box
@@ -19,14 +19,14 @@ struct TSeenBox {
     bool ErrorIcon = false;
 };
 
-class TBoxAnswerer {
+class BoxAnswerer {
 public:
-    explicit TBoxAnswerer(std::vector<TAnswer> script = {});
-    ~TBoxAnswerer();
-    TBoxAnswerer(const TBoxAnswerer&) = delete;
-    TBoxAnswerer& operator=(const TBoxAnswerer&) = delete;
+    explicit BoxAnswerer(std::vector<Answer> script = {});
+    ~BoxAnswerer();
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
 
-    const std::vector<TSeenBox>& Seen() const { return SeenBoxes; }
+    const std::vector<SeenBox>& Seen() const { return SeenBoxes; }
     // Texts of the boxes seen, in order.
     std::vector<std::wstring> Texts() const;
     // Boxes that came when the script had no answer left (closed with Esc).
@@ -37,10 +37,10 @@ private:
     void BoxActivated(HWND box);
 
     HHOOK HookHandle = nullptr;
-    std::vector<TAnswer> Script;
+    std::vector<Answer> Script;
     std::size_t Next = 0;
     std::vector<HWND> Answered;
-    std::vector<TSeenBox> SeenBoxes;
+    std::vector<SeenBox> SeenBoxes;
     int UnexpectedBoxes = 0;
 };
 

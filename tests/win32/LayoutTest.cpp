@@ -13,8 +13,8 @@
 namespace texmend::win32::test {
 namespace {
 
-using forms::TControlKind;
-using forms::TControlSpec;
+using forms::ControlKind;
+using forms::ControlSpec;
 
 std::wstring ClassOf(HWND window)
 {
@@ -41,8 +41,8 @@ RECT RectIn(HWND control, HWND window)
 
 // Checks every control of a window against its table; `edited` names
 // controls whose text the program sets itself.
-void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormSpec& formSpec,
-                       std::span<const TControlSpec> table)
+void CheckAgainstTable(HWND window, const FormWindow& form, const forms::FormSpec& formSpec,
+                       std::span<const ControlSpec> table)
 {
     const UINT dpi = form.Dpi();
     RECT client;
@@ -56,36 +56,36 @@ void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormS
     EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, formSpec.MinimizeBox);
 
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const TControlSpec& spec = table[i];
+        const ControlSpec& spec = table[i];
         SCOPED_TRACE(spec.Name);
         HWND control = form.Control(i);
         const std::wstring className = ClassOf(control);
         const LONG_PTR controlStyle = GetWindowLongPtrW(control, GWL_STYLE);
         switch (spec.Kind) {
-        case TControlKind::Button:
+        case ControlKind::Button:
             EXPECT_EQ(className, L"Button");
             EXPECT_EQ(controlStyle & BS_TYPEMASK, spec.DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
-        case TControlKind::CheckBox:
+        case ControlKind::CheckBox:
             EXPECT_EQ(className, L"Button");
             EXPECT_EQ(controlStyle & BS_TYPEMASK, BS_AUTOCHECKBOX);
             break;
-        case TControlKind::GroupBox:
+        case ControlKind::GroupBox:
             EXPECT_EQ(className, L"Button");
             EXPECT_EQ(controlStyle & BS_TYPEMASK, BS_GROUPBOX);
             break;
-        case TControlKind::Edit:
+        case ControlKind::Edit:
             EXPECT_EQ(className, L"Edit");
             break;
-        case TControlKind::Label:
-        case TControlKind::LinkLabel:
-        case TControlKind::PictureBox:
+        case ControlKind::Label:
+        case ControlKind::LinkLabel:
+        case ControlKind::PictureBox:
             EXPECT_EQ(className, L"Static");
             break;
-        case TControlKind::ProgressBar:
+        case ControlKind::ProgressBar:
             EXPECT_EQ(className, L"msctls_progress32");
             break;
-        case TControlKind::ListBox:
+        case ControlKind::ListBox:
             EXPECT_EQ(className, L"ListBox");
             break;
         }
@@ -100,7 +100,7 @@ void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormS
             top += table[static_cast<std::size_t>(parent)].Top;
         }
         const RECT rect = RectIn(control, window);
-        const bool label = spec.Kind == TControlKind::Label || spec.Kind == TControlKind::LinkLabel;
+        const bool label = spec.Kind == ControlKind::Label || spec.Kind == ControlKind::LinkLabel;
         const int width = rect.right - rect.left;
         if (label && spec.Centred) {
             // Centred on the window's middle, within the window.
@@ -124,15 +124,15 @@ void CheckAgainstTable(HWND window, const TFormWindow& form, const forms::TFormS
         const std::wstring text = Text(control);
         const SIZE extent = TextExtent(control, form.FontOf(i), text);
         int room = width;
-        if (spec.Kind == TControlKind::CheckBox)
+        if (spec.Kind == ControlKind::CheckBox)
             room -= GetSystemMetrics(SM_CXMENUCHECK) + Scale(4, dpi);
-        if (spec.Kind == TControlKind::Button)
-            room -= Scale(spec.Picture == forms::TButtonPicture::None ? 8 : 8 + 16 + 4, dpi);
-        if (spec.Kind != TControlKind::Edit && spec.Kind != TControlKind::ListBox) {
+        if (spec.Kind == ControlKind::Button)
+            room -= Scale(spec.Picture == forms::ButtonPicture::None ? 8 : 8 + 16 + 4, dpi);
+        if (spec.Kind != ControlKind::Edit && spec.Kind != ControlKind::ListBox) {
             EXPECT_LE(extent.cx, room) << "\"" << Narrow(text) << "\" is cut";
         }
-        if (label || spec.Kind == TControlKind::Button || spec.Kind == TControlKind::CheckBox ||
-            spec.Kind == TControlKind::GroupBox) {
+        if (label || spec.Kind == ControlKind::Button || spec.Kind == ControlKind::CheckBox ||
+            spec.Kind == ControlKind::GroupBox) {
             EXPECT_LE(extent.cy, rect.bottom - rect.top + Scale(3, dpi));
         }
     }
@@ -151,7 +151,7 @@ std::vector<HWND> TabWalk(HWND window, HWND first)
     return walk;
 }
 
-std::vector<HWND> ExpectedTabOrder(const TFormWindow& form, std::span<const TControlSpec> table)
+std::vector<HWND> ExpectedTabOrder(const FormWindow& form, std::span<const ControlSpec> table)
 {
     std::vector<HWND> order;
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -165,48 +165,48 @@ class LayoutTest : public WindowTest {};
 
 TEST_F(LayoutTest, MainWindowMatchesItsTable)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
     EXPECT_TRUE(answerer.Seen().empty());
     CheckAgainstTable(Window->Handle(), Window->Controls(), forms::MainFormSpec(), forms::MainFormControls());
     for (std::size_t i = 0; i < forms::MainFormControls().size(); ++i) {
-        const TControlSpec& spec = forms::MainFormControls()[i];
-        if (spec.Kind == TControlKind::Label || spec.Kind == TControlKind::Button ||
-            spec.Kind == TControlKind::CheckBox || spec.Kind == TControlKind::GroupBox) {
+        const ControlSpec& spec = forms::MainFormControls()[i];
+        if (spec.Kind == ControlKind::Label || spec.Kind == ControlKind::Button || spec.Kind == ControlKind::CheckBox ||
+            spec.Kind == ControlKind::GroupBox) {
             EXPECT_EQ(Text(Window->Controls().Control(i)), Wide(spec.Caption)) << spec.Name;
         }
     }
-    EXPECT_EQ(TextOf(forms::TMainControl::BlurBox), L"1");
+    EXPECT_EQ(TextOf(forms::MainControl::BlurBox), L"1");
     // Jedi Knight was found, Mysteries of the Sith not.
-    EXPECT_TRUE(IsWindowEnabled(Control(forms::TMainControl::JKCheckBox)));
-    EXPECT_TRUE(IsChecked(forms::TMainControl::JKCheckBox));
-    EXPECT_FALSE(IsWindowEnabled(Control(forms::TMainControl::MOTSCheckBox)));
+    EXPECT_TRUE(IsWindowEnabled(Control(forms::MainControl::JKCheckBox)));
+    EXPECT_TRUE(IsChecked(forms::MainControl::JKCheckBox));
+    EXPECT_FALSE(IsWindowEnabled(Control(forms::MainControl::MOTSCheckBox)));
 }
 
 TEST_F(LayoutTest, MainWindowTabOrderDefaultAndCancelButtons)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    HWND go = Control(forms::TMainControl::GOButton);
+    HWND go = Control(forms::MainControl::GOButton);
     EXPECT_EQ(TabWalk(Window->Handle(), go), ExpectedTabOrder(Window->Controls(), forms::MainFormControls()));
     EXPECT_EQ(GetFocus(), go);
     EXPECT_EQ(LOWORD(SendMessageW(Window->Handle(), DM_GETDEFID, 0, 0)), IDOK);
     EXPECT_EQ(GetDlgCtrlID(go), IDOK) << "Enter presses GO";
-    EXPECT_EQ(GetDlgCtrlID(Control(forms::TMainControl::CancelButton)), IDCANCEL) << "Esc presses Cancel";
+    EXPECT_EQ(GetDlgCtrlID(Control(forms::MainControl::CancelButton)), IDCANCEL) << "Esc presses Cancel";
 }
 
 TEST_F(LayoutTest, ProgressLabelGrowsWithItsCaptionUpToTheBar)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    HWND label = Control(forms::TMainControl::ProgressLabel);
+    HWND label = Control(forms::MainControl::ProgressLabel);
     const std::wstring caption = L"Jedi Knight - processing file 1 of 1";
     Window->SetProgressCaption(Narrow(caption));
     RECT rect;
     GetWindowRect(label, &rect);
     const int dpi = static_cast<int>(Window->Controls().Dpi());
     EXPECT_GE(rect.right - rect.left,
-              TextExtent(label, Window->Controls().FontOf(static_cast<std::size_t>(forms::TMainControl::ProgressLabel)),
+              TextExtent(label, Window->Controls().FontOf(static_cast<std::size_t>(forms::MainControl::ProgressLabel)),
                          caption)
                   .cx);
     Window->SetProgressCaption(std::string(200, 'x'));
@@ -216,11 +216,11 @@ TEST_F(LayoutTest, ProgressLabelGrowsWithItsCaptionUpToTheBar)
 
 TEST_F(LayoutTest, HelpWindowMatchesItsTable)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    THelpWindow& help = Window->Help();
+    HelpWindow& help = Window->Help();
     CheckAgainstTable(help.Handle(), help.Controls(), forms::HelpFormSpec(), forms::HelpFormControls());
-    const std::size_t listIndex = static_cast<std::size_t>(forms::THelpControl::ListBox1);
+    const std::size_t listIndex = static_cast<std::size_t>(forms::HelpControl::ListBox1);
     HWND list = help.Controls().Control(listIndex);
     ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), forms::kHelpLineCount);
     RECT listClient;  // without the scroll bar
@@ -233,7 +233,7 @@ TEST_F(LayoutTest, HelpWindowMatchesItsTable)
             << "line " << i + 1 << " runs under the scroll bar";
     }
     EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), Scale(forms::kHelpListRowHeight, help.Controls().Dpi()));
-    HWND close = help.Controls().Control(static_cast<std::size_t>(forms::THelpControl::CloseButton));
+    HWND close = help.Controls().Control(static_cast<std::size_t>(forms::HelpControl::CloseButton));
     EXPECT_EQ(TabWalk(help.Handle(), close), ExpectedTabOrder(help.Controls(), forms::HelpFormControls()));
     EXPECT_EQ(LOWORD(SendMessageW(help.Handle(), DM_GETDEFID, 0, 0)), GetDlgCtrlID(close));
     EXPECT_FALSE(IsWindowVisible(help.Handle())) << "created hidden";

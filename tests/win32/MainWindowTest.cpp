@@ -20,7 +20,7 @@
 namespace texmend::win32::test {
 namespace {
 
-using forms::TMainControl;
+using forms::MainControl;
 namespace fs = std::filesystem;
 
 // What texmend-cli convert makes of the same container: the core's run with
@@ -31,7 +31,7 @@ std::vector<uint8_t> ConvertedByTheCore(const fs::path& folder, const std::vecto
     const fs::path path = folder / "Res2.gob";
     WriteBytes(path, container);
     RunHost host;
-    TPaletteSet palettes{};
+    PaletteSet palettes{};
     int32_t matCount = 0;
     const RunOutcome outcome =
         ConvertContainer(Narrow(path.wstring()), TGame::JediKnight, host, RunContext{palettes, matCount}).outcome;
@@ -47,14 +47,14 @@ protected:
 
 TEST_F(MainWindowTest, EnterPressesGoAndConvertsAsTheCoreDoes)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    ASSERT_EQ(GetFocus(), Control(TMainControl::GOButton));
+    ASSERT_EQ(GetFocus(), Control(MainControl::GOButton));
     PressKey(VK_RETURN);
 
     EXPECT_EQ(answerer.Unexpected(), 0) << "no box expected";
-    EXPECT_EQ(TextOf(TMainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
-        << Narrow(TextOf(TMainControl::ProgressLabel));
+    EXPECT_EQ(TextOf(MainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
+        << Narrow(TextOf(MainControl::ProgressLabel));
     EXPECT_EQ(ReadBytes(Backup()), Original) << "the original is kept as Res2.gob.bak";
     EXPECT_EQ(ReadBytes(Container), ConvertedByTheCore(Folder / "core", Original));
     EXPECT_FALSE(fs::exists(Temporary()));
@@ -65,39 +65,39 @@ TEST_F(MainWindowTest, EnterPressesGoAndConvertsAsTheCoreDoes)
 // border and Enter presses it; leaving the buttons gives both back to GO.
 TEST_F(MainWindowTest, DefaultBorderFollowsTheFocus)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    const auto isDefault = [this](TMainControl button) {
+    const auto isDefault = [this](MainControl button) {
         return (GetWindowLongW(Control(button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     };
     const auto defaultId = [this] { return LOWORD(SendMessageW(Window->Handle(), DM_GETDEFID, 0, 0)); };
-    ASSERT_EQ(GetFocus(), Control(TMainControl::GOButton));
-    EXPECT_TRUE(isDefault(TMainControl::GOButton));
+    ASSERT_EQ(GetFocus(), Control(MainControl::GOButton));
+    EXPECT_TRUE(isDefault(MainControl::GOButton));
 
     PressKey(VK_TAB);
-    ASSERT_EQ(GetFocus(), Control(TMainControl::CancelButton));
-    EXPECT_TRUE(isDefault(TMainControl::CancelButton));
-    EXPECT_FALSE(isDefault(TMainControl::GOButton));
+    ASSERT_EQ(GetFocus(), Control(MainControl::CancelButton));
+    EXPECT_TRUE(isDefault(MainControl::CancelButton));
+    EXPECT_FALSE(isDefault(MainControl::GOButton));
     EXPECT_EQ(defaultId(), IDCANCEL);
     PressKey(VK_RETURN);
     EXPECT_TRUE(Window->Logic().FCancelRequested) << "Enter pressed Cancel";
-    EXPECT_EQ(TextOf(TMainControl::ProgressLabel), Wide(forms::kIdleCaption)) << "and not GO";
+    EXPECT_EQ(TextOf(MainControl::ProgressLabel), Wide(forms::kIdleCaption)) << "and not GO";
     EXPECT_EQ(ReadBytes(Container), Original);
 
     // Onto a check box: GO is the default again, and Enter presses it.
-    SetFocus(Control(TMainControl::BackupCheckBox));
-    EXPECT_TRUE(isDefault(TMainControl::GOButton));
-    EXPECT_FALSE(isDefault(TMainControl::CancelButton));
+    SetFocus(Control(MainControl::BackupCheckBox));
+    EXPECT_TRUE(isDefault(MainControl::GOButton));
+    EXPECT_FALSE(isDefault(MainControl::CancelButton));
     EXPECT_EQ(defaultId(), IDOK);
-    SetFocus(Control(TMainControl::RestoreButton));
-    EXPECT_TRUE(isDefault(TMainControl::RestoreButton));
-    EXPECT_FALSE(isDefault(TMainControl::GOButton));
-    SetFocus(Control(TMainControl::BlurBox));
-    EXPECT_TRUE(isDefault(TMainControl::GOButton));
-    EXPECT_FALSE(isDefault(TMainControl::RestoreButton));
+    SetFocus(Control(MainControl::RestoreButton));
+    EXPECT_TRUE(isDefault(MainControl::RestoreButton));
+    EXPECT_FALSE(isDefault(MainControl::GOButton));
+    SetFocus(Control(MainControl::BlurBox));
+    EXPECT_TRUE(isDefault(MainControl::GOButton));
+    EXPECT_FALSE(isDefault(MainControl::RestoreButton));
     PressKey(VK_RETURN);
-    EXPECT_EQ(TextOf(TMainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
-        << Narrow(TextOf(TMainControl::ProgressLabel));
+    EXPECT_EQ(TextOf(MainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
+        << Narrow(TextOf(MainControl::ProgressLabel));
     EXPECT_EQ(answerer.Unexpected(), 0);
 }
 
@@ -105,22 +105,22 @@ TEST_F(MainWindowTest, BackupQuestionAnsweredEveryWay)
 {
     const std::vector<uint8_t> oldBackup = samplegen::MakeSampleContainer(7);
     const struct {
-        TAnswer answer;
+        Answer answer;
         bool overwrites;
         const char* what;
     } cases[] = {
-        {TAnswer::Yes, true, "Yes"},
-        {TAnswer::No, false, "No"},
-        {TAnswer::Escape, false, "Esc"},
-        {TAnswer::CloseButton, false, "the title bar's close button"},
+        {Answer::Yes, true, "Yes"},
+        {Answer::No, false, "No"},
+        {Answer::Escape, false, "Esc"},
+        {Answer::CloseButton, false, "the title bar's close button"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(Container, Original);
         WriteBytes(Backup(), oldBackup);
-        TBoxAnswerer answerer({c.answer});
+        BoxAnswerer answerer({c.answer});
         OpenWindow();
-        Click(TMainControl::GOButton);
+        Click(MainControl::GOButton);
 
         ASSERT_EQ(answerer.Seen().size(), 1u);
         EXPECT_EQ(answerer.Seen()[0].Text, L"Jedi Knight backup file exists. Overwrite?");
@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, BackupQuestionAnsweredEveryWay)
         } else {
             EXPECT_EQ(ReadBytes(Backup()), oldBackup);
             EXPECT_EQ(ReadBytes(Container), Original);
-            EXPECT_EQ(TextOf(TMainControl::ProgressLabel), Wide(forms::kIdleCaption));
+            EXPECT_EQ(TextOf(MainControl::ProgressLabel), Wide(forms::kIdleCaption));
         }
         EXPECT_FALSE(fs::exists(Temporary()));
         Window.reset();
@@ -139,26 +139,26 @@ TEST_F(MainWindowTest, BackupQuestionAnsweredEveryWay)
 
 TEST_F(MainWindowTest, EscDuringARunCancelsIt)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
     // Handled by the run's first look at the window's events.
-    PostMessageW(Control(TMainControl::GOButton), WM_KEYDOWN, VK_ESCAPE, 1);
-    Click(TMainControl::GOButton);
+    PostMessageW(Control(MainControl::GOButton), WM_KEYDOWN, VK_ESCAPE, 1);
+    Click(MainControl::GOButton);
 
-    EXPECT_EQ(TextOf(TMainControl::ProgressLabel), L"Conversion canceled");
+    EXPECT_EQ(TextOf(MainControl::ProgressLabel), L"Conversion canceled");
     EXPECT_EQ(ReadBytes(Container), Original);
     EXPECT_FALSE(fs::exists(Temporary()));
     EXPECT_FALSE(fs::exists(Backup()));
-    EXPECT_EQ(SendMessageW(Control(TMainControl::ProgressBar), PBM_GETPOS, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(Control(MainControl::ProgressBar), PBM_GETPOS, 0, 0), 0);
     EXPECT_TRUE(answerer.Seen().empty());
 }
 
 TEST_F(MainWindowTest, ClosingDuringARunCancelsItThenSaves)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
     PostMessageW(Window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    Click(TMainControl::GOButton);
+    Click(MainControl::GOButton);
     PumpWaitingMessages();
 
     EXPECT_TRUE(Window->Closed());
@@ -171,13 +171,13 @@ TEST_F(MainWindowTest, RestoreAsksThenPutsTheBackupBack)
 {
     WriteBytes(Backup(), Original);
     WriteBytes(Container, {'n', 'e', 'w'});
-    TBoxAnswerer answerer({TAnswer::Yes, TAnswer::Ok});
+    BoxAnswerer answerer({Answer::Yes, Answer::Ok});
     OpenWindow();
-    Click(TMainControl::RestoreButton);
+    Click(MainControl::RestoreButton);
     EXPECT_EQ(ReadBytes(Container), Original);
     EXPECT_FALSE(fs::exists(Backup()));
 
-    Click(TMainControl::RestoreButton);
+    Click(MainControl::RestoreButton);
     ASSERT_EQ(answerer.Seen().size(), 2u);
     EXPECT_EQ(answerer.Seen()[0].Text, L"Restore Jedi Knight backup file?");
     EXPECT_TRUE(answerer.Seen()[0].WarningIcon);
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
     const std::vector<uint8_t> before = ReadBytes(container);
     const std::string folder = Narrow(container.parent_path().wstring());
     std::vector<std::string> startedIn;
-    AdjustServices = [&](forms::TMainFormServices& services) {
+    AdjustServices = [&](forms::MainFormServices& services) {
         const std::string path = Narrow(container.wstring());
         services.ReadGamePath = [path](const GameKey& game) {
             return game.key == kJediKnightKey.key ? path : std::string();
@@ -209,10 +209,10 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
             return true;
         };
     };
-    TBoxAnswerer answerer({TAnswer::No, TAnswer::Yes});
+    BoxAnswerer answerer({Answer::No, Answer::Yes});
     OpenWindow();
 
-    Click(TMainControl::GOButton);
+    Click(MainControl::GOButton);
     ASSERT_EQ(answerer.Seen().size(), 1u);
     EXPECT_EQ(answerer.Seen()[0].Text, Wide(forms::AdministratorQuestion(folder)));
     EXPECT_TRUE(answerer.Seen()[0].WarningIcon);
@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
     EXPECT_EQ(ReadBytes(container), before);
     EXPECT_FALSE(fs::exists(fs::path(container.wstring() + L".tmp")));
 
-    Click(TMainControl::GOButton);
+    Click(MainControl::GOButton);
     ASSERT_EQ(answerer.Seen().size(), 2u);
     EXPECT_EQ(startedIn, std::vector<std::string>{Narrow(Folder.wstring())});
     EXPECT_TRUE(PumpUntil([this] { return Window->Closed(); }));
@@ -232,11 +232,11 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
 
 TEST_F(MainWindowTest, HelpIsModalAndClosesByEnterNotEsc)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    THelpWindow& help = Window->Help();
-    HWND close = help.Controls().Control(static_cast<std::size_t>(forms::THelpControl::CloseButton));
-    TProbe probe;
+    HelpWindow& help = Window->Help();
+    HWND close = help.Controls().Control(static_cast<std::size_t>(forms::HelpControl::CloseButton));
+    Probe probe;
     bool shownModally = false;
     bool openAfterEsc = false;
     probe.Post([&] {
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, HelpIsModalAndClosesByEnterNotEsc)
     PostMessageW(close, WM_KEYDOWN, VK_ESCAPE, 1);
     probe.Post([&] { openAfterEsc = help.IsShowing(); });
     PostMessageW(close, WM_KEYDOWN, VK_RETURN, 1);
-    Click(TMainControl::HelpButton);
+    Click(MainControl::HelpButton);
 
     EXPECT_TRUE(shownModally);
     EXPECT_TRUE(openAfterEsc) << "Esc does not close the help window";
@@ -256,15 +256,15 @@ TEST_F(MainWindowTest, HelpIsModalAndClosesByEnterNotEsc)
 
 TEST_F(MainWindowTest, AltLettersPressTheirControls)
 {
-    TBoxAnswerer answerer({TAnswer::Ok});
+    BoxAnswerer answerer({Answer::Ok});
     OpenWindow();
-    ASSERT_TRUE(IsChecked(TMainControl::BackupCheckBox));
+    ASSERT_TRUE(IsChecked(MainControl::BackupCheckBox));
     PressAlt(L'b');
-    EXPECT_FALSE(IsChecked(TMainControl::BackupCheckBox)) << "Alt+B toggles Backup";
+    EXPECT_FALSE(IsChecked(MainControl::BackupCheckBox)) << "Alt+B toggles Backup";
     PressAlt(L's');
-    EXPECT_FALSE(IsChecked(TMainControl::SkipCheckBox)) << "Alt+S toggles Skip List";
+    EXPECT_FALSE(IsChecked(MainControl::SkipCheckBox)) << "Alt+S toggles Skip List";
     PressAlt(L'j');
-    EXPECT_FALSE(IsChecked(TMainControl::JKCheckBox));
+    EXPECT_FALSE(IsChecked(MainControl::JKCheckBox));
     PressAlt(L'g');  // GO with no game selected
     ASSERT_EQ(answerer.Seen().size(), 1u);
     EXPECT_EQ(answerer.Seen()[0].Text, L"No games selected. Click boxes if games are installed.");
@@ -273,10 +273,10 @@ TEST_F(MainWindowTest, AltLettersPressTheirControls)
 TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
 {
     {
-        TBoxAnswerer answerer;
+        BoxAnswerer answerer;
         OpenWindow();
-        SetWindowTextW(Control(TMainControl::BlurBox), L"2,5x");
-        SendMessageW(Control(TMainControl::BackupCheckBox), BM_CLICK, 0, 0);
+        SetWindowTextW(Control(MainControl::BlurBox), L"2,5x");
+        SendMessageW(Control(MainControl::BackupCheckBox), BM_CLICK, 0, 0);
         CloseByTitleBar();
         EXPECT_TRUE(Window->Closed());
     }
@@ -299,11 +299,11 @@ TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
     EXPECT_EQ(saveBackup, 0u);
 
     Window.reset();
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    EXPECT_EQ(TextOf(TMainControl::BlurBox), L"2,5x");
-    EXPECT_FALSE(IsChecked(TMainControl::BackupCheckBox));
-    EXPECT_TRUE(IsChecked(TMainControl::SkipCheckBox));
+    EXPECT_EQ(TextOf(MainControl::BlurBox), L"2,5x");
+    EXPECT_FALSE(IsChecked(MainControl::BackupCheckBox));
+    EXPECT_TRUE(IsChecked(MainControl::SkipCheckBox));
 }
 
 }  // namespace

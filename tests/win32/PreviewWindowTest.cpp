@@ -25,7 +25,7 @@
 namespace texmend::win32::test {
 namespace {
 
-using forms::TMainControl;
+using forms::MainControl;
 
 class PreviewWindowTest : public WindowTest {
 protected:
@@ -40,7 +40,7 @@ protected:
     // it opened has been closed. Probes posted before run inside its loop.
     void ClickLabel() const
     {
-        HWND label = Control(TMainControl::Label1);
+        HWND label = Control(MainControl::Label1);
         SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
         SendMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
         PumpWaitingMessages();
@@ -53,7 +53,7 @@ protected:
         return text;
     }
 
-    static bool Shows(const TPreviewWindow& preview, const std::optional<RgbImage>& sheet)
+    static bool Shows(const PreviewWindow& preview, const std::optional<RgbImage>& sheet)
     {
         const RgbImage* shown = preview.Sheet();
         return shown != nullptr && sheet && shown->Width == sheet->Width && shown->Height == sheet->Height &&
@@ -65,23 +65,23 @@ protected:
 // cursor, as the tables mark them.
 TEST_F(PreviewWindowTest, LinkLabelsAreBlueWithTheHandCursor)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    EXPECT_EQ(GetWindowLongW(Control(TMainControl::Label1), GWL_STYLE) & SS_NOTIFY, SS_NOTIFY);
+    EXPECT_EQ(GetWindowLongW(Control(MainControl::Label1), GWL_STYLE) & SS_NOTIFY, SS_NOTIFY);
     struct Form {
         HWND window;
-        const TFormWindow& controls;
-        std::span<const forms::TControlSpec> table;
+        const FormWindow& controls;
+        std::span<const forms::ControlSpec> table;
     };
     int links = 0;
     for (const Form& form : {Form{Window->Handle(), Window->Controls(), forms::MainFormControls()},
                              Form{Window->Help().Handle(), Window->Help().Controls(), forms::HelpFormControls()}}) {
         for (std::size_t i = 0; i < form.table.size(); ++i) {
-            const forms::TControlKind kind = form.table[i].Kind;
-            if (kind != forms::TControlKind::Label && kind != forms::TControlKind::LinkLabel)
+            const forms::ControlKind kind = form.table[i].Kind;
+            if (kind != forms::ControlKind::Label && kind != forms::ControlKind::LinkLabel)
                 continue;
             SCOPED_TRACE(form.table[i].Name);
-            const bool link = kind == forms::TControlKind::LinkLabel;
+            const bool link = kind == forms::ControlKind::LinkLabel;
             links += link ? 1 : 0;
             HWND label = form.controls.Control(i);
             HDC dc = CreateCompatibleDC(nullptr);
@@ -100,18 +100,18 @@ TEST_F(PreviewWindowTest, LinkLabelsAreBlueWithTheHandCursor)
 
 TEST_F(PreviewWindowTest, OpensFromTheLabelAtTheRadiusTypedAndDrawsANewOne)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    SetWindowTextW(Control(TMainControl::BlurBox), L"2");
+    SetWindowTextW(Control(MainControl::BlurBox), L"2");
     const std::optional<RgbImage> atTwo = Expected("2");
     const std::optional<RgbImage> atHalf = Expected("0.5");
     ASSERT_TRUE(atTwo && atHalf);
 
-    TProbe probe;
+    Probe probe;
     bool opened = false, modal = false, startedAtTwo = false, drewHalf = false;
     std::wstring startText;
     probe.Post([&] {
-        TPreviewWindow* preview = TPreviewWindow::Current();
+        PreviewWindow* preview = PreviewWindow::Current();
         if (preview == nullptr)
             return;
         opened = true;
@@ -129,18 +129,18 @@ TEST_F(PreviewWindowTest, OpensFromTheLabelAtTheRadiusTypedAndDrawsANewOne)
     EXPECT_EQ(startText, L"2");
     EXPECT_TRUE(startedAtTwo);
     EXPECT_TRUE(drewHalf);
-    EXPECT_EQ(TPreviewWindow::Current(), nullptr);
+    EXPECT_EQ(PreviewWindow::Current(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(Window->Handle()));
-    EXPECT_EQ(Text(Control(TMainControl::BlurBox)), L"2") << "the main window's radius is left alone";
+    EXPECT_EQ(Text(Control(MainControl::BlurBox)), L"2") << "the main window's radius is left alone";
     EXPECT_TRUE(answerer.Seen().empty());
     EXPECT_EQ(ReadBytes(Container), Original);
 }
 
 TEST_F(PreviewWindowTest, RefusesABadRadiusWithTheRunsMessage)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    TProbe probe;
+    Probe probe;
     struct Case {
         const wchar_t* text;
         const char* message;
@@ -149,7 +149,7 @@ TEST_F(PreviewWindowTest, RefusesABadRadiusWithTheRunsMessage)
     Case cases[] = {{L"abc", kRadiusNotANumber}, {L"0", kRadiusZero}};
     bool opened = false, drawsAgain = false;
     probe.Post([&] {
-        TPreviewWindow* preview = TPreviewWindow::Current();
+        PreviewWindow* preview = PreviewWindow::Current();
         if (preview == nullptr)
             return;
         opened = true;
@@ -171,7 +171,7 @@ TEST_F(PreviewWindowTest, RefusesABadRadiusWithTheRunsMessage)
     for (const Case& c : cases)
         EXPECT_TRUE(c.shown) << c.message;
     EXPECT_TRUE(drawsAgain);
-    EXPECT_EQ(TPreviewWindow::Current(), nullptr);
+    EXPECT_EQ(PreviewWindow::Current(), nullptr);
     EXPECT_TRUE(answerer.Seen().empty());
 }
 
@@ -199,15 +199,15 @@ bool ShowsText(HWND control)
 // dpi, everything doubles.
 TEST_F(PreviewWindowTest, RelaysOutOnMaximiseRestoreAndDpiChange)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    TProbe probe;
+    Probe probe;
     bool opened = false;
     RECT normal{}, maximised{}, restored{};
     bool closeShownMaximised = false, closeShownRestored = false;
     int closeHeight96 = 0, closeHeight192 = 0;
     probe.Post([&] {
-        TPreviewWindow* preview = TPreviewWindow::Current();
+        PreviewWindow* preview = PreviewWindow::Current();
         if (preview == nullptr)
             return;
         opened = true;
@@ -266,7 +266,7 @@ std::vector<uint8_t> EntryBytes(const std::filesystem::path& path, const std::st
 }
 
 // Picks the list's lines `indices` as the mouse would, and tells the window.
-void PickLines(const TPreviewWindow& preview, std::initializer_list<std::size_t> indices)
+void PickLines(const PreviewWindow& preview, std::initializer_list<std::size_t> indices)
 {
     HWND list = preview.MaterialList();
     SendMessageW(list, LB_SETSEL, FALSE, -1);
@@ -276,7 +276,7 @@ void PickLines(const TPreviewWindow& preview, std::initializer_list<std::size_t>
                  reinterpret_cast<LPARAM>(list));
 }
 
-std::wstring LineOf(const TPreviewWindow& preview, std::size_t index)
+std::wstring LineOf(const PreviewWindow& preview, std::size_t index)
 {
     HWND list = preview.MaterialList();
     std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
@@ -284,7 +284,7 @@ std::wstring LineOf(const TPreviewWindow& preview, std::size_t index)
     return text;
 }
 
-bool MarkedKept(const TPreviewWindow& preview, std::size_t index)
+bool MarkedKept(const PreviewWindow& preview, std::size_t index)
 {
     return LineOf(preview, index).rfind(Wide(forms::kKeptMark), 0) == 0;
 }
@@ -296,7 +296,7 @@ bool MarkedKept(const TPreviewWindow& preview, std::size_t index)
 // and converts the other.
 TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
     const std::vector<uint8_t> listBefore = ReadBytes(Folder / "SkipList.txt");
     std::string keptName, otherName;
@@ -311,15 +311,15 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
     const std::vector<uint8_t> otherBefore = EntryBytes(Container, otherName);
 
     // Enter on the focused label, before the probe that answers the window it opens.
-    SetFocus(Control(TMainControl::Label1));
-    PostMessageW(Control(TMainControl::Label1), WM_KEYDOWN, VK_RETURN, 1);
-    TProbe probe;
+    SetFocus(Control(MainControl::Label1));
+    PostMessageW(Control(MainControl::Label1), WM_KEYDOWN, VK_RETURN, 1);
+    Probe probe;
     bool opened = false;
     LRESULT alone = -1, ticked = -1, mixed = -1, both = -1, cleared = -1, none = -1;
     bool markedAlone = false, markedBoth = false, markedNone = true, disabledWithoutPick = false;
     std::vector<uint8_t> listTicked, listCleared;
     probe.Post([&] {
-        TPreviewWindow* preview = TPreviewWindow::Current();
+        PreviewWindow* preview = PreviewWindow::Current();
         if (preview == nullptr)
             return;
         opened = true;
@@ -367,9 +367,9 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
     EXPECT_TRUE(disabledWithoutPick);
     EXPECT_EQ(ReadBytes(Folder / "SkipList.txt"), expected);
 
-    Click(TMainControl::GOButton);
-    EXPECT_EQ(TextOf(TMainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
-        << Narrow(TextOf(TMainControl::ProgressLabel));
+    Click(MainControl::GOButton);
+    EXPECT_EQ(TextOf(MainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
+        << Narrow(TextOf(MainControl::ProgressLabel));
     EXPECT_EQ(EntryBytes(Container, keptName), keptBefore) << "kept as it is by the next run";
     EXPECT_NE(EntryBytes(Container, otherName), otherBefore) << "the other texture is converted";
     EXPECT_EQ(answerer.Unexpected(), 0) << (answerer.Seen().empty() ? "" : Narrow(answerer.Seen().back().Text));
@@ -383,19 +383,19 @@ TEST_F(PreviewWindowTest, AListThatCannotBeWrittenIsAnErrorAndChangesNothing)
     const std::filesystem::path list = Folder / "SkipList.txt";
     WriteBytes(Folder / "blocker", {'x'});
     const std::string programFolder = Narrow((Folder / "blocker" / "bin").wstring());
-    AdjustServices = [programFolder](forms::TMainFormServices& services) {
+    AdjustServices = [programFolder](forms::MainFormServices& services) {
         services.ProgramFolder = [programFolder] { return programFolder; };
     };
-    TBoxAnswerer answerer({TAnswer::Ok});
+    BoxAnswerer answerer({Answer::Ok});
     OpenWindow();
     std::filesystem::remove(list);
     std::filesystem::create_directory(list);
-    TProbe probe;
+    Probe probe;
     bool opened = false;
     LRESULT state = -1;
     bool marked = true;
     probe.Post([&] {
-        TPreviewWindow* preview = TPreviewWindow::Current();
+        PreviewWindow* preview = PreviewWindow::Current();
         if (preview == nullptr)
             return;
         opened = true;
@@ -422,13 +422,13 @@ TEST_F(PreviewWindowTest, AListThatCannotBeWrittenIsAnErrorAndChangesNothing)
 // opening and after the program starts again.
 TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
 {
-    TBoxAnswerer answerer;
+    BoxAnswerer answerer;
     OpenWindow();
-    TProbe probe;
+    Probe probe;
     bool opened = false, zoom4Pressed = false, zoom1Released = false, scrolls = false;
     int width1 = 0, width4 = 0;
     std::vector<bool> wheelSteps;
-    const auto waitForWidth = [](TPreviewWindow& preview, int unlike) {
+    const auto waitForWidth = [](PreviewWindow& preview, int unlike) {
         int width = 0;
         PumpUntil([&] {
             const RgbImage* sheet = preview.Sheet();
@@ -438,33 +438,33 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
         return width;
     };
     probe.Post([&] {
-        TPreviewWindow* preview = TPreviewWindow::Current();
+        PreviewWindow* preview = PreviewWindow::Current();
         if (preview == nullptr)
             return;
         opened = true;
-        SendMessageW(preview->Control(forms::TPreviewControl::Zoom1Button), BM_CLICK, 0, 0);
+        SendMessageW(preview->Control(forms::PreviewControl::Zoom1Button), BM_CLICK, 0, 0);
         PumpUntil([&] { return !preview->Drawing(); });
         width1 = waitForWidth(*preview, 0);
-        SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_CLICK, 0, 0);
+        SendMessageW(preview->Control(forms::PreviewControl::Zoom4Button), BM_CLICK, 0, 0);
         width4 = waitForWidth(*preview, width1);
         zoom4Pressed =
-            SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_GETCHECK, 0, 0) == BST_CHECKED;
+            SendMessageW(preview->Control(forms::PreviewControl::Zoom4Button), BM_GETCHECK, 0, 0) == BST_CHECKED;
         zoom1Released =
-            SendMessageW(preview->Control(forms::TPreviewControl::Zoom1Button), BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+            SendMessageW(preview->Control(forms::PreviewControl::Zoom1Button), BM_GETCHECK, 0, 0) == BST_UNCHECKED;
         // Ctrl+wheel steps from the zoom chosen: up to 8x, down twice to 2x, up to 4x again.
         const auto wheel = [preview](int notches) {
             SendMessageW(preview->Picture(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, notches * WHEEL_DELTA), 0);
         };
-        const auto pressed = [preview](forms::TPreviewControl button) {
+        const auto pressed = [preview](forms::PreviewControl button) {
             return SendMessageW(preview->Control(button), BM_GETCHECK, 0, 0) == BST_CHECKED;
         };
         wheel(1);
-        wheelSteps.push_back(pressed(forms::TPreviewControl::Zoom8Button));
+        wheelSteps.push_back(pressed(forms::PreviewControl::Zoom8Button));
         wheel(-1);
         wheel(-1);
-        wheelSteps.push_back(pressed(forms::TPreviewControl::Zoom2Button));
+        wheelSteps.push_back(pressed(forms::PreviewControl::Zoom2Button));
         wheel(1);
-        wheelSteps.push_back(pressed(forms::TPreviewControl::Zoom4Button));
+        wheelSteps.push_back(pressed(forms::PreviewControl::Zoom4Button));
         waitForWidth(*preview, 0);
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
@@ -493,14 +493,14 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
     EXPECT_TRUE(scrolls) << "the picture scrolls sideways when larger than its room";
 
     const auto reopen = [&](RECT& client, bool& zoom4) {
-        TProbe again;
+        Probe again;
         again.Post([&] {
-            TPreviewWindow* preview = TPreviewWindow::Current();
+            PreviewWindow* preview = PreviewWindow::Current();
             if (preview == nullptr)
                 return;
             GetClientRect(preview->Handle(), &client);
             zoom4 =
-                SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                SendMessageW(preview->Control(forms::PreviewControl::Zoom4Button), BM_GETCHECK, 0, 0) == BST_CHECKED;
             PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
         });
         ClickLabel();
@@ -515,7 +515,7 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
 
     // Closing the program stores them; the next start opens the preview so.
     CloseByTitleBar();
-    const forms::TStoredOptions stored = Settings->Load();
+    const forms::StoredOptions stored = Settings->Load();
     EXPECT_EQ(stored.PreviewZoom, 4);
     EXPECT_EQ(stored.PreviewWidth, 600);
     EXPECT_EQ(stored.PreviewHeight, 400);

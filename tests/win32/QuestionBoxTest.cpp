@@ -13,22 +13,22 @@ namespace {
 TEST(QuestionBoxTest, EveryAnswerButYesIsNo)
 {
     const struct {
-        TAnswer answer;
+        Answer answer;
         bool yes;
         const char* what;
     } cases[] = {
-        {TAnswer::Yes, true, "Yes"},
-        {TAnswer::Enter, true, "Enter: Yes is the default button"},
-        {TAnswer::No, false, "No"},
-        {TAnswer::Escape, false, "Esc"},
-        {TAnswer::CloseButton, false, "the title bar's close button"},
+        {Answer::Yes, true, "Yes"},
+        {Answer::Enter, true, "Enter: Yes is the default button"},
+        {Answer::No, false, "No"},
+        {Answer::Escape, false, "Esc"},
+        {Answer::CloseButton, false, "the title bar's close button"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TBoxAnswerer answerer({c.answer});
+        BoxAnswerer answerer({c.answer});
         EXPECT_EQ(AskYesNo(nullptr, "Jedi Knight backup file exists. Overwrite?"), c.yes);
         ASSERT_EQ(answerer.Seen().size(), 1u);
-        const TSeenBox& box = answerer.Seen()[0];
+        const SeenBox& box = answerer.Seen()[0];
         EXPECT_EQ(box.Title, L"Warning");
         EXPECT_EQ(box.Text, L"Jedi Knight backup file exists. Overwrite?");
         EXPECT_EQ(box.Buttons, (std::vector<int>{IDYES, IDNO}));
@@ -38,7 +38,7 @@ TEST(QuestionBoxTest, EveryAnswerButYesIsNo)
 
 TEST(QuestionBoxTest, WarningAndErrorBoxesAreTitledAfterTheirIcon)
 {
-    TBoxAnswerer answerer({TAnswer::Ok, TAnswer::Ok});
+    BoxAnswerer answerer({Answer::Ok, Answer::Ok});
     WarningBox(nullptr, "Not enough free disk space.");
     ErrorBox(nullptr, "Cannot find Jedi Knight backup file.");
     ASSERT_EQ(answerer.Seen().size(), 2u);

@@ -8,27 +8,27 @@
 
 namespace texmend::win32::test {
 
-TProbe::TProbe()
+Probe::Probe()
 {
     Window = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     SetWindowSubclass(Window, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
-TProbe::~TProbe()
+Probe::~Probe()
 {
     DestroyWindow(Window);
 }
 
-void TProbe::Post(std::function<void()> probe)
+void Probe::Post(std::function<void()> probe)
 {
     Probes.push_back(std::move(probe));
     PostMessageW(Window, WM_APP, Probes.size() - 1, 0);
 }
 
-LRESULT CALLBACK TProbe::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+LRESULT CALLBACK Probe::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
 {
     if (message == WM_APP) {
-        reinterpret_cast<TProbe*>(self)->Probes[wParam]();
+        reinterpret_cast<Probe*>(self)->Probes[wParam]();
         return 0;
     }
     return DefSubclassProc(window, message, wParam, lParam);
@@ -57,7 +57,7 @@ void WindowTest::SetUp()
     WriteBytes(Folder / "SkipList.txt", {'m', 'a', 't', '\\', 'n', 'o', 'n', 'e', '.', 'm', 'a', 't', '\r', '\n'});
     SettingsKey = "Software\\Texmend Tests\\Window-" + std::to_string(GetCurrentProcessId()) + "-" + name;
     RegDeleteTreeW(HKEY_CURRENT_USER, Wide(SettingsKey).c_str());
-    Settings = std::make_unique<TRegistrySettingsStore>(SettingsKey);
+    Settings = std::make_unique<RegistrySettingsStore>(SettingsKey);
 }
 
 void WindowTest::TearDown()
@@ -70,7 +70,7 @@ void WindowTest::TearDown()
 
 void WindowTest::OpenWindow()
 {
-    forms::TMainFormServices services = forms::TMainFormServices::Platform();
+    forms::MainFormServices services = forms::MainFormServices::Platform();
     const std::string container = Narrow(Container.wstring());
     services.ReadGamePath = [container](const GameKey& game) {
         return game.key == kJediKnightKey.key ? container : std::string();
@@ -81,14 +81,14 @@ void WindowTest::OpenWindow()
     services.WorkingFolder = [folder] { return folder; };
     if (AdjustServices)
         AdjustServices(services);
-    Window = std::make_unique<TMainWindow>(*Settings, services);
+    Window = std::make_unique<MainWindow>(*Settings, services);
     Window->EndLoopWhenClosed(false);
     Window->Create();
     Window->Show(SW_SHOWNORMAL);
     PumpWaitingMessages();
 }
 
-void WindowTest::Click(forms::TMainControl control) const
+void WindowTest::Click(forms::MainControl control) const
 {
     SendMessageW(Control(control), BM_CLICK, 0, 0);
     PumpWaitingMessages();
@@ -111,7 +111,7 @@ void WindowTest::PressAlt(wchar_t letter) const
     PumpWaitingMessages();
 }
 
-std::wstring WindowTest::TextOf(forms::TMainControl control) const
+std::wstring WindowTest::TextOf(forms::MainControl control) const
 {
     HWND window = Control(control);
     const int length = GetWindowTextLengthW(window);
@@ -120,7 +120,7 @@ std::wstring WindowTest::TextOf(forms::TMainControl control) const
     return text;
 }
 
-bool WindowTest::IsChecked(forms::TMainControl control) const
+bool WindowTest::IsChecked(forms::MainControl control) const
 {
     return SendMessageW(Control(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

@@ -25,12 +25,12 @@ using ::texmend::test::WriteBytes;
 
 // Runs `probe` when the loop that is running reaches it: after the messages
 // posted before, before those posted after.
-class TProbe {
+class Probe {
 public:
-    TProbe();
-    ~TProbe();
-    TProbe(const TProbe&) = delete;
-    TProbe& operator=(const TProbe&) = delete;
+    Probe();
+    ~Probe();
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
     void Post(std::function<void()> probe);
 
 private:
@@ -49,14 +49,14 @@ protected:
 
     // Creates the window (FormCreate runs: boxes need an answerer in place).
     void OpenWindow();
-    HWND Control(forms::TMainControl control) const { return Window->Control(control); }
+    HWND Control(forms::MainControl control) const { return Window->Control(control); }
     // A click as the mouse gives it; returns once its handler has.
-    void Click(forms::TMainControl control) const;
+    void Click(forms::MainControl control) const;
     // A key pressed on the focused control, routed as the program's loop routes it.
     void PressKey(UINT key) const;
     void PressAlt(wchar_t letter) const;
-    std::wstring TextOf(forms::TMainControl control) const;
-    bool IsChecked(forms::TMainControl control) const;
+    std::wstring TextOf(forms::MainControl control) const;
+    bool IsChecked(forms::MainControl control) const;
     // Closes the window as the title bar's close button does and handles
     // what follows.
     void CloseByTitleBar() const;
@@ -66,10 +66,10 @@ protected:
     std::filesystem::path Container;                        // Res2.gob in Folder
     std::vector<uint8_t> Original;                          // the container as made
     std::string SettingsKey;                                // below HKEY_CURRENT_USER
-    std::unique_ptr<TRegistrySettingsStore> Settings;
-    std::unique_ptr<TMainWindow> Window;
+    std::unique_ptr<RegistrySettingsStore> Settings;
+    std::unique_ptr<MainWindow> Window;
     // Called with the services OpenWindow gives the window, to change them.
-    std::function<void(forms::TMainFormServices&)> AdjustServices;
+    std::function<void(forms::MainFormServices&)> AdjustServices;
 };
 
 }  // namespace texmend::win32::test

@@ -142,13 +142,13 @@ int wmain(int argc, wchar_t** argv)
     // preview; the other file need not exist for the pictures.
     const std::string sample = win32::Narrow((std::filesystem::path(folder) / L"Res2.gob").wstring());
     samplegen::WriteContainer(sample, samplegen::Shape::Sample);
-    forms::TMainFormServices services = forms::TMainFormServices::Platform();
+    forms::MainFormServices services = forms::MainFormServices::Platform();
     services.ReadGamePath = [sample](const GameKey& game) {
         return game.key == kJediKnightKey.key ? sample
                                               : std::string(R"(C:\Games\Mysteries of the Sith\Resource\JKMRES.GOO)");
     };
-    win32::TRegistrySettingsStore settings("Software\\Texmend Screenshots");
-    win32::TMainWindow window(settings, services);
+    win32::RegistrySettingsStore settings("Software\\Texmend Screenshots");
+    win32::MainWindow window(settings, services);
     window.EndLoopWhenClosed(false);
     window.Create();
     window.Show(SW_SHOWNORMAL);
@@ -157,20 +157,20 @@ int wmain(int argc, wchar_t** argv)
     win32::PumpWaitingMessages();
     Capture(mainWindow, L"main.bmp");
     // Tab from GO: the default border follows the focus onto Cancel.
-    PostMessageW(window.Control(forms::TMainControl::GOButton), WM_KEYDOWN, VK_TAB, 1);
-    PostMessageW(window.Control(forms::TMainControl::GOButton), WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
+    PostMessageW(window.Control(forms::MainControl::GOButton), WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(window.Control(forms::MainControl::GOButton), WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
     win32::PumpWaitingMessages();
     Capture(mainWindow, L"main-cancel.bmp");
-    SetFocus(window.Control(forms::TMainControl::GOButton));
+    SetFocus(window.Control(forms::MainControl::GOButton));
 
     PostStep([] {
         Capture(helpWindow, L"help.bmp");
         PostMessageW(helpWindow, WM_CLOSE, 0, 0);
     });
-    SendMessageW(window.Control(forms::TMainControl::HelpButton), BM_CLICK, 0, 0);
+    SendMessageW(window.Control(forms::MainControl::HelpButton), BM_CLICK, 0, 0);
 
     PostStep([] {
-        win32::TPreviewWindow* preview = win32::TPreviewWindow::Current();
+        win32::PreviewWindow* preview = win32::PreviewWindow::Current();
         if (preview == nullptr) {
             std::fprintf(stderr, "win32-screenshots: the radius's label opened no preview window\n");
             ++failures;
@@ -199,7 +199,7 @@ int wmain(int argc, wchar_t** argv)
     // Three textures of different sizes picked, the first two kept through
     // the skip list (the one in the working folder the script made), at 4x.
     PostStep([] {
-        win32::TPreviewWindow* preview = win32::TPreviewWindow::Current();
+        win32::PreviewWindow* preview = win32::PreviewWindow::Current();
         if (preview == nullptr) {
             std::fprintf(stderr, "win32-screenshots: the radius's label opened no preview window\n");
             ++failures;
@@ -242,7 +242,7 @@ int wmain(int argc, wchar_t** argv)
         pick(lines);
         // Tall enough for the three rows at 4x.
         SetWindowPos(preview->Handle(), nullptr, 0, 0, 900, 760, SWP_NOZORDER);
-        SendMessageW(preview->Control(forms::TPreviewControl::Zoom4Button), BM_CLICK, 0, 0);
+        SendMessageW(preview->Control(forms::PreviewControl::Zoom4Button), BM_CLICK, 0, 0);
         for (int waited = 0; preview->Drawing() && waited < 10000; waited += 10) {
             win32::PumpWaitingMessages();
             Sleep(10);

@@ -27,7 +27,7 @@
 namespace {
 
 using namespace texmend;
-using forms::TMainControl;
+using forms::MainControl;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
@@ -59,13 +59,13 @@ std::wstring Text(HWND window)
     return text;
 }
 
-win32::TMainWindow* mainWindow = nullptr;
+win32::MainWindow* mainWindow = nullptr;
 int failures = 0;
 
 // Inside the preview's own loop: every texture picked, radii typed.
 void MeasurePreview()
 {
-    win32::TPreviewWindow* preview = win32::TPreviewWindow::Current();
+    win32::PreviewWindow* preview = win32::PreviewWindow::Current();
     if (preview == nullptr) {
         std::fprintf(stderr, "win32-bench: no preview window\n");
         ++failures;
@@ -124,7 +124,7 @@ int wmain(int argc, wchar_t** argv)
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 
-    forms::TMainFormServices services = forms::TMainFormServices::Platform();
+    forms::MainFormServices services = forms::MainFormServices::Platform();
     const std::string path = win32::Narrow(container.wstring());
     services.ReadGamePath = [path](const GameKey& game) {
         return game.key == kJediKnightKey.key ? path : std::string();
@@ -135,14 +135,14 @@ int wmain(int argc, wchar_t** argv)
     services.WorkingFolder = [working] { return working; };
     FreshCopy();
     RegDeleteTreeW(HKEY_CURRENT_USER, win32::Wide(kSettingsKey).c_str());
-    win32::TRegistrySettingsStore settings(kSettingsKey);
-    win32::TMainWindow window(settings, services);
+    win32::RegistrySettingsStore settings(kSettingsKey);
+    win32::MainWindow window(settings, services);
     mainWindow = &window;
     window.EndLoopWhenClosed(false);
     window.Create();
     window.Show(SW_SHOWNORMAL);
-    window.SetChecked(TMainControl::BackupCheckBox, false);
-    window.SetChecked(TMainControl::SkipCheckBox, false);
+    window.SetChecked(MainControl::BackupCheckBox, false);
+    window.SetChecked(MainControl::SkipCheckBox, false);
     window.SetBlurText("1");
     win32::PumpWaitingMessages();
 
@@ -151,9 +151,9 @@ int wmain(int argc, wchar_t** argv)
         FreshCopy();
         const auto start = Clock::now();
         // As a click gives it: the run goes on inside, handling messages.
-        SendMessageW(window.Control(TMainControl::GOButton), BM_CLICK, 0, 0);
+        SendMessageW(window.Control(MainControl::GOButton), BM_CLICK, 0, 0);
         times.push_back(Seconds(Clock::now() - start));
-        const std::wstring caption = Text(window.Control(TMainControl::ProgressLabel));
+        const std::wstring caption = Text(window.Control(MainControl::ProgressLabel));
         if (caption.rfind(L"Finished converting", 0) != 0) {
             std::fprintf(stderr, "win32-bench: the run ended with \"%ls\"\n", caption.c_str());
             return 1;
