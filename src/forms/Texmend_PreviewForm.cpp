@@ -108,14 +108,9 @@ std::string TPreviewForm::SetKept(bool keep)
     for (std::size_t index : picked_) {
         if (Kept(index) == keep)
             continue;
-        const std::string& name = Materials()[index].Name;
-        // Two entries whose names match each other are one line.
-        std::vector<std::string>& names = keep ? edit.add : edit.remove;
-        const bool listed = std::any_of(names.begin(), names.end(), [&](const std::string& other) {
-            return texmend::SkipList{{other}}.InSkipList(name);
-        });
-        if (!listed)
-            names.push_back(name);
+        // Two entries whose names match each other give one line: adding
+        // leaves a name already listed alone, and removing takes every match.
+        (keep ? edit.add : edit.remove).push_back(Materials()[index].Name);
     }
     if (edit.add.empty() && edit.remove.empty())
         return "";
