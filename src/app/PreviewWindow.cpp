@@ -139,10 +139,8 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y();
-            if (steps != 0) {
-                const int scale = steps > 0 ? std::min(shownScale_ * 2, 8) : std::max(shownScale_ / 2, 1);
-                ChooseZoom(forms::ZoomFromFactor(scale));
-            }
+            if (steps != 0)
+                ChooseZoom(forms::ZoomStep(logic_.Zoom(), shownScale_, steps));
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #include "forms/Texmend_PreviewForm.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <sstream>
@@ -25,6 +26,19 @@ PreviewZoom ZoomFromFactor(int factor)
     default:
         return PreviewZoom::Fit;
     }
+}
+
+PreviewZoom ZoomStep(PreviewZoom chosen, int shownScale, int direction)
+{
+    static constexpr std::array<PreviewZoom, 4> kSteps{PreviewZoom::X1, PreviewZoom::X2, PreviewZoom::X4,
+                                                       PreviewZoom::X8};
+    const int from = chosen == PreviewZoom::Fit ? shownScale : ZoomFactor(chosen);
+    auto step =
+        std::find_if(kSteps.begin(), kSteps.end(), [from](PreviewZoom zoom) { return ZoomFactor(zoom) >= from; });
+    if (step == kSteps.end())
+        step = kSteps.end() - 1;
+    const std::ptrdiff_t at = (step - kSteps.begin()) + (direction > 0 ? 1 : direction < 0 ? -1 : 0);
+    return kSteps[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 0, std::ssize(kSteps) - 1))];
 }
 
 PreviewSource::PreviewSource(const std::string& containerPath, TGame game)

@@ -31,6 +31,10 @@ inline int ZoomFactor(PreviewZoom zoom)
 {
     return static_cast<int>(zoom);
 }
+// Where Ctrl+wheel goes: the next factor up (`direction` > 0) or down
+// (< 0) from the zoom chosen, or at fit from `shownScale`, the factor the
+// picture was drawn at; 1x and 8x are the ends.
+PreviewZoom ZoomStep(PreviewZoom chosen, int shownScale, int direction);
 
 // What the window shows: a sheet, or a message in its place.
 struct PreviewSheet {

@@ -35,9 +35,6 @@ constexpr std::array<std::pair<PreviewControl, PreviewZoom>, 5> kZoomButtons{{
     {PreviewControl::Zoom8Button, PreviewZoom::X8},
 }};
 
-// Ctrl+wheel steps through the fixed factors.
-constexpr std::array<PreviewZoom, 4> kZoomSteps{PreviewZoom::X1, PreviewZoom::X2, PreviewZoom::X4, PreviewZoom::X8};
-
 PreviewWindow* open = nullptr;
 
 std::wstring TextOf(HWND window)
@@ -435,18 +432,7 @@ LRESULT PreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam)
             ScrollTo(scrollX_, scrollY_ - steps * 48);
             return 0;
         }
-        // Ctrl+wheel: the next factor up or down from the one chosen (at
-        // "fit", from the one it drew).
-        const int from = logic_.Zoom() == PreviewZoom::Fit ? shownScale_ : forms::ZoomFactor(logic_.Zoom());
-        auto step = std::find_if(kZoomSteps.begin(), kZoomSteps.end(),
-                                 [from](PreviewZoom zoom) { return forms::ZoomFactor(zoom) >= from; });
-        if (step == kZoomSteps.end())
-            step = kZoomSteps.end() - 1;
-        const auto at = std::clamp<std::ptrdiff_t>((step - kZoomSteps.begin()) + (steps > 0   ? 1
-                                                                                  : steps < 0 ? -1
-                                                                                              : 0),
-                                                   0, static_cast<std::ptrdiff_t>(kZoomSteps.size()) - 1);
-        SetZoom(kZoomSteps[static_cast<std::size_t>(at)]);
+        SetZoom(forms::ZoomStep(logic_.Zoom(), shownScale_, steps));
         return 0;
     }
     default:

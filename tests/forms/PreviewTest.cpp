@@ -263,6 +263,21 @@ TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
         EXPECT_EQ(forms::ZoomFactor(forms::ZoomFromFactor(factor)), factor);
     for (int factor : {-1, 3, 16})
         EXPECT_EQ(forms::ZoomFromFactor(factor), forms::PreviewZoom::Fit);
+
+    // Ctrl+wheel steps from the zoom chosen, even while the picture drawn at
+    // the one before is still shown; at fit, from the factor it drew.
+    using Z = forms::PreviewZoom;
+    struct Step {
+        Z chosen;
+        int shownScale, direction;
+        Z expected;
+    };
+    for (const Step& s : {Step{Z::X2, 2, 1, Z::X4}, Step{Z::X4, 2, 1, Z::X8}, Step{Z::X4, 8, -1, Z::X2},
+                          Step{Z::X8, 8, 1, Z::X8}, Step{Z::X1, 1, -1, Z::X1}, Step{Z::Fit, 1, 1, Z::X2},
+                          Step{Z::Fit, 4, -1, Z::X2}, Step{Z::Fit, 2, 0, Z::X2}}) {
+        EXPECT_EQ(forms::ZoomStep(s.chosen, s.shownScale, s.direction), s.expected)
+            << forms::ZoomFactor(s.chosen) << " shown at " << s.shownScale << ", direction " << s.direction;
+    }
 }
 
 }  // namespace
