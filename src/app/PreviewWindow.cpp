@@ -99,8 +99,8 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
     PictureArea->viewport()->installEventFilter(this);
 
     setMinimumSize(spec.MinClientWidth, spec.MinClientHeight);
-    if (form.WindowWidth > 0 && form.WindowHeight > 0)
-        resize(form.WindowWidth, form.WindowHeight);
+    if (form.windowWidth > 0 && form.windowHeight > 0)
+        resize(form.windowWidth, form.windowHeight);
 
     // Each keystroke asks at once: the drawing of the one before is abandoned.
     connect(RadiusEdit, &QLineEdit::textChanged, this, &PreviewWindow::Redraw);
@@ -125,8 +125,8 @@ void PreviewWindow::resizeEvent(QResizeEvent* event)
 void PreviewWindow::done(int result)
 {
     // Kept for the next opening, with the other settings.
-    logic_.WindowWidth = width();
-    logic_.WindowHeight = height();
+    logic_.windowWidth = width();
+    logic_.windowHeight = height();
     QDialog::done(result);
 }
 
@@ -216,21 +216,21 @@ void PreviewWindow::ShowDrawn()
     if (!drawn)
         return;  // overtaken by a newer request meanwhile
     const forms::PreviewSheet& picture = *drawn;
-    if (picture.Sheet) {
-        const RgbImage& sheet = *picture.Sheet;
-        const QImage image(sheet.Pixels.data(), sheet.Width, sheet.Height, 3 * sheet.Width, QImage::Format_RGB888);
+    if (picture.sheet) {
+        const RgbImage& sheet = *picture.sheet;
+        const QImage image(sheet.pixels.data(), sheet.width, sheet.height, 3 * sheet.width, QImage::Format_RGB888);
         Picture->setPixmap(QPixmap::fromImage(image));
-        shownScale_ = picture.Scale;
+        shownScale_ = picture.scale;
         MessageLabel->clear();
         MessageLabel->hide();
         PictureArea->show();
     } else {
         Picture->clear();
         PictureArea->hide();
-        MessageLabel->setText(FromUtf8(picture.Message));
+        MessageLabel->setText(FromUtf8(picture.message));
         MessageLabel->show();
     }
-    LegendLabel->setText(FromUtf8(picture.Legend));
+    LegendLabel->setText(FromUtf8(picture.legend));
 }
 
 }  // namespace texmend::app

@@ -76,14 +76,14 @@ forms::StoredOptions ReadStoredOptions(QSettings& settings)
             const qsizetype nul = text.indexOf(QChar(u'\0'));
             if (nul >= 0)
                 text.truncate(nul);
-            options.BlurRadius = text.toStdString();
+            options.blurRadius = text.toStdString();
         }
     }
-    options.SaveBackup = ReadFlag(settings, forms::kSaveBackupValue);
-    options.UseSkipList = ReadFlag(settings, forms::kUseSkipListValue);
-    options.PreviewZoom = ReadNumber(settings, forms::kPreviewZoomValue);
-    options.PreviewWidth = ReadNumber(settings, forms::kPreviewWidthValue);
-    options.PreviewHeight = ReadNumber(settings, forms::kPreviewHeightValue);
+    options.saveBackup = ReadFlag(settings, forms::kSaveBackupValue);
+    options.useSkipList = ReadFlag(settings, forms::kUseSkipListValue);
+    options.previewZoom = ReadNumber(settings, forms::kPreviewZoomValue);
+    options.previewWidth = ReadNumber(settings, forms::kPreviewWidthValue);
+    options.previewHeight = ReadNumber(settings, forms::kPreviewHeightValue);
     return options;
 }
 

@@ -31,7 +31,7 @@ std::string SkipListInUse(const std::string& path, const SkipList& list)
 {
     // Lines that can name an entry: empty ones never match.
     int names = 0;
-    for (const std::string& line : list.Lines)
+    for (const std::string& line : list.lines)
         names += line.empty() ? 0 : 1;
     return "using skip list " + path + ": " + std::to_string(names) + (names == 1 ? " name" : " names");
 }

@@ -53,9 +53,9 @@ std::string Count(size_t n, const char* what)
 
 std::string Describe(const PreviewCandidate& m)
 {
-    std::string text = PrintableName(m.Name) + ", level " + std::to_string(m.Level) + " (colormap " + m.Colormap +
-                       "), " + std::to_string(m.Width) + " x " + std::to_string(m.Height);
-    if (m.Transparent)
+    std::string text = PrintableName(m.name) + ", level " + std::to_string(m.level) + " (colormap " + m.colormap +
+                       "), " + std::to_string(m.width) + " x " + std::to_string(m.height);
+    if (m.transparent)
         text += ", transparent";
     return text;
 }
@@ -94,7 +94,7 @@ int RunPreview(const CliOptions& options)
         const std::vector<PreviewCandidate> candidates = previewer.Candidates();
         for (const PreviewCandidate& c :
              ChoosePreviewMaterials(candidates, options.count > 0 ? options.count : kDefaultPreviewCount)) {
-            entries.push_back(c.EntryIndex);
+            entries.push_back(c.entryIndex);
         }
         if (entries.empty()) {
             std::string message = container + ": holds no 8-bit texture material to preview";
@@ -122,15 +122,15 @@ int RunPreview(const CliOptions& options)
     if (anyKept)
         std::printf("%s\n", SkipListInUse(skipListPath, *skipList).c_str());
 
-    std::printf("Wrote %s: %d x %d pixels, %s, %s, each texture pixel %d x %d\n", options.output.c_str(), sheet.Width,
-                sheet.Height, Count(rows.size(), "row").c_str(), Count(radii.size() + 1, "column").c_str(),
+    std::printf("Wrote %s: %d x %d pixels, %s, %s, each texture pixel %d x %d\n", options.output.c_str(), sheet.width,
+                sheet.height, Count(rows.size(), "row").c_str(), Count(radii.size() + 1, "column").c_str(),
                 options.scale, options.scale);
     std::printf("Column 1: as it is now\n");
     for (size_t i = 0; i < radii.size(); ++i)
         std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));
     for (size_t i = 0; i < rows.size(); ++i) {
-        std::printf("Row %zu: %s%s\n", i + 1, Describe(rows[i].Material).c_str(),
-                    rows[i].Kept ? ", kept as it is (skip list)" : "");
+        std::printf("Row %zu: %s%s\n", i + 1, Describe(rows[i].material).c_str(),
+                    rows[i].kept ? ", kept as it is (skip list)" : "");
     }
     return kExitSuccess;
 }

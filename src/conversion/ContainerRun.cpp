@@ -189,7 +189,7 @@ private:
     std::optional<RunResult> NothingToConvertOrBackupKept()
     {
         const SkipList* skipList = context_.skipList;
-        const bool skipListed = skipList != nullptr && !skipList->Lines.empty();
+        const bool skipListed = skipList != nullptr && !skipList->lines.empty();
         const auto skipped = [&](const std::string& name) { return skipList->InSkipList(name); };
         // The skip list's question is only asked when its answer matters.
         const bool noneLeft = !HasMaterialToConvert(held_->directory, held_->bytes, nullptr);
@@ -217,7 +217,7 @@ private:
 
         // The skip list's answer the entries are planned with. It is asked
         // again at each material: should it change, the rest is planned anew.
-        const bool useSkipList = context_.skipList && !context_.skipList->Lines.empty() && host_.UseSkipList();
+        const bool useSkipList = context_.skipList && !context_.skipList->lines.empty() && host_.UseSkipList();
         materials_.emplace(source_->bytes, *output_, source_->directory, game_, context_.palettes, *radius_);
         plan_.emplace(*source_, *output_, *materials_, context_.skipList, useSkipList);
         if (plan_->End() != 0)

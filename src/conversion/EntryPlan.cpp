@@ -28,7 +28,7 @@ EntryPlan::EntryPlan(OpenedContainer& source, ExclusiveFile& output, MaterialPip
     : source_(source),
       output_(output),
       materials_(materials),
-      skipList_(skipList != nullptr && !skipList->Lines.empty() ? skipList : nullptr),
+      skipList_(skipList != nullptr && !skipList->lines.empty() ? skipList : nullptr),
       useSkipList_(useSkipList && skipList_ != nullptr),
       placed_(size_t(source.directory.Count())),
       headers_(source.bytes, kHeaderWindow)

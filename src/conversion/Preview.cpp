@@ -82,25 +82,25 @@ std::string WhyNotPreviewable(const TMAT& mat)
 PreviewCandidate Describe(const TGOBEntry& entry, size_t index, const TMAT& mat, TGame game)
 {
     PreviewCandidate c;
-    c.Name = entry.NameString();
-    c.EntryIndex = index;
-    c.Level = LevelNumber(c.Name);
-    c.Colormap = ColormapOfSlot(PaletteSlot(game, c.Level));
+    c.name = entry.NameString();
+    c.entryIndex = index;
+    c.level = LevelNumber(c.name);
+    c.colormap = ColormapOfSlot(PaletteSlot(game, c.level));
     const TMATTextureHeader& h = mat.Textures.front().Header;
-    c.Width = h.Width;
-    c.Height = h.Height;
-    c.Transparent = h.HasTransparency();
+    c.width = h.Width;
+    c.height = h.Height;
+    c.transparent = h.HasTransparency();
     return c;
 }
 
 PreviewPicture PictureOf(const TImage24& image, bool transparent)
 {
     PreviewPicture p{image.Width(), image.Height(), {}};
-    p.Pixels.reserve(size_t(p.Width) * size_t(p.Height));
-    for (int y = 0; y < p.Height; ++y) {
-        for (int x = 0; x < p.Width; ++x) {
+    p.pixels.reserve(size_t(p.width) * size_t(p.height));
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
             const Rgb c = image.GetPixel(x, y);
-            p.Pixels.push_back({c, transparent && c == Rgb{0, 0, 0}});
+            p.pixels.push_back({c, transparent && c == Rgb{0, 0, 0}});
         }
     }
     return p;
@@ -111,11 +111,11 @@ PreviewPicture PictureOf(const MATTexture& converted)
 {
     const bool transparent = converted.Header.HasTransparency();
     PreviewPicture p{converted.Header.Width, converted.Header.Height, {}};
-    const size_t n = size_t(p.Width) * size_t(p.Height);
-    p.Pixels.reserve(n);
+    const size_t n = size_t(p.width) * size_t(p.height);
+    p.pixels.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const uint16_t w = uint16_t(converted.Data[2 * i] | converted.Data[2 * i + 1] << 8);
-        p.Pixels.push_back(transparent ? PreviewPixel{Unpack1555(w), (w & 0x8000) == 0}
+        p.pixels.push_back(transparent ? PreviewPixel{Unpack1555(w), (w & 0x8000) == 0}
                                        : PreviewPixel{Unpack565(w), false});
     }
     return p;
@@ -125,11 +125,11 @@ PreviewPicture PictureOf(const MATTexture& converted)
 // `scale` x `scale` square, transparent ones on the checkerboard.
 void DrawPicture(RgbImage& sheet, int left, int top, const PreviewPicture& picture, int scale)
 {
-    for (int y = 0; y < picture.Height * scale; ++y) {
-        for (int x = 0; x < picture.Width * scale; ++x) {
+    for (int y = 0; y < picture.height * scale; ++y) {
+        for (int x = 0; x < picture.width * scale; ++x) {
             const PreviewPixel& p = picture.At(x / scale, y / scale);
             const bool light = (x / kCheckerSquare + y / kCheckerSquare) % 2 == 0;
-            sheet.Set(left + x, top + y, !p.Transparent ? p.Color : light ? kCheckerLight : kCheckerDark);
+            sheet.Set(left + x, top + y, !p.transparent ? p.color : light ? kCheckerLight : kCheckerDark);
         }
     }
 }
@@ -148,12 +148,12 @@ void DrawText(RgbImage& sheet, int left, int top, const std::string& text)
     for (size_t i = 0; i < text.size(); ++i) {
         const auto& glyph = detail::kLabelFont[static_cast<unsigned char>(text[i])];
         const int x0 = left + int(i) * detail::kLabelGlyphWidth;
-        if (x0 >= sheet.Width)
+        if (x0 >= sheet.width)
             break;
         for (int y = 0; y < detail::kLabelGlyphHeight; ++y) {
             for (int x = 0; x < detail::kLabelGlyphWidth; ++x) {
-                if ((glyph[y] >> (detail::kLabelGlyphWidth - 1 - x) & 1) != 0 && x0 + x < sheet.Width &&
-                    top + y < sheet.Height)
+                if ((glyph[y] >> (detail::kLabelGlyphWidth - 1 - x) & 1) != 0 && x0 + x < sheet.width &&
+                    top + y < sheet.height)
                     sheet.Set(x0 + x, top + y, kLabelText);
             }
         }
@@ -162,7 +162,7 @@ void DrawText(RgbImage& sheet, int left, int top, const std::string& text)
 
 const PreviewPicture& PictureInColumn(const MaterialPreview& row, size_t column)
 {
-    return column == 0 ? row.Before : row.After[column - 1];
+    return column == 0 ? row.before : row.after[column - 1];
 }
 
 [[noreturn]] void RefuseSheetSize(uint64_t width, uint64_t height)
@@ -246,23 +246,23 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
         throw Error(context + " " + why);
 
     MaterialPreview preview;
-    preview.Material = Describe(entry, index, mat, game_);
-    preview.Radii.assign(radii.begin(), radii.end());
+    preview.material = Describe(entry, index, mat, game_);
+    preview.radii.assign(radii.begin(), radii.end());
     const MATTexture& texture = mat.Textures.front();
     const TPalette& palette = MaterialPalette(name, game_, *palettes_);
 
     TImage24 image;
     TextureToImage(texture, image, palette);
-    preview.Before = PictureOf(image, preview.Material.Transparent);
-    preview.Kept = kept;
+    preview.before = PictureOf(image, preview.material.transparent);
+    preview.kept = kept;
     if (kept) {
-        preview.After.assign(radii.size(), preview.Before);
+        preview.after.assign(radii.size(), preview.before);
         return preview;
     }
     for (const float radius : radii) {
         MATTexture converted = texture;
         ConvertTopLevel(converted, palette, double(radius));
-        preview.After.push_back(PictureOf(converted));
+        preview.after.push_back(PictureOf(converted));
     }
     return preview;
 }
@@ -304,16 +304,16 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
     std::set<bool> kinds;  // transparent or opaque
     auto take = [&](size_t i) {
         taken[i] = true;
-        levels.insert(candidates[i].Level);
-        sizes.insert({candidates[i].Width, candidates[i].Height});
-        kinds.insert(candidates[i].Transparent);
+        levels.insert(candidates[i].level);
+        sizes.insert({candidates[i].width, candidates[i].height});
+        kinds.insert(candidates[i].transparent);
     };
 
     // Holes in a texture are where the radius shows most: the middle
     // transparent one, if there is any.
     std::vector<size_t> transparent;
     for (size_t i = 0; i < n; ++i) {
-        if (candidates[i].Transparent)
+        if (candidates[i].transparent)
             transparent.push_back(i);
     }
     if (!transparent.empty())
@@ -334,9 +334,9 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
         int bestScore = -1;
         size_t bestDistance = n;
         for (size_t i = lo; i < hi; ++i) {
-            const int score = int(levels.count(candidates[i].Level) == 0) +
-                              int(sizes.count({candidates[i].Width, candidates[i].Height}) == 0) +
-                              int(kinds.count(candidates[i].Transparent) == 0);
+            const int score = int(levels.count(candidates[i].level) == 0) +
+                              int(sizes.count({candidates[i].width, candidates[i].height}) == 0) +
+                              int(kinds.count(candidates[i].transparent) == 0);
             const size_t distance = i > mid ? i - mid : mid - i;
             if (score > bestScore || (score == bestScore && distance < bestDistance)) {
                 best = i;
@@ -364,9 +364,9 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale)
     const uint64_t s = uint64_t(scale);
     uint64_t width = 0, height = 0;
     for (const MaterialPreview& row : rows) {
-        const uint64_t cellWidth = uint64_t(std::max(row.Before.Width, 0)) * s;
-        const uint64_t cellHeight = uint64_t(std::max(row.Before.Height, 0)) * s;
-        width = std::max(width, std::min(cellWidth, kMaxSheetPixels + 1) * (1 + row.After.size()));
+        const uint64_t cellWidth = uint64_t(std::max(row.before.width, 0)) * s;
+        const uint64_t cellHeight = uint64_t(std::max(row.before.height, 0)) * s;
+        width = std::max(width, std::min(cellWidth, kMaxSheetPixels + 1) * (1 + row.after.size()));
         height += std::min(cellHeight, kMaxSheetPixels + 1);
         if (width > kMaxSheetPixels || height > kMaxSheetPixels)
             break;
@@ -377,15 +377,15 @@ RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale)
     RgbImage sheet(int(width), int(height), kSheetPadding);
     int top = 0;
     for (const MaterialPreview& row : rows) {
-        std::vector<const PreviewPicture*> cells{&row.Before};
-        for (const PreviewPicture& p : row.After)
+        std::vector<const PreviewPicture*> cells{&row.before};
+        for (const PreviewPicture& p : row.after)
             cells.push_back(&p);
         int left = 0;
         for (const PreviewPicture* cell : cells) {
             DrawPicture(sheet, left, top, *cell, scale);
-            left += cell->Width * scale;
+            left += cell->width * scale;
         }
-        top += row.Before.Height * scale;
+        top += row.before.height * scale;
     }
     return sheet;
 }
@@ -401,7 +401,7 @@ std::string ColumnLabel(size_t column, std::span<const float> radii)
 
 std::string RowLabel(const MaterialPreview& row)
 {
-    return row.Material.Name + (row.Kept ? ", kept as it is" : "");
+    return row.material.name + (row.kept ? ", kept as it is" : "");
 }
 
 LabelledSheetLayout LayOutLabelledSheet(std::span<const MaterialPreview> rows, int scale)
@@ -423,15 +423,15 @@ LabelledSheetLayout LayOutLabelledSheet(std::span<const MaterialPreview> rows, i
         const uint64_t cellsTop = top + 2 * kTextLine;
         uint64_t left = kLabelledGap;
         uint64_t rowHeight = 0;
-        for (size_t column = 0; column <= row.After.size(); ++column) {
+        for (size_t column = 0; column <= row.after.size(); ++column) {
             const PreviewPicture& picture = PictureInColumn(row, column);
-            const uint64_t w = clamp(uint64_t(std::max(picture.Width, 0)) * s);
-            const uint64_t h = clamp(uint64_t(std::max(picture.Height, 0)) * s);
+            const uint64_t w = clamp(uint64_t(std::max(picture.width, 0)) * s);
+            const uint64_t h = clamp(uint64_t(std::max(picture.height, 0)) * s);
             if (w == 0 || h == 0)
                 RefuseSheetSize(w, h);
             if (left + w <= kMaxSheetPixels && cellsTop + h <= kMaxSheetPixels)
                 layout.cells.push_back({r, column, int(left), int(cellsTop), int(w), int(h)});
-            left += std::max(w, uint64_t(TextWidth(ColumnLabel(column, row.Radii)))) + kLabelledGap;
+            left += std::max(w, uint64_t(TextWidth(ColumnLabel(column, row.radii)))) + kLabelledGap;
             rowHeight = std::max(rowHeight, h);
             if (left > kMaxSheetPixels)
                 break;
@@ -456,7 +456,7 @@ RgbImage ComposeLabelledSheet(std::span<const MaterialPreview> rows, int scale)
         const MaterialPreview& row = rows[cell.row];
         if (cell.column == 0)
             DrawText(sheet, kLabelledGap, cell.y - 2 * kTextLine + 1, RowLabel(row));
-        DrawText(sheet, cell.x, cell.y - kTextLine + 1, ColumnLabel(cell.column, row.Radii));
+        DrawText(sheet, cell.x, cell.y - kTextLine + 1, ColumnLabel(cell.column, row.radii));
         DrawPicture(sheet, cell.x, cell.y, PictureInColumn(row, cell.column), scale);
     }
     return sheet;

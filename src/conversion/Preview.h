@@ -28,45 +28,45 @@ inline constexpr Rgb kSheetPadding{0, 0, 0};
 inline constexpr int kDefaultPreviewCount = 6;
 
 struct PreviewPixel {
-    Rgb Color;
-    bool Transparent = false;
+    Rgb color;
+    bool transparent = false;
     bool operator==(const PreviewPixel&) const = default;
 };
 
 // One picture of a texture's top level.
 struct PreviewPicture {
-    int Width = 0;
-    int Height = 0;
-    std::vector<PreviewPixel> Pixels;  // row by row from the top
+    int width = 0;
+    int height = 0;
+    std::vector<PreviewPixel> pixels;  // row by row from the top
 
-    const PreviewPixel& At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
+    const PreviewPixel& At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 // A material a run would convert, going by what its header and first
 // texture say.
 struct PreviewCandidate {
-    std::string Name;  // the entry's name as the container spells it
-    size_t EntryIndex = 0;
-    int32_t Level = 0;              // from the name
-    std::string Colormap;           // whose palette colours it ("dflt", "01narsh"...)
-    int32_t Width = 0, Height = 0;  // of its first texture
-    bool Transparent = false;       // the first texture's Transparent has bit 0 set
+    std::string name;  // the entry's name as the container spells it
+    size_t entryIndex = 0;
+    int32_t level = 0;              // from the name
+    std::string colormap;           // whose palette colours it ("dflt", "01narsh"...)
+    int32_t width = 0, height = 0;  // of its first texture
+    bool transparent = false;       // the first texture's Transparent has bit 0 set
 };
 
 struct MaterialPreview {
-    PreviewCandidate Material;
+    PreviewCandidate material;
     // The first texture's top level as the game shows it now: palette
     // indices through the level's palette; in a transparent texture, black
     // pixels are see-through.
-    PreviewPicture Before;
-    std::vector<float> Radii;
+    PreviewPicture before;
+    std::vector<float> radii;
     // For each radius, the 16-bit words the run writes for that level,
     // widened by bit replication; in a transparent texture (1-5-5-5), words
     // whose top bit is clear are see-through. For a kept material (one in
-    // the skip list in use), which a run copies unchanged, each is Before:
+    // the skip list in use), which a run copies unchanged, each is `before`:
     // what the game goes on showing.
-    std::vector<PreviewPicture> After;
-    bool Kept = false;
+    std::vector<PreviewPicture> after;
+    bool kept = false;
 };
 
 class TexturePreviewer {
@@ -149,7 +149,7 @@ inline constexpr int kLabelledRowGap = 16;
 // Where one picture lies on a labelled sheet, in sheet pixels.
 struct SheetCell {
     size_t row = 0;
-    size_t column = 0;  // 0 for the picture before, 1 + i for After[i]
+    size_t column = 0;  // 0 for the picture before, 1 + i for after[i]
     int x = 0, y = 0, width = 0, height = 0;
 };
 

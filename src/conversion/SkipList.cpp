@@ -131,7 +131,7 @@ SkipList SkipList::FromText(const std::string& text)
 {
     SkipList list;
     for (const LineSpan& line : LinesOf(text))
-        list.Lines.push_back(text.substr(line.begin, line.end - line.begin));
+        list.lines.push_back(text.substr(line.begin, line.end - line.begin));
     return list;
 }
 
@@ -142,7 +142,7 @@ SkipList SkipList::FromFile(const std::string& path)
 
 bool SkipList::InSkipList(const std::string& name) const
 {
-    for (const auto& line : Lines) {
+    for (const auto& line : lines) {
         if (EqualIgnoringCase(line, name))
             return true;
     }

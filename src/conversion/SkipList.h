@@ -20,7 +20,7 @@ public:
     // letters of the Windows-1252 code page the game's names are written in).
     bool InSkipList(const std::string& name) const;
 
-    std::vector<std::string> Lines;
+    std::vector<std::string> lines;
 };
 
 inline constexpr const char* kSkipListFileName = "SkipList.txt";

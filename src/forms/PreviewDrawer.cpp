@@ -21,56 +21,56 @@ std::atomic<uint64_t> abandonedCount{0};
 }  // namespace
 
 struct PreviewDrawer::State {
-    std::shared_ptr<PreviewSource> Source;
-    std::mutex Mutex;
-    std::condition_variable Wake;
-    std::function<void()> Ready;  // cleared when the window goes
-    bool Closed = false;
+    std::shared_ptr<PreviewSource> source;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::function<void()> ready;  // cleared when the window goes
+    bool closed = false;
     // Read between textures without the lock.
-    std::atomic<uint64_t> Newest{0};
+    std::atomic<uint64_t> newest{0};
     struct Request {
-        uint64_t Generation = 0;
-        PreviewRequest What;
+        uint64_t generation = 0;
+        PreviewRequest what;
     };
-    std::optional<Request> Pending;
-    uint64_t FinishedGeneration = 0;
-    std::optional<PreviewSheet> Finished;
-    uint64_t Taken = 0;
+    std::optional<Request> pending;
+    uint64_t finishedGeneration = 0;
+    std::optional<PreviewSheet> finished;
+    uint64_t taken = 0;
 
     void Run()
     {
         for (;;) {
             Request request;
             {
-                std::unique_lock<std::mutex> lock(Mutex);
-                Wake.wait(lock, [this] { return Closed || Pending.has_value(); });
-                if (Closed)
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return closed || pending.has_value(); });
+                if (closed)
                     return;
-                request = std::move(*Pending);
-                Pending.reset();
+                request = std::move(*pending);
+                pending.reset();
             }
-            const uint64_t generation = request.Generation;
-            const auto overtaken = [this, generation] { return Newest.load() != generation; };
+            const uint64_t generation = request.generation;
+            const auto overtaken = [this, generation] { return newest.load() != generation; };
             std::optional<PreviewSheet> picture;
             try {
-                picture = DrawPreview(*Source, request.What, overtaken);
+                picture = DrawPreview(*source, request.what, overtaken);
             } catch (const std::exception& error) {
                 // Out of memory for a huge sheet, say: shown as the sheet's message.
                 picture.emplace();
-                picture->Message = error.what();
+                picture->message = error.what();
             }
-            std::lock_guard<std::mutex> lock(Mutex);
-            if (!picture || Newest.load() != generation || Closed) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!picture || newest.load() != generation || closed) {
                 abandonedCount.fetch_add(1);
-                if (Closed)
+                if (closed)
                     return;
                 continue;
             }
-            FinishedGeneration = generation;
-            Finished = std::move(picture);
+            finishedGeneration = generation;
+            finished = std::move(picture);
             // Under the lock, so that it is never called after the window went.
-            if (Ready)
-                Ready();
+            if (ready)
+                ready();
         }
     }
 };
@@ -78,8 +78,8 @@ struct PreviewDrawer::State {
 PreviewDrawer::PreviewDrawer(TPreviewForm& form, std::function<void()> ready)
     : state_(std::make_shared<State>()), form_(form)
 {
-    state_->Source = form.Source();
-    state_->Ready = std::move(ready);
+    state_->source = form.Source();
+    state_->ready = std::move(ready);
     {
         std::lock_guard<std::mutex> lock(threadsMutex);
         ++threadsRunning;
@@ -100,44 +100,44 @@ PreviewDrawer::PreviewDrawer(TPreviewForm& form, std::function<void()> ready)
 
 PreviewDrawer::~PreviewDrawer()
 {
-    std::lock_guard<std::mutex> lock(state_->Mutex);
-    state_->Closed = true;
-    state_->Ready = nullptr;
-    state_->Newest.fetch_add(1);  // whatever is being drawn is overtaken
-    state_->Wake.notify_all();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->closed = true;
+    state_->ready = nullptr;
+    state_->newest.fetch_add(1);  // whatever is being drawn is overtaken
+    state_->wake.notify_all();
 }
 
 uint64_t PreviewDrawer::Request(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight)
 {
-    std::lock_guard<std::mutex> lock(state_->Mutex);
-    const uint64_t generation = state_->Newest.load() + 1;
-    state_->Pending = State::Request{generation, form_.Request(radiusText, decimalSeparator, roomWidth, roomHeight)};
-    state_->Newest.store(generation);
-    state_->Finished.reset();
-    state_->Wake.notify_all();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    const uint64_t generation = state_->newest.load() + 1;
+    state_->pending = State::Request{generation, form_.Request(radiusText, decimalSeparator, roomWidth, roomHeight)};
+    state_->newest.store(generation);
+    state_->finished.reset();
+    state_->wake.notify_all();
     return generation;
 }
 
 std::optional<PreviewSheet> PreviewDrawer::TakePicture()
 {
-    std::lock_guard<std::mutex> lock(state_->Mutex);
-    if (!state_->Finished || state_->FinishedGeneration != state_->Newest.load())
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (!state_->finished || state_->finishedGeneration != state_->newest.load())
         return std::nullopt;
-    state_->Taken = state_->FinishedGeneration;
-    std::optional<PreviewSheet> picture = std::move(state_->Finished);
-    state_->Finished.reset();
+    state_->taken = state_->finishedGeneration;
+    std::optional<PreviewSheet> picture = std::move(state_->finished);
+    state_->finished.reset();
     return picture;
 }
 
 bool PreviewDrawer::Drawing() const
 {
-    std::lock_guard<std::mutex> lock(state_->Mutex);
-    return state_->Taken != state_->Newest.load();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->taken != state_->newest.load();
 }
 
 uint64_t PreviewDrawer::Generation() const
 {
-    return state_->Newest.load();
+    return state_->newest.load();
 }
 
 uint64_t PreviewDrawer::AbandonedCount()

@@ -30,13 +30,13 @@ inline constexpr const char* kPreviewHeightValue = "PreviewHeight";
 // than the one written (a string where a number belongs, ...), is empty: its
 // control keeps the state it has.
 struct StoredOptions {
-    std::optional<std::string> BlurRadius;  // exactly as typed (UTF-8), number or not
-    std::optional<bool> SaveBackup;         // any non-zero number reads as checked
-    std::optional<bool> UseSkipList;
+    std::optional<std::string> blurRadius;  // exactly as typed (UTF-8), number or not
+    std::optional<bool> saveBackup;         // any non-zero number reads as checked
+    std::optional<bool> useSkipList;
     // The preview window's, as stored (TMainForm checks them).
-    std::optional<int> PreviewZoom = std::nullopt;
-    std::optional<int> PreviewWidth = std::nullopt;
-    std::optional<int> PreviewHeight = std::nullopt;
+    std::optional<int> previewZoom = std::nullopt;
+    std::optional<int> previewWidth = std::nullopt;
+    std::optional<int> previewHeight = std::nullopt;
 };
 
 class ISettingsStore {

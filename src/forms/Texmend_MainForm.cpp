@@ -33,24 +33,24 @@ std::string FolderOf(const std::string& file, const std::string& workingFolder)
 MainFormServices MainFormServices::Platform()
 {
     MainFormServices services;
-    services.ReadGamePath = [](const GameKey& key) { return texmend::ReadGamePath(key); };
-    services.FreeDiskSpace = [](const std::string& path) { return texmend::FreeDiskSpace(path); };
-    services.SameVolume = [](const std::string& a, const std::string& b) { return texmend::SameVolume(a, b); };
-    services.WorkingFolder = [] {
+    services.readGamePath = [](const GameKey& key) { return texmend::ReadGamePath(key); };
+    services.freeDiskSpace = [](const std::string& path) { return texmend::FreeDiskSpace(path); };
+    services.sameVolume = [](const std::string& a, const std::string& b) { return texmend::SameVolume(a, b); };
+    services.workingFolder = [] {
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::current_path(error);
         return error ? std::string(".") : PathToUtf8(folder);
     };
-    services.Now = SteadyClock();
-    services.ConfigHome = [] { return UserConfigHome(); };
-    services.ProgramFolder = [] { return texmend::ProgramFolder(); };
+    services.now = SteadyClock();
+    services.configHome = [] { return UserConfigHome(); };
+    services.programFolder = [] { return texmend::ProgramFolder(); };
     if (kCanStartAsAdministrator)
-        services.StartAsAdministrator = [](const std::string& folder) { return texmend::StartAsAdministrator(folder); };
+        services.startAsAdministrator = [](const std::string& folder) { return texmend::StartAsAdministrator(folder); };
     return services;
 }
 
 TMainForm::TMainForm(IMainFormView& view, ISettingsStore& settings, MainFormServices services)
-    : view_(view), settings_(settings), services_(std::move(services)), progressThrottle_(services_.Now)
+    : view_(view), settings_(settings), services_(std::move(services)), progressThrottle_(services_.now)
 {
 }
 
@@ -97,20 +97,20 @@ void TMainForm::FormClose()
 void TMainForm::LoadSettings()
 {
     const StoredOptions stored = settings_.Load();
-    if (stored.BlurRadius)
-        view_.SetBlurText(*stored.BlurRadius);
-    if (stored.SaveBackup)
-        view_.SetChecked(MainControl::BackupCheckBox, *stored.SaveBackup);
-    if (stored.UseSkipList)
-        view_.SetChecked(MainControl::SkipCheckBox, *stored.UseSkipList);
-    if (stored.PreviewZoom)
-        previewZoom = ZoomFromFactor(*stored.PreviewZoom);
+    if (stored.blurRadius)
+        view_.SetBlurText(*stored.blurRadius);
+    if (stored.saveBackup)
+        view_.SetChecked(MainControl::BackupCheckBox, *stored.saveBackup);
+    if (stored.useSkipList)
+        view_.SetChecked(MainControl::SkipCheckBox, *stored.useSkipList);
+    if (stored.previewZoom)
+        previewZoom = ZoomFromFactor(*stored.previewZoom);
     // A size the window could not have had (hand-edited, say) is the table's.
     const auto sensible = [](const std::optional<int>& value) {
         return value && *value > 0 && *value <= kMaxPreviewWindowSide ? *value : 0;
     };
-    previewWidth = sensible(stored.PreviewWidth);
-    previewHeight = sensible(stored.PreviewHeight);
+    previewWidth = sensible(stored.previewWidth);
+    previewHeight = sensible(stored.previewHeight);
     if (previewWidth == 0 || previewHeight == 0)
         previewWidth = previewHeight = 0;
 }
@@ -124,8 +124,8 @@ void TMainForm::SaveSettings()
 
 void TMainForm::DetectGames()
 {
-    FJKPath = services_.ReadGamePath(kJediKnightKey);
-    FMotsPath = services_.ReadGamePath(kMysteriesOfTheSithKey);
+    FJKPath = services_.readGamePath(kJediKnightKey);
+    FMotsPath = services_.readGamePath(kMysteriesOfTheSithKey);
     const auto found = [this](const std::string& path, MainControl box) {
         if (path.empty())
             return;
@@ -140,7 +140,7 @@ void TMainForm::DetectGames()
 SkipListFolders TMainForm::SkipFolders() const
 {
     const auto folder = [](const std::function<std::string()>& service) { return service ? service() : ""; };
-    return {services_.WorkingFolder(), folder(services_.ConfigHome), folder(services_.ProgramFolder)};
+    return {services_.workingFolder(), folder(services_.configHome), folder(services_.programFolder)};
 }
 
 void TMainForm::LoadSkipList()
@@ -165,7 +165,7 @@ bool TMainForm::HasEnoughDiskSpace()
         std::string folder;
         int64_t needed = 0;
     };
-    const std::string workingFolder = services_.WorkingFolder();
+    const std::string workingFolder = services_.workingFolder();
     std::vector<Volume> volumes;
     const auto need = [&](const std::string& container, int64_t bytes) {
         // A missing container is left alone by its run: nothing to write.
@@ -174,7 +174,7 @@ bool TMainForm::HasEnoughDiskSpace()
         // The new container is written beside the old one.
         const std::string folder = FolderOf(container, workingFolder);
         for (Volume& volume : volumes) {
-            if (services_.SameVolume(volume.folder, folder)) {
+            if (services_.sameVolume(volume.folder, folder)) {
                 volume.needed += bytes;
                 return;
             }
@@ -187,9 +187,9 @@ bool TMainForm::HasEnoughDiskSpace()
         need(FMotsPath, kMotsSpaceNeeded);
 
     if (volumes.empty())
-        return services_.FreeDiskSpace(workingFolder) >= 0;
+        return services_.freeDiskSpace(workingFolder) >= 0;
     for (const Volume& volume : volumes) {
-        const int64_t free = services_.FreeDiskSpace(volume.folder);
+        const int64_t free = services_.freeDiskSpace(volume.folder);
         if (free < 0 || volume.needed > free)
             return false;
     }
@@ -275,10 +275,10 @@ void TMainForm::Label1Click()
         return;
     }
     PreviewSkipList skipList;
-    skipList.List = FSkipList;
-    skipList.Path = skipListPath;
-    skipList.Folders = SkipFolders();
-    skipList.InUse = view_.IsChecked(MainControl::SkipCheckBox);
+    skipList.list = FSkipList;
+    skipList.path = skipListPath;
+    skipList.folders = SkipFolders();
+    skipList.inUse = view_.IsChecked(MainControl::SkipCheckBox);
     std::optional<TPreviewForm> preview;
     try {
         preview.emplace(container, GameOf(container), std::move(skipList));
@@ -287,17 +287,17 @@ void TMainForm::Label1Click()
         return;
     }
     preview->SetZoom(previewZoom);
-    preview->WindowWidth = previewWidth;
-    preview->WindowHeight = previewHeight;
+    preview->windowWidth = previewWidth;
+    preview->windowHeight = previewHeight;
     view_.ShowPreviewModal(*preview, view_.BlurText());
     previewZoom = preview->Zoom();
-    previewWidth = preview->WindowWidth;
-    previewHeight = preview->WindowHeight;
+    previewWidth = preview->windowWidth;
+    previewHeight = preview->windowHeight;
     // The next GO runs with the list as the preview left it (a run already
     // going holds its own: the preview does not open during one).
     if (preview->SkipListEdited()) {
-        FSkipList = preview->SkipList().List;
-        skipListPath = preview->SkipList().Path;
+        FSkipList = preview->SkipList().list;
+        skipListPath = preview->SkipList().path;
     }
 }
 
@@ -355,7 +355,7 @@ void TMainForm::RestoreBackup(const std::string& containerPath)
 
 void TMainForm::FolderRefused(const AccessDeniedError& error)
 {
-    if (!services_.StartAsAdministrator) {
+    if (!services_.startAsAdministrator) {
         view_.ShowError(FolderNotWritableMessage(error.Folder(), OwnerOf(error.Folder())));
         return;
     }
@@ -364,7 +364,7 @@ void TMainForm::FolderRefused(const AccessDeniedError& error)
     try {
         // The new copy reads the settings as it starts: they are saved first.
         SaveSettings();
-        if (services_.StartAsAdministrator(services_.WorkingFolder()))
+        if (services_.startAsAdministrator(services_.workingFolder()))
             view_.CloseWindow();
     } catch (const std::exception& failure) {
         view_.ShowError(failure.what());

@@ -23,24 +23,24 @@ namespace texmend::forms {
 // What the form asks of the machine; tests put their own answers here.
 struct MainFormServices {
     // The container of a game, "" when the game was not found.
-    std::function<std::string(const GameKey&)> ReadGamePath;
+    std::function<std::string(const GameKey&)> readGamePath;
     // Bytes free to the user on the volume holding an existing path, -1 when unknown.
-    std::function<int64_t(const std::string&)> FreeDiskSpace;
-    std::function<bool(const std::string&, const std::string&)> SameVolume;
+    std::function<int64_t(const std::string&)> freeDiskSpace;
+    std::function<bool(const std::string&, const std::string&)> sameVolume;
     // The working folder (UTF-8), where the skip list is looked for first and
     // whose volume is measured when no game is selected.
-    std::function<std::string()> WorkingFolder;
+    std::function<std::string()> workingFolder;
     // The clock a run's progress is paced by (SteadyClock when empty).
-    Clock Now;
+    Clock now;
     // The user's configuration folder and the program's own folder, where the
     // skip list is looked for next ("" or unset: none).
-    std::function<std::string()> ConfigHome;
-    std::function<std::string()> ProgramFolder;
+    std::function<std::string()> configHome;
+    std::function<std::string()> programFolder;
     // Starts the program again as administrator in the working folder: true
     // once started, false when the player declined; throws when it cannot.
     // Unset where the system has no such thing: a folder that refuses the
     // user is then only reported.
-    std::function<bool(const std::string& workingFolder)> StartAsAdministrator;
+    std::function<bool(const std::string& workingFolder)> startAsAdministrator;
 
     // The platform layer's answers.
     static MainFormServices Platform();

@@ -71,7 +71,7 @@ TPreviewForm::TPreviewForm(const std::string& containerPath, TGame game, Preview
     const std::vector<PreviewCandidate> chosen = ChoosePreviewMaterials(materials, kDefaultPreviewCount);
     for (const PreviewCandidate& material : chosen) {
         const auto found = std::find_if(materials.begin(), materials.end(), [&](const PreviewCandidate& item) {
-            return item.EntryIndex == material.EntryIndex;
+            return item.entryIndex == material.entryIndex;
         });
         if (found != materials.end())
             picked_.push_back(static_cast<std::size_t>(found - materials.begin()));
@@ -82,7 +82,7 @@ TPreviewForm::TPreviewForm(const std::string& containerPath, TGame game, Preview
 std::string TPreviewForm::Notice() const
 {
     std::string notice = backupNotice_;
-    if (!skipList_.InUse) {
+    if (!skipList_.inUse) {
         if (!notice.empty())
             notice += ' ';
         notice += kSkipListNotInUse;
@@ -96,15 +96,15 @@ std::string TPreviewForm::MaterialText(std::size_t index) const
     std::ostringstream text;
     if (Kept(index))
         text << kKeptMark;
-    text << material.Name << "  " << material.Width << 'x' << material.Height << ", level " << material.Level;
-    if (material.Transparent)
+    text << material.name << "  " << material.width << 'x' << material.height << ", level " << material.level;
+    if (material.transparent)
         text << ", transparent";
     return text.str();
 }
 
 bool TPreviewForm::Kept(std::size_t index) const
 {
-    return skipList_.List.InSkipList(Materials().at(index).Name);
+    return skipList_.list.InSkipList(Materials().at(index).name);
 }
 
 KeepBoxState TPreviewForm::KeepState() const
@@ -124,15 +124,15 @@ std::string TPreviewForm::SetKept(bool keep)
             continue;
         // Two entries whose names match each other give one line: adding
         // leaves a name already listed alone, and removing takes every match.
-        (keep ? edit.add : edit.remove).push_back(Materials()[index].Name);
+        (keep ? edit.add : edit.remove).push_back(Materials()[index].name);
     }
     if (edit.add.empty() && edit.remove.empty())
         return "";
     try {
-        const std::string written = EditSkipListFile(skipList_.Path, skipList_.Folders, edit);
+        const std::string written = EditSkipListFile(skipList_.path, skipList_.folders, edit);
         texmend::SkipList list = texmend::SkipList::FromFile(written);
-        skipList_.List = std::move(list);
-        skipList_.Path = written;
+        skipList_.list = std::move(list);
+        skipList_.path = written;
         skipListEdited_ = true;
     } catch (const std::exception& error) {
         return std::string(kSkipListEditFailed) + error.what();
@@ -152,14 +152,14 @@ PreviewRequest TPreviewForm::Request(const std::string& radiusText, char decimal
                                      int roomHeight) const
 {
     PreviewRequest request;
-    request.RadiusText = radiusText;
-    request.DecimalSeparator = decimalSeparator;
-    request.Picked = picked_;
+    request.radiusText = radiusText;
+    request.decimalSeparator = decimalSeparator;
+    request.picked = picked_;
     for (std::size_t index : picked_)
-        request.Kept.push_back(skipList_.InUse && Kept(index));
-    request.Zoom = zoom_;
-    request.RoomWidth = roomWidth;
-    request.RoomHeight = roomHeight;
+        request.kept.push_back(skipList_.inUse && Kept(index));
+    request.zoom = zoom_;
+    request.roomWidth = roomWidth;
+    request.roomHeight = roomHeight;
     return request;
 }
 
@@ -174,18 +174,18 @@ int FitScale(std::span<const MaterialPreview> rows, int roomWidth, int roomHeigh
     // pictures cannot fit are never composed.
     int64_t picturesWidth = 0, picturesHeight = 0;
     for (const MaterialPreview& row : rows) {
-        int64_t width = row.Before.Width;
-        for (const PreviewPicture& after : row.After)
-            width += after.Width;
+        int64_t width = row.before.width;
+        for (const PreviewPicture& after : row.after)
+            width += after.width;
         picturesWidth = std::max(picturesWidth, width);
-        picturesHeight += row.Before.Height;
+        picturesHeight += row.before.height;
     }
     for (int scale : {8, 4, 2}) {
         if (picturesWidth * scale > roomWidth || picturesHeight * scale > roomHeight)
             continue;
         try {
             const RgbImage sheet = ComposeLabelledSheet(rows, scale);
-            if (sheet.Width <= roomWidth && sheet.Height <= roomHeight)
+            if (sheet.width <= roomWidth && sheet.height <= roomHeight)
                 return scale;
         } catch (const Error&) {
             // Too large to draw: it does not fit either.
@@ -198,39 +198,39 @@ std::optional<PreviewSheet> DrawPreview(PreviewSource& source, const PreviewRequ
                                         const std::function<bool()>& abandoned)
 {
     PreviewSheet picture;
-    const std::optional<float> radius = ParseRadiusText(request.RadiusText, request.DecimalSeparator);
+    const std::optional<float> radius = ParseRadiusText(request.radiusText, request.decimalSeparator);
     if (const char* refusal = RadiusRefusal(radius)) {
-        picture.Message = refusal;
+        picture.message = refusal;
         return picture;
     }
-    if (request.Picked.empty()) {
-        picture.Message = kPreviewNothingPicked;
+    if (request.picked.empty()) {
+        picture.message = kPreviewNothingPicked;
         return picture;
     }
     const std::vector<PreviewCandidate>& materials = source.Materials();
     try {
         const float radii[] = {*radius};
         std::vector<MaterialPreview> rows;
-        rows.reserve(request.Picked.size());
-        for (std::size_t i = 0; i < request.Picked.size(); ++i) {
+        rows.reserve(request.picked.size());
+        for (std::size_t i = 0; i < request.picked.size(); ++i) {
             if (abandoned())
                 return std::nullopt;
-            const bool kept = i < request.Kept.size() && request.Kept[i];
-            rows.push_back(source.Preview(materials.at(request.Picked[i]).EntryIndex, radii, kept));
+            const bool kept = i < request.kept.size() && request.kept[i];
+            rows.push_back(source.Preview(materials.at(request.picked[i]).entryIndex, radii, kept));
         }
         if (abandoned())
             return std::nullopt;
-        picture.Scale = request.Zoom == PreviewZoom::Fit ? FitScale(rows, request.RoomWidth, request.RoomHeight)
-                                                         : ZoomFactor(request.Zoom);
-        picture.Sheet = ComposeLabelledSheet(rows, picture.Scale);
+        picture.scale = request.zoom == PreviewZoom::Fit ? FitScale(rows, request.roomWidth, request.roomHeight)
+                                                         : ZoomFactor(request.zoom);
+        picture.sheet = ComposeLabelledSheet(rows, picture.scale);
     } catch (const std::exception& error) {
-        picture.Message = error.what();
-        picture.Scale = 0;
+        picture.message = error.what();
+        picture.scale = 0;
         return picture;
     }
     std::ostringstream legend;
-    legend << kPreviewLegendBefore << *radius << '.' << kPreviewLegendZoom << picture.Scale << "x.";
-    picture.Legend = legend.str();
+    legend << kPreviewLegendBefore << *radius << '.' << kPreviewLegendZoom << picture.scale << "x.";
+    picture.legend = legend.str();
     return picture;
 }
 

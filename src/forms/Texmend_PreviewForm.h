@@ -38,12 +38,12 @@ PreviewZoom ZoomStep(PreviewZoom chosen, int shownScale, int direction);
 
 // What the window shows: a sheet, or a message in its place.
 struct PreviewSheet {
-    std::optional<RgbImage> Sheet;
-    std::string Message;  // set when there is no sheet
+    std::optional<RgbImage> sheet;
+    std::string message;  // set when there is no sheet
     // What the sheet's rows and columns are (empty with a message).
-    std::string Legend;
+    std::string legend;
     // The factor the sheet is drawn at (1, 2, 4 or 8; what "fit" chose).
-    int Scale = 0;
+    int scale = 0;
 };
 
 // What the sheet is drawn of: the picked materials (indices into the
@@ -51,12 +51,12 @@ struct PreviewSheet {
 // radius column), the radius as typed, and the zoom; at "fit" the sheet's
 // room, in screen pixels (the picture box's inside).
 struct PreviewRequest {
-    std::string RadiusText;
-    char DecimalSeparator = '.';
-    std::vector<std::size_t> Picked;
-    std::vector<bool> Kept;  // beside Picked; missing ones are not kept
-    PreviewZoom Zoom = PreviewZoom::Fit;
-    int RoomWidth = 0, RoomHeight = 0;
+    std::string radiusText;
+    char decimalSeparator = '.';
+    std::vector<std::size_t> picked;
+    std::vector<bool> kept;  // beside picked; missing ones are not kept
+    PreviewZoom zoom = PreviewZoom::Fit;
+    int roomWidth = 0, roomHeight = 0;
 };
 
 // The largest window side kept in the settings; a stored size beyond it is
@@ -66,10 +66,10 @@ inline constexpr int kMaxPreviewWindowSide = 16384;
 // The skip list as the main window holds it, handed to the preview and, once
 // edited there, back.
 struct PreviewSkipList {
-    SkipList List;            // the lines in use
-    std::string Path;         // the file they were read from; "" for none
-    SkipListFolders Folders;  // where the player's own list is made
-    bool InUse = true;        // "Skip List" ticked in the main window
+    SkipList list;            // the lines in use
+    std::string path;         // the file they were read from; "" for none
+    SkipListFolders folders;  // where the player's own list is made
+    bool inUse = true;        // "Skip List" ticked in the main window
 };
 
 // The check box of the picked materials: all kept, none, or some.
@@ -148,7 +148,7 @@ public:
     // The window's size (client area, pixels at 96 dpi) to open at, and the
     // size it was closed at: the main window keeps it in the settings.
     // Zero: the table's default.
-    int WindowWidth = 0, WindowHeight = 0;
+    int windowWidth = 0, windowHeight = 0;
 
     // What the sheet is drawn of now (PreviewDrawer): the picked materials,
     // the kept ones among them (none while the list is not in use), the zoom.

@@ -41,9 +41,9 @@ void TImage24::Resize()
 void TImage24::Fill(Rgb c)
 {
     for (size_t i = 0; i + 2 < pixels_.size(); i += 3) {
-        pixels_[i] = c.B;
-        pixels_[i + 1] = c.G;
-        pixels_[i + 2] = c.R;
+        pixels_[i] = c.b;
+        pixels_[i + 1] = c.g;
+        pixels_[i + 2] = c.r;
     }
 }
 

@@ -8,7 +8,7 @@
 namespace texmend {
 
 struct Rgb {
-    uint8_t R = 0, G = 0, B = 0;
+    uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
 
@@ -41,9 +41,9 @@ public:
     void SetPixel(int x, int y, Rgb c)
     {
         uint8_t* p = ScanLine(y) + 3 * std::size_t(x);
-        p[0] = c.B;
-        p[1] = c.G;
-        p[2] = c.R;
+        p[0] = c.b;
+        p[1] = c.g;
+        p[2] = c.r;
     }
     void Fill(Rgb c);
 

@@ -27,15 +27,15 @@ void Append(void* context, void* data, int size)
 
 std::vector<uint8_t> EncodePng(const RgbImage& image)
 {
-    const std::string size = std::to_string(image.Width) + " x " + std::to_string(image.Height);
-    if (image.Width <= 0 || image.Height <= 0)
+    const std::string size = std::to_string(image.width) + " x " + std::to_string(image.height);
+    if (image.width <= 0 || image.height <= 0)
         throw Error("cannot write an image of " + size + " pixels");
     // The encoder counts bytes in int, filtered rows included.
-    if (uint64_t(image.Width) * 3 + 1 > uint64_t(INT_MAX) / uint64_t(image.Height)) {
+    if (uint64_t(image.width) * 3 + 1 > uint64_t(INT_MAX) / uint64_t(image.height)) {
         throw Error("an image of " + size + " pixels is too large for a PNG file");
     }
     std::vector<uint8_t> out;
-    if (stbi_write_png_to_func(Append, &out, image.Width, image.Height, 3, image.Pixels.data(), image.Width * 3) == 0) {
+    if (stbi_write_png_to_func(Append, &out, image.width, image.height, 3, image.pixels.data(), image.width * 3) == 0) {
         throw Error("cannot encode an image of " + size + " pixels as PNG (out of memory)");
     }
     return out;

@@ -11,37 +11,36 @@
 namespace texmend {
 
 struct RgbImage {
-    int Width = 0;
-    int Height = 0;
-    std::vector<uint8_t> Pixels;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
 
     RgbImage() = default;
     // Filled with `fill`; the caller has checked that the size is reasonable.
-    RgbImage(int width, int height, Rgb fill = {})
-        : Width(width), Height(height), Pixels(3 * std::size_t(width) * std::size_t(height))
+    RgbImage(int w, int h, Rgb fill = {}) : width(w), height(h), pixels(3 * std::size_t(w) * std::size_t(h))
     {
-        for (std::size_t i = 0; i < Pixels.size(); i += 3) {
-            Pixels[i] = fill.R;
-            Pixels[i + 1] = fill.G;
-            Pixels[i + 2] = fill.B;
+        for (std::size_t i = 0; i < pixels.size(); i += 3) {
+            pixels[i] = fill.r;
+            pixels[i + 1] = fill.g;
+            pixels[i + 2] = fill.b;
         }
     }
 
     Rgb At(int x, int y) const
     {
-        const uint8_t* p = Pixels.data() + Offset(x, y);
+        const uint8_t* p = pixels.data() + Offset(x, y);
         return Rgb{p[0], p[1], p[2]};
     }
     void Set(int x, int y, Rgb c)
     {
-        uint8_t* p = Pixels.data() + Offset(x, y);
-        p[0] = c.R;
-        p[1] = c.G;
-        p[2] = c.B;
+        uint8_t* p = pixels.data() + Offset(x, y);
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
     }
 
 private:
-    std::size_t Offset(int x, int y) const { return 3 * (std::size_t(y) * std::size_t(Width) + std::size_t(x)); }
+    std::size_t Offset(int x, int y) const { return 3 * (std::size_t(y) * std::size_t(width) + std::size_t(x)); }
 };
 
 }  // namespace texmend

@@ -14,13 +14,13 @@ namespace texmend {
 // Bit 15 opacity (set unless the colour is pure black), then 5 bits each of red, green, blue.
 inline uint16_t Pack1555(Rgb c)
 {
-    const uint16_t opaque = (c.R | c.G | c.B) != 0 ? 0x8000 : 0;
-    return uint16_t(opaque | ((c.R >> 3) << 10) | ((c.G >> 3) << 5) | (c.B >> 3));
+    const uint16_t opaque = (c.r | c.g | c.b) != 0 ? 0x8000 : 0;
+    return uint16_t(opaque | ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
 }
 // 5 bits red, 6 bits green, 5 bits blue.
 inline uint16_t Pack565(Rgb c)
 {
-    return uint16_t(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
+    return uint16_t(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
 }
 
 // The packed words widened back to 8 bits a channel by bit replication, as

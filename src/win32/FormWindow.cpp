@@ -36,9 +36,9 @@ int PictureId(ButtonPicture picture)
 }
 
 struct ClassAndStyle {
-    const wchar_t* ClassName;
-    DWORD Style;
-    DWORD ExStyle;
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
 };
 
 ClassAndStyle NativeControl(const ControlSpec& spec)
@@ -217,7 +217,7 @@ void FormWindow::Build(HWND window, const forms::FormSpec& form, std::span<const
     form_ = &form;
     specs_ = controls;
     controls_.assign(controls.size(), nullptr);
-    MaxWidth96.assign(controls.size(), 0);
+    maxWidth96_.assign(controls.size(), 0);
     ownFonts_.assign(controls.size(), nullptr);
     pictures_.assign(controls.size(), nullptr);
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -231,7 +231,7 @@ void FormWindow::Build(HWND window, const forms::FormSpec& form, std::span<const
         const ClassAndStyle native = NativeControl(spec);
         const std::wstring caption = Wide(spec.Caption);
         HWND control =
-            CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(), native.Style, 0, 0, 0, 0, window,
+            CreateWindowExW(native.exStyle, native.className, caption.c_str(), native.style, 0, 0, 0, 0, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(i))), instance, nullptr);
         controls_[i] = control;
         if (spec.Kind == ControlKind::CheckBox)
@@ -461,8 +461,8 @@ void FormWindow::FitLabel(std::size_t index)
     text.resize(static_cast<size_t>(length));
     const RECT tabled = TabledRect(index);
     int width = std::max<int>(tabled.right - tabled.left, TextExtent(control, FontOf(index), text).cx);
-    if (MaxWidth96[index] > 0)
-        width = std::min(width, Scale(MaxWidth96[index], currentDpi_));
+    if (maxWidth96_[index] > 0)
+        width = std::min(width, Scale(maxWidth96_[index], currentDpi_));
     int left = tabled.left;
     if (spec.Centred) {
         RECT client;

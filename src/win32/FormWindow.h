@@ -79,7 +79,7 @@ public:
     // The hint shown when the pointer rests on a control; "" for none.
     void SetToolTip(std::size_t index, const std::string& text);
     // The widest a growing label may become, in pixels at 96 dpi (0: no limit).
-    void SetMaxWidth(std::size_t index, int width96) { MaxWidth96[index] = width96; }
+    void SetMaxWidth(std::size_t index, int width96) { maxWidth96_[index] = width96; }
 
     // The window size whose client area is the form's, at `dpi`.
     static SIZE WindowSize(const forms::FormSpec& form, DWORD style, DWORD exStyle, UINT dpi);
@@ -108,7 +108,7 @@ private:
     const forms::FormSpec* form_ = nullptr;
     std::span<const forms::ControlSpec> specs_;
     std::vector<HWND> controls_;
-    std::vector<int> MaxWidth96;
+    std::vector<int> maxWidth96_;
     std::vector<forms::ControlPlace> places_;  // empty: the table's
     std::vector<HFONT> ownFonts_;              // per control; nullptr: the form's font
     HFONT formFont_ = nullptr;

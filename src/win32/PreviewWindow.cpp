@@ -101,12 +101,12 @@ void PreviewWindow::Create(HWND owner)
     SetWindowTextW(Control(PreviewControl::NoticeLabel), Wide(logic_.Notice()).c_str());
 
     // The size it was closed at last time.
-    if (logic_.WindowWidth > 0 && logic_.WindowHeight > 0) {
+    if (logic_.windowWidth > 0 && logic_.windowHeight > 0) {
         const UINT dpi = controls_.Dpi();
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
         const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-        RECT rect{0, 0, Scale(std::max(logic_.WindowWidth, spec.MinClientWidth), dpi),
-                  Scale(std::max(logic_.WindowHeight, spec.MinClientHeight), dpi)};
+        RECT rect{0, 0, Scale(std::max(logic_.windowWidth, spec.MinClientWidth), dpi),
+                  Scale(std::max(logic_.windowHeight, spec.MinClientHeight), dpi)};
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
         const int width = rect.right - rect.left;
         const int height = rect.bottom - rect.top;
@@ -154,8 +154,8 @@ void PreviewWindow::ShowModal(HWND owner)
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
     const RECT& normal = placement.rcNormalPosition;
-    logic_.WindowWidth = To96((normal.right - normal.left) - (frame.right - frame.left), controls_.Dpi());
-    logic_.WindowHeight = To96((normal.bottom - normal.top) - (frame.bottom - frame.top), controls_.Dpi());
+    logic_.windowWidth = To96((normal.right - normal.left) - (frame.right - frame.left), controls_.Dpi());
+    logic_.windowHeight = To96((normal.bottom - normal.top) - (frame.bottom - frame.top), controls_.Dpi());
     EnableWindow(owner_, TRUE);
     RemoveDialogWindow(window_);
     ShowWindow(window_, SW_HIDE);
@@ -273,24 +273,24 @@ void PreviewWindow::ShowDrawn()
     // The place looked at stays where it was, in texture pixels, across a
     // new zoom or radius.
     const double scaleChange =
-        hasSheet_ && shown_.Width > 0 && picture.Sheet ? static_cast<double>(picture.Sheet->Width) / shown_.Width : 0.0;
-    hasSheet_ = picture.Sheet.has_value();
-    shownScale_ = hasSheet_ ? picture.Scale : shownScale_;
-    shown_ = hasSheet_ ? std::move(*picture.Sheet) : RgbImage{};
+        hasSheet_ && shown_.width > 0 && picture.sheet ? static_cast<double>(picture.sheet->width) / shown_.width : 0.0;
+    hasSheet_ = picture.sheet.has_value();
+    shownScale_ = hasSheet_ ? picture.scale : shownScale_;
+    shown_ = hasSheet_ ? std::move(*picture.sheet) : RgbImage{};
     // Made once: a sheet of every texture is tens of millions of pixels,
     // too many to turn into a DIB at each paint.
     shownBits_.clear();
     if (hasSheet_) {
         // A top-down 24-bit DIB: rows padded to 4 bytes, blue first.
-        const std::size_t stride = (3 * static_cast<std::size_t>(shown_.Width) + 3) & ~std::size_t{3};
-        shownBits_.assign(stride * static_cast<std::size_t>(shown_.Height), 0);
-        for (int y = 0; y < shown_.Height; ++y) {
+        const std::size_t stride = (3 * static_cast<std::size_t>(shown_.width) + 3) & ~std::size_t{3};
+        shownBits_.assign(stride * static_cast<std::size_t>(shown_.height), 0);
+        for (int y = 0; y < shown_.height; ++y) {
             uint8_t* p = shownBits_.data() + static_cast<std::size_t>(y) * stride;
-            for (int x = 0; x < shown_.Width; ++x, p += 3) {
+            for (int x = 0; x < shown_.width; ++x, p += 3) {
                 const Rgb c = shown_.At(x, y);
-                p[0] = c.B;
-                p[1] = c.G;
-                p[2] = c.R;
+                p[0] = c.b;
+                p[1] = c.g;
+                p[2] = c.r;
             }
         }
     }
@@ -300,8 +300,8 @@ void PreviewWindow::ShowDrawn()
     } else {
         scrollX_ = scrollY_ = 0;
     }
-    SetWindowTextW(MessageLabel(), Wide(picture.Message).c_str());
-    SetWindowTextW(Control(PreviewControl::LegendLabel), Wide(picture.Legend).c_str());
+    SetWindowTextW(MessageLabel(), Wide(picture.message).c_str());
+    SetWindowTextW(Control(PreviewControl::LegendLabel), Wide(picture.legend).c_str());
     ShowWindow(MessageLabel(), hasSheet_ ? SW_HIDE : SW_SHOW);
     ShowWindow(Picture(), hasSheet_ ? SW_SHOW : SW_HIDE);
     UpdateScrollBars();
@@ -326,8 +326,8 @@ void PreviewWindow::UpdateScrollBars()
         info.nPos = position;
         SetScrollInfo(picture, bar, &info, TRUE);
     };
-    set(SB_HORZ, hasSheet_ ? shown_.Width : 0, client.right, scrollX_);
-    set(SB_VERT, hasSheet_ ? shown_.Height : 0, client.bottom, scrollY_);
+    set(SB_HORZ, hasSheet_ ? shown_.width : 0, client.right, scrollX_);
+    set(SB_VERT, hasSheet_ ? shown_.height : 0, client.bottom, scrollY_);
 }
 
 void PreviewWindow::ScrollTo(int x, int y)
@@ -403,12 +403,12 @@ LRESULT PreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam)
         if (hasSheet_) {
             BITMAPINFO info{};
             info.bmiHeader.biSize = sizeof(info.bmiHeader);
-            info.bmiHeader.biWidth = shown_.Width;
-            info.bmiHeader.biHeight = -shown_.Height;
+            info.bmiHeader.biWidth = shown_.width;
+            info.bmiHeader.biHeight = -shown_.height;
             info.bmiHeader.biPlanes = 1;
             info.bmiHeader.biBitCount = 24;
             info.bmiHeader.biCompression = BI_RGB;
-            StretchDIBits(dc, -scrollX_, -scrollY_, shown_.Width, shown_.Height, 0, 0, shown_.Width, shown_.Height,
+            StretchDIBits(dc, -scrollX_, -scrollY_, shown_.width, shown_.height, 0, 0, shown_.width, shown_.height,
                           shownBits_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
         }
         EndPaint(picture, &paint);

@@ -29,12 +29,12 @@ std::optional<int> ReadInt(const std::string& key, const char* name)
 forms::StoredOptions RegistrySettingsStore::Load()
 {
     forms::StoredOptions stored;
-    stored.BlurRadius = ReadUserString(key_, forms::kRadiusValue);
-    stored.SaveBackup = ReadFlag(key_, forms::kSaveBackupValue);
-    stored.UseSkipList = ReadFlag(key_, forms::kUseSkipListValue);
-    stored.PreviewZoom = ReadInt(key_, forms::kPreviewZoomValue);
-    stored.PreviewWidth = ReadInt(key_, forms::kPreviewWidthValue);
-    stored.PreviewHeight = ReadInt(key_, forms::kPreviewHeightValue);
+    stored.blurRadius = ReadUserString(key_, forms::kRadiusValue);
+    stored.saveBackup = ReadFlag(key_, forms::kSaveBackupValue);
+    stored.useSkipList = ReadFlag(key_, forms::kUseSkipListValue);
+    stored.previewZoom = ReadInt(key_, forms::kPreviewZoomValue);
+    stored.previewWidth = ReadInt(key_, forms::kPreviewWidthValue);
+    stored.previewHeight = ReadInt(key_, forms::kPreviewHeightValue);
     return stored;
 }
 

@@ -193,7 +193,7 @@ private slots:
     void enterAndEsc()
     {
         GameFolder folder;
-        folder.FreeSpace = 0;
+        folder.freeSpace = 0;
         MainWindow form(folder.Services(false, false));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -32,7 +32,7 @@ namespace {
 
 QImage ToImage(const RgbImage& sheet)
 {
-    return QImage(sheet.Pixels.data(), sheet.Width, sheet.Height, 3 * sheet.Width, QImage::Format_RGB888).copy();
+    return QImage(sheet.pixels.data(), sheet.width, sheet.height, 3 * sheet.width, QImage::Format_RGB888).copy();
 }
 
 // The sheet the forms logic makes of the container's default choice at the
@@ -42,7 +42,7 @@ QImage ExpectedSheet(const PreviewWindow& window, const std::string& container, 
     forms::TPreviewForm preview(container, TGame::JediKnight);
     const QSize room = window.PictureArea->viewport()->size();
     const forms::PreviewSheet picture = preview.Render(radius, '.', room.width(), room.height());
-    return picture.Sheet ? ToImage(*picture.Sheet) : QImage();
+    return picture.sheet ? ToImage(*picture.sheet) : QImage();
 }
 
 QImage Shown(const PreviewWindow& window)
@@ -161,7 +161,7 @@ private slots:
             forms::TPreviewForm one(folder.JKPath(), TGame::JediKnight);
             one.Pick({2});
             const QSize room = preview.PictureArea->viewport()->size();
-            QCOMPARE(Shown(preview), ToImage(*one.Render("1", '.', room.width(), room.height()).Sheet));
+            QCOMPARE(Shown(preview), ToImage(*one.Render("1", '.', room.width(), room.height()).sheet));
         });
     }
 
@@ -181,7 +181,7 @@ private slots:
         all.Pick(every);
         all.SetZoom(forms::PreviewZoom::X1);
         const forms::PreviewSheet last = all.Render("7", '.');
-        QVERIFY(last.Sheet.has_value());
+        QVERIFY(last.sheet.has_value());
         WithPreview(main, [&](PreviewWindow& preview) {
             preview.ChooseZoom(forms::PreviewZoom::X1);
             preview.MaterialList->selectAll();
@@ -190,7 +190,7 @@ private slots:
                 QCoreApplication::processEvents();
             }
             QTRY_VERIFY_WITH_TIMEOUT(!preview.Drawing(), 10000);
-            QCOMPARE(Shown(preview), ToImage(*last.Sheet));
+            QCOMPARE(Shown(preview), ToImage(*last.sheet));
             QVERIFY(preview.LegendLabel->text().contains(QStringLiteral("radius 7.")));
         });
     }
@@ -234,23 +234,23 @@ private slots:
             QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Unchecked);
             QTest::mouseClick(preview.KeepCheckBox, Qt::LeftButton, {}, QPoint(4, preview.KeepCheckBox->height() / 2));
             QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Checked);
-            QCOMPARE(SkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[1]});
+            QCOMPARE(SkipList::FromFile(folder.SkipListPath()).lines, std::vector<std::string>{names[1]});
             QVERIFY(preview.MaterialList->item(1)->text().startsWith(QString::fromLatin1(forms::kKeptMark)));
 
             // The sheet: the kept texture unchanged, at 4x.
             forms::PreviewSkipList list;
-            list.List = SkipList::FromFile(folder.SkipListPath());
+            list.list = SkipList::FromFile(folder.SkipListPath());
             forms::TPreviewForm expected(folder.JKPath(), TGame::JediKnight, list);
             expected.Pick({1});
             expected.SetZoom(forms::PreviewZoom::X4);
             QTRY_COMPARE_WITH_TIMEOUT(
-                Shown(preview), ToImage(*expected.Render(preview.RadiusEdit->text().toStdString(), '.').Sheet), 5000);
+                Shown(preview), ToImage(*expected.Render(preview.RadiusEdit->text().toStdString(), '.').sheet), 5000);
 
             preview.MaterialList->item(3)->setSelected(true);
             QCOMPARE(preview.KeepCheckBox->checkState(), Qt::PartiallyChecked);
             QTest::mouseClick(preview.KeepCheckBox, Qt::LeftButton, {}, QPoint(4, preview.KeepCheckBox->height() / 2));
             QCOMPARE(preview.KeepCheckBox->checkState(), Qt::Checked);
-            QCOMPARE(SkipList::FromFile(folder.SkipListPath()).Lines, (std::vector<std::string>{names[1], names[3]}));
+            QCOMPARE(SkipList::FromFile(folder.SkipListPath()).lines, (std::vector<std::string>{names[1], names[3]}));
             preview.MaterialList->clearSelection();
             preview.MaterialList->item(3)->setSelected(true);
             QTest::mouseClick(preview.KeepCheckBox, Qt::LeftButton, {}, QPoint(4, preview.KeepCheckBox->height() / 2));
@@ -275,7 +275,7 @@ private slots:
         const auto sheetAt = [&](forms::PreviewZoom zoom, QSize room) {
             forms::TPreviewForm form(folder.JKPath(), TGame::JediKnight);
             form.SetZoom(zoom);
-            return ToImage(*form.Render("1", '.', room.width(), room.height()).Sheet);
+            return ToImage(*form.Render("1", '.', room.width(), room.height()).sheet);
         };
         WithPreview(main, [&](PreviewWindow& preview) {
             preview.RadiusEdit->setText(QStringLiteral("1"));

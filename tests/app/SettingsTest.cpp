@@ -94,9 +94,9 @@ private slots:
         Store(QStringLiteral("SaveBackup"), QStringLiteral("no"));
         Store(QStringLiteral("UseSkipList"), 0);  // a good value beside them still counts
         forms::StoredOptions read = store.Load();
-        QVERIFY(!read.BlurRadius);
-        QVERIFY(!read.SaveBackup);
-        QCOMPARE(read.UseSkipList, std::optional<bool>(false));
+        QVERIFY(!read.blurRadius);
+        QVERIFY(!read.saveBackup);
+        QCOMPARE(read.useSkipList, std::optional<bool>(false));
 
         // A number where text belongs (as a registry DWORD would be), bytes,
         // text that is not a whole number.
@@ -104,11 +104,11 @@ private slots:
         Store(QStringLiteral("SaveBackup"), QByteArray("\x01", 1));
         Store(QStringLiteral("UseSkipList"), QStringLiteral("1.5"));
         read = store.Load();
-        QVERIFY(!read.BlurRadius && !read.SaveBackup && !read.UseSkipList);
+        QVERIFY(!read.blurRadius && !read.saveBackup && !read.useSkipList);
 
         // A configuration file holds numbers as text: that text is a number.
         Store(QStringLiteral("SaveBackup"), QStringLiteral("0"));
-        QCOMPARE(store.Load().SaveBackup, std::optional<bool>(false));
+        QCOMPARE(store.Load().saveBackup, std::optional<bool>(false));
     }
 
     void keptUnderQuillfernTexmend()

@@ -143,9 +143,9 @@ void StartTour(MainWindow& mainForm, HelpWindow& helpForm, const QString& folder
             std::vector<int32_t> widths;
             const auto& materials = preview->Logic().Materials();
             for (std::size_t i = 0; i < materials.size() && rows.size() < 3; ++i) {
-                if (std::find(widths.begin(), widths.end(), materials[i].Width) == widths.end()) {
+                if (std::find(widths.begin(), widths.end(), materials[i].width) == widths.end()) {
                     rows.push_back(static_cast<int>(i));
-                    widths.push_back(materials[i].Width);
+                    widths.push_back(materials[i].width);
                 }
             }
             for (std::size_t i = 0; i < rows.size() && i < 2; ++i) {

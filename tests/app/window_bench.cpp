@@ -67,13 +67,13 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Texmend Bench"));
     forms::MainFormServices services = forms::MainFormServices::Platform();
     const std::string path = container.string();
-    services.ReadGamePath = [path](const GameKey& game) {
+    services.readGamePath = [path](const GameKey& game) {
         return game.key == kJediKnightKey.key ? path : std::string();
     };
-    services.FreeDiskSpace = [](const std::string&) { return int64_t{1} << 40; };
-    services.SameVolume = [](const std::string&, const std::string&) { return true; };
+    services.freeDiskSpace = [](const std::string&) { return int64_t{1} << 40; };
+    services.sameVolume = [](const std::string&, const std::string&) { return true; };
     const std::string working = folder.string();
-    services.WorkingFolder = [working] { return working; };
+    services.workingFolder = [working] { return working; };
     fs::copy_file(source, container, fs::copy_options::overwrite_existing);
     app::MainWindow form(services);
     form.show();

@@ -46,7 +46,7 @@ RgbImage ReadPng(const std::string& path)
     if (decoded == nullptr)
         return {};
     RgbImage image(w, h);
-    std::copy(decoded, decoded + image.Pixels.size(), image.Pixels.begin());
+    std::copy(decoded, decoded + image.pixels.size(), image.pixels.begin());
     stbi_image_free(decoded);
     return image;
 }
@@ -57,10 +57,10 @@ void ExpectPng(const std::string& path, const RgbImage& expected)
     int w = 0, h = 0, channels = 0;
     uint8_t* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
     ASSERT_NE(decoded, nullptr) << path;
-    EXPECT_EQ(w, expected.Width);
-    EXPECT_EQ(h, expected.Height);
-    if (w == expected.Width && h == expected.Height) {
-        EXPECT_TRUE(std::equal(expected.Pixels.begin(), expected.Pixels.end(), decoded)) << path;
+    EXPECT_EQ(w, expected.width);
+    EXPECT_EQ(h, expected.height);
+    if (w == expected.width && h == expected.height) {
+        EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), decoded)) << path;
     }
     stbi_image_free(decoded);
 }
@@ -250,7 +250,7 @@ TEST(CliPreview, TheSkipListInUseDrawsItsMaterialsUnchanged)
                                 {1.0f, 2.0f}, 1, kept));
         // Each row's radius cells against its "now" cell: equal exactly when kept.
         const RgbImage sheet = ReadPng(folder.File("sheet.png"));
-        ASSERT_EQ(sheet.Width, 48);
+        ASSERT_EQ(sheet.width, 48);
         const struct {
             const char* name;
             int top, size;
@@ -283,10 +283,10 @@ TEST(CliPreview, LabelsDrawTheLabelledSheet)
         const RgbImage expected =
             ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight, {"mat\\10grate.mat"}, {3.0f}, 4, {}, labels);
         // Labelled, the row's name (15 letters of 6 pixels) is its widest line.
-        EXPECT_EQ(expected.Width, labels ? 8 + 15 * 6 + 8 : 64);
+        EXPECT_EQ(expected.width, labels ? 8 + 15 * 6 + 8 : 64);
         ExpectPng(folder.File("sheet.png"), expected);
-        EXPECT_EQ(r.out, "Wrote sheet.png: " + std::to_string(expected.Width) + " x " +
-                             std::to_string(expected.Height) +
+        EXPECT_EQ(r.out, "Wrote sheet.png: " + std::to_string(expected.width) + " x " +
+                             std::to_string(expected.height) +
                              " pixels, 1 row, 2 columns, each texture pixel 4 x 4\n"
                              "Column 1: as it is now\n"
                              "Column 2: radius 3\n"

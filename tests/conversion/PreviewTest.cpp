@@ -169,10 +169,10 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites)
                 const MaterialCase& m = g.materials[i];
                 const MaterialPreview& p = previews[i];
                 SCOPED_TRACE(std::string(m.name) + " at radius " + std::to_string(radii[r]));
-                ASSERT_EQ(p.After.size(), radii.size());
-                EXPECT_EQ(p.After[r].Width, m.width);
-                EXPECT_EQ(p.After[r].Height, m.height);
-                EXPECT_EQ(p.After[r].Pixels, RunPixels(EntryOf(converted, m.name)));
+                ASSERT_EQ(p.after.size(), radii.size());
+                EXPECT_EQ(p.after[r].width, m.width);
+                EXPECT_EQ(p.after[r].height, m.height);
+                EXPECT_EQ(p.after[r].pixels, RunPixels(EntryOf(converted, m.name)));
             }
         }
 
@@ -180,25 +180,25 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites)
             const MaterialCase& m = g.materials[i];
             const MaterialPreview& p = previews[i];
             SCOPED_TRACE(m.name);
-            EXPECT_EQ(p.Material.Name, m.name);
-            EXPECT_EQ(p.Material.Colormap, m.colormap);
-            EXPECT_EQ(p.Material.Transparent, m.transparent);
-            EXPECT_EQ(p.Radii, radii);
+            EXPECT_EQ(p.material.name, m.name);
+            EXPECT_EQ(p.material.colormap, m.colormap);
+            EXPECT_EQ(p.material.transparent, m.transparent);
+            EXPECT_EQ(p.radii, radii);
             // Before: the indices through the level's palette, black see-through
             // in a transparent texture.
             const TPalette palette = PaletteOf(m.colormap);
             const std::vector<uint8_t> indices = Indices(m.width, m.height, m.transparent);
-            ASSERT_EQ(p.Before.Pixels.size(), indices.size());
+            ASSERT_EQ(p.before.pixels.size(), indices.size());
             for (size_t k = 0; k < indices.size(); ++k) {
                 const uint8_t* c = palette.data() + 3 * indices[k];
-                EXPECT_EQ(p.Before.Pixels[k], (PreviewPixel{Rgb{c[0], c[1], c[2]}, m.transparent && indices[k] == 0}))
+                EXPECT_EQ(p.before.pixels[k], (PreviewPixel{Rgb{c[0], c[1], c[2]}, m.transparent && indices[k] == 0}))
                     << "pixel " << k;
             }
             // The blur shows, and holes stay holes.
-            EXPECT_NE(p.After[1].Pixels, p.Before.Pixels);
+            EXPECT_NE(p.after[1].pixels, p.before.pixels);
             for (size_t k = 0; k < indices.size(); ++k) {
                 if (m.transparent && indices[k] == 0) {
-                    EXPECT_TRUE(p.After[1].Pixels[k].Transparent) << "pixel " << k;
+                    EXPECT_TRUE(p.after[1].pixels[k].transparent) << "pixel " << k;
                 }
             }
         }
@@ -228,15 +228,15 @@ TEST(Preview, AKeptMaterialShowsWhatARunWithTheSkipListLeaves)
     TexturePreviewer previewer(original, g.game);
     const MaterialPreview converting = previewer.Preview(previewer.FindMaterial(kept), radii);
     const MaterialPreview keeping = previewer.Preview(previewer.FindMaterial(kept), radii, true);
-    EXPECT_FALSE(converting.Kept);
-    EXPECT_TRUE(keeping.Kept);
-    EXPECT_EQ(keeping.Before.Pixels, converting.Before.Pixels);
-    EXPECT_EQ(keeping.Radii, radii);
-    ASSERT_EQ(keeping.After.size(), radii.size());
-    for (const PreviewPicture& after : keeping.After) {
-        EXPECT_EQ(after.Width, keeping.Before.Width);
-        EXPECT_EQ(after.Height, keeping.Before.Height);
-        EXPECT_EQ(after.Pixels, keeping.Before.Pixels);
+    EXPECT_FALSE(converting.kept);
+    EXPECT_TRUE(keeping.kept);
+    EXPECT_EQ(keeping.before.pixels, converting.before.pixels);
+    EXPECT_EQ(keeping.radii, radii);
+    ASSERT_EQ(keeping.after.size(), radii.size());
+    for (const PreviewPicture& after : keeping.after) {
+        EXPECT_EQ(after.width, keeping.before.width);
+        EXPECT_EQ(after.height, keeping.before.height);
+        EXPECT_EQ(after.pixels, keeping.before.pixels);
     }
 }
 
@@ -289,7 +289,7 @@ TEST(Preview, ReadsWithoutChangingOrLockingTheContainer)
         EXPECT_EQ(candidates.size(), kGames[0].materials.size());
         const std::vector<float> radii = {1.0f};
         for (const PreviewCandidate& c : candidates)
-            previewer.Preview(c.EntryIndex, radii);
+            previewer.Preview(c.entryIndex, radii);
     }
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
@@ -318,14 +318,14 @@ TEST(Preview, CandidatesAreTheMaterialsARunConverts)
     TexturePreviewer previewer(path, TGame::JediKnight);
     const auto candidates = previewer.Candidates();
     ASSERT_EQ(candidates.size(), 2u);
-    EXPECT_EQ(candidates[0].Name, "mat\\01a.mat");
-    EXPECT_EQ(candidates[0].EntryIndex, 0u);
-    EXPECT_EQ(candidates[0].Level, 1);
-    EXPECT_EQ(candidates[0].Colormap, "01narsh");
-    EXPECT_EQ(candidates[1].Name, "3do\\mat\\12b.MAT");
-    EXPECT_EQ(candidates[1].EntryIndex, 7u);
-    EXPECT_EQ(std::make_pair(candidates[1].Width, candidates[1].Height), std::make_pair(2, 3));
-    EXPECT_TRUE(candidates[1].Transparent);
+    EXPECT_EQ(candidates[0].name, "mat\\01a.mat");
+    EXPECT_EQ(candidates[0].entryIndex, 0u);
+    EXPECT_EQ(candidates[0].level, 1);
+    EXPECT_EQ(candidates[0].colormap, "01narsh");
+    EXPECT_EQ(candidates[1].name, "3do\\mat\\12b.MAT");
+    EXPECT_EQ(candidates[1].entryIndex, 7u);
+    EXPECT_EQ(std::make_pair(candidates[1].width, candidates[1].height), std::make_pair(2, 3));
+    EXPECT_TRUE(candidates[1].transparent);
 }
 
 TEST(Preview, Errors)
@@ -403,11 +403,11 @@ TEST(Preview, Errors)
 PreviewCandidate Candidate(size_t index, int32_t level, int32_t size, bool transparent = false)
 {
     PreviewCandidate c;
-    c.Name = "mat\\" + std::to_string(index) + ".mat";
-    c.EntryIndex = index;
-    c.Level = level;
-    c.Width = c.Height = size;
-    c.Transparent = transparent;
+    c.name = "mat\\" + std::to_string(index) + ".mat";
+    c.entryIndex = index;
+    c.level = level;
+    c.width = c.height = size;
+    c.transparent = transparent;
     return c;
 }
 
@@ -415,7 +415,7 @@ std::vector<size_t> Indexes(const std::vector<PreviewCandidate>& chosen)
 {
     std::vector<size_t> v;
     for (const auto& c : chosen)
-        v.push_back(c.EntryIndex);
+        v.push_back(c.entryIndex);
     return v;
 }
 
@@ -434,8 +434,8 @@ TEST(ChoosePreviewMaterials, SpreadOverTheContainerWithDifferentLevelsAndSizes)
     std::vector<PreviewCandidate> same;
     for (size_t i = 0; i < 12; ++i)
         same.push_back(Candidate(i, 1, 16));
-    same[10].Level = 4;
-    same[4].Width = 32;
+    same[10].level = 4;
+    same[4].width = 32;
     EXPECT_EQ(Indexes(ChoosePreviewMaterials(same, 3)), (std::vector<size_t>{1, 4, 10}));
 
     // After the transparent one, an opaque one.
@@ -461,9 +461,9 @@ TEST(ChoosePreviewMaterials, OnTheSampleContainer)
     std::set<std::pair<int32_t, int32_t>> sizes;
     int transparent = 0;
     for (const auto& c : chosen) {
-        levels.insert(c.Level);
-        sizes.insert({c.Width, c.Height});
-        transparent += c.Transparent ? 1 : 0;
+        levels.insert(c.level);
+        sizes.insert({c.width, c.height});
+        transparent += c.transparent ? 1 : 0;
     }
     EXPECT_EQ(levels.size(), chosen.size());
     EXPECT_GE(sizes.size(), 3u);
@@ -477,7 +477,7 @@ PreviewPicture Picture(int w, int h, uint8_t tag, bool holes = false)
     PreviewPicture p{w, h, {}};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x)
-            p.Pixels.push_back({Rgb{uint8_t(x), uint8_t(y), tag}, holes && (x + y) % 2 == 0});
+            p.pixels.push_back({Rgb{uint8_t(x), uint8_t(y), tag}, holes && (x + y) % 2 == 0});
     }
     return p;
 }
@@ -485,9 +485,9 @@ PreviewPicture Picture(int w, int h, uint8_t tag, bool holes = false)
 MaterialPreview Row(int w, int h, int radii, bool holes = false)
 {
     MaterialPreview m;
-    m.Before = Picture(w, h, 0, holes);
+    m.before = Picture(w, h, 0, holes);
     for (int r = 0; r < radii; ++r)
-        m.After.push_back(Picture(w, h, uint8_t(1 + r), holes));
+        m.after.push_back(Picture(w, h, uint8_t(1 + r), holes));
     return m;
 }
 
@@ -495,8 +495,8 @@ TEST(PreviewSheet, OneMaterialAtScaleOneIsItsCellsSideBySide)
 {
     const MaterialPreview rows[] = {Row(5, 3, 2)};
     const RgbImage sheet = ComposePreviewSheet(rows, 1);
-    ASSERT_EQ(sheet.Width, 15);
-    ASSERT_EQ(sheet.Height, 3);
+    ASSERT_EQ(sheet.width, 15);
+    ASSERT_EQ(sheet.height, 3);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 15; ++x)
             EXPECT_EQ(sheet.At(x, y), (Rgb{uint8_t(x % 5), uint8_t(y), uint8_t(x / 5)}));
@@ -508,8 +508,8 @@ TEST(PreviewSheet, RowsStackLeftAlignedAndArePaddedToTheWidest)
     const MaterialPreview rows[] = {Row(2, 3, 1), Row(4, 2, 2), Row(1, 1, 2)};
     const int scale = 3;
     const RgbImage sheet = ComposePreviewSheet(rows, scale);
-    ASSERT_EQ(sheet.Width, 3 * 4 * scale);         // the widest row: three cells of 4
-    ASSERT_EQ(sheet.Height, (3 + 2 + 1) * scale);  // no gaps
+    ASSERT_EQ(sheet.width, 3 * 4 * scale);         // the widest row: three cells of 4
+    ASSERT_EQ(sheet.height, (3 + 2 + 1) * scale);  // no gaps
     struct Expect {
         int x, y;
         Rgb color;
@@ -531,13 +531,13 @@ TEST(PreviewSheet, TransparentPixelsShowTheCheckerboardOfEachCell)
 {
     // Every pixel see-through: at scale 4 each cell is 20 x 20 sheet pixels.
     MaterialPreview row = Row(5, 5, 1);
-    for (auto* p : {&row.Before, &row.After[0]}) {
-        for (auto& px : p->Pixels)
-            px.Transparent = true;
+    for (auto* p : {&row.before, &row.after[0]}) {
+        for (auto& px : p->pixels)
+            px.transparent = true;
     }
     const MaterialPreview rows[] = {row};
     const RgbImage sheet = ComposePreviewSheet(rows, 4);
-    ASSERT_EQ(sheet.Width, 40);
+    ASSERT_EQ(sheet.width, 40);
     for (const int left : {0, 20}) {  // counted from each cell's own corner
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 20; ++x) {
@@ -562,11 +562,11 @@ TEST(PreviewSheet, Refusals)
 MaterialPreview NamedRow(const std::string& name, int w, int h, std::vector<float> radii, bool kept = false)
 {
     MaterialPreview m = Row(w, h, int(radii.size()), true);
-    m.Material.Name = name;
-    m.Radii = std::move(radii);
-    m.Kept = kept;
+    m.material.name = name;
+    m.radii = std::move(radii);
+    m.kept = kept;
     if (kept)
-        m.After.assign(m.Radii.size(), m.Before);
+        m.after.assign(m.radii.size(), m.before);
     return m;
 }
 
@@ -608,10 +608,10 @@ TEST(LabelledSheet, CellsLieApartUnderTheirLabelsAndAreThePlainSheetsCells)
         EXPECT_EQ(layout.height, c.height);
         ASSERT_EQ(layout.cells.size(), c.cells.size());
         const RgbImage sheet = ComposeLabelledSheet(rows, c.scale);
-        ASSERT_EQ(sheet.Width, c.width);
-        ASSERT_EQ(sheet.Height, c.height);
+        ASSERT_EQ(sheet.width, c.width);
+        ASSERT_EQ(sheet.height, c.height);
 
-        std::vector<bool> inCell(size_t(sheet.Width) * size_t(sheet.Height), false);
+        std::vector<bool> inCell(size_t(sheet.width) * size_t(sheet.height), false);
         for (size_t i = 0; i < c.cells.size(); ++i) {
             const SheetCell& cell = layout.cells[i];
             SCOPED_TRACE("cell " + std::to_string(i));
@@ -624,12 +624,12 @@ TEST(LabelledSheet, CellsLieApartUnderTheirLabelsAndAreThePlainSheetsCells)
             const int plainLeft = int(cell.column) * cell.width;
             for (int y = 0; y < cell.height; ++y) {
                 for (int x = 0; x < cell.width; ++x) {
-                    inCell[size_t(cell.y + y) * size_t(sheet.Width) + size_t(cell.x + x)] = true;
+                    inCell[size_t(cell.y + y) * size_t(sheet.width) + size_t(cell.x + x)] = true;
                     ASSERT_EQ(sheet.At(cell.x + x, cell.y + y), plain.At(plainLeft + x, y)) << x << ", " << y;
                 }
             }
             // A kept row's every picture is its "now" picture.
-            if (row.Kept) {
+            if (row.kept) {
                 const SheetCell& now = layout.cells[3];
                 for (int y = 0; y < cell.height; ++y) {
                     for (int x = 0; x < cell.width; ++x)
@@ -642,22 +642,22 @@ TEST(LabelledSheet, CellsLieApartUnderTheirLabelsAndAreThePlainSheetsCells)
         // Around and between the pictures, level with them: only the background.
         for (const SheetCell& cell : layout.cells) {
             for (int y = cell.y; y < cell.y + cell.height; ++y) {
-                for (int x = 0; x < sheet.Width; ++x) {
-                    if (!inCell[size_t(y) * size_t(sheet.Width) + size_t(x)]) {
+                for (int x = 0; x < sheet.width; ++x) {
+                    if (!inCell[size_t(y) * size_t(sheet.width) + size_t(x)]) {
                         ASSERT_EQ(sheet.At(x, y), kLabelledBackground) << x << ", " << y;
                     }
                 }
             }
         }
-        for (int x = 0; x < sheet.Width; ++x) {
-            for (int y : {0, 7, sheet.Height - 8, sheet.Height - 1})
+        for (int x = 0; x < sheet.width; ++x) {
+            for (int y : {0, 7, sheet.height - 8, sheet.height - 1})
                 ASSERT_EQ(sheet.At(x, y), kLabelledBackground) << x << ", " << y;
         }
         // The rows' labels, the kept one's longer: its text reaches past the name.
         EXPECT_GT(TextPixels(sheet, 8, 8, 8 + 9 * 6, 24), 0);
-        EXPECT_EQ(TextPixels(sheet, 8 + 9 * 6, 8, sheet.Width, 24), 0);
+        EXPECT_EQ(TextPixels(sheet, 8 + 9 * 6, 8, sheet.width, 24), 0);
         const int keptTop = layout.cells[3].y - 32;
-        EXPECT_GT(TextPixels(sheet, 8 + 10 * 6, keptTop, sheet.Width, keptTop + 16), 0);
+        EXPECT_GT(TextPixels(sheet, 8 + 10 * 6, keptTop, sheet.width, keptTop + 16), 0);
     }
     EXPECT_NE(kLabelledBackground, (Rgb{0, 0, 0}));
     EXPECT_NE(kLabelledBackground, kCheckerLight);
@@ -681,7 +681,7 @@ TEST(LabelledSheet, LabelTexts)
         const RgbImage sheet = ComposeLabelledSheet(row, 1);
         std::vector<Rgb> band;
         for (int y = 8; y < 24; ++y) {
-            for (int x = 0; x < sheet.Width; ++x)
+            for (int x = 0; x < sheet.width; ++x)
                 band.push_back(sheet.At(x, y));
         }
         return band;
@@ -717,9 +717,9 @@ TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure)
     int w = 0, h = 0, channels = 0;
     uint8_t* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
     ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(std::make_pair(w, h), std::make_pair(sheet.Width, sheet.Height));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(sheet.width, sheet.height));
     EXPECT_EQ(channels, 3);
-    EXPECT_TRUE(std::equal(sheet.Pixels.begin(), sheet.Pixels.end(), decoded));
+    EXPECT_TRUE(std::equal(sheet.pixels.begin(), sheet.pixels.end(), decoded));
     stbi_image_free(decoded);
 
     // A folder in the way, or no folder at all: an error, and no file left behind.

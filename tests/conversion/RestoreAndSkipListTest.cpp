@@ -73,7 +73,7 @@ TEST(SkipList, LineRules)
         {"b\na\nb", {"b", "a", "b"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SkipList::FromText(c.text).Lines, c.lines);
+        EXPECT_EQ(SkipList::FromText(c.text).lines, c.lines);
 }
 
 TEST(SkipList, ComparisonIgnoresCaseOnly)
@@ -91,7 +91,7 @@ TEST(SkipList, FromFileReadsBytesAsTheyAre)
 {
     ScratchFolder folder;
     WriteBytes(folder.File("SkipList.txt"), {'a', '\r', '\n', 'b'});
-    EXPECT_EQ(SkipList::FromFile(folder.File("SkipList.txt")).Lines, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(SkipList::FromFile(folder.File("SkipList.txt")).lines, (std::vector<std::string>{"a", "b"}));
     EXPECT_THROW(SkipList::FromFile(folder.File("missing.txt")), IoError);
 }
 
@@ -198,7 +198,7 @@ TEST(SkipList, TextEdits)
         EXPECT_EQ(removed, c.removed);
         // What the reader makes of the results: the name in use, or not, and
         // every other line as it was.
-        const std::vector<std::string> lines = SkipList::FromText(c.text).Lines;
+        const std::vector<std::string> lines = SkipList::FromText(c.text).lines;
         EXPECT_TRUE(SkipList::FromText(added).InSkipList(c.name));
         EXPECT_FALSE(SkipList::FromText(removed).InSkipList(c.name));
         std::vector<std::string> others;
@@ -206,17 +206,17 @@ TEST(SkipList, TextEdits)
             if (!SkipList::FromText(line).InSkipList(c.name))
                 others.push_back(line);
         }
-        EXPECT_EQ(SkipList::FromText(removed).Lines, others);
+        EXPECT_EQ(SkipList::FromText(removed).lines, others);
         if (!SkipList::FromText(c.text).InSkipList(c.name)) {
             std::vector<std::string> more = lines;
             more.push_back(c.name);
-            EXPECT_EQ(SkipList::FromText(added).Lines, more);
+            EXPECT_EQ(SkipList::FromText(added).lines, more);
         }
     }
     EXPECT_THROW(SkipListTextAdding("a\n", "b\nc"), Error);
     EXPECT_EQ(SkipList::FromText("\xEF\xBB\xBF"
                                  "a\n")
-                  .Lines,
+                  .lines,
               std::vector<std::string>{"a"});
 }
 

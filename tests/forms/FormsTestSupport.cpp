@@ -138,18 +138,18 @@ forms::MainFormServices GameFolder::Services(bool jk, bool mots)
     forms::MainFormServices services;
     const std::string jkPath = jk ? JKPath() : std::string();
     const std::string motsPath = mots ? MotsPath() : std::string();
-    services.ReadGamePath = [jkPath, motsPath](const GameKey& key) {
+    services.readGamePath = [jkPath, motsPath](const GameKey& key) {
         return key.key == kJediKnightKey.key ? jkPath : motsPath;
     };
-    services.FreeDiskSpace = [this](const std::string& path) {
-        SpaceAsked.push_back(path);
-        return FreeSpace;
+    services.freeDiskSpace = [this](const std::string& path) {
+        spaceAsked.push_back(path);
+        return freeSpace;
     };
-    services.SameVolume = [](const std::string&, const std::string&) { return true; };
-    services.WorkingFolder = [this] { return path_; };
+    services.sameVolume = [](const std::string&, const std::string&) { return true; };
+    services.workingFolder = [this] { return path_; };
     // A second passes between any two readings: every moment of a run's
     // progress is shown, as the tests that follow each entry expect.
-    services.Now = [now = std::chrono::steady_clock::time_point{}]() mutable { return now += std::chrono::seconds(1); };
+    services.now = [now = std::chrono::steady_clock::time_point{}]() mutable { return now += std::chrono::seconds(1); };
     return services;
 }
 
@@ -172,81 +172,81 @@ FakeMainView::FakeMainView()
     for (size_t i = 0; i < forms::kMainControlCount; ++i) {
         const auto control = static_cast<MainControl>(i);
         const forms::ControlSpec& spec = forms::Spec(control);
-        Checked[control] = spec.Checked;
-        Enabled[control] = spec.Enabled;
+        checked[control] = spec.Checked;
+        enabled[control] = spec.Enabled;
     }
-    Blur = forms::Spec(MainControl::BlurBox).Caption;
-    Caption = forms::Spec(MainControl::ProgressLabel).Caption;
-    ProgressMax = 100;
+    blur = forms::Spec(MainControl::BlurBox).Caption;
+    caption = forms::Spec(MainControl::ProgressLabel).Caption;
+    progressMax = 100;
 }
 
-void FakeMainView::SetProgressCaption(const std::string& caption)
+void FakeMainView::SetProgressCaption(const std::string& text)
 {
-    Caption = caption;
-    const ProgressStep step{caption, ProgressPosition, ProgressMax, logic != nullptr && logic->FBusy};
-    if (Steps.empty() || Steps.back().caption != caption)
-        Steps.push_back(step);
+    caption = text;
+    const ProgressStep step{text, progressPosition, progressMax, logic != nullptr && logic->FBusy};
+    if (steps.empty() || steps.back().caption != text)
+        steps.push_back(step);
 }
 
 bool FakeMainView::AskYesNo(const std::string& text)
 {
-    Boxes.push_back({BoxKind::Question, text});
-    if (Answers.empty())
+    boxes.push_back({BoxKind::Question, text});
+    if (answers.empty())
         return false;
-    const bool answer = Answers.front();
-    Answers.pop_front();
+    const bool answer = answers.front();
+    answers.pop_front();
     return answer;
 }
 
 void FakeMainView::ProcessEvents()
 {
-    ++EventsProcessed;
-    if (DuringEvents)
-        DuringEvents();
+    ++eventsProcessed;
+    if (duringEvents)
+        duringEvents();
 }
 
 void FakeMainView::ShowHelpModal()
 {
-    ++HelpShown;
-    if (DuringHelp)
-        DuringHelp();
+    ++helpShown;
+    if (duringHelp)
+        duringHelp();
 }
 
 void FakeMainView::ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText)
 {
-    ++PreviewShown;
-    if (DuringPreview)
-        DuringPreview(preview, radiusText);
+    ++previewShown;
+    if (duringPreview)
+        duringPreview(preview, radiusText);
 }
 
 bool FakeMainView::Close()
 {
-    if (Closed)
+    if (closed)
         return true;
-    Closed = logic == nullptr || logic->FormCloseQuery();
-    return Closed;
+    closed = logic == nullptr || logic->FormCloseQuery();
+    return closed;
 }
 
 forms::StoredOptions FakeSettings::Load()
 {
-    if (LoadError)
-        throw std::runtime_error(*LoadError);
-    return Stored;
+    if (loadError)
+        throw std::runtime_error(*loadError);
+    return stored;
 }
 
 void FakeSettings::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
 {
-    ++Saves;
-    Stored.BlurRadius = blurRadius;
-    Stored.SaveBackup = saveBackup;
-    Stored.UseSkipList = useSkipList;
+    ++saves;
+    stored.blurRadius = blurRadius;
+    stored.saveBackup = saveBackup;
+    stored.useSkipList = useSkipList;
 }
 
 void FakeSettings::SavePreview(int zoomFactor, int width, int height)
 {
-    Stored.PreviewZoom = zoomFactor;
-    Stored.PreviewWidth = width;
-    Stored.PreviewHeight = height;
+    stored.previewZoom = zoomFactor;
+    stored.previewWidth = width;
+    stored.previewHeight = height;
 }
 
 Window::Window(GameFolder& folder, bool jk, bool mots, forms::StoredOptions stored)
@@ -258,7 +258,7 @@ Window::Window(forms::MainFormServices services, forms::StoredOptions stored)
     : logic(view, settings, std::move(services))
 {
     view.logic = &logic;
-    settings.Stored = std::move(stored);
+    settings.stored = std::move(stored);
     logic.FormCreate();
 }
 

@@ -62,8 +62,8 @@ public:
     // free space was asked. Their clock moves a second at each reading, so
     // every entry of a run is shown.
     forms::MainFormServices Services(bool jk, bool mots);
-    int64_t FreeSpace = int64_t(1) << 40;
-    std::vector<std::string> SpaceAsked;
+    int64_t freeSpace = int64_t(1) << 40;
+    std::vector<std::string> spaceAsked;
 
 private:
     test::ScratchFolder folder_;
@@ -103,19 +103,19 @@ public:
     // The form whose FormCloseQuery a close asks; set by Window below.
     forms::TMainForm* logic = nullptr;
 
-    bool IsChecked(forms::MainControl checkBox) override { return Checked[checkBox]; }
-    void SetChecked(forms::MainControl checkBox, bool checked) override { Checked[checkBox] = checked; }
-    void SetEnabled(forms::MainControl control, bool enabled) override { Enabled[control] = enabled; }
-    void SetToolTip(forms::MainControl control, const std::string& text) override { ToolTips[control] = text; }
-    std::string BlurText() override { return Blur; }
-    void SetBlurText(const std::string& text) override { Blur = text; }
-    char DecimalSeparator() override { return Separator; }
-    void FocusBlurBox() override { BlurFocused = true; }
-    void SetProgressMax(int32_t max) override { ProgressMax = max; }
-    void SetProgressPosition(int32_t position) override { ProgressPosition = position; }
-    void SetProgressCaption(const std::string& caption) override;
-    void ShowWarning(const std::string& text) override { Boxes.push_back({BoxKind::Warning, text}); }
-    void ShowError(const std::string& text) override { Boxes.push_back({BoxKind::Error, text}); }
+    bool IsChecked(forms::MainControl checkBox) override { return checked[checkBox]; }
+    void SetChecked(forms::MainControl checkBox, bool value) override { checked[checkBox] = value; }
+    void SetEnabled(forms::MainControl control, bool value) override { enabled[control] = value; }
+    void SetToolTip(forms::MainControl control, const std::string& text) override { toolTips[control] = text; }
+    std::string BlurText() override { return blur; }
+    void SetBlurText(const std::string& text) override { blur = text; }
+    char DecimalSeparator() override { return separator; }
+    void FocusBlurBox() override { blurFocused = true; }
+    void SetProgressMax(int32_t max) override { progressMax = max; }
+    void SetProgressPosition(int32_t position) override { progressPosition = position; }
+    void SetProgressCaption(const std::string& text) override;
+    void ShowWarning(const std::string& text) override { boxes.push_back({BoxKind::Warning, text}); }
+    void ShowError(const std::string& text) override { boxes.push_back({BoxKind::Error, text}); }
     bool AskYesNo(const std::string& text) override;
     void ProcessEvents() override;
     void ShowHelpModal() override;
@@ -125,27 +125,27 @@ public:
     // The title bar's close button: true when the window closed.
     bool Close();
 
-    std::map<forms::MainControl, bool> Checked;
-    std::map<forms::MainControl, bool> Enabled;
-    std::map<forms::MainControl, std::string> ToolTips;
-    std::string Blur;
-    char Separator = '.';
-    bool BlurFocused = false;
-    int32_t ProgressMax = 0;
-    int32_t ProgressPosition = 0;
-    std::string Caption;
-    std::vector<ProgressStep> Steps;
-    std::vector<SeenBox> Boxes;
-    std::deque<bool> Answers;
+    std::map<forms::MainControl, bool> checked;
+    std::map<forms::MainControl, bool> enabled;
+    std::map<forms::MainControl, std::string> toolTips;
+    std::string blur;
+    char separator = '.';
+    bool blurFocused = false;
+    int32_t progressMax = 0;
+    int32_t progressPosition = 0;
+    std::string caption;
+    std::vector<ProgressStep> steps;
+    std::vector<SeenBox> boxes;
+    std::deque<bool> answers;
     // Called each time a run processes events (after it counted them).
-    std::function<void()> DuringEvents;
-    int EventsProcessed = 0;
-    std::function<void()> DuringHelp;
-    int HelpShown = 0;
+    std::function<void()> duringEvents;
+    int eventsProcessed = 0;
+    std::function<void()> duringHelp;
+    int helpShown = 0;
     // Called while the preview window is open, with what it was given.
-    std::function<void(forms::TPreviewForm&, const std::string&)> DuringPreview;
-    int PreviewShown = 0;
-    bool Closed = false;
+    std::function<void(forms::TPreviewForm&, const std::string&)> duringPreview;
+    int previewShown = 0;
+    bool closed = false;
 };
 
 // The settings store, in memory; Load throws when `LoadError` is set.
@@ -155,9 +155,9 @@ public:
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
     void SavePreview(int zoomFactor, int width, int height) override;
 
-    forms::StoredOptions Stored;
-    std::optional<std::string> LoadError;
-    int Saves = 0;
+    forms::StoredOptions stored;
+    std::optional<std::string> loadError;
+    int saves = 0;
 };
 
 // A view, a store and the form over them, created (FormCreate run) on `folder`.

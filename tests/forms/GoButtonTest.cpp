@@ -36,13 +36,13 @@ TEST(GoButton, SpaceNeededWhereTheContainersAre)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.jk << c.mots << " free " << c.free);
         Window window(folder, true, true);
-        window.view.Checked[MainControl::JKCheckBox] = c.jk;
-        window.view.Checked[MainControl::MOTSCheckBox] = c.mots;
-        folder.FreeSpace = c.free;
-        folder.SpaceAsked.clear();
+        window.view.checked[MainControl::JKCheckBox] = c.jk;
+        window.view.checked[MainControl::MOTSCheckBox] = c.mots;
+        folder.freeSpace = c.free;
+        folder.spaceAsked.clear();
         EXPECT_EQ(window.logic.HasEnoughDiskSpace(), c.enough);
         // Asked once for the shared volume, where the first container is.
-        EXPECT_EQ(folder.SpaceAsked, std::vector<std::string>{FolderOf(c.jk ? folder.JKPath() : folder.MotsPath())});
+        EXPECT_EQ(folder.spaceAsked, std::vector<std::string>{FolderOf(c.jk ? folder.JKPath() : folder.MotsPath())});
     }
 }
 
@@ -57,8 +57,8 @@ TEST(GoButton, SpaceOnSeparateVolumes)
     int64_t jkFree = 76'035'283;
     int64_t motsFree = 125'427'120;
     const std::string jkFolder = FolderOf(folder.JKPath());
-    services.SameVolume = [](const std::string& a, const std::string& b) { return a == b; };
-    services.FreeDiskSpace = [&](const std::string& path) { return path == jkFolder ? jkFree : motsFree; };
+    services.sameVolume = [](const std::string& a, const std::string& b) { return a == b; };
+    services.freeDiskSpace = [&](const std::string& path) { return path == jkFolder ? jkFree : motsFree; };
     Window window(services);
     EXPECT_TRUE(window.logic.HasEnoughDiskSpace());
     motsFree -= 1;
@@ -77,9 +77,9 @@ TEST(GoButton, MissingContainerNeedsNoSpace)
     GameFolder folder;
     folder.WriteMots();
     Window window(folder, true, true);
-    folder.FreeSpace = 125'427'120;
+    folder.freeSpace = 125'427'120;
     EXPECT_TRUE(window.logic.HasEnoughDiskSpace());
-    EXPECT_EQ(folder.SpaceAsked, std::vector<std::string>{FolderOf(folder.MotsPath())});
+    EXPECT_EQ(folder.spaceAsked, std::vector<std::string>{FolderOf(folder.MotsPath())});
 }
 
 // With no box checked the working folder's volume is measured, so an unknown
@@ -103,15 +103,15 @@ TEST(GoButton, NoGameSelected)
         folder.WriteJK();
         folder.WriteMots();
         Window window(folder, c.gamesFound, c.gamesFound);
-        window.view.Checked[MainControl::JKCheckBox] = false;
-        window.view.Checked[MainControl::MOTSCheckBox] = false;
-        folder.FreeSpace = c.free;
+        window.view.checked[MainControl::JKCheckBox] = false;
+        window.view.checked[MainControl::MOTSCheckBox] = false;
+        folder.freeSpace = c.free;
         window.logic.FCancelRequested = true;
         window.logic.FMatCount = 5;
 
         window.logic.GOButtonClick();
-        EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, c.message}}));
-        EXPECT_EQ(folder.SpaceAsked, std::vector<std::string>{folder.Path()});
+        EXPECT_EQ(window.view.boxes, (std::vector<SeenBox>{{BoxKind::Warning, c.message}}));
+        EXPECT_EQ(folder.spaceAsked, std::vector<std::string>{folder.Path()});
         EXPECT_TRUE(window.logic.FCancelRequested);
         EXPECT_EQ(window.logic.FMatCount, 5);
     }
@@ -121,13 +121,13 @@ TEST(GoButton, TooLittleSpaceTouchesNothing)
 {
     GameFolder folder;
     const auto jk = folder.WriteJK();
-    folder.FreeSpace = 76'035'282;
+    folder.freeSpace = 76'035'282;
     Window window(folder, true, false);
     window.logic.GOButtonClick();
-    EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNotEnoughSpace}}));
+    EXPECT_EQ(window.view.boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNotEnoughSpace}}));
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
-    EXPECT_EQ(window.view.Caption, forms::kIdleCaption);
-    EXPECT_EQ(window.view.EventsProcessed, 0);
+    EXPECT_EQ(window.view.caption, forms::kIdleCaption);
+    EXPECT_EQ(window.view.eventsProcessed, 0);
 }
 
 // A radius that is no number, or that is zero as a 32-bit float, is refused
@@ -149,10 +149,10 @@ TEST(GoButton, RadiusRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
         Window window(folder, true, true);
-        window.view.Blur = c.radius;
+        window.view.blur = c.radius;
         window.logic.GOButtonClick();
-        EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Error, c.message}, {BoxKind::Error, c.message}}));
-        EXPECT_TRUE(window.view.BlurFocused);
+        EXPECT_EQ(window.view.boxes, (std::vector<SeenBox>{{BoxKind::Error, c.message}, {BoxKind::Error, c.message}}));
+        EXPECT_TRUE(window.view.blurFocused);
         EXPECT_FALSE(window.logic.FBusy);
         EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
         EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
@@ -167,17 +167,17 @@ TEST(GoButton, RadiusInTheUsersLocale)
     GameFolder folder;
     folder.WriteJK(2);
     Window window(folder, true, false);
-    window.view.Separator = ',';
-    window.view.Checked[MainControl::BackupCheckBox] = false;
-    window.view.Blur = "1.5";
+    window.view.separator = ',';
+    window.view.checked[MainControl::BackupCheckBox] = false;
+    window.view.blur = "1.5";
     window.logic.GOButtonClick();
-    EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Error, kRadiusNotANumber}}));
+    EXPECT_EQ(window.view.boxes, (std::vector<SeenBox>{{BoxKind::Error, kRadiusNotANumber}}));
 
-    window.view.Boxes.clear();
-    window.view.Blur = "1,5";
+    window.view.boxes.clear();
+    window.view.blur = "1,5";
     window.logic.GOButtonClick();
-    EXPECT_TRUE(window.view.Boxes.empty());
-    EXPECT_EQ(window.view.Caption, "Finished converting 2 MAT textures");
+    EXPECT_TRUE(window.view.boxes.empty());
+    EXPECT_EQ(window.view.caption, "Finished converting 2 MAT textures");
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ struct Wakeups {
 
 bool SameSheet(const PreviewSheet& a, const PreviewSheet& b)
 {
-    return a.Sheet.has_value() == b.Sheet.has_value() && a.Message == b.Message && a.Legend == b.Legend &&
-           (!a.Sheet || (a.Sheet->Width == b.Sheet->Width && a.Sheet->Pixels == b.Sheet->Pixels));
+    return a.sheet.has_value() == b.sheet.has_value() && a.message == b.message && a.legend == b.legend &&
+           (!a.sheet || (a.sheet->width == b.sheet->width && a.sheet->pixels == b.sheet->pixels));
 }
 
 }  // namespace
@@ -77,8 +77,8 @@ TEST(PreviewDrawing, StopsBetweenTexturesOnceOvertaken)
         SCOPED_TRACE(after);
         int asked = 0;
         forms::PreviewRequest request;
-        request.RadiusText = "2";
-        request.Picked = all;
+        request.radiusText = "2";
+        request.picked = all;
         const auto picture = forms::DrawPreview(*preview.Source(), request, [&] { return asked++ >= after; });
         EXPECT_FALSE(picture.has_value());
         EXPECT_EQ(asked, after + 1) << "asked once per texture started, and no more once overtaken";
@@ -121,8 +121,8 @@ TEST(PreviewDrawing, TheNewestRequestWins)
     drawer.Request("abc", '.');
     const std::optional<PreviewSheet> refused = wakeups.Wait(drawer);
     ASSERT_TRUE(refused.has_value());
-    EXPECT_FALSE(refused->Sheet.has_value());
-    EXPECT_EQ(refused->Message, kRadiusNotANumber);
+    EXPECT_FALSE(refused->sheet.has_value());
+    EXPECT_EQ(refused->message, kRadiusNotANumber);
 }
 
 // A window closed during a long drawing goes at once: its drawing ends on
@@ -158,6 +158,6 @@ TEST(PreviewDrawing, ClosingDoesNotWaitAndIsNeverCalledBack)
     // The run's exclusive hold of the container succeeds.
     Window window(folder, true, false);
     window.logic.GOButtonClick();
-    EXPECT_TRUE(window.view.Boxes.empty());
-    EXPECT_EQ(window.view.Caption, "Finished converting 12 MAT textures");
+    EXPECT_TRUE(window.view.boxes.empty());
+    EXPECT_EQ(window.view.caption, "Finished converting 12 MAT textures");
 }

@@ -41,7 +41,7 @@ size_t IndexOf(const TPreviewForm& preview, const std::string& name)
 {
     const auto& materials = preview.Materials();
     const auto found = std::find_if(materials.begin(), materials.end(),
-                                    [&](const PreviewCandidate& material) { return material.Name == name; });
+                                    [&](const PreviewCandidate& material) { return material.name == name; });
     EXPECT_NE(found, materials.end()) << name;
     return static_cast<size_t>(found - materials.begin());
 }
@@ -50,10 +50,10 @@ size_t IndexOf(const TPreviewForm& preview, const std::string& name)
 forms::PreviewSkipList ListOf(const std::string& path, const SkipListFolders& folders, bool inUse = true)
 {
     forms::PreviewSkipList list;
-    list.List = SkipList::FromFile(path);
-    list.Path = path;
-    list.Folders = folders;
-    list.InUse = inUse;
+    list.list = SkipList::FromFile(path);
+    list.path = path;
+    list.folders = folders;
+    list.inUse = inUse;
     return list;
 }
 
@@ -87,7 +87,7 @@ TEST(PreviewSkipList, TickAndUntickEditTheFileRead)
         EXPECT_EQ(preview.KeepState(), KeepBoxState::Checked);
         EXPECT_EQ(preview.MaterialText(a), forms::kKeptMark + names[0] + "  8x8, level 1");
         EXPECT_TRUE(preview.SkipListEdited());
-        EXPECT_EQ(preview.SkipList().Path, folder.SkipListPath());
+        EXPECT_EQ(preview.SkipList().path, folder.SkipListPath());
         EXPECT_EQ(preview.SetKept(false), "");
         EXPECT_EQ(ReadText(folder.SkipListPath()), original);
         EXPECT_FALSE(preview.Kept(a));
@@ -124,14 +124,14 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         folder.WriteJK(6);
         forms::MainFormServices services = folder.Services(true, false);
         const std::string config = folder.Path() + "/config", program = folder.Path() + "/program";
-        services.ConfigHome = [config] { return config; };
-        services.ProgramFolder = [program] { return program; };
+        services.configHome = [config] { return config; };
+        services.programFolder = [program] { return program; };
         Window window(std::move(services));
         ASSERT_TRUE(window.logic.skipListPath.empty());
         const std::string own = UserSkipListPath(SkipListFolders{folder.Path(), config, program});
         ASSERT_FALSE(own.empty());
         std::string message = "not asked";
-        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.duringPreview = [&](TPreviewForm& preview, const std::string&) {
             preview.Pick({IndexOf(preview, names[1])});
             message = preview.SetKept(true);
         };
@@ -154,13 +154,13 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         forms::MainFormServices services = folder.Services(true, false);
         const std::string blocker = folder.Path() + "/config";
         WriteText(blocker, "a file, not a folder");
-        services.ConfigHome = [blocker] { return blocker; };
-        services.ProgramFolder = [blocker] { return blocker; };
+        services.configHome = [blocker] { return blocker; };
+        services.programFolder = [blocker] { return blocker; };
         Window window(std::move(services));
         std::string message;
         bool keptAfter = true;
         std::string markAfter;
-        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.duringPreview = [&](TPreviewForm& preview, const std::string&) {
             const size_t index = IndexOf(preview, names[1]);
             preview.Pick({index});
             message = preview.SetKept(true);
@@ -176,7 +176,7 @@ TEST(PreviewSkipList, FirstTickCreatesTheFileAndAFailureChangesNothing)
         EXPECT_EQ(markAfter.find(forms::kKeptMark), std::string::npos);
         EXPECT_EQ(ReadText(blocker), "a file, not a folder");
         EXPECT_TRUE(window.logic.skipListPath.empty());
-        EXPECT_TRUE(window.logic.FSkipList.Lines.empty());
+        EXPECT_TRUE(window.logic.FSkipList.lines.empty());
     }
 }
 
@@ -190,14 +190,14 @@ TEST(PreviewSkipList, NextRunUsesTheEditedList)
     const std::vector<uint8_t> kept = EntryBytes(folder.JKPath(), names[3]);
     const std::vector<uint8_t> other = EntryBytes(folder.JKPath(), names[0]);
     Window window(folder, true, false);
-    window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+    window.view.duringPreview = [&](TPreviewForm& preview, const std::string&) {
         preview.Pick({IndexOf(preview, names[3])});
         EXPECT_EQ(preview.SetKept(true), "");
     };
     window.logic.Label1Click();
-    EXPECT_EQ(SkipList::FromFile(folder.SkipListPath()).Lines, std::vector<std::string>{names[3]});
+    EXPECT_EQ(SkipList::FromFile(folder.SkipListPath()).lines, std::vector<std::string>{names[3]});
     window.logic.GOButtonClick();
-    EXPECT_EQ(window.view.Caption.rfind("Finished converting", 0), 0u) << window.view.Caption;
+    EXPECT_EQ(window.view.caption.rfind("Finished converting", 0), 0u) << window.view.caption;
     EXPECT_EQ(EntryBytes(folder.JKPath(), names[3]), kept);
     EXPECT_NE(EntryBytes(folder.JKPath(), names[0]), other);
 }
@@ -214,16 +214,16 @@ TEST(PreviewSkipList, KeptTexturesDrawnUnchangedUnlessTheListIsOff)
         folder.WriteJK(6);
         WriteText(folder.SkipListPath(), names[1] + "\n");
         Window window(folder, true, false);
-        window.view.Checked[MainControl::SkipCheckBox] = inUse;
+        window.view.checked[MainControl::SkipCheckBox] = inUse;
         std::string notice, mark;
         PreviewSheet picture;
         std::vector<size_t> entries;
-        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.duringPreview = [&](TPreviewForm& preview, const std::string&) {
             const size_t index = IndexOf(preview, names[1]);
             preview.Pick({IndexOf(preview, names[0]), index});
             preview.SetZoom(forms::PreviewZoom::X4);
             for (size_t picked : preview.Picked())
-                entries.push_back(preview.Materials()[picked].EntryIndex);
+                entries.push_back(preview.Materials()[picked].entryIndex);
             notice = preview.Notice();
             mark = preview.MaterialText(index);
             picture = preview.Render("2", '.');
@@ -236,7 +236,7 @@ TEST(PreviewSkipList, KeptTexturesDrawnUnchangedUnlessTheListIsOff)
         const float radii[] = {2.0f};
         const MaterialPreview rows[] = {previewer.Preview(entries[0], radii, false),
                                         previewer.Preview(entries[1], radii, inUse)};
-        ASSERT_TRUE(picture.Sheet.has_value()) << picture.Message;
-        EXPECT_TRUE(picture.Sheet->Pixels == ComposeLabelledSheet(rows, 4).Pixels);
+        ASSERT_TRUE(picture.sheet.has_value()) << picture.message;
+        EXPECT_TRUE(picture.sheet->pixels == ComposeLabelledSheet(rows, 4).pixels);
     }
 }

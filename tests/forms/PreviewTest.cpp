@@ -41,17 +41,17 @@ std::vector<size_t> EntriesOf(const TPreviewForm& preview)
 {
     std::vector<size_t> entries;
     for (size_t index : preview.Picked())
-        entries.push_back(preview.Materials().at(index).EntryIndex);
+        entries.push_back(preview.Materials().at(index).entryIndex);
     return entries;
 }
 
 void ExpectSameSheet(const PreviewSheet& picture, const RgbImage& expected)
 {
-    ASSERT_TRUE(picture.Sheet.has_value()) << picture.Message;
-    EXPECT_TRUE(picture.Message.empty());
-    EXPECT_EQ(picture.Sheet->Width, expected.Width);
-    EXPECT_EQ(picture.Sheet->Height, expected.Height);
-    EXPECT_TRUE(picture.Sheet->Pixels == expected.Pixels);
+    ASSERT_TRUE(picture.sheet.has_value()) << picture.message;
+    EXPECT_TRUE(picture.message.empty());
+    EXPECT_EQ(picture.sheet->width, expected.width);
+    EXPECT_EQ(picture.sheet->height, expected.height);
+    EXPECT_TRUE(picture.sheet->pixels == expected.pixels);
 }
 
 // The preview of the first checked game, else of the first found; the
@@ -77,19 +77,19 @@ TEST(PreviewWindow, OpensOnTheFirstCheckedGameElseTheFirstFound)
         folder.WriteJK();
         folder.WriteMots();
         Window window(folder, c.jkFound, c.motsFound);
-        window.view.Blur = " 2,5 ";
-        window.view.Checked[MainControl::JKCheckBox] = c.jkChecked;
-        window.view.Checked[MainControl::MOTSCheckBox] = c.motsChecked;
+        window.view.blur = " 2,5 ";
+        window.view.checked[MainControl::JKCheckBox] = c.jkChecked;
+        window.view.checked[MainControl::MOTSCheckBox] = c.motsChecked;
         std::string shownPath, radius;
-        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string& text) {
+        window.view.duringPreview = [&](TPreviewForm& preview, const std::string& text) {
             shownPath = preview.ContainerPath();
             radius = text;
         };
         window.logic.Label1Click();
-        EXPECT_EQ(window.view.PreviewShown, 1);
+        EXPECT_EQ(window.view.previewShown, 1);
         EXPECT_EQ(shownPath, c.shown == TGame::JediKnight ? folder.JKPath() : folder.MotsPath());
         EXPECT_EQ(radius, " 2,5 ");
-        EXPECT_TRUE(window.view.Boxes.empty());
+        EXPECT_TRUE(window.view.boxes.empty());
     }
 }
 
@@ -101,17 +101,17 @@ TEST(PreviewWindow, NotOpenedWithoutAReadableContainerOrDuringARun)
         GameFolder folder;
         Window window(folder, false, false);
         window.logic.Label1Click();
-        EXPECT_EQ(window.view.PreviewShown, 0);
-        EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kPreviewNoGame}}));
+        EXPECT_EQ(window.view.previewShown, 0);
+        EXPECT_EQ(window.view.boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kPreviewNoGame}}));
     }
     {
         GameFolder folder;  // JK found, its container missing
         Window window(folder, true, false);
         window.logic.Label1Click();
-        EXPECT_EQ(window.view.PreviewShown, 0);
-        ASSERT_EQ(window.view.Boxes.size(), 1u);
-        EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Error);
-        EXPECT_NE(window.view.Boxes[0].text.find("Res2.gob"), std::string::npos) << window.view.Boxes[0].text;
+        EXPECT_EQ(window.view.previewShown, 0);
+        ASSERT_EQ(window.view.boxes.size(), 1u);
+        EXPECT_EQ(window.view.boxes[0].kind, BoxKind::Error);
+        EXPECT_NE(window.view.boxes[0].text.find("Res2.gob"), std::string::npos) << window.view.boxes[0].text;
     }
     {
         GameFolder folder;
@@ -119,8 +119,8 @@ TEST(PreviewWindow, NotOpenedWithoutAReadableContainerOrDuringARun)
         Window window(folder, true, false);
         window.logic.FBusy = true;
         window.logic.Label1Click();
-        EXPECT_EQ(window.view.PreviewShown, 0);
-        EXPECT_TRUE(window.view.Boxes.empty());
+        EXPECT_EQ(window.view.previewShown, 0);
+        EXPECT_TRUE(window.view.boxes.empty());
     }
 }
 
@@ -137,10 +137,10 @@ TEST(PreviewWindow, SheetIsTheCoresAtTheRadiusTyped)
     ASSERT_EQ(preview.Materials().size(), 6u);
     std::vector<std::string> picked;
     for (size_t index : preview.Picked())
-        picked.push_back(preview.Materials()[index].Name);
+        picked.push_back(preview.Materials()[index].name);
     std::vector<std::string> chosen;
     for (const PreviewCandidate& material : ChoosePreviewMaterials(preview.Materials(), kDefaultPreviewCount))
-        chosen.push_back(material.Name);
+        chosen.push_back(material.name);
     EXPECT_EQ(picked, chosen);
 
     struct Case {
@@ -153,12 +153,12 @@ TEST(PreviewWindow, SheetIsTheCoresAtTheRadiusTyped)
         const PreviewSheet picture = preview.Render(c.text, c.separator);
         const RgbImage expected = CoreSheet(folder.JKPath(), TGame::JediKnight, EntriesOf(preview), c.radius);
         ExpectSameSheet(picture, expected);
-        EXPECT_EQ(picture.Scale, 2);
-        EXPECT_NE(picture.Legend.find("radius"), std::string::npos);
-        EXPECT_NE(picture.Legend.find("2x"), std::string::npos);
+        EXPECT_EQ(picture.scale, 2);
+        EXPECT_NE(picture.legend.find("radius"), std::string::npos);
+        EXPECT_NE(picture.legend.find("2x"), std::string::npos);
     }
     // Different radii, different pictures.
-    EXPECT_FALSE(preview.Render("0.5", '.').Sheet->Pixels == preview.Render("3", '.').Sheet->Pixels);
+    EXPECT_FALSE(preview.Render("0.5", '.').sheet->pixels == preview.Render("3", '.').sheet->pixels);
     EXPECT_EQ(ReadBytes(folder.JKPath()), before);
 }
 
@@ -179,12 +179,12 @@ TEST(PreviewWindow, RadiusTheRunRefusesShowsItsMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const PreviewSheet picture = preview.Render(c.text, c.separator);
-        EXPECT_FALSE(picture.Sheet.has_value());
-        EXPECT_EQ(picture.Message, c.message);
-        EXPECT_TRUE(picture.Legend.empty());
+        EXPECT_FALSE(picture.sheet.has_value());
+        EXPECT_EQ(picture.message, c.message);
+        EXPECT_TRUE(picture.legend.empty());
     }
     // A good radius afterwards draws again.
-    EXPECT_TRUE(preview.Render("1", '.').Sheet.has_value());
+    EXPECT_TRUE(preview.Render("1", '.').sheet.has_value());
 }
 
 // The player's pick makes the rows, in list order; nothing picked is a message.
@@ -199,16 +199,16 @@ TEST(PreviewWindow, PickedMaterialsAreTheRows)
     EXPECT_EQ(preview.Picked(), (std::vector<size_t>{1, 4}));
     ExpectSameSheet(preview.Render("1", '.'),
                     CoreSheet(folder.JKPath(), TGame::JediKnight,
-                              {preview.Materials()[1].EntryIndex, preview.Materials()[4].EntryIndex}, 1.0f));
+                              {preview.Materials()[1].entryIndex, preview.Materials()[4].entryIndex}, 1.0f));
 
     preview.Pick({});
     const PreviewSheet none = preview.Render("1", '.');
-    EXPECT_FALSE(none.Sheet.has_value());
-    EXPECT_EQ(none.Message, forms::kPreviewNothingPicked);
+    EXPECT_FALSE(none.sheet.has_value());
+    EXPECT_EQ(none.message, forms::kPreviewNothingPicked);
 
     // The list's lines name the material, its size and level.
     const std::string line = preview.MaterialText(1);
-    EXPECT_EQ(line.rfind(preview.Materials()[1].Name, 0), 0u) << line;
+    EXPECT_EQ(line.rfind(preview.Materials()[1].name, 0), 0u) << line;
     EXPECT_NE(line.find("8x8"), std::string::npos) << line;
 }
 
@@ -222,7 +222,7 @@ TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
     TPreviewForm preview(folder.JKPath(), TGame::JediKnight);
     // The smallest and the largest texture together.
     const auto& materials = preview.Materials();
-    const auto area = [&](size_t i) { return int64_t(materials[i].Width) * materials[i].Height; };
+    const auto area = [&](size_t i) { return int64_t(materials[i].width) * materials[i].height; };
     size_t small = 0, large = 0;
     for (size_t i = 0; i < materials.size(); ++i) {
         small = area(i) < area(small) ? i : small;
@@ -241,10 +241,10 @@ TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
         int scale;
     };
     const Case cases[] = {
-        {"fit, room for 4x exactly", forms::PreviewZoom::Fit, at4.Width, at4.Height, 4},
-        {"fit, a pixel short of 4x", forms::PreviewZoom::Fit, at4.Width - 1, at4.Height, 2},
-        {"fit, a row short of 4x", forms::PreviewZoom::Fit, at4.Width, at4.Height - 1, 2},
-        {"fit, room for 2x", forms::PreviewZoom::Fit, at2.Width, at2.Height, 2},
+        {"fit, room for 4x exactly", forms::PreviewZoom::Fit, at4.width, at4.height, 4},
+        {"fit, a pixel short of 4x", forms::PreviewZoom::Fit, at4.width - 1, at4.height, 2},
+        {"fit, a row short of 4x", forms::PreviewZoom::Fit, at4.width, at4.height - 1, 2},
+        {"fit, room for 2x", forms::PreviewZoom::Fit, at2.width, at2.height, 2},
         {"fit, no room at all", forms::PreviewZoom::Fit, 0, 0, 1},
         {"fit, a huge room", forms::PreviewZoom::Fit, 100000, 100000, 8},
         {"1x in a huge room", forms::PreviewZoom::X1, 100000, 100000, 1},
@@ -256,7 +256,7 @@ TEST(PreviewWindow, ZoomFitsTheRoomOrIsTheOneChosen)
         preview.SetZoom(c.zoom);
         const PreviewSheet picture = preview.Render("1", '.', c.roomWidth, c.roomHeight);
         ExpectSameSheet(picture, sheetAt(c.scale));
-        EXPECT_EQ(picture.Scale, c.scale);
+        EXPECT_EQ(picture.scale, c.scale);
     }
     // The stored factor gives the zoom back; anything else is fit.
     for (int factor : {0, 1, 2, 4, 8})
@@ -295,7 +295,7 @@ TEST(PreviewWindow, ConvertedContainerShowsItsBackup)
     ASSERT_TRUE(Exists(folder.JKPath() + ".bak"));
     size_t listed = 0;
     std::string notice, read;
-    window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+    window.view.duringPreview = [&](TPreviewForm& preview, const std::string&) {
         listed = preview.Materials().size();
         notice = preview.Notice();
         read = preview.ContainerPath();
@@ -332,24 +332,24 @@ TEST(PreviewWindow, ZoomAndSizeKeptInTheSettings)
         GameFolder folder;
         folder.WriteJK();
         forms::StoredOptions stored;
-        stored.PreviewZoom = c.zoom;
-        stored.PreviewWidth = c.width;
-        stored.PreviewHeight = c.height;
+        stored.previewZoom = c.zoom;
+        stored.previewWidth = c.width;
+        stored.previewHeight = c.height;
         Window window(folder, true, false, stored);
-        window.view.DuringPreview = [&](TPreviewForm& preview, const std::string&) {
+        window.view.duringPreview = [&](TPreviewForm& preview, const std::string&) {
             EXPECT_EQ(preview.Zoom(), c.openZoom);
-            EXPECT_EQ(preview.WindowWidth, c.openWidth);
-            EXPECT_EQ(preview.WindowHeight, c.openHeight);
+            EXPECT_EQ(preview.windowWidth, c.openWidth);
+            EXPECT_EQ(preview.windowHeight, c.openHeight);
             // The player zooms and resizes.
             preview.SetZoom(forms::PreviewZoom::X2);
-            preview.WindowWidth = 1000;
-            preview.WindowHeight = 600;
+            preview.windowWidth = 1000;
+            preview.windowHeight = 600;
         };
         window.logic.Label1Click();
         EXPECT_TRUE(window.view.Close());
-        EXPECT_EQ(window.settings.Stored.PreviewZoom, 2);
-        EXPECT_EQ(window.settings.Stored.PreviewWidth, 1000);
-        EXPECT_EQ(window.settings.Stored.PreviewHeight, 600);
+        EXPECT_EQ(window.settings.stored.previewZoom, 2);
+        EXPECT_EQ(window.settings.stored.previewWidth, 1000);
+        EXPECT_EQ(window.settings.stored.previewHeight, 600);
     }
 }
 

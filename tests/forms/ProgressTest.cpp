@@ -43,7 +43,7 @@ std::string ProgressText(int index, int count)
 std::vector<std::string> Captions(const FakeMainView& view)
 {
     std::vector<std::string> captions;
-    for (const ProgressStep& step : view.Steps)
+    for (const ProgressStep& step : view.steps)
         captions.push_back(step.caption);
     return captions;
 }
@@ -81,18 +81,18 @@ TEST(Progress, AStillClockShowsFirstAndLastEntry)
     ASSERT_GT(count, 3);
     SteppedClock clock;
     forms::MainFormServices services = folder.Services(true, false);
-    services.Now = clock.Reader();
+    services.now = clock.Reader();
     Window window(std::move(services));
     window.logic.GOButtonClick();
 
-    EXPECT_TRUE(window.view.Boxes.empty());
+    EXPECT_TRUE(window.view.boxes.empty());
     const std::vector<std::string> expected = {ProgressText(1, count), ProgressText(count, count),
                                                "Finished converting 6 MAT textures"};
     EXPECT_EQ(Captions(window.view), expected);
-    EXPECT_EQ(window.view.Steps[1].position, count);
-    EXPECT_EQ(window.view.ProgressPosition, 0);
+    EXPECT_EQ(window.view.steps[1].position, count);
+    EXPECT_EQ(window.view.progressPosition, 0);
     // Once for the first entry, once for the last.
-    EXPECT_EQ(window.view.EventsProcessed, 2);
+    EXPECT_EQ(window.view.eventsProcessed, 2);
 }
 
 // A clock moving 10 ms per reading: every third entry is shown (30 ms
@@ -104,7 +104,7 @@ TEST(Progress, ShownAtThePaceOfTheClock)
     const int count = EntryCount(folder.JKPath());
     SteppedClock clock{milliseconds(10)};
     forms::MainFormServices services = folder.Services(true, false);
-    services.Now = clock.Reader();
+    services.now = clock.Reader();
     Window window(std::move(services));
     window.logic.GOButtonClick();
 
@@ -114,7 +114,7 @@ TEST(Progress, ShownAtThePaceOfTheClock)
     if (expected.back().position != count)
         expected.push_back({ProgressText(count, count), count, count, true});
     expected.push_back({"Finished converting 12 MAT textures", 0, count, false});
-    EXPECT_EQ(window.view.Steps, expected);
+    EXPECT_EQ(window.view.steps, expected);
 }
 
 // Cancel is seen at the next moment let through, and a Cancel seen ends the
@@ -125,15 +125,15 @@ TEST(Progress, CancelIsSeenWhenEventsAreHandled)
     const auto jk = folder.WriteJK(12);
     SteppedClock clock{milliseconds(10)};
     forms::MainFormServices services = folder.Services(true, false);
-    services.Now = clock.Reader();
+    services.now = clock.Reader();
     Window window(std::move(services));
-    window.view.DuringEvents = [&] {
-        if (window.view.ProgressPosition >= 4)
+    window.view.duringEvents = [&] {
+        if (window.view.progressPosition >= 4)
             window.logic.CancelButtonClick();
     };
     window.logic.GOButtonClick();
-    EXPECT_EQ(window.view.Caption, forms::kCancelledCaption);
-    EXPECT_EQ(window.view.ProgressPosition, 0);
+    EXPECT_EQ(window.view.caption, forms::kCancelledCaption);
+    EXPECT_EQ(window.view.progressPosition, 0);
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
     EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
 }
@@ -165,10 +165,10 @@ TEST(Progress, FailedRunSaysSo)
         Window window(folder, true, false);
         window.logic.GOButtonClick();
 
-        ASSERT_EQ(window.view.Boxes.size(), 1u);
-        EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Error);
-        EXPECT_EQ(window.view.Caption, forms::kRunFailedCaption);
-        EXPECT_EQ(window.view.ProgressPosition, 0);
+        ASSERT_EQ(window.view.boxes.size(), 1u);
+        EXPECT_EQ(window.view.boxes[0].kind, BoxKind::Error);
+        EXPECT_EQ(window.view.caption, forms::kRunFailedCaption);
+        EXPECT_EQ(window.view.progressPosition, 0);
         EXPECT_FALSE(window.logic.FBusy);
         EXPECT_EQ(ReadBytes(folder.JKPath()), broken);
     }

@@ -21,11 +21,11 @@ TEST(Restore, Question)
         GameFolder folder;
         WriteBytes(folder.JKPath(), kNew);
         WriteBytes(folder.JKPath() + ".bak", kOld);
-        folder.FreeSpace = -1;  // Restore does not look at the free space
+        folder.freeSpace = -1;  // Restore does not look at the free space
         Window window(folder, true, false);
-        window.view.Answers = {yes};
+        window.view.answers = {yes};
         window.logic.RestoreButtonClick();
-        EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Question, "Restore Jedi Knight backup file?"}}));
+        EXPECT_EQ(window.view.boxes, (std::vector<SeenBox>{{BoxKind::Question, "Restore Jedi Knight backup file?"}}));
         EXPECT_EQ(ReadBytes(folder.JKPath()), yes ? kOld : kNew);
         EXPECT_EQ(Exists(folder.JKPath() + ".bak"), !yes);
     }
@@ -40,17 +40,17 @@ TEST(Restore, BothGamesInTurn)
     WriteBytes(folder.JKPath() + ".bak", kOld);
     WriteBytes(folder.MotsPath(), kNew);
     Window window(folder, true, true);
-    window.view.Answers = {true};
+    window.view.answers = {true};
     window.logic.RestoreButtonClick();
-    EXPECT_EQ(window.view.Boxes,
+    EXPECT_EQ(window.view.boxes,
               (std::vector<SeenBox>{{BoxKind::Question, "Restore Jedi Knight backup file?"},
                                     {BoxKind::Error, "Cannot find Mysteries of the Sith backup file."}}));
     EXPECT_EQ(ReadBytes(folder.JKPath()), kOld);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), kNew);
 
-    window.view.Boxes.clear();
+    window.view.boxes.clear();
     window.logic.RestoreButtonClick();
-    EXPECT_EQ(window.view.Boxes,
+    EXPECT_EQ(window.view.boxes,
               (std::vector<SeenBox>{{BoxKind::Error, "Cannot find Jedi Knight backup file."},
                                     {BoxKind::Error, "Cannot find Mysteries of the Sith backup file."}}));
 }
@@ -61,9 +61,9 @@ TEST(Restore, ContainerMissing)
     GameFolder folder;
     WriteBytes(folder.JKPath() + ".bak", kOld);
     Window window(folder, true, false);
-    window.view.Answers = {true};
+    window.view.answers = {true};
     window.logic.RestoreButtonClick();
-    EXPECT_EQ(window.view.Boxes.size(), 1u);
+    EXPECT_EQ(window.view.boxes.size(), 1u);
     EXPECT_EQ(ReadBytes(folder.JKPath()), kOld);
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
 }
@@ -77,18 +77,18 @@ TEST(Restore, OnlyCheckedGames)
     WriteBytes(folder.MotsPath(), kNew);
     WriteBytes(folder.MotsPath() + ".bak", kOld);
     Window window(folder, true, true);
-    window.view.Checked[MainControl::JKCheckBox] = false;
-    window.view.Answers = {true};
+    window.view.checked[MainControl::JKCheckBox] = false;
+    window.view.answers = {true};
     window.logic.RestoreButtonClick();
-    EXPECT_EQ(window.view.Boxes,
+    EXPECT_EQ(window.view.boxes,
               (std::vector<SeenBox>{{BoxKind::Question, "Restore Mysteries of the Sith backup file?"}}));
     EXPECT_EQ(ReadBytes(folder.JKPath()), kNew);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), kOld);
 
-    window.view.Boxes.clear();
-    window.view.Checked[MainControl::MOTSCheckBox] = false;
+    window.view.boxes.clear();
+    window.view.checked[MainControl::MOTSCheckBox] = false;
     window.logic.RestoreButtonClick();
-    EXPECT_EQ(window.view.Boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNoGamesSelected}}));
+    EXPECT_EQ(window.view.boxes, (std::vector<SeenBox>{{BoxKind::Warning, forms::kNoGamesSelected}}));
     EXPECT_EQ(ReadBytes(folder.JKPath()), kNew);
 }
 

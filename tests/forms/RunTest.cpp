@@ -24,15 +24,15 @@ std::string ProgressText(const char* game, int index, int count)
 
 bool Saw(const FakeMainView& view, const std::string& caption)
 {
-    return std::any_of(view.Steps.begin(), view.Steps.end(),
+    return std::any_of(view.steps.begin(), view.steps.end(),
                        [&](const ProgressStep& step) { return step.caption == caption; });
 }
 
 // Calls `action` once, when the run has reached entry `position`.
 void AtEntry(FakeMainView& view, int32_t position, std::function<void()> action)
 {
-    view.DuringEvents = [&view, position, action = std::move(action), done = false]() mutable {
-        if (done || view.ProgressPosition < position)
+    view.duringEvents = [&view, position, action = std::move(action), done = false]() mutable {
+        if (done || view.progressPosition < position)
             return;
         done = true;
         action();
@@ -51,7 +51,7 @@ TEST(Run, BothGames)
     Window window(folder, true, true);
     window.logic.GOButtonClick();
 
-    EXPECT_TRUE(window.view.Boxes.empty());
+    EXPECT_TRUE(window.view.boxes.empty());
     std::vector<ProgressStep> expected;
     for (int i = 1; i <= jkCount; ++i)
         expected.push_back({ProgressText("Jedi Knight", i, jkCount), i, jkCount, true});
@@ -59,7 +59,7 @@ TEST(Run, BothGames)
     for (int i = 1; i <= motsCount; ++i)
         expected.push_back({ProgressText("Mysteries of the Sith", i, motsCount), i, motsCount, true});
     expected.push_back({"Finished converting 10 MAT textures", 0, motsCount, false});
-    EXPECT_EQ(window.view.Steps, expected);
+    EXPECT_EQ(window.view.steps, expected);
     EXPECT_EQ(window.logic.FMatCount, 10);
     EXPECT_FALSE(window.logic.FBusy);
 
@@ -88,12 +88,12 @@ TEST(Run, MaterialsCopiedUnchangedAreNamedAfterTheRun)
 
     Window window(folder, true, false);
     window.logic.GOButtonClick();
-    EXPECT_EQ(window.view.Steps.back().caption, "Finished converting 6 MAT textures");
+    EXPECT_EQ(window.view.steps.back().caption, "Finished converting 6 MAT textures");
     const std::vector<SeenBox> expected = {
         {BoxKind::Warning, "Res2.gob: 1 material copied unchanged: " + damaged +
                                ": not a material the game reads: it does not begin with \"MAT \" and version 0x32. "
                                "The game shows these as before."}};
-    EXPECT_EQ(window.view.Boxes, expected);
+    EXPECT_EQ(window.view.boxes, expected);
     EXPECT_FALSE(window.logic.FBusy);
 }
 
@@ -108,8 +108,8 @@ TEST(Run, CancelStopsBothGames)
     AtEntry(window.view, 3, [&] { window.logic.CancelButtonClick(); });
     window.logic.GOButtonClick();
 
-    EXPECT_EQ(window.view.Caption, forms::kCancelledCaption);
-    EXPECT_EQ(window.view.ProgressPosition, 0);
+    EXPECT_EQ(window.view.caption, forms::kCancelledCaption);
+    EXPECT_EQ(window.view.progressPosition, 0);
     EXPECT_FALSE(window.logic.FBusy);
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
@@ -117,10 +117,10 @@ TEST(Run, CancelStopsBothGames)
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
     EXPECT_FALSE(Saw(window.view, ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
 
-    window.view.DuringEvents = nullptr;
+    window.view.duringEvents = nullptr;
     window.logic.GOButtonClick();
     EXPECT_FALSE(window.logic.FCancelRequested);
-    EXPECT_EQ(window.view.Caption, "Finished converting 10 MAT textures");
+    EXPECT_EQ(window.view.caption, "Finished converting 10 MAT textures");
 }
 
 // Cancel pressed while idle changes nothing, and the next GO clears it.
@@ -130,9 +130,9 @@ TEST(Run, CancelWhileIdleIsForgottenByGO)
     folder.WriteJK();
     Window window(folder, true, false);
     window.logic.CancelButtonClick();
-    EXPECT_EQ(window.view.Caption, forms::kIdleCaption);
+    EXPECT_EQ(window.view.caption, forms::kIdleCaption);
     window.logic.GOButtonClick();
-    EXPECT_EQ(window.view.Caption, "Finished converting 6 MAT textures");
+    EXPECT_EQ(window.view.caption, "Finished converting 6 MAT textures");
 }
 
 // The second game's box and the radius are read again after the first run.
@@ -157,14 +157,14 @@ TEST(Run, SecondGameReadsTheBoxesAgain)
         const auto mots = folder.WriteMots();
         Window window(folder, true, true);
         AtEntry(window.view, 2, [&] {
-            window.view.Checked[MainControl::MOTSCheckBox] = c.motsChecked;
-            window.view.Blur = c.radius;
+            window.view.checked[MainControl::MOTSCheckBox] = c.motsChecked;
+            window.view.blur = c.radius;
         });
         window.logic.GOButtonClick();
-        EXPECT_EQ(window.view.Boxes, c.boxes);
+        EXPECT_EQ(window.view.boxes, c.boxes);
         EXPECT_NE(ReadBytes(folder.JKPath()), jk);
         EXPECT_EQ(ReadBytes(folder.MotsPath()) != mots, c.motsConverted);
-        EXPECT_EQ(window.view.Caption,
+        EXPECT_EQ(window.view.caption,
                   "Finished converting " + std::to_string(c.motsConverted ? 10 : 6) + " MAT textures");
     }
 }
@@ -187,15 +187,15 @@ TEST(Run, OptionsAreReadWhenTheRunNeedsThem)
             const auto before0 = EntryBytes(folder.JKPath(), names[0]);
             const auto before5 = EntryBytes(folder.JKPath(), names[5]);
             Window window(folder, true, false);
-            window.view.Checked[MainControl::BackupCheckBox] = !backupAtEnd;
-            window.view.Checked[MainControl::SkipCheckBox] = !skipAtEnd;
+            window.view.checked[MainControl::BackupCheckBox] = !backupAtEnd;
+            window.view.checked[MainControl::SkipCheckBox] = !skipAtEnd;
             // Once the first material is done: the next entry has started.
             AtEntry(window.view, EntryIndex(folder.JKPath(), names[0]) + 2, [&] {
-                window.view.Checked[MainControl::BackupCheckBox] = backupAtEnd;
-                window.view.Checked[MainControl::SkipCheckBox] = skipAtEnd;
+                window.view.checked[MainControl::BackupCheckBox] = backupAtEnd;
+                window.view.checked[MainControl::SkipCheckBox] = skipAtEnd;
             });
             window.logic.GOButtonClick();
-            EXPECT_EQ(window.view.Caption, "Finished converting 6 MAT textures");
+            EXPECT_EQ(window.view.caption, "Finished converting 6 MAT textures");
             EXPECT_EQ(Exists(folder.JKPath() + ".bak"), backupAtEnd);
             // Entry 0 was met before the change, entry 5 after it.
             EXPECT_EQ(EntryBytes(folder.JKPath(), names[0]) == before0, !skipAtEnd);
@@ -216,19 +216,19 @@ TEST(Run, GOAndRestoreDoNothingWhileBusy)
     AtEntry(window.view, 2, [&] {
         wasBusy = window.logic.FBusy;
         // Unguarded, these would say there is no space and no backup.
-        folder.FreeSpace = -1;
+        folder.freeSpace = -1;
         window.logic.GOButtonClick();
         window.logic.RestoreButtonClick();
-        const int before = window.view.EventsProcessed;
-        window.view.DuringHelp = [&] { eventsDuringHelp = window.view.EventsProcessed - before; };
+        const int before = window.view.eventsProcessed;
+        window.view.duringHelp = [&] { eventsDuringHelp = window.view.eventsProcessed - before; };
         window.logic.HelpButtonClick();
     });
     window.logic.GOButtonClick();
     EXPECT_TRUE(wasBusy);
-    EXPECT_TRUE(window.view.Boxes.empty());
-    EXPECT_EQ(window.view.HelpShown, 1);
+    EXPECT_TRUE(window.view.boxes.empty());
+    EXPECT_EQ(window.view.helpShown, 1);
     EXPECT_EQ(eventsDuringHelp, 0);
-    EXPECT_EQ(window.view.Caption, "Finished converting 6 MAT textures");
+    EXPECT_EQ(window.view.caption, "Finished converting 6 MAT textures");
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak.bak"));
 }
 
@@ -243,18 +243,18 @@ TEST(Run, BackupQuestion)
         const std::vector<uint8_t> oldBackup = {'o', 'l', 'd'};
         WriteBytes(folder.JKPath() + ".bak", oldBackup);
         Window window(folder, true, false);
-        window.view.Answers = {yes};
+        window.view.answers = {yes};
         window.logic.GOButtonClick();
-        EXPECT_EQ(window.view.Boxes,
+        EXPECT_EQ(window.view.boxes,
                   (std::vector<SeenBox>{{BoxKind::Question, "Jedi Knight backup file exists. Overwrite?"}}));
         if (yes) {
             EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), jk);
             EXPECT_NE(ReadBytes(folder.JKPath()), jk);
-            EXPECT_EQ(window.view.Caption, "Finished converting 6 MAT textures");
+            EXPECT_EQ(window.view.caption, "Finished converting 6 MAT textures");
         } else {
             EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), oldBackup);
             EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
-            EXPECT_EQ(window.view.Caption, forms::kIdleCaption);
+            EXPECT_EQ(window.view.caption, forms::kIdleCaption);
         }
         EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
         EXPECT_FALSE(window.logic.FBusy);
@@ -270,24 +270,24 @@ TEST(Run, ConvertingAgainStartsFromTheBackup)
     GameFolder folder;
     const auto original = folder.WriteJK();
     Window first(folder, true, false);
-    first.view.Blur = "0.5";
+    first.view.blur = "0.5";
     first.logic.GOButtonClick();
     const auto atHalf = ReadBytes(folder.JKPath());
 
     GameFolder direct;
     direct.WriteJK();
     Window reference(direct, true, false);
-    reference.view.Blur = "2";
+    reference.view.blur = "2";
     reference.logic.GOButtonClick();
 
     Window again(folder, true, false);
-    again.view.Blur = "2";
+    again.view.blur = "2";
     again.logic.GOButtonClick();
     const std::string notice = "Res2.gob is already converted; converting its backup Res2.gob.bak again";
-    EXPECT_TRUE(again.view.Boxes.empty());
+    EXPECT_TRUE(again.view.boxes.empty());
     EXPECT_TRUE(Saw(again.view, notice));
     EXPECT_FALSE(Saw(again.view, ProgressText("Jedi Knight", 1, EntryCount(folder.JKPath()))));
-    EXPECT_EQ(again.view.Caption, "Finished converting 6 MAT textures");
+    EXPECT_EQ(again.view.caption, "Finished converting 6 MAT textures");
     EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), original);
     EXPECT_EQ(ReadBytes(folder.JKPath()), ReadBytes(direct.JKPath()));
     EXPECT_NE(ReadBytes(folder.JKPath()), atHalf);
@@ -297,8 +297,8 @@ TEST(Run, ConvertingAgainStartsFromTheBackup)
     const auto converted = ReadBytes(folder.JKPath());
     Window nothing(folder, true, false);
     nothing.logic.GOButtonClick();
-    EXPECT_TRUE(nothing.view.Boxes.empty());
-    EXPECT_EQ(nothing.view.Caption, "Res2.gob is already converted; nothing is left to convert");
+    EXPECT_TRUE(nothing.view.boxes.empty());
+    EXPECT_EQ(nothing.view.caption, "Res2.gob is already converted; nothing is left to convert");
     EXPECT_EQ(ReadBytes(folder.JKPath()), converted);
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
     EXPECT_FALSE(nothing.logic.FBusy);
@@ -316,11 +316,11 @@ TEST(Run, ErrorEndsTheClick)
     Window window(folder, true, true);
     window.logic.GOButtonClick();
 
-    ASSERT_EQ(window.view.Boxes.size(), 1u);
-    EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Error);
-    EXPECT_NE(window.view.Boxes[0].text.find(folder.JKPath()), std::string::npos) << window.view.Boxes[0].text;
+    ASSERT_EQ(window.view.boxes.size(), 1u);
+    EXPECT_EQ(window.view.boxes[0].kind, BoxKind::Error);
+    EXPECT_NE(window.view.boxes[0].text.find(folder.JKPath()), std::string::npos) << window.view.boxes[0].text;
     EXPECT_FALSE(window.logic.FBusy);
-    EXPECT_EQ(window.view.ProgressPosition, 0);
+    EXPECT_EQ(window.view.progressPosition, 0);
     EXPECT_EQ(ReadBytes(folder.JKPath()), broken);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
     EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
@@ -328,7 +328,7 @@ TEST(Run, ErrorEndsTheClick)
 
     folder.WriteJK();
     window.logic.GOButtonClick();
-    EXPECT_EQ(window.view.Caption, "Finished converting 10 MAT textures");
+    EXPECT_EQ(window.view.caption, "Finished converting 10 MAT textures");
 }
 
 // Closing the window during a run stops the run as Cancel does, then saves
@@ -339,22 +339,22 @@ TEST(Run, ClosingDuringARun)
     const auto jk = folder.WriteJK();
     const auto mots = folder.WriteMots();
     Window window(folder, true, true);
-    window.view.Blur = "2";
+    window.view.blur = "2";
     bool closedAtOnce = true;
     int savesDuringRun = -1;
     AtEntry(window.view, 3, [&] {
         closedAtOnce = window.view.Close();
-        savesDuringRun = window.settings.Saves;
+        savesDuringRun = window.settings.saves;
     });
     window.logic.GOButtonClick();
 
     EXPECT_FALSE(closedAtOnce);  // not while the run was still going
     EXPECT_EQ(savesDuringRun, 0);
-    EXPECT_TRUE(window.view.Closed);
-    EXPECT_EQ(window.settings.Saves, 1);
-    EXPECT_EQ(window.settings.Stored.BlurRadius, "2");
+    EXPECT_TRUE(window.view.closed);
+    EXPECT_EQ(window.settings.saves, 1);
+    EXPECT_EQ(window.settings.stored.blurRadius, "2");
     EXPECT_FALSE(window.logic.FBusy);
-    EXPECT_EQ(window.view.Caption, forms::kCancelledCaption);
+    EXPECT_EQ(window.view.caption, forms::kCancelledCaption);
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
     EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));

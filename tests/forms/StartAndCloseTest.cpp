@@ -26,14 +26,14 @@ TEST(StartUp, GamesFoundAreEnabledCheckedAndShowTheirPath)
         Window window(folder, c.jk, c.mots);
         EXPECT_EQ(window.logic.FJKPath, c.jk ? folder.JKPath() : "");
         EXPECT_EQ(window.logic.FMotsPath, c.mots ? folder.MotsPath() : "");
-        EXPECT_EQ(window.view.Enabled[MainControl::JKCheckBox], c.jk);
-        EXPECT_EQ(window.view.Checked[MainControl::JKCheckBox], c.jk);
-        EXPECT_EQ(window.view.Enabled[MainControl::MOTSCheckBox], c.mots);
-        EXPECT_EQ(window.view.Checked[MainControl::MOTSCheckBox], c.mots);
-        EXPECT_EQ(window.view.ToolTips[MainControl::JKCheckBox], c.jk ? folder.JKPath() : "");
-        EXPECT_EQ(window.view.ToolTips[MainControl::MOTSCheckBox], c.mots ? folder.MotsPath() : "");
+        EXPECT_EQ(window.view.enabled[MainControl::JKCheckBox], c.jk);
+        EXPECT_EQ(window.view.checked[MainControl::JKCheckBox], c.jk);
+        EXPECT_EQ(window.view.enabled[MainControl::MOTSCheckBox], c.mots);
+        EXPECT_EQ(window.view.checked[MainControl::MOTSCheckBox], c.mots);
+        EXPECT_EQ(window.view.toolTips[MainControl::JKCheckBox], c.jk ? folder.JKPath() : "");
+        EXPECT_EQ(window.view.toolTips[MainControl::MOTSCheckBox], c.mots ? folder.MotsPath() : "");
         // Whether the containers exist is left to the runs.
-        EXPECT_TRUE(window.view.Boxes.empty());
+        EXPECT_TRUE(window.view.boxes.empty());
     }
 }
 
@@ -60,17 +60,17 @@ TEST(StartUp, StoredOptionsAreApplied)
         SCOPED_TRACE(c.name);
         StoredOptions stored;
         if (c.storedBlur != nullptr)
-            stored.BlurRadius = c.storedBlur;
+            stored.blurRadius = c.storedBlur;
         if (c.storedBackup >= 0)
-            stored.SaveBackup = c.storedBackup != 0;
+            stored.saveBackup = c.storedBackup != 0;
         if (c.storedSkip >= 0)
-            stored.UseSkipList = c.storedSkip != 0;
+            stored.useSkipList = c.storedSkip != 0;
         GameFolder folder;
         Window window(folder, false, false, stored);
-        EXPECT_EQ(window.view.Blur, c.blur);
-        EXPECT_EQ(window.view.Checked[MainControl::BackupCheckBox], c.backup);
-        EXPECT_EQ(window.view.Checked[MainControl::SkipCheckBox], c.skip);
-        EXPECT_TRUE(window.view.Boxes.empty());
+        EXPECT_EQ(window.view.blur, c.blur);
+        EXPECT_EQ(window.view.checked[MainControl::BackupCheckBox], c.backup);
+        EXPECT_EQ(window.view.checked[MainControl::SkipCheckBox], c.skip);
+        EXPECT_TRUE(window.view.boxes.empty());
     }
 }
 
@@ -81,15 +81,15 @@ TEST(StartUp, AFailingStepIsShownAndTheNextStepsStillRun)
     GameFolder folder(false);
     FakeMainView view;
     FakeSettings settings;
-    settings.LoadError = "the store is broken";
+    settings.loadError = "the store is broken";
     forms::TMainForm form(view, settings, folder.Services(true, false));
     view.logic = &form;
     form.FormCreate();
-    EXPECT_EQ(view.Boxes,
+    EXPECT_EQ(view.boxes,
               (std::vector<SeenBox>{{BoxKind::Error, "the store is broken"},
                                     {BoxKind::Warning, forms::SkipListMissingMessage({folder.SkipListPath()})}}));
-    EXPECT_TRUE(view.Checked[MainControl::JKCheckBox]);
-    EXPECT_EQ(view.Blur, "1");
+    EXPECT_TRUE(view.checked[MainControl::JKCheckBox]);
+    EXPECT_EQ(view.blur, "1");
 }
 
 // Lines end at CR, LF or CR LF; a NUL ends the text; the last line break adds
@@ -104,10 +104,10 @@ TEST(SkipList, LoadedFromTheWorkingFolderAsWritten)
                                                  "MAT\\Lava.MAT\n") +
                                          std::string("\0mat\\after.mat\n", 15));
     Window window(folder, false, false);
-    EXPECT_TRUE(window.view.Boxes.empty());
+    EXPECT_TRUE(window.view.boxes.empty());
     const std::vector<std::string> expected = {"mat\\water.mat", " mat\\glass.mat ", "", "mat\\water.mat",
                                                "MAT\\Lava.MAT"};
-    EXPECT_EQ(window.logic.FSkipList.Lines, expected);
+    EXPECT_EQ(window.logic.FSkipList.lines, expected);
     EXPECT_TRUE(window.logic.FSkipList.InSkipList("mat\\LAVA.mat"));
     EXPECT_FALSE(window.logic.FSkipList.InSkipList("lava.mat"));
 }
@@ -122,11 +122,11 @@ TEST(SkipList, MissingListIsAWarning)
         if (folderOfThatName)
             std::filesystem::create_directory(PathFromUtf8(folder.SkipListPath()));
         Window window(folder, true, false, {"3", std::nullopt, std::nullopt});
-        EXPECT_EQ(window.view.Boxes,
+        EXPECT_EQ(window.view.boxes,
                   (std::vector<SeenBox>{{BoxKind::Warning, forms::SkipListMissingMessage({folder.SkipListPath()})}}));
-        EXPECT_TRUE(window.logic.FSkipList.Lines.empty());
-        EXPECT_TRUE(window.view.Checked[MainControl::JKCheckBox]);
-        EXPECT_EQ(window.view.Blur, "3");
+        EXPECT_TRUE(window.logic.FSkipList.lines.empty());
+        EXPECT_TRUE(window.view.checked[MainControl::JKCheckBox]);
+        EXPECT_EQ(window.view.blur, "3");
     }
 }
 
@@ -148,8 +148,8 @@ TEST(SkipList, FoundInTheFirstPlaceThatHoldsOne)
     const std::vector<std::string> places = {working, config, beside, shared};
 #endif
     auto services = folder.Services(false, false);
-    services.ConfigHome = [root] { return PathToUtf8(root / "config"); };
-    services.ProgramFolder = [root] { return PathToUtf8(root / "opt" / "bin"); };
+    services.configHome = [root] { return PathToUtf8(root / "config"); };
+    services.programFolder = [root] { return PathToUtf8(root / "opt" / "bin"); };
 
     // Each place holding a list, and every later place holding one too.
     for (size_t first = 0; first <= places.size(); ++first) {
@@ -162,9 +162,9 @@ TEST(SkipList, FoundInTheFirstPlaceThatHoldsOne)
         }
         Window window(services);
         if (first == places.size()) {
-            ASSERT_EQ(window.view.Boxes.size(), 1u);
-            const std::string& text = window.view.Boxes[0].text;
-            EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Warning);
+            ASSERT_EQ(window.view.boxes.size(), 1u);
+            const std::string& text = window.view.boxes[0].text;
+            EXPECT_EQ(window.view.boxes[0].kind, BoxKind::Warning);
             EXPECT_EQ(text, forms::SkipListMissingMessage(places));
             // Each folder whole on a line of its own.
             for (const std::string& place : places) {
@@ -173,11 +173,11 @@ TEST(SkipList, FoundInTheFirstPlaceThatHoldsOne)
             }
             EXPECT_EQ(text.back(), '.');
             EXPECT_EQ(window.logic.skipListPath, "");
-            EXPECT_TRUE(window.logic.FSkipList.Lines.empty());
+            EXPECT_TRUE(window.logic.FSkipList.lines.empty());
         } else {
-            EXPECT_TRUE(window.view.Boxes.empty());
+            EXPECT_TRUE(window.view.boxes.empty());
             EXPECT_EQ(window.logic.skipListPath, places[first]);
-            EXPECT_EQ(window.logic.FSkipList.Lines,
+            EXPECT_EQ(window.logic.FSkipList.lines,
                       std::vector<std::string>{"mat\\from" + std::to_string(first) + ".mat"});
         }
     }
@@ -191,10 +191,10 @@ TEST(SkipList, UnreadableListIsAnError)
     // Opens for reading but every read fails.
     std::filesystem::create_symlink("/proc/self/mem", PathFromUtf8(folder.SkipListPath()));
     Window window(folder, true, false);
-    ASSERT_EQ(window.view.Boxes.size(), 1u);
-    EXPECT_EQ(window.view.Boxes[0].kind, BoxKind::Error);
-    EXPECT_TRUE(window.logic.FSkipList.Lines.empty());
-    EXPECT_TRUE(window.view.Checked[MainControl::JKCheckBox]);
+    ASSERT_EQ(window.view.boxes.size(), 1u);
+    EXPECT_EQ(window.view.boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(window.logic.FSkipList.lines.empty());
+    EXPECT_TRUE(window.view.checked[MainControl::JKCheckBox]);
 }
 #endif
 
@@ -212,19 +212,19 @@ TEST(Closing, SavesWhatTheWindowHoldsForTheNextStart)
         StoredOptions saved;
         {
             Window window(folder, false, false);
-            window.view.Blur = c.blur;
-            window.view.Checked[MainControl::BackupCheckBox] = c.backup;
-            window.view.Checked[MainControl::SkipCheckBox] = c.skip;
-            EXPECT_EQ(window.settings.Saves, 0);  // nothing is written before the end
+            window.view.blur = c.blur;
+            window.view.checked[MainControl::BackupCheckBox] = c.backup;
+            window.view.checked[MainControl::SkipCheckBox] = c.skip;
+            EXPECT_EQ(window.settings.saves, 0);  // nothing is written before the end
             EXPECT_TRUE(window.view.Close());
-            EXPECT_EQ(window.settings.Saves, 1);
-            saved = window.settings.Stored;
+            EXPECT_EQ(window.settings.saves, 1);
+            saved = window.settings.stored;
         }
         Window again(folder, false, false, saved);
-        EXPECT_EQ(again.view.Blur, c.blur);
-        EXPECT_EQ(again.view.Checked[MainControl::BackupCheckBox], c.backup);
-        EXPECT_EQ(again.view.Checked[MainControl::SkipCheckBox], c.skip);
-        EXPECT_TRUE(again.view.Boxes.empty());
+        EXPECT_EQ(again.view.blur, c.blur);
+        EXPECT_EQ(again.view.checked[MainControl::BackupCheckBox], c.backup);
+        EXPECT_EQ(again.view.checked[MainControl::SkipCheckBox], c.skip);
+        EXPECT_TRUE(again.view.boxes.empty());
     }
 }
 

@@ -36,7 +36,7 @@ struct ProtectedGame {
             WriteBytes(folder.JKPath() + ".bak", kOld);
         services = folder.Services(true, false);
         if (canElevate) {
-            services.StartAsAdministrator = [this](const std::string& working) {
+            services.startAsAdministrator = [this](const std::string& working) {
                 ++started.times;
                 started.folder = working;
                 return startAnswer;
@@ -83,22 +83,22 @@ TEST(WriteProtectedFolder, AskedWhetherToStartAgainAsAdministrator)
             if (!protect.Protected())
                 GTEST_SKIP() << "cannot write-protect a folder here";
             // Restore asks its own question first.
-            window.view.Answers = action == Action::Restore ? std::deque<bool>{true, yes} : std::deque<bool>{yes};
+            window.view.answers = action == Action::Restore ? std::deque<bool>{true, yes} : std::deque<bool>{yes};
             Click(window, action);
 
-            ASSERT_FALSE(window.view.Boxes.empty());
-            EXPECT_EQ(window.view.Boxes.back(),
+            ASSERT_FALSE(window.view.boxes.empty());
+            EXPECT_EQ(window.view.boxes.back(),
                       (SeenBox{BoxKind::Question, forms::AdministratorQuestion(game.GameFolderPath())}));
-            EXPECT_EQ(window.view.Boxes.size(), action == Action::Restore ? 2u : 1u);
+            EXPECT_EQ(window.view.boxes.size(), action == Action::Restore ? 2u : 1u);
             EXPECT_EQ(game.started.times, yes ? 1 : 0);
             if (yes) {
                 EXPECT_EQ(game.started.folder, game.folder.Path());
             }
             // Yes: this window closes, its settings saved for the new copy.
-            EXPECT_EQ(window.view.Closed, yes);
-            EXPECT_EQ(window.settings.Saves > 0, yes);
+            EXPECT_EQ(window.view.closed, yes);
+            EXPECT_EQ(window.settings.saves > 0, yes);
             EXPECT_FALSE(window.logic.FBusy);
-            EXPECT_EQ(window.view.ProgressPosition, 0);
+            EXPECT_EQ(window.view.progressPosition, 0);
             game.ExpectUntouched(action);
         }
     }
@@ -114,11 +114,11 @@ TEST(WriteProtectedFolder, ConsentDeclinedLeavesTheWindowOpen)
     test::WriteProtect protect(PathFromUtf8(game.GameFolderPath()));
     if (!protect.Protected())
         GTEST_SKIP() << "cannot write-protect a folder here";
-    window.view.Answers = {true};
+    window.view.answers = {true};
     window.logic.GOButtonClick();
     EXPECT_EQ(game.started.times, 1);
-    EXPECT_EQ(window.view.Boxes.size(), 1u);
-    EXPECT_FALSE(window.view.Closed);
+    EXPECT_EQ(window.view.boxes.size(), 1u);
+    EXPECT_FALSE(window.view.closed);
     game.ExpectUntouched(Action::Go);
 }
 
@@ -132,16 +132,16 @@ TEST(WriteProtectedFolder, ElsewhereNamesTheFolderAndItsOwner)
         test::WriteProtect protect(PathFromUtf8(game.GameFolderPath()));
         if (!protect.Protected())
             GTEST_SKIP() << "cannot write-protect a folder here";
-        window.view.Answers = {true};
+        window.view.answers = {true};
         Click(window, action);
         const std::string owner = OwnerOf(game.GameFolderPath());
         EXPECT_FALSE(owner.empty());
         const SeenBox expected{BoxKind::Error, forms::FolderNotWritableMessage(game.GameFolderPath(), owner)};
-        EXPECT_EQ(window.view.Boxes.back(), expected);
+        EXPECT_EQ(window.view.boxes.back(), expected);
         EXPECT_NE(expected.text.find("\n" + game.GameFolderPath() + "\n"), std::string::npos);
         EXPECT_NE(expected.text.find("belongs to " + owner + "."), std::string::npos);
         EXPECT_EQ(expected.text.back(), '.');
-        EXPECT_FALSE(window.view.Closed);
+        EXPECT_FALSE(window.view.closed);
         game.ExpectUntouched(action);
     }
 }

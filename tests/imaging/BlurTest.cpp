@@ -126,10 +126,10 @@ TEST(GBlur, EdgesRepeatTheEdgePixel)
     column.SetPixel(0, 0, {255, 255, 255});
     GBlur(column, 1.0);
     // Vertical pass over 255,0,0,0,0 with the edge repeated above the top.
-    EXPECT_EQ(column.GetPixel(0, 0).B, 178);  // 255 * (0.4026 + 0.2442 + 0.0545), truncated
-    EXPECT_EQ(column.GetPixel(0, 1).B, 76);
-    EXPECT_EQ(column.GetPixel(0, 2).B, 13);
-    EXPECT_EQ(column.GetPixel(0, 3).B, 0);
+    EXPECT_EQ(column.GetPixel(0, 0).b, 178);  // 255 * (0.4026 + 0.2442 + 0.0545), truncated
+    EXPECT_EQ(column.GetPixel(0, 1).b, 76);
+    EXPECT_EQ(column.GetPixel(0, 2).b, 13);
+    EXPECT_EQ(column.GetPixel(0, 3).b, 0);
 }
 
 TEST(GBlur, RefusesImagesThatAreNot24Bit)

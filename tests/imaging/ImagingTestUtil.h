@@ -20,7 +20,7 @@ inline std::vector<int> BlueRow(const TImage24& img, int y, int x0, int n)
 {
     std::vector<int> v;
     for (int x = x0; x < x0 + n; ++x)
-        v.push_back(img.GetPixel(x, y).B);
+        v.push_back(img.GetPixel(x, y).b);
     return v;
 }
 

@@ -55,8 +55,8 @@ TEST(Packing, WordsForBothLayouts)
         {{8, 4, 8}, 0x8000 | (1 << 10) | 1, (1 << 11) | (1 << 5) | 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Pack1555(c.c), c.w1555) << int(c.c.R) << "," << int(c.c.G) << "," << int(c.c.B);
-        EXPECT_EQ(Pack565(c.c), c.w565) << int(c.c.R) << "," << int(c.c.G) << "," << int(c.c.B);
+        EXPECT_EQ(Pack1555(c.c), c.w1555) << int(c.c.r) << "," << int(c.c.g) << "," << int(c.c.b);
+        EXPECT_EQ(Pack565(c.c), c.w565) << int(c.c.r) << "," << int(c.c.g) << "," << int(c.c.b);
     }
 }
 

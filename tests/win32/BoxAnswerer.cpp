@@ -24,24 +24,24 @@ constexpr int kBoxIconIds[] = {20, 0x440};
 
 }  // namespace
 
-BoxAnswerer::BoxAnswerer(std::vector<Answer> script) : Script(std::move(script))
+BoxAnswerer::BoxAnswerer(std::vector<Answer> script) : script_(std::move(script))
 {
     current = this;
-    HookHandle = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    hookHandle_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
 }
 
 BoxAnswerer::~BoxAnswerer()
 {
-    if (HookHandle)
-        UnhookWindowsHookEx(HookHandle);
+    if (hookHandle_)
+        UnhookWindowsHookEx(hookHandle_);
     current = nullptr;
 }
 
 std::vector<std::wstring> BoxAnswerer::Texts() const
 {
     std::vector<std::wstring> texts;
-    for (const SeenBox& box : SeenBoxes)
-        texts.push_back(box.Text);
+    for (const SeenBox& box : seen_)
+        texts.push_back(box.text);
     return texts;
 }
 
@@ -59,34 +59,34 @@ LRESULT CALLBACK BoxAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam)
 
 void BoxAnswerer::BoxActivated(HWND box)
 {
-    if (std::find(Answered.begin(), Answered.end(), box) != Answered.end())
+    if (std::find(answered_.begin(), answered_.end(), box) != answered_.end())
         return;
-    Answered.push_back(box);
+    answered_.push_back(box);
 
     SeenBox seen;
-    seen.Title = TextOf(box);
-    seen.Text = TextOf(GetDlgItem(box, kBoxTextId));
+    seen.title = TextOf(box);
+    seen.text = TextOf(GetDlgItem(box, kBoxTextId));
     for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
         if (GetDlgItem(box, id))
-            seen.Buttons.push_back(id);
+            seen.buttons.push_back(id);
     }
     for (int id : kBoxIconIds) {
         const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageW(box, id, STM_GETICON, 0, 0));
         if (!icon)
             continue;
-        seen.WarningIcon = icon == LoadIconW(nullptr, IDI_WARNING);
-        seen.ErrorIcon = icon == LoadIconW(nullptr, IDI_ERROR);
+        seen.warningIcon = icon == LoadIconW(nullptr, IDI_WARNING);
+        seen.errorIcon = icon == LoadIconW(nullptr, IDI_ERROR);
     }
-    SeenBoxes.push_back(seen);
+    seen_.push_back(seen);
 
     Answer answer = Answer::Escape;
-    if (Next < Script.size())
-        answer = Script[Next++];
+    if (next_ < script_.size())
+        answer = script_[next_++];
     else
-        ++UnexpectedBoxes;
+        ++unexpected_;
 
     // Posted: the box handles them in its own modal loop, as a user's input.
-    HWND firstButton = GetDlgItem(box, seen.Buttons.empty() ? IDOK : seen.Buttons.front());
+    HWND firstButton = GetDlgItem(box, seen.buttons.empty() ? IDOK : seen.buttons.front());
     auto press = [box](int id) {
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
     };

@@ -12,11 +12,11 @@ namespace texmend::win32::test {
 enum class Answer { Ok, Yes, No, Enter, Escape, CloseButton };
 
 struct SeenBox {
-    std::wstring Title;
-    std::wstring Text;
-    std::vector<int> Buttons;  // IDOK, IDYES, IDNO... present in the box
-    bool WarningIcon = false;
-    bool ErrorIcon = false;
+    std::wstring title;
+    std::wstring text;
+    std::vector<int> buttons;  // IDOK, IDYES, IDNO... present in the box
+    bool warningIcon = false;
+    bool errorIcon = false;
 };
 
 class BoxAnswerer {
@@ -26,22 +26,22 @@ public:
     BoxAnswerer(const BoxAnswerer&) = delete;
     BoxAnswerer& operator=(const BoxAnswerer&) = delete;
 
-    const std::vector<SeenBox>& Seen() const { return SeenBoxes; }
+    const std::vector<SeenBox>& Seen() const { return seen_; }
     // Texts of the boxes seen, in order.
     std::vector<std::wstring> Texts() const;
     // Boxes that came when the script had no answer left (closed with Esc).
-    int Unexpected() const { return UnexpectedBoxes; }
+    int Unexpected() const { return unexpected_; }
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
     void BoxActivated(HWND box);
 
-    HHOOK HookHandle = nullptr;
-    std::vector<Answer> Script;
-    std::size_t Next = 0;
-    std::vector<HWND> Answered;
-    std::vector<SeenBox> SeenBoxes;
-    int UnexpectedBoxes = 0;
+    HHOOK hookHandle_ = nullptr;
+    std::vector<Answer> script_;
+    std::size_t next_ = 0;
+    std::vector<HWND> answered_;
+    std::vector<SeenBox> seen_;
+    int unexpected_ = 0;
 };
 
 }  // namespace texmend::win32::test

@@ -168,12 +168,12 @@ TEST_F(LayoutTest, MainWindowMatchesItsTable)
     BoxAnswerer answerer;
     OpenWindow();
     EXPECT_TRUE(answerer.Seen().empty());
-    CheckAgainstTable(Window->Handle(), Window->Controls(), forms::MainFormSpec(), forms::MainFormControls());
+    CheckAgainstTable(window_->Handle(), window_->Controls(), forms::MainFormSpec(), forms::MainFormControls());
     for (std::size_t i = 0; i < forms::MainFormControls().size(); ++i) {
         const ControlSpec& spec = forms::MainFormControls()[i];
         if (spec.Kind == ControlKind::Label || spec.Kind == ControlKind::Button || spec.Kind == ControlKind::CheckBox ||
             spec.Kind == ControlKind::GroupBox) {
-            EXPECT_EQ(Text(Window->Controls().Control(i)), Wide(spec.Caption)) << spec.Name;
+            EXPECT_EQ(Text(window_->Controls().Control(i)), Wide(spec.Caption)) << spec.Name;
         }
     }
     EXPECT_EQ(TextOf(forms::MainControl::BlurBox), L"1");
@@ -188,9 +188,9 @@ TEST_F(LayoutTest, MainWindowTabOrderDefaultAndCancelButtons)
     BoxAnswerer answerer;
     OpenWindow();
     HWND go = Control(forms::MainControl::GOButton);
-    EXPECT_EQ(TabWalk(Window->Handle(), go), ExpectedTabOrder(Window->Controls(), forms::MainFormControls()));
+    EXPECT_EQ(TabWalk(window_->Handle(), go), ExpectedTabOrder(window_->Controls(), forms::MainFormControls()));
     EXPECT_EQ(GetFocus(), go);
-    EXPECT_EQ(LOWORD(SendMessageW(Window->Handle(), DM_GETDEFID, 0, 0)), IDOK);
+    EXPECT_EQ(LOWORD(SendMessageW(window_->Handle(), DM_GETDEFID, 0, 0)), IDOK);
     EXPECT_EQ(GetDlgCtrlID(go), IDOK) << "Enter presses GO";
     EXPECT_EQ(GetDlgCtrlID(Control(forms::MainControl::CancelButton)), IDCANCEL) << "Esc presses Cancel";
 }
@@ -201,15 +201,15 @@ TEST_F(LayoutTest, ProgressLabelGrowsWithItsCaptionUpToTheBar)
     OpenWindow();
     HWND label = Control(forms::MainControl::ProgressLabel);
     const std::wstring caption = L"Jedi Knight - processing file 1 of 1";
-    Window->SetProgressCaption(Narrow(caption));
+    window_->SetProgressCaption(Narrow(caption));
     RECT rect;
     GetWindowRect(label, &rect);
-    const int dpi = static_cast<int>(Window->Controls().Dpi());
+    const int dpi = static_cast<int>(window_->Controls().Dpi());
     EXPECT_GE(rect.right - rect.left,
-              TextExtent(label, Window->Controls().FontOf(static_cast<std::size_t>(forms::MainControl::ProgressLabel)),
+              TextExtent(label, window_->Controls().FontOf(static_cast<std::size_t>(forms::MainControl::ProgressLabel)),
                          caption)
                   .cx);
-    Window->SetProgressCaption(std::string(200, 'x'));
+    window_->SetProgressCaption(std::string(200, 'x'));
     GetWindowRect(label, &rect);
     EXPECT_EQ(rect.right - rect.left, Scale(forms::kProgressLabelMaxWidth, static_cast<UINT>(dpi)));
 }
@@ -218,7 +218,7 @@ TEST_F(LayoutTest, HelpWindowMatchesItsTable)
 {
     BoxAnswerer answerer;
     OpenWindow();
-    HelpWindow& help = Window->Help();
+    HelpWindow& help = window_->Help();
     CheckAgainstTable(help.Handle(), help.Controls(), forms::HelpFormSpec(), forms::HelpFormControls());
     const std::size_t listIndex = static_cast<std::size_t>(forms::HelpControl::ListBox1);
     HWND list = help.Controls().Control(listIndex);

@@ -41,8 +41,8 @@ std::vector<uint8_t> ConvertedByTheCore(const fs::path& folder, const std::vecto
 
 class MainWindowTest : public WindowTest {
 protected:
-    fs::path Backup() const { return fs::path(Container.wstring() + L".bak"); }
-    fs::path Temporary() const { return fs::path(Container.wstring() + L".tmp"); }
+    fs::path Backup() const { return fs::path(container_.wstring() + L".bak"); }
+    fs::path Temporary() const { return fs::path(container_.wstring() + L".tmp"); }
 };
 
 TEST_F(MainWindowTest, EnterPressesGoAndConvertsAsTheCoreDoes)
@@ -55,10 +55,10 @@ TEST_F(MainWindowTest, EnterPressesGoAndConvertsAsTheCoreDoes)
     EXPECT_EQ(answerer.Unexpected(), 0) << "no box expected";
     EXPECT_EQ(TextOf(MainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
         << Narrow(TextOf(MainControl::ProgressLabel));
-    EXPECT_EQ(ReadBytes(Backup()), Original) << "the original is kept as Res2.gob.bak";
-    EXPECT_EQ(ReadBytes(Container), ConvertedByTheCore(Folder / "core", Original));
+    EXPECT_EQ(ReadBytes(Backup()), original_) << "the original is kept as Res2.gob.bak";
+    EXPECT_EQ(ReadBytes(container_), ConvertedByTheCore(folder_ / "core", original_));
     EXPECT_FALSE(fs::exists(Temporary()));
-    EXPECT_FALSE(Window->Logic().FBusy);
+    EXPECT_FALSE(window_->Logic().FBusy);
 }
 
 // As in a Windows dialog: the push button with the focus has the default
@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, DefaultBorderFollowsTheFocus)
     const auto isDefault = [this](MainControl button) {
         return (GetWindowLongW(Control(button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     };
-    const auto defaultId = [this] { return LOWORD(SendMessageW(Window->Handle(), DM_GETDEFID, 0, 0)); };
+    const auto defaultId = [this] { return LOWORD(SendMessageW(window_->Handle(), DM_GETDEFID, 0, 0)); };
     ASSERT_EQ(GetFocus(), Control(MainControl::GOButton));
     EXPECT_TRUE(isDefault(MainControl::GOButton));
 
@@ -80,9 +80,9 @@ TEST_F(MainWindowTest, DefaultBorderFollowsTheFocus)
     EXPECT_FALSE(isDefault(MainControl::GOButton));
     EXPECT_EQ(defaultId(), IDCANCEL);
     PressKey(VK_RETURN);
-    EXPECT_TRUE(Window->Logic().FCancelRequested) << "Enter pressed Cancel";
+    EXPECT_TRUE(window_->Logic().FCancelRequested) << "Enter pressed Cancel";
     EXPECT_EQ(TextOf(MainControl::ProgressLabel), Wide(forms::kIdleCaption)) << "and not GO";
-    EXPECT_EQ(ReadBytes(Container), Original);
+    EXPECT_EQ(ReadBytes(container_), original_);
 
     // Onto a check box: GO is the default again, and Enter presses it.
     SetFocus(Control(MainControl::BackupCheckBox));
@@ -116,24 +116,24 @@ TEST_F(MainWindowTest, BackupQuestionAnsweredEveryWay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(Container, Original);
+        WriteBytes(container_, original_);
         WriteBytes(Backup(), oldBackup);
         BoxAnswerer answerer({c.answer});
         OpenWindow();
         Click(MainControl::GOButton);
 
         ASSERT_EQ(answerer.Seen().size(), 1u);
-        EXPECT_EQ(answerer.Seen()[0].Text, L"Jedi Knight backup file exists. Overwrite?");
+        EXPECT_EQ(answerer.Seen()[0].text, L"Jedi Knight backup file exists. Overwrite?");
         if (c.overwrites) {
-            EXPECT_EQ(ReadBytes(Backup()), Original);
-            EXPECT_NE(ReadBytes(Container), Original);
+            EXPECT_EQ(ReadBytes(Backup()), original_);
+            EXPECT_NE(ReadBytes(container_), original_);
         } else {
             EXPECT_EQ(ReadBytes(Backup()), oldBackup);
-            EXPECT_EQ(ReadBytes(Container), Original);
+            EXPECT_EQ(ReadBytes(container_), original_);
             EXPECT_EQ(TextOf(MainControl::ProgressLabel), Wide(forms::kIdleCaption));
         }
         EXPECT_FALSE(fs::exists(Temporary()));
-        Window.reset();
+        window_.reset();
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, EscDuringARunCancelsIt)
     Click(MainControl::GOButton);
 
     EXPECT_EQ(TextOf(MainControl::ProgressLabel), L"Conversion canceled");
-    EXPECT_EQ(ReadBytes(Container), Original);
+    EXPECT_EQ(ReadBytes(container_), original_);
     EXPECT_FALSE(fs::exists(Temporary()));
     EXPECT_FALSE(fs::exists(Backup()));
     EXPECT_EQ(SendMessageW(Control(MainControl::ProgressBar), PBM_GETPOS, 0, 0), 0);
@@ -157,33 +157,33 @@ TEST_F(MainWindowTest, ClosingDuringARunCancelsItThenSaves)
 {
     BoxAnswerer answerer;
     OpenWindow();
-    PostMessageW(Window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(window_->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     Click(MainControl::GOButton);
     PumpWaitingMessages();
 
-    EXPECT_TRUE(Window->Closed());
-    EXPECT_EQ(ReadBytes(Container), Original);
+    EXPECT_TRUE(window_->Closed());
+    EXPECT_EQ(ReadBytes(container_), original_);
     EXPECT_FALSE(fs::exists(Temporary()));
-    EXPECT_TRUE(Settings->Load().BlurRadius.has_value()) << "the settings were saved on the way out";
+    EXPECT_TRUE(settings_->Load().blurRadius.has_value()) << "the settings were saved on the way out";
 }
 
 TEST_F(MainWindowTest, RestoreAsksThenPutsTheBackupBack)
 {
-    WriteBytes(Backup(), Original);
-    WriteBytes(Container, {'n', 'e', 'w'});
+    WriteBytes(Backup(), original_);
+    WriteBytes(container_, {'n', 'e', 'w'});
     BoxAnswerer answerer({Answer::Yes, Answer::Ok});
     OpenWindow();
     Click(MainControl::RestoreButton);
-    EXPECT_EQ(ReadBytes(Container), Original);
+    EXPECT_EQ(ReadBytes(container_), original_);
     EXPECT_FALSE(fs::exists(Backup()));
 
     Click(MainControl::RestoreButton);
     ASSERT_EQ(answerer.Seen().size(), 2u);
-    EXPECT_EQ(answerer.Seen()[0].Text, L"Restore Jedi Knight backup file?");
-    EXPECT_TRUE(answerer.Seen()[0].WarningIcon);
-    EXPECT_EQ(answerer.Seen()[1].Text, L"Cannot find Jedi Knight backup file.");
-    EXPECT_EQ(answerer.Seen()[1].Title, L"Error");
-    EXPECT_TRUE(answerer.Seen()[1].ErrorIcon);
+    EXPECT_EQ(answerer.Seen()[0].text, L"Restore Jedi Knight backup file?");
+    EXPECT_TRUE(answerer.Seen()[0].warningIcon);
+    EXPECT_EQ(answerer.Seen()[1].text, L"Cannot find Jedi Knight backup file.");
+    EXPECT_EQ(answerer.Seen()[1].title, L"Error");
+    EXPECT_TRUE(answerer.Seen()[1].errorIcon);
 }
 
 // A game folder the program may not write into (the Windows lane makes one
@@ -199,12 +199,12 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
     const std::vector<uint8_t> before = ReadBytes(container);
     const std::string folder = Narrow(container.parent_path().wstring());
     std::vector<std::string> startedIn;
-    AdjustServices = [&](forms::MainFormServices& services) {
+    adjustServices_ = [&](forms::MainFormServices& services) {
         const std::string path = Narrow(container.wstring());
-        services.ReadGamePath = [path](const GameKey& game) {
+        services.readGamePath = [path](const GameKey& game) {
             return game.key == kJediKnightKey.key ? path : std::string();
         };
-        services.StartAsAdministrator = [&startedIn](const std::string& working) {
+        services.startAsAdministrator = [&startedIn](const std::string& working) {
             startedIn.push_back(working);
             return true;
         };
@@ -214,33 +214,33 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
 
     Click(MainControl::GOButton);
     ASSERT_EQ(answerer.Seen().size(), 1u);
-    EXPECT_EQ(answerer.Seen()[0].Text, Wide(forms::AdministratorQuestion(folder)));
-    EXPECT_TRUE(answerer.Seen()[0].WarningIcon);
+    EXPECT_EQ(answerer.Seen()[0].text, Wide(forms::AdministratorQuestion(folder)));
+    EXPECT_TRUE(answerer.Seen()[0].warningIcon);
     EXPECT_TRUE(startedIn.empty());
-    EXPECT_FALSE(Window->Closed());
-    EXPECT_FALSE(Window->Logic().FBusy);
+    EXPECT_FALSE(window_->Closed());
+    EXPECT_FALSE(window_->Logic().FBusy);
     EXPECT_EQ(ReadBytes(container), before);
     EXPECT_FALSE(fs::exists(fs::path(container.wstring() + L".tmp")));
 
     Click(MainControl::GOButton);
     ASSERT_EQ(answerer.Seen().size(), 2u);
-    EXPECT_EQ(startedIn, std::vector<std::string>{Narrow(Folder.wstring())});
-    EXPECT_TRUE(PumpUntil([this] { return Window->Closed(); }));
+    EXPECT_EQ(startedIn, std::vector<std::string>{Narrow(folder_.wstring())});
+    EXPECT_TRUE(PumpUntil([this] { return window_->Closed(); }));
     EXPECT_EQ(ReadBytes(container), before);
-    EXPECT_TRUE(Settings->Load().BlurRadius.has_value()) << "the settings were saved for the new copy";
+    EXPECT_TRUE(settings_->Load().blurRadius.has_value()) << "the settings were saved for the new copy";
 }
 
 TEST_F(MainWindowTest, HelpIsModalAndClosesByEnterNotEsc)
 {
     BoxAnswerer answerer;
     OpenWindow();
-    HelpWindow& help = Window->Help();
+    HelpWindow& help = window_->Help();
     HWND close = help.Controls().Control(static_cast<std::size_t>(forms::HelpControl::CloseButton));
     Probe probe;
     bool shownModally = false;
     bool openAfterEsc = false;
     probe.Post([&] {
-        shownModally = IsWindowVisible(help.Handle()) && !IsWindowEnabled(Window->Handle()) && GetFocus() == close;
+        shownModally = IsWindowVisible(help.Handle()) && !IsWindowEnabled(window_->Handle()) && GetFocus() == close;
     });
     PostMessageW(close, WM_KEYDOWN, VK_ESCAPE, 1);
     probe.Post([&] { openAfterEsc = help.IsShowing(); });
@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, HelpIsModalAndClosesByEnterNotEsc)
     EXPECT_TRUE(shownModally);
     EXPECT_TRUE(openAfterEsc) << "Esc does not close the help window";
     EXPECT_FALSE(IsWindowVisible(help.Handle()));
-    EXPECT_TRUE(IsWindowEnabled(Window->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(window_->Handle()));
     EXPECT_TRUE(answerer.Seen().empty());
 }
 
@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, AltLettersPressTheirControls)
     EXPECT_FALSE(IsChecked(MainControl::JKCheckBox));
     PressAlt(L'g');  // GO with no game selected
     ASSERT_EQ(answerer.Seen().size(), 1u);
-    EXPECT_EQ(answerer.Seen()[0].Text, L"No games selected. Click boxes if games are installed.");
+    EXPECT_EQ(answerer.Seen()[0].text, L"No games selected. Click boxes if games are installed.");
 }
 
 TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
@@ -278,9 +278,9 @@ TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
         SetWindowTextW(Control(MainControl::BlurBox), L"2,5x");
         SendMessageW(Control(MainControl::BackupCheckBox), BM_CLICK, 0, 0);
         CloseByTitleBar();
-        EXPECT_TRUE(Window->Closed());
+        EXPECT_TRUE(window_->Closed());
     }
-    const std::wstring key = Wide(SettingsKey);
+    const std::wstring key = Wide(settingsKey_);
     struct Value {
         const wchar_t* name;
         DWORD type;
@@ -298,7 +298,7 @@ TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
     RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"SaveBackup", RRF_RT_REG_DWORD, nullptr, &saveBackup, &size);
     EXPECT_EQ(saveBackup, 0u);
 
-    Window.reset();
+    window_.reset();
     BoxAnswerer answerer;
     OpenWindow();
     EXPECT_EQ(TextOf(MainControl::BlurBox), L"2,5x");

@@ -32,8 +32,8 @@ protected:
     // The sheet the forms logic makes of the container's default choice.
     std::optional<RgbImage> Expected(const char* radius) const
     {
-        forms::TPreviewForm preview(Narrow(Container.wstring()), TGame::JediKnight);
-        return preview.Render(radius, '.').Sheet;
+        forms::TPreviewForm preview(Narrow(container_.wstring()), TGame::JediKnight);
+        return preview.Render(radius, '.').sheet;
     }
 
     // Clicks the radius's label as the mouse does; returns once the window
@@ -56,8 +56,8 @@ protected:
     static bool Shows(const PreviewWindow& preview, const std::optional<RgbImage>& sheet)
     {
         const RgbImage* shown = preview.Sheet();
-        return shown != nullptr && sheet && shown->Width == sheet->Width && shown->Height == sheet->Height &&
-               shown->Pixels == sheet->Pixels;
+        return shown != nullptr && sheet && shown->width == sheet->width && shown->height == sheet->height &&
+               shown->pixels == sheet->pixels;
     }
 };
 
@@ -74,8 +74,8 @@ TEST_F(PreviewWindowTest, LinkLabelsAreBlueWithTheHandCursor)
         std::span<const forms::ControlSpec> table;
     };
     int links = 0;
-    for (const Form& form : {Form{Window->Handle(), Window->Controls(), forms::MainFormControls()},
-                             Form{Window->Help().Handle(), Window->Help().Controls(), forms::HelpFormControls()}}) {
+    for (const Form& form : {Form{window_->Handle(), window_->Controls(), forms::MainFormControls()},
+                             Form{window_->Help().Handle(), window_->Help().Controls(), forms::HelpFormControls()}}) {
         for (std::size_t i = 0; i < form.table.size(); ++i) {
             const forms::ControlKind kind = form.table[i].Kind;
             if (kind != forms::ControlKind::Label && kind != forms::ControlKind::LinkLabel)
@@ -115,7 +115,7 @@ TEST_F(PreviewWindowTest, OpensFromTheLabelAtTheRadiusTypedAndDrawsANewOne)
         if (preview == nullptr)
             return;
         opened = true;
-        modal = IsWindowVisible(preview->Handle()) && !IsWindowEnabled(Window->Handle());
+        modal = IsWindowVisible(preview->Handle()) && !IsWindowEnabled(window_->Handle());
         startText = Text(preview->RadiusEdit());
         startedAtTwo = PumpUntil([&] { return Shows(*preview, atTwo); });
         SetWindowTextW(preview->RadiusEdit(), L"0.5");
@@ -130,10 +130,10 @@ TEST_F(PreviewWindowTest, OpensFromTheLabelAtTheRadiusTypedAndDrawsANewOne)
     EXPECT_TRUE(startedAtTwo);
     EXPECT_TRUE(drewHalf);
     EXPECT_EQ(PreviewWindow::Current(), nullptr);
-    EXPECT_TRUE(IsWindowEnabled(Window->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(window_->Handle()));
     EXPECT_EQ(Text(Control(MainControl::BlurBox)), L"2") << "the main window's radius is left alone";
     EXPECT_TRUE(answerer.Seen().empty());
-    EXPECT_EQ(ReadBytes(Container), Original);
+    EXPECT_EQ(ReadBytes(container_), original_);
 }
 
 TEST_F(PreviewWindowTest, RefusesABadRadiusWithTheRunsMessage)
@@ -233,7 +233,7 @@ TEST_F(PreviewWindowTest, RelaysOutOnMaximiseRestoreAndDpiChange)
         GetWindowRect(preview->Handle(), &window);
         RECT doubled{window.left, window.top, window.left + 2 * (window.right - window.left),
                      window.top + 2 * (window.bottom - window.top)};
-        const UINT doubleDpi = 2 * WindowDpi(Window->Handle());
+        const UINT doubleDpi = 2 * WindowDpi(window_->Handle());
         SendMessageW(preview->Handle(), WM_DPICHANGED, MAKEWPARAM(doubleDpi, doubleDpi),
                      reinterpret_cast<LPARAM>(&doubled));
         PumpWaitingMessages();
@@ -298,17 +298,17 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
 {
     BoxAnswerer answerer;
     OpenWindow();
-    const std::vector<uint8_t> listBefore = ReadBytes(Folder / "SkipList.txt");
+    const std::vector<uint8_t> listBefore = ReadBytes(folder_ / "SkipList.txt");
     std::string keptName, otherName;
     {
         // Let go of before GO: it holds the container open.
-        forms::TPreviewForm materials(Narrow(Container.wstring()), TGame::JediKnight);
+        forms::TPreviewForm materials(Narrow(container_.wstring()), TGame::JediKnight);
         ASSERT_GE(materials.Materials().size(), 2u);
-        keptName = materials.Materials()[0].Name;
-        otherName = materials.Materials()[1].Name;
+        keptName = materials.Materials()[0].name;
+        otherName = materials.Materials()[1].name;
     }
-    const std::vector<uint8_t> keptBefore = EntryBytes(Container, keptName);
-    const std::vector<uint8_t> otherBefore = EntryBytes(Container, otherName);
+    const std::vector<uint8_t> keptBefore = EntryBytes(container_, keptName);
+    const std::vector<uint8_t> otherBefore = EntryBytes(container_, otherName);
 
     // Enter on the focused label, before the probe that answers the window it opens.
     SetFocus(Control(MainControl::Label1));
@@ -330,7 +330,7 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
         SendMessageW(box, BM_CLICK, 0, 0);
         ticked = state();
         markedAlone = MarkedKept(*preview, 0) && !MarkedKept(*preview, 1);
-        listTicked = ReadBytes(Folder / "SkipList.txt");
+        listTicked = ReadBytes(folder_ / "SkipList.txt");
         PickLines(*preview, {0, 1});
         mixed = state();
         SendMessageW(box, BM_CLICK, 0, 0);
@@ -339,7 +339,7 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
         SendMessageW(box, BM_CLICK, 0, 0);
         cleared = state();
         markedNone = MarkedKept(*preview, 0) || MarkedKept(*preview, 1);
-        listCleared = ReadBytes(Folder / "SkipList.txt");
+        listCleared = ReadBytes(folder_ / "SkipList.txt");
         PickLines(*preview, {});
         none = state();
         disabledWithoutPick = !IsWindowEnabled(box);
@@ -365,14 +365,14 @@ TEST_F(PreviewWindowTest, KeepingFromTheWindowEditsTheListTheNextRunUses)
     EXPECT_EQ(listCleared, listBefore) << "unticking gives the file back byte for byte";
     EXPECT_EQ(none, BST_UNCHECKED);
     EXPECT_TRUE(disabledWithoutPick);
-    EXPECT_EQ(ReadBytes(Folder / "SkipList.txt"), expected);
+    EXPECT_EQ(ReadBytes(folder_ / "SkipList.txt"), expected);
 
     Click(MainControl::GOButton);
     EXPECT_EQ(TextOf(MainControl::ProgressLabel).rfind(L"Finished converting ", 0), 0u)
         << Narrow(TextOf(MainControl::ProgressLabel));
-    EXPECT_EQ(EntryBytes(Container, keptName), keptBefore) << "kept as it is by the next run";
-    EXPECT_NE(EntryBytes(Container, otherName), otherBefore) << "the other texture is converted";
-    EXPECT_EQ(answerer.Unexpected(), 0) << (answerer.Seen().empty() ? "" : Narrow(answerer.Seen().back().Text));
+    EXPECT_EQ(EntryBytes(container_, keptName), keptBefore) << "kept as it is by the next run";
+    EXPECT_NE(EntryBytes(container_, otherName), otherBefore) << "the other texture is converted";
+    EXPECT_EQ(answerer.Unexpected(), 0) << (answerer.Seen().empty() ? "" : Narrow(answerer.Seen().back().text));
 }
 
 // A list that cannot be written is a clear error box, and nothing changes.
@@ -380,11 +380,11 @@ TEST_F(PreviewWindowTest, AListThatCannotBeWrittenIsAnErrorAndChangesNothing)
 {
     // After the start a folder stands where the list was read, and the
     // player's own list would go below a file: neither can be written.
-    const std::filesystem::path list = Folder / "SkipList.txt";
-    WriteBytes(Folder / "blocker", {'x'});
-    const std::string programFolder = Narrow((Folder / "blocker" / "bin").wstring());
-    AdjustServices = [programFolder](forms::MainFormServices& services) {
-        services.ProgramFolder = [programFolder] { return programFolder; };
+    const std::filesystem::path list = folder_ / "SkipList.txt";
+    WriteBytes(folder_ / "blocker", {'x'});
+    const std::string programFolder = Narrow((folder_ / "blocker" / "bin").wstring());
+    adjustServices_ = [programFolder](forms::MainFormServices& services) {
+        services.programFolder = [programFolder] { return programFolder; };
     };
     BoxAnswerer answerer({Answer::Ok});
     OpenWindow();
@@ -408,13 +408,13 @@ TEST_F(PreviewWindowTest, AListThatCannotBeWrittenIsAnErrorAndChangesNothing)
     ClickLabel();
     ASSERT_TRUE(opened);
     ASSERT_EQ(answerer.Seen().size(), 1u);
-    EXPECT_EQ(answerer.Seen()[0].Title, Wide(forms::kErrorTitle));
-    EXPECT_EQ(answerer.Seen()[0].Text.rfind(Wide(forms::kSkipListEditFailed), 0), 0u)
-        << Narrow(answerer.Seen()[0].Text);
+    EXPECT_EQ(answerer.Seen()[0].title, Wide(forms::kErrorTitle));
+    EXPECT_EQ(answerer.Seen()[0].text.rfind(Wide(forms::kSkipListEditFailed), 0), 0u)
+        << Narrow(answerer.Seen()[0].text);
     EXPECT_EQ(state, BST_UNCHECKED);
     EXPECT_FALSE(marked);
     EXPECT_TRUE(std::filesystem::is_directory(list));
-    EXPECT_FALSE(std::filesystem::exists(Folder / "blocker" / "bin"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "blocker" / "bin"));
 }
 
 // The zoom buttons change the picture's size (the picture scrolls when it is
@@ -432,7 +432,7 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
         int width = 0;
         PumpUntil([&] {
             const RgbImage* sheet = preview.Sheet();
-            width = sheet && !preview.Drawing() ? sheet->Width : 0;
+            width = sheet && !preview.Drawing() ? sheet->width : 0;
             return width > 0 && width != unlike;
         });
         return width;
@@ -505,7 +505,7 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
         });
         ClickLabel();
     };
-    const UINT dpi = WindowDpi(Window->Handle());
+    const UINT dpi = WindowDpi(window_->Handle());
     RECT client{};
     bool zoom4 = false;
     reopen(client, zoom4);
@@ -515,11 +515,11 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
 
     // Closing the program stores them; the next start opens the preview so.
     CloseByTitleBar();
-    const forms::StoredOptions stored = Settings->Load();
-    EXPECT_EQ(stored.PreviewZoom, 4);
-    EXPECT_EQ(stored.PreviewWidth, 600);
-    EXPECT_EQ(stored.PreviewHeight, 400);
-    Window.reset();
+    const forms::StoredOptions stored = settings_->Load();
+    EXPECT_EQ(stored.previewZoom, 4);
+    EXPECT_EQ(stored.previewWidth, 600);
+    EXPECT_EQ(stored.previewHeight, 400);
+    window_.reset();
     OpenWindow();
     client = RECT{};
     zoom4 = false;

@@ -29,10 +29,10 @@ TEST(QuestionBoxTest, EveryAnswerButYesIsNo)
         EXPECT_EQ(AskYesNo(nullptr, "Jedi Knight backup file exists. Overwrite?"), c.yes);
         ASSERT_EQ(answerer.Seen().size(), 1u);
         const SeenBox& box = answerer.Seen()[0];
-        EXPECT_EQ(box.Title, L"Warning");
-        EXPECT_EQ(box.Text, L"Jedi Knight backup file exists. Overwrite?");
-        EXPECT_EQ(box.Buttons, (std::vector<int>{IDYES, IDNO}));
-        EXPECT_TRUE(box.WarningIcon);
+        EXPECT_EQ(box.title, L"Warning");
+        EXPECT_EQ(box.text, L"Jedi Knight backup file exists. Overwrite?");
+        EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO}));
+        EXPECT_TRUE(box.warningIcon);
     }
 }
 
@@ -42,12 +42,12 @@ TEST(QuestionBoxTest, WarningAndErrorBoxesAreTitledAfterTheirIcon)
     WarningBox(nullptr, "Not enough free disk space.");
     ErrorBox(nullptr, "Cannot find Jedi Knight backup file.");
     ASSERT_EQ(answerer.Seen().size(), 2u);
-    EXPECT_EQ(answerer.Seen()[0].Title, L"Warning");
-    EXPECT_EQ(answerer.Seen()[0].Text, L"Not enough free disk space.");
-    EXPECT_EQ(answerer.Seen()[0].Buttons, std::vector<int>{IDOK});
-    EXPECT_TRUE(answerer.Seen()[0].WarningIcon);
-    EXPECT_EQ(answerer.Seen()[1].Title, L"Error");
-    EXPECT_TRUE(answerer.Seen()[1].ErrorIcon);
+    EXPECT_EQ(answerer.Seen()[0].title, L"Warning");
+    EXPECT_EQ(answerer.Seen()[0].text, L"Not enough free disk space.");
+    EXPECT_EQ(answerer.Seen()[0].buttons, std::vector<int>{IDOK});
+    EXPECT_TRUE(answerer.Seen()[0].warningIcon);
+    EXPECT_EQ(answerer.Seen()[1].title, L"Error");
+    EXPECT_TRUE(answerer.Seen()[1].errorIcon);
 }
 
 }  // namespace

@@ -10,25 +10,25 @@ namespace texmend::win32::test {
 
 Probe::Probe()
 {
-    Window = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    SetWindowSubclass(Window, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+    window_ = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowSubclass(window_, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 Probe::~Probe()
 {
-    DestroyWindow(Window);
+    DestroyWindow(window_);
 }
 
 void Probe::Post(std::function<void()> probe)
 {
-    Probes.push_back(std::move(probe));
-    PostMessageW(Window, WM_APP, Probes.size() - 1, 0);
+    probes_.push_back(std::move(probe));
+    PostMessageW(window_, WM_APP, probes_.size() - 1, 0);
 }
 
 LRESULT CALLBACK Probe::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
 {
     if (message == WM_APP) {
-        reinterpret_cast<Probe*>(self)->Probes[wParam]();
+        reinterpret_cast<Probe*>(self)->probes_[wParam]();
         return 0;
     }
     return DefSubclassProc(window, message, wParam, lParam);
@@ -49,42 +49,42 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds)
 void WindowTest::SetUp()
 {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    Scratch.emplace();
-    Folder = Scratch->Path();
-    Container = Folder / "Res2.gob";
-    Original = samplegen::MakeSampleContainer();
-    WriteBytes(Container, Original);
-    WriteBytes(Folder / "SkipList.txt", {'m', 'a', 't', '\\', 'n', 'o', 'n', 'e', '.', 'm', 'a', 't', '\r', '\n'});
-    SettingsKey = "Software\\Texmend Tests\\Window-" + std::to_string(GetCurrentProcessId()) + "-" + name;
-    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(SettingsKey).c_str());
-    Settings = std::make_unique<RegistrySettingsStore>(SettingsKey);
+    scratch_.emplace();
+    folder_ = scratch_->Path();
+    container_ = folder_ / "Res2.gob";
+    original_ = samplegen::MakeSampleContainer();
+    WriteBytes(container_, original_);
+    WriteBytes(folder_ / "SkipList.txt", {'m', 'a', 't', '\\', 'n', 'o', 'n', 'e', '.', 'm', 'a', 't', '\r', '\n'});
+    settingsKey_ = "Software\\Texmend Tests\\Window-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(settingsKey_).c_str());
+    settings_ = std::make_unique<RegistrySettingsStore>(settingsKey_);
 }
 
 void WindowTest::TearDown()
 {
-    Window.reset();
+    window_.reset();
     PumpWaitingMessages();
-    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(SettingsKey).c_str());
-    Scratch.reset();
+    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(settingsKey_).c_str());
+    scratch_.reset();
 }
 
 void WindowTest::OpenWindow()
 {
     forms::MainFormServices services = forms::MainFormServices::Platform();
-    const std::string container = Narrow(Container.wstring());
-    services.ReadGamePath = [container](const GameKey& game) {
+    const std::string container = Narrow(container_.wstring());
+    services.readGamePath = [container](const GameKey& game) {
         return game.key == kJediKnightKey.key ? container : std::string();
     };
-    services.FreeDiskSpace = [](const std::string&) { return int64_t{1} << 40; };
-    services.SameVolume = [](const std::string&, const std::string&) { return true; };
-    const std::string folder = Narrow(Folder.wstring());
-    services.WorkingFolder = [folder] { return folder; };
-    if (AdjustServices)
-        AdjustServices(services);
-    Window = std::make_unique<MainWindow>(*Settings, services);
-    Window->EndLoopWhenClosed(false);
-    Window->Create();
-    Window->Show(SW_SHOWNORMAL);
+    services.freeDiskSpace = [](const std::string&) { return int64_t{1} << 40; };
+    services.sameVolume = [](const std::string&, const std::string&) { return true; };
+    const std::string folder = Narrow(folder_.wstring());
+    services.workingFolder = [folder] { return folder; };
+    if (adjustServices_)
+        adjustServices_(services);
+    window_ = std::make_unique<MainWindow>(*settings_, services);
+    window_->EndLoopWhenClosed(false);
+    window_->Create();
+    window_->Show(SW_SHOWNORMAL);
     PumpWaitingMessages();
 }
 
@@ -127,7 +127,7 @@ bool WindowTest::IsChecked(forms::MainControl control) const
 
 void WindowTest::CloseByTitleBar() const
 {
-    PostMessageW(Window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(window_->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     PumpWaitingMessages();
 }
 

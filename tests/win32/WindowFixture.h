@@ -35,8 +35,8 @@ public:
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
-    HWND Window = nullptr;
-    std::vector<std::function<void()>> Probes;
+    HWND window_ = nullptr;
+    std::vector<std::function<void()>> probes_;
 };
 
 // Handles messages until `done` holds or `milliseconds` have gone by; true when it holds.
@@ -49,7 +49,7 @@ protected:
 
     // Creates the window (FormCreate runs: boxes need an answerer in place).
     void OpenWindow();
-    HWND Control(forms::MainControl control) const { return Window->Control(control); }
+    HWND Control(forms::MainControl control) const { return window_->Control(control); }
     // A click as the mouse gives it; returns once its handler has.
     void Click(forms::MainControl control) const;
     // A key pressed on the focused control, routed as the program's loop routes it.
@@ -61,15 +61,15 @@ protected:
     // what follows.
     void CloseByTitleBar() const;
 
-    std::optional<::texmend::test::ScratchFolder> Scratch;  // from SetUp to TearDown
-    std::filesystem::path Folder;                           // Scratch's
-    std::filesystem::path Container;                        // Res2.gob in Folder
-    std::vector<uint8_t> Original;                          // the container as made
-    std::string SettingsKey;                                // below HKEY_CURRENT_USER
-    std::unique_ptr<RegistrySettingsStore> Settings;
-    std::unique_ptr<MainWindow> Window;
+    std::optional<::texmend::test::ScratchFolder> scratch_;  // from SetUp to TearDown
+    std::filesystem::path folder_;                           // Scratch's
+    std::filesystem::path container_;                        // Res2.gob in Folder
+    std::vector<uint8_t> original_;                          // the container as made
+    std::string settingsKey_;                                // below HKEY_CURRENT_USER
+    std::unique_ptr<RegistrySettingsStore> settings_;
+    std::unique_ptr<MainWindow> window_;
     // Called with the services OpenWindow gives the window, to change them.
-    std::function<void(forms::MainFormServices&)> AdjustServices;
+    std::function<void(forms::MainFormServices&)> adjustServices_;
 };
 
 }  // namespace texmend::win32::test

@@ -143,7 +143,7 @@ int wmain(int argc, wchar_t** argv)
     const std::string sample = win32::Narrow((std::filesystem::path(folder) / L"Res2.gob").wstring());
     samplegen::WriteContainer(sample, samplegen::Shape::Sample);
     forms::MainFormServices services = forms::MainFormServices::Platform();
-    services.ReadGamePath = [sample](const GameKey& game) {
+    services.readGamePath = [sample](const GameKey& game) {
         return game.key == kJediKnightKey.key ? sample
                                               : std::string(R"(C:\Games\Mysteries of the Sith\Resource\JKMRES.GOO)");
     };

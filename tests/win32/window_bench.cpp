@@ -126,13 +126,13 @@ int wmain(int argc, wchar_t** argv)
 
     forms::MainFormServices services = forms::MainFormServices::Platform();
     const std::string path = win32::Narrow(container.wstring());
-    services.ReadGamePath = [path](const GameKey& game) {
+    services.readGamePath = [path](const GameKey& game) {
         return game.key == kJediKnightKey.key ? path : std::string();
     };
-    services.FreeDiskSpace = [](const std::string&) { return int64_t{1} << 40; };
-    services.SameVolume = [](const std::string&, const std::string&) { return true; };
+    services.freeDiskSpace = [](const std::string&) { return int64_t{1} << 40; };
+    services.sameVolume = [](const std::string&, const std::string&) { return true; };
     const std::string working = win32::Narrow(folder.wstring());
-    services.WorkingFolder = [working] { return working; };
+    services.workingFolder = [working] { return working; };
     FreshCopy();
     RegDeleteTreeW(HKEY_CURRENT_USER, win32::Wide(kSettingsKey).c_str());
     win32::RegistrySettingsStore settings(kSettingsKey);
