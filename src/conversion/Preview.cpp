@@ -171,6 +171,15 @@ const PreviewPicture& PictureInColumn(const MaterialPreview& row, size_t column)
                 " pixels is too large; show fewer materials or scale them less");
 }
 
+// What both sheets refuse before measuring anything.
+void RefuseNoSheet(std::span<const MaterialPreview> rows, int scale)
+{
+    if (scale < 1)
+        throw Error("the preview scale must be 1 or more");
+    if (rows.empty())
+        throw Error("there is nothing to preview");
+}
+
 }  // namespace
 
 TexturePreviewer::TexturePreviewer(const std::string& containerPath, TGame game)
@@ -357,10 +366,7 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
 
 RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale)
 {
-    if (scale < 1)
-        throw Error("the preview scale must be 1 or more");
-    if (rows.empty())
-        throw Error("there is nothing to preview");
+    RefuseNoSheet(rows, scale);
     const uint64_t s = uint64_t(scale);
     uint64_t width = 0, height = 0;
     for (const MaterialPreview& row : rows) {
@@ -406,10 +412,7 @@ std::string RowLabel(const MaterialPreview& row)
 
 LabelledSheetLayout LayOutLabelledSheet(std::span<const MaterialPreview> rows, int scale)
 {
-    if (scale < 1)
-        throw Error("the preview scale must be 1 or more");
-    if (rows.empty())
-        throw Error("there is nothing to preview");
+    RefuseNoSheet(rows, scale);
     // Sizes are added up in 64 bits, each part held below the limit, so that
     // a sheet too large is refused before anything overflows.
     const uint64_t s = uint64_t(scale);

@@ -65,6 +65,17 @@ void ExpectPng(const std::string& path, const RgbImage& expected)
     stbi_image_free(decoded);
 }
 
+// What `preview --output sheet.png` prints for SmallJediKnightContainer: its
+// default choice at the default radii and scale.
+const char* const kDefaultReport =
+    "Wrote sheet.png: 128 x 48 pixels, 2 rows, 4 columns, each texture pixel 2 x 2\n"
+    "Column 1: as it is now\n"
+    "Column 2: radius 0.5\n"
+    "Column 3: radius 1\n"
+    "Column 4: radius 2\n"
+    "Row 1: mat\\01wall.mat, level 1 (colormap 01narsh), 16 x 16\n"
+    "Row 2: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n";
+
 TEST(CliPreview, DefaultsShowTheChosenMaterialsAtThreeRadii)
 {
     ScratchFolder folder;
@@ -74,14 +85,7 @@ TEST(CliPreview, DefaultsShowTheChosenMaterialsAtThreeRadii)
     const ProgramRun r = RunCli(folder.Path(), {"preview", "--output", "sheet.png", "Res2.gob"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out,
-              "Wrote sheet.png: 128 x 48 pixels, 2 rows, 4 columns, each texture pixel 2 x 2\n"
-              "Column 1: as it is now\n"
-              "Column 2: radius 0.5\n"
-              "Column 3: radius 1\n"
-              "Column 4: radius 2\n"
-              "Row 1: mat\\01wall.mat, level 1 (colormap 01narsh), 16 x 16\n"
-              "Row 2: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n");
+    EXPECT_EQ(r.out, kDefaultReport);
     ExpectPng(folder.File("sheet.png"), ExpectedSheet(folder.File("Res2.gob"), TGame::JediKnight,
                                                       {"mat\\01wall.mat", "mat\\10grate.mat"}, {0.5f, 1.0f, 2.0f}, 2));
     // Only the sheet is new: the container is as it was, and nothing else is left.
@@ -304,14 +308,7 @@ TEST(CliPreview, AConvertedContainerIsShownFromItsBackup)
     ASSERT_EQ(RunCli(folder.Path(), {"convert", "--quiet", "done/Res2.gob"}).exitCode, 0);
     const RgbImage expected = ExpectedSheet(folder.File("done/Res2.gob.bak"), TGame::JediKnight,
                                             {"mat\\01wall.mat", "mat\\10grate.mat"}, {0.5f, 1.0f, 2.0f}, 2);
-    const std::string lines =
-        "Wrote sheet.png: 128 x 48 pixels, 2 rows, 4 columns, each texture pixel 2 x 2\n"
-        "Column 1: as it is now\n"
-        "Column 2: radius 0.5\n"
-        "Column 3: radius 1\n"
-        "Column 4: radius 2\n"
-        "Row 1: mat\\01wall.mat, level 1 (colormap 01narsh), 16 x 16\n"
-        "Row 2: mat\\10grate.mat, level 10 (colormap 10Cargo), 8 x 8, transparent\n";
+    const std::string lines = kDefaultReport;
     const FolderSnapshot before = Snapshot(folder.Path() / "done");
 
     ProgramRun r = RunCli(folder.Path(), {"preview", "--output", "sheet.png", "done/Res2.gob"});

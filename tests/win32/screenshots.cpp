@@ -32,6 +32,29 @@ using namespace texmend;
 std::wstring folder;
 int failures = 0;
 
+// The preview window the radius's label opened; nullptr (a failure, said)
+// when there is none.
+win32::PreviewWindow* OpenedPreview()
+{
+    win32::PreviewWindow* preview = win32::PreviewWindow::Current();
+    if (preview == nullptr) {
+        std::fprintf(stderr, "win32-screenshots: the radius's label opened no preview window\n");
+        ++failures;
+    }
+    return preview;
+}
+
+// The sheet is drawn on a thread of its own: handles messages until it is
+// shown (10 s at most).
+void WaitUntilDrawn(const win32::PreviewWindow& preview)
+{
+    for (int waited = 0; preview.Drawing() && waited < 10000; waited += 10) {
+        win32::PumpWaitingMessages();
+        Sleep(10);
+    }
+    win32::PumpWaitingMessages();
+}
+
 // `asPainted`: what the window painted by itself, without asking it to
 // paint everything again first (a window that forgets to repaint shows so).
 void Capture(HWND window, const wchar_t* name, bool asPainted = false)
@@ -170,20 +193,10 @@ int wmain(int argc, wchar_t** argv)
     SendMessageW(window.Control(forms::MainControl::HelpButton), BM_CLICK, 0, 0);
 
     PostStep([] {
-        win32::PreviewWindow* preview = win32::PreviewWindow::Current();
-        if (preview == nullptr) {
-            std::fprintf(stderr, "win32-screenshots: the radius's label opened no preview window\n");
-            ++failures;
+        win32::PreviewWindow* preview = OpenedPreview();
+        if (preview == nullptr)
             return;
-        }
-        // The sheet is drawn on a thread of its own.
-        const auto drawn = [preview] {
-            for (int waited = 0; preview->Drawing() && waited < 10000; waited += 10) {
-                win32::PumpWaitingMessages();
-                Sleep(10);
-            }
-            win32::PumpWaitingMessages();
-        };
+        const auto drawn = [preview] { WaitUntilDrawn(*preview); };
         drawn();
         Capture(preview->Handle(), L"preview.bmp");
         ShowWindow(preview->Handle(), SW_MAXIMIZE);
@@ -199,12 +212,9 @@ int wmain(int argc, wchar_t** argv)
     // Three textures of different sizes picked, the first two kept through
     // the skip list (the one in the working folder the script made), at 4x.
     PostStep([] {
-        win32::PreviewWindow* preview = win32::PreviewWindow::Current();
-        if (preview == nullptr) {
-            std::fprintf(stderr, "win32-screenshots: the radius's label opened no preview window\n");
-            ++failures;
+        win32::PreviewWindow* preview = OpenedPreview();
+        if (preview == nullptr)
             return;
-        }
         HWND list = preview->MaterialList();
         const auto pick = [preview, list](const std::vector<int>& lines) {
             SendMessageW(list, LB_SETSEL, FALSE, -1);
@@ -243,11 +253,7 @@ int wmain(int argc, wchar_t** argv)
         // Tall enough for the three rows at 4x.
         SetWindowPos(preview->Handle(), nullptr, 0, 0, 900, 760, SWP_NOZORDER);
         SendMessageW(preview->Control(forms::PreviewControl::Zoom4Button), BM_CLICK, 0, 0);
-        for (int waited = 0; preview->Drawing() && waited < 10000; waited += 10) {
-            win32::PumpWaitingMessages();
-            Sleep(10);
-        }
-        win32::PumpWaitingMessages();
+        WaitUntilDrawn(*preview);
         Capture(preview->Handle(), L"preview-kept-4x.bmp", true);
         PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
     });
