@@ -57,7 +57,7 @@ public:
     std::vector<uint8_t> WriteJK(int materials = 6);
     std::vector<uint8_t> WriteMots(int materials = 4);
 
-    // Services that find the games asked for, report `FreeSpace` bytes on
+    // Services that find the games asked for, report `freeSpace` bytes on
     // every volume (all paths on one volume), and record the folders whose
     // free space was asked. Their clock moves a second at each reading, so
     // every entry of a run is shown.
@@ -148,7 +148,7 @@ public:
     bool closed = false;
 };
 
-// The settings store, in memory; Load throws when `LoadError` is set.
+// The settings store, in memory; Load throws when `loadError` is set.
 class FakeSettings : public forms::ISettingsStore {
 public:
     forms::StoredOptions Load() override;

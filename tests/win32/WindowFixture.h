@@ -62,8 +62,8 @@ protected:
     void CloseByTitleBar() const;
 
     std::optional<::texmend::test::ScratchFolder> scratch_;  // from SetUp to TearDown
-    std::filesystem::path folder_;                           // Scratch's
-    std::filesystem::path container_;                        // Res2.gob in Folder
+    std::filesystem::path folder_;                           // scratch_'s
+    std::filesystem::path container_;                        // Res2.gob in folder_
     std::vector<uint8_t> original_;                          // the container as made
     std::string settingsKey_;                                // below HKEY_CURRENT_USER
     std::unique_ptr<RegistrySettingsStore> settings_;
