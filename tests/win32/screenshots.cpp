@@ -196,14 +196,13 @@ int wmain(int argc, wchar_t** argv)
         win32::PreviewWindow* preview = OpenedPreview();
         if (preview == nullptr)
             return;
-        const auto drawn = [preview] { WaitUntilDrawn(*preview); };
-        drawn();
+        WaitUntilDrawn(*preview);
         Capture(preview->Handle(), L"preview.bmp");
         ShowWindow(preview->Handle(), SW_MAXIMIZE);
-        drawn();
+        WaitUntilDrawn(*preview);
         Capture(preview->Handle(), L"preview-maximised.bmp", true);
         ShowWindow(preview->Handle(), SW_RESTORE);
-        drawn();
+        WaitUntilDrawn(*preview);
         Capture(preview->Handle(), L"preview-restored.bmp", true);
         PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
     });
