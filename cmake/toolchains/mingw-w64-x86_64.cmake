@@ -27,6 +27,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Tests and anything else the build runs go through Wine. Debian's "wine"
 # package puts the launcher on the path; "wine64" alone keeps it in /usr/lib/wine.
 find_program(TEXMEND_WINE NAMES wine wine-stable wine64 PATHS /usr/lib/wine)
+# Through wine-run, which starts a program again when Wine ended it before it
+# printed anything (see there).
 if(TEXMEND_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${TEXMEND_WINE}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;${TEXMEND_WINE}")
 endif()
