@@ -437,8 +437,9 @@ struct GameShape {
     std::span<const std::string_view> colormaps;
     int textureMaterials;
     int colorMaterials;
-    // Relative weights of 16, 32, 64, 128 and 256 pixels on a side.
-    std::array<uint32_t, 5> sideWeights;
+    // Relative weights of 16, 32, 64, 128, 256, 512 and 1024 pixels on a side.
+    std::array<uint32_t, 7> sideWeights;
+    int maxSide;  // of a texture whose other side is twice or half the one drawn
     std::vector<OtherKind> others;
 };
 
@@ -447,7 +448,8 @@ GameShape JediKnightShape()
     return {kJediKnightColormaps,
             1600,
             40,
-            {5, 17, 43, 30, 5},
+            {5, 17, 43, 30, 5, 0, 0},
+            256,
             {
                 {"3do\\", "mdl", ".3do", 320, 2000, 60000, Content::Model},
                 {"3do\\key\\", "kyf", ".key", 520, 1000, 40000, Content::Keyframe},
@@ -468,7 +470,8 @@ GameShape MotsShape()
     return {kMotsColormaps,
             2300,
             50,
-            {3, 13, 39, 36, 9},
+            {3, 13, 39, 36, 9, 0, 0},
+            256,
             {
                 {"3do\\", "mdl", ".3do", 420, 2000, 80000, Content::Model},
                 {"3do\\key\\", "kyf", ".key", 650, 1000, 40000, Content::Keyframe},
@@ -484,11 +487,27 @@ GameShape MotsShape()
             }};
 }
 
+// The textures of a high-resolution pack, 512 and 1024 pixels on a side, among
+// a few other entries.
+GameShape HdShape()
+{
+    return {kJediKnightColormaps,
+            48,
+            4,
+            {0, 0, 0, 0, 0, 1, 1},
+            1024,
+            {
+                {"3do\\", "mdl", ".3do", 40, 2000, 60000, Content::Model},
+                {"cog\\", "cg", ".cog", 40, 600, 12000, Content::Cog},
+                {"sound\\", "snd", ".wav", 20, 10000, 150000, Content::Wave},
+            }};
+}
+
 constexpr Pattern kOpaquePatterns[] = {Pattern::Brick, Pattern::Tile,  Pattern::Rock,   Pattern::Panel, Pattern::Wood,
                                        Pattern::Tread, Pattern::Light, Pattern::Hazard, Pattern::Screen};
 constexpr Pattern kTransparentPatterns[] = {Pattern::Grate, Pattern::Railing, Pattern::Mesh, Pattern::Perforated};
 
-int PickSide(SplitMix64& rng, const std::array<uint32_t, 5>& weights)
+int PickSide(SplitMix64& rng, const std::array<uint32_t, 7>& weights)
 {
     uint32_t total = 0;
     for (uint32_t w : weights)
@@ -521,7 +540,7 @@ void PlanGame(std::vector<Entry>& out, const GameShape& shape, int scale, uint64
         int w = PickSide(rng, shape.sideWeights), h = w;
         if (rng.Chance(1, 4)) {
             h = rng.Chance(1, 2) ? w * 2 : w / 2;
-            h = std::clamp(h, 16, 256);
+            h = std::clamp(h, 16, shape.maxSide);
         }
         if (rng.Chance(1, 2))
             std::swap(w, h);
@@ -586,13 +605,15 @@ std::string_view ShapeName(Shape shape)
         return "jk";
     case Shape::Mots:
         return "mots";
+    case Shape::Hd:
+        return "hd";
     }
     return "sample";
 }
 
 std::optional<Shape> ParseShape(std::string_view name)
 {
-    for (Shape s : {Shape::Sample, Shape::JediKnight, Shape::Mots}) {
+    for (Shape s : {Shape::Sample, Shape::JediKnight, Shape::Mots, Shape::Hd}) {
         if (ShapeName(s) == name)
             return s;
     }
@@ -612,6 +633,9 @@ ContainerPlan::ContainerPlan(Shape shape, int scale, uint64_t seed)
         break;
     case Shape::Mots:
         PlanGame(entries_, MotsShape(), scale, seed);
+        break;
+    case Shape::Hd:
+        PlanGame(entries_, HdShape(), scale, seed);
         break;
     }
     // The games' containers list their entries in name order.

@@ -10,6 +10,8 @@
 //   JediKnight  like Res2.gob: about 3,600 entries and 56 MB, 1,600 texture
 //               materials holding about 20 million pixels.
 //   Mots        like JKMRES.GOO: about 86 MB, 39 million texture pixels.
+//   Hd          a high-resolution texture pack: 48 materials of 512 and 1024
+//               pixels on a side with Jedi Knight's colormaps, about 40 MB.
 // `scale` multiplies the number of materials and other entries (colormaps
 // stay one each).
 #include <cstdint>
@@ -26,11 +28,11 @@
 
 namespace texmend::samplegen {
 
-enum class Shape { Sample, JediKnight, Mots };
+enum class Shape { Sample, JediKnight, Mots, Hd };
 
 inline constexpr uint64_t kDefaultSeed = 1997;
 
-// "sample", "jk", "mots".
+// "sample", "jk", "mots", "hd".
 std::string_view ShapeName(Shape shape);
 std::optional<Shape> ParseShape(std::string_view name);
 

@@ -15,7 +15,7 @@ namespace {
 using namespace texmend::samplegen;
 
 constexpr std::string_view kUsage =
-    "Usage: texmend-mksample [--shape sample|jk|mots] [--scale N] [--seed S] OUTPUT\n"
+    "Usage: texmend-mksample [--shape sample|jk|mots|hd] [--scale N] [--seed S] OUTPUT\n"
     "\n"
     "Writes a generated GOB container to OUTPUT. It is written to OUTPUT.part first\n"
     "and renamed when complete. The same options always give the same bytes.\n"
@@ -24,6 +24,8 @@ constexpr std::string_view kUsage =
     "                  textures of many levels, under 2 MB (the default)\n"
     "  --shape jk      shaped like Jedi Knight's Res2.gob, about 56 MB\n"
     "  --shape mots    shaped like Mysteries of the Sith's JKMRES.GOO, about 86 MB\n"
+    "  --shape hd      a high-resolution texture pack: textures of 512 and 1024\n"
+    "                  pixels on a side, about 40 MB\n"
     "  --scale N       N times as many materials and other entries (default 1)\n"
     "  --seed S        another seed draws other textures and palettes (default 1997)\n"
     "  --help          show this text\n";
@@ -85,7 +87,7 @@ Options ParseArguments(int argc, char** argv)
             if (name == "--shape") {
                 const auto shape = ParseShape(value);
                 if (!shape) {
-                    throw UsageError{"unknown shape \"" + std::string(value) + "\" (sample, jk or mots)"};
+                    throw UsageError{"unknown shape \"" + std::string(value) + "\" (sample, jk, mots or hd)"};
                 }
                 o.shape = *shape;
             } else if (name == "--scale") {
