@@ -81,48 +81,52 @@ std::optional<TMAT> ReadMaterial(std::span<const uint8_t> entry, std::string& wh
     return mat;
 }
 
-namespace {
-
-// A texture material read and converted, or why it cannot be.
-std::optional<TMAT> ReadAndConvert(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                   const PaletteSet& palettes, float radius, TextureScratch& scratch, std::string& why)
+MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                                       const PaletteSet& palettes, float radius, TextureScratch& scratch,
+                                       const std::function<void(std::span<const uint8_t>)>& write)
 {
-    std::optional<TMAT> mat = ReadMaterial(entry, why);
-    if (!mat)
-        return std::nullopt;
+    MatEntryOutcome outcome;
+    if (!RewritesMatEntry(entry)) {
+        write(entry);
+        return outcome;
+    }
+    std::optional<TMAT> mat = ReadMaterial(entry, outcome.notConverted);
+    if (!mat) {
+        write(entry);
+        return outcome;
+    }
     mat->SetColorFormat565();
     const TPalette& palette = MaterialPalette(entryName, game, palettes);
-    for (auto& texture : mat->Textures)
+    std::vector<uint8_t> head;
+    ByteWriter writer(head);
+    mat->WriteHeaderAndRecords(writer);
+    for (MATTexture& texture : mat->Textures) {
         ConvertTexture(texture, palette, double(radius), scratch);
-    return mat;
+        mat->WriteTextureHeader(texture, writer);
+        write(head);
+        write(texture.Data);
+        head.clear();
+        std::vector<uint8_t>().swap(texture.Data);  // written: only one converted texture is held at a time
+    }
+    if (!head.empty())
+        write(head);  // a material of no textures
+    outcome.rewritten = true;
+    return outcome;
 }
-
-}  // namespace
 
 MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
                                         const PaletteSet& palettes, float radius, TextureScratch& scratch,
                                         std::vector<uint8_t>& out)
 {
-    MatEntryOutcome outcome;
-    if (!RewritesMatEntry(entry)) {
-        out.insert(out.end(), entry.begin(), entry.end());
-        return outcome;
-    }
-    std::optional<TMAT> mat = ReadAndConvert(entry, entryName, game, palettes, radius, scratch, outcome.notConverted);
-    if (!mat) {
-        out.insert(out.end(), entry.begin(), entry.end());
-        return outcome;
-    }
     const size_t before = out.size();
     try {
-        ByteWriter writer(out);
-        mat->WriteToStream(writer);
+        return WriteConvertedMatEntry(
+            entry, entryName, game, palettes, radius, scratch,
+            [&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
     } catch (...) {
         out.resize(before);
         throw;
     }
-    outcome.rewritten = true;
-    return outcome;
 }
 
 }  // namespace texmend

@@ -1,6 +1,7 @@
 #pragma once
 // What becomes of one material entry of a container.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,6 +72,13 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
 std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
                                      const PaletteSet& palettes, float radius, TextureScratch& scratch,
                                      MatEntryOutcome* outcome = nullptr);
+// The same bytes handed to `write` piece by piece: the header and records,
+// then each texture as soon as it is converted, its new pixels freed once
+// written, so that one converted texture is held at a time. Should it
+// throw, some pieces may have been written.
+MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
+                                       const PaletteSet& palettes, float radius, TextureScratch& scratch,
+                                       const std::function<void(std::span<const uint8_t>)>& write);
 // The same bytes appended to `out`; should it throw, `out` is as it was.
 MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
                                         const PaletteSet& palettes, float radius, TextureScratch& scratch,

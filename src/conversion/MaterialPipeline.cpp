@@ -1,9 +1,12 @@
 #include "conversion/MaterialPipeline.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "conversion/MatEntry.h"
 #include "platform/MemoryReuse.h"
+#include "platform/Processors.h"
 
 namespace texmend {
 
@@ -11,26 +14,57 @@ namespace {
 
 constexpr auto kIdleInterval = std::chrono::milliseconds(50);
 
+// One worker per processor the process may use, and no more than six: a
+// run's floor is writing the new container and flushing it to the disk, and
+// six workers convert faster than that at every radius. On the Jedi Knight
+// shape (0.5 s of processor time at radius 50, 0.15 s at radius 1; a floor
+// of about 0.1 to 0.2 s), radius 1 stopped getting faster at two to three
+// workers and radius 50 at four to six; eight and fifteen were no faster and
+// took more processor time in wake-ups and in waiting on the output file.
+// Workers are started only as batches wait for them, so a small container
+// starts fewer.
+constexpr size_t kMostWorkers = 6;
+
 }  // namespace
+
+size_t MaterialWorkerLimit(size_t processors)
+{
+    return std::clamp<size_t>(processors, 1, kMostWorkers);
+}
 
 size_t MaterialWorkerCount()
 {
-    // Asked once: the standard library may read the system's CPU list each time.
+    // Asked once: the system's processor list is read each time.
     static const size_t count = [] {
-        const unsigned cores = std::thread::hardware_concurrency();
-        return cores == 0 ? size_t{1} : size_t{cores};
+        if (const char* forced = std::getenv("TEXMEND_WORKERS")) {
+            const int n = std::atoi(forced);
+            if (n > 0)
+                return size_t(n);
+        }
+        return MaterialWorkerLimit(UsableProcessorCount());
     }();
     return count;
 }
 
+uint64_t MaterialBatchMemory(uint64_t inputBytes)
+{
+    // Each entry byte (an 8-bit pixel, most of them) is held as read, as the
+    // material read from it, at 16 bits in the converted material and again
+    // in its new bytes waiting to be written, and at 24 bits in the image the
+    // blur works on (the top level, three quarters of a texture with
+    // mipmaps): 1 + 1 + 2 + 2 + 2.25, rounded up.
+    return 9 * inputBytes;
+}
+
 MaterialPipeline::MaterialPipeline(ByteSource& source, ExclusiveFile& output, const TGOB& directory, TGame game,
-                                   const PaletteSet& palettes, float radius)
+                                   const PaletteSet& palettes, float radius, size_t workers)
     : source_(source),
       output_(output),
       directory_(directory),
       game_(game),
       palettes_(palettes),
       radius_(radius),
+      workerLimit_(std::max<size_t>(workers, 1)),
       jobs_(directory.Entries.size())
 {
     KeepFreedMemoryForReuse();
@@ -41,40 +75,62 @@ void MaterialPipeline::Queue(size_t index, uint64_t offset)
     auto job = std::make_shared<Job>();
     job->index = index;
     job->offset = offset;
+    jobs_.at(index) = job;
+    if (!gathering_.jobs.empty() && !Follows(*gathering_.jobs.back(), *job))
+        HandOver();
+    gathering_.bytes += uint64_t(directory_.Entries[index].Length);
+    gathering_.jobs.push_back(std::move(job));
+    if (gathering_.jobs.size() >= kBatchJobs || gathering_.bytes >= kBatchBytes)
+        HandOver();
+}
+
+// Hands the batch gathered so far to the workers: one lock and at most one
+// wake-up for the whole batch.
+void MaterialPipeline::HandOver()
+{
+    if (gathering_.jobs.empty())
+        return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.at(index) = job;
-        queue_.push_back(job);
-        if (workers_.empty()) {
-            const size_t n = MaterialWorkerCount();
-            workers_.reserve(n);
-            for (size_t k = 0; k < n; ++k)
-                workers_.emplace_back([this] { Work(); });
-        }
+        queue_.push_back(std::move(gathering_));
+        StartWorkerIfNeeded();
     }
+    gathering_ = Batch{};
     work_.notify_one();
+}
+
+// A worker is started for a waiting batch when none is free to take it.
+void MaterialPipeline::StartWorkerIfNeeded()
+{
+    if (free_ >= queue_.size() || workers_.size() >= workerLimit_)
+        return;
+    if (workers_.empty())
+        workers_.reserve(workerLimit_);
+    workers_.emplace_back([this] { Work(); });
 }
 
 bool MaterialPipeline::IsDone(size_t index)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.at(index) && jobs_[index]->done;
+    HandOver();
+    const std::shared_ptr<Job>& job = jobs_.at(index);
+    return job && job->done.load(std::memory_order_acquire);
 }
 
 MaterialPipeline::Result MaterialPipeline::Wait(size_t index, const std::function<void()>& idle)
 {
-    std::shared_ptr<Job> job;
-    {
+    HandOver();
+    std::shared_ptr<Job> job = std::move(jobs_.at(index));
+    if (!job)
+        throw std::logic_error("material entry " + std::to_string(index) + " was never queued");
+    if (!job->done.load(std::memory_order_acquire)) {
         std::unique_lock<std::mutex> lock(mutex_);
-        job = jobs_.at(index);
-        if (!job)
-            throw std::logic_error("material entry " + std::to_string(index) + " was never queued");
-        while (!done_.wait_for(lock, kIdleInterval, [&] { return job->done; })) {
+        waiting_ = true;
+        while (!done_.wait_for(lock, kIdleInterval, [&] { return job->done.load(std::memory_order_acquire); })) {
             lock.unlock();
             idle();
             lock.lock();
         }
-        jobs_[index].reset();
+        waiting_ = false;
     }
     if (job->error)
         std::rethrow_exception(job->error);
@@ -83,6 +139,7 @@ MaterialPipeline::Result MaterialPipeline::Wait(size_t index, const std::functio
 
 void MaterialPipeline::Stop()
 {
+    gathering_ = Batch{};
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -94,6 +151,8 @@ void MaterialPipeline::Stop()
     workers_.clear();
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
+    inFlight_ = 0;
+    free_ = 0;
 }
 
 bool MaterialPipeline::Follows(const Job& job, const Job& next) const
@@ -104,9 +163,10 @@ bool MaterialPipeline::Follows(const Job& job, const Job& next) const
 }
 
 // Reads the batch's entries with one read and converts them one by one; the
-// new bytes of those whose places follow each other go out in one write. A
-// failure belongs to the entry that failed, or to every entry of the write
-// that failed.
+// new bytes of those whose places follow each other go out together, in
+// writes of up to kKeptBuffer bytes (a larger piece, a texture's pixels,
+// goes out by itself). A failure belongs to the entry that failed, or to
+// every entry of the write that failed.
 void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& batch, WorkerBuffers& buffers)
 {
     const TGOBEntry& first = directory_.Entries[batch.front()->index];
@@ -114,7 +174,7 @@ void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& bat
     const uint64_t start = uint64_t(first.Offset);
     const size_t span = size_t(uint64_t(last.Offset) + uint64_t(last.Length) - start);
     if (buffers.input.size() < span)
-        buffers.input.resize(span);  // grown to the largest batch so far, never cleared again
+        buffers.input.resize(span);
     try {
         source_.ReadAt(start, std::span(buffers.input.data(), span));
     } catch (...) {
@@ -130,33 +190,51 @@ void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& bat
 
     std::vector<uint8_t>& out = buffers.output;
     out.clear();
-    size_t from = 0;     // the first job whose bytes are in `out`
-    uint64_t outAt = 0;  // where they go
-    for (size_t k = 0; k < batch.size(); ++k) {
+    size_t from = 0;     // the first job whose bytes are not all written
+    uint64_t outAt = 0;  // where out's bytes go
+    size_t k = 0;
+    // Writes out's bytes, those of jobs [from, to).
+    const auto flush = [&](size_t to) {
+        WriteOut(batch, from, to, outAt, out);
+        outAt += out.size();
+        out.clear();
+    };
+    const auto write = [&](std::span<const uint8_t> piece) {
+        batch[k]->result.length += piece.size();
+        if (out.size() + piece.size() > kKeptBuffer) {
+            flush(k + 1);
+            from = k;
+            if (piece.size() >= kKeptBuffer) {
+                WriteOut(batch, from, k + 1, outAt, piece);
+                outAt += piece.size();
+                return;
+            }
+        }
+        out.insert(out.end(), piece.begin(), piece.end());
+    };
+    for (; k < batch.size(); ++k) {
         Job& job = *batch[k];
         const TGOBEntry& entry = directory_.Entries[job.index];
         const std::span<const uint8_t> bytes(buffers.input.data() + (uint64_t(entry.Offset) - start),
                                              size_t(entry.Length));
-        if (out.empty() || job.offset != outAt + out.size()) {
-            WriteOut(batch, from, k, outAt, out);
+        if (job.offset != outAt + out.size()) {
+            flush(k);
             from = k;
             outAt = job.offset;
         }
-        const size_t before = out.size();
         try {
             job.result.outcome =
-                AppendConvertedMatEntry(bytes, entry.NameString(), game_, palettes_, radius_, buffers.scratch, out);
+                WriteConvertedMatEntry(bytes, entry.NameString(), game_, palettes_, radius_, buffers.scratch, write);
         } catch (...) {
             job.error = std::current_exception();
         }
-        job.result.length = out.size() - before;
     }
-    WriteOut(batch, from, batch.size(), outAt, out);
+    flush(batch.size());
 }
 
 // Writes `bytes`, the new bytes of jobs [from, to) of the batch, at `offset`.
 void MaterialPipeline::WriteOut(const std::vector<std::shared_ptr<Job>>& batch, size_t from, size_t to, uint64_t offset,
-                                std::vector<uint8_t>& bytes)
+                                std::span<const uint8_t> bytes)
 {
     if (bytes.empty())
         return;
@@ -169,32 +247,49 @@ void MaterialPipeline::WriteOut(const std::vector<std::shared_ptr<Job>>& batch, 
                 batch[k]->error = std::current_exception();
         }
     }
-    bytes.clear();
+}
+
+void MaterialPipeline::ReleaseLargeBuffers(WorkerBuffers& buffers)
+{
+    for (std::vector<uint8_t>* buffer : {&buffers.input, &buffers.output}) {
+        if (buffer->capacity() > kKeptBuffer)
+            std::vector<uint8_t>().swap(*buffer);
+    }
+    TImage24& image = buffers.scratch.Image();
+    if (int64_t(image.Width()) * int64_t(image.Height()) > kKeptPixels)
+        buffers.scratch = TextureScratch();
 }
 
 void MaterialPipeline::Work()
 {
-    WorkerBuffers buffers;  // this worker's, reused for every batch
-    std::vector<std::shared_ptr<Job>> batch;
+    WorkerBuffers buffers;  // this worker's, reused from batch to batch
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        ++free_;
+        work_.wait(lock, [&] {
+            return stopping_ ||
+                   (!queue_.empty() &&
+                    (inFlight_ == 0 || inFlight_ + MaterialBatchMemory(queue_.front().bytes) <= kInFlightMemory));
+        });
+        --free_;
         if (stopping_)
             return;
-        batch.clear();
-        uint64_t bytes = 0;
-        do {
-            batch.push_back(std::move(queue_.front()));
-            queue_.pop_front();
-            bytes += uint64_t(directory_.Entries[batch.back()->index].Length);
-        } while (!queue_.empty() && batch.size() < kBatchJobs && bytes < kBatchBytes &&
-                 Follows(*batch.back(), *queue_.front()));
+        Batch batch = std::move(queue_.front());
+        queue_.pop_front();
+        const uint64_t memory = MaterialBatchMemory(batch.bytes);
+        inFlight_ += memory;
         lock.unlock();
-        ConvertBatch(batch, buffers);
+        ConvertBatch(batch.jobs, buffers);
+        ReleaseLargeBuffers(buffers);
         lock.lock();
-        for (const auto& job : batch)
-            job->done = true;
-        done_.notify_all();
+        inFlight_ -= memory;
+        for (const auto& job : batch.jobs)
+            job->done.store(true, std::memory_order_release);
+        if (waiting_)
+            done_.notify_all();
+        // A batch held back for memory may go now.
+        if (!queue_.empty() && free_ > 0)
+            work_.notify_one();
     }
 }
 

@@ -205,22 +205,32 @@ size_t TMAT::RecordSize() const
 
 void TMAT::WriteToStream(ByteWriter& writer) const
 {
+    WriteHeaderAndRecords(writer);
+    if (Header.MatType != kMatTypeTexture)
+        return;
+    for (const auto& t : Textures) {
+        WriteTextureHeader(t, writer);
+        writer.Write(t.Data);
+    }
+}
+
+void TMAT::WriteHeaderAndRecords(ByteWriter& writer) const
+{
     TMATHeader h = Header;
     ForEachHeaderWord(h, [&](int32_t& v) { writer.WriteI32(v); });
     if (RecordSize() != 0)
         writer.Write(Records);
-    if (Header.MatType != kMatTypeTexture)
-        return;
-    for (const auto& t : Textures) {
-        TMATTextureHeader th = t.Header;
-        ForEachTextureWord(th, [&](int32_t& v) { writer.WriteI32(v); });
-        const uint64_t size = TextureDataSize(t.Header);
-        if (size != t.Data.size()) {
-            throw FormatError("texture data holds " + std::to_string(t.Data.size()) + " bytes where its header needs " +
-                              std::to_string(size));
-        }
-        writer.Write(t.Data);
+}
+
+void TMAT::WriteTextureHeader(const MATTexture& texture, ByteWriter& writer) const
+{
+    const uint64_t size = TextureDataSize(texture.Header);
+    if (size != texture.Data.size()) {
+        throw FormatError("texture data holds " + std::to_string(texture.Data.size()) +
+                          " bytes where its header needs " + std::to_string(size));
     }
+    TMATTextureHeader th = texture.Header;
+    ForEachTextureWord(th, [&](int32_t& v) { writer.WriteI32(v); });
 }
 
 void TMAT::SetColorFormat565()

@@ -100,6 +100,11 @@ public:
     // Writes header, records and (texture materials) each texture's header
     // and data; each texture's data must be TextureDataSize() bytes.
     void WriteToStream(ByteWriter& writer) const;
+    // The same in parts, for a writer that sends each texture's data on by
+    // itself: the header and records, then one texture's header (throwing
+    // FormatError when its data is not TextureDataSize() bytes).
+    void WriteHeaderAndRecords(ByteWriter& writer) const;
+    void WriteTextureHeader(const MATTexture& texture, ByteWriter& writer) const;
     // Switches the header to 16-bit 5-6-5 colour; textures are not touched.
     void SetColorFormat565();
 };

@@ -7,9 +7,10 @@ namespace texmend {
 // of thousands of materials, on several threads. By default the GNU C library
 // maps the larger ones fresh from the system and gives freed memory back at
 // once, so that every material pays page faults and zero-filling again. This
-// asks it to keep freed memory for the next material instead (memory in use
-// stays bounded by the run's own limits). Does nothing elsewhere; the first
-// call sets it for the whole program.
+// asks it to keep freed blocks under 256 KB for the next material instead,
+// and to give larger ones back, so that what each thread keeps stays small
+// whatever textures it met. Does nothing elsewhere; the first call sets it
+// for the whole program.
 void KeepFreedMemoryForReuse();
 
 }  // namespace texmend

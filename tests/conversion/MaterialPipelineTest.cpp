@@ -60,7 +60,9 @@ struct Fixture {
     PaletteSet palettes = DistinctPalettes();
     float radius = 1.5f;
 
-    explicit Fixture(DataOrder order = DataOrder::Reversed) : bytes(builder.Build(order))
+    explicit Fixture(DataOrder order = DataOrder::Reversed) : bytes(builder.Build(order)) { Load(); }
+    explicit Fixture(ContainerBuilder b) : builder(std::move(b)), bytes(builder.Build(DataOrder::Directory)) { Load(); }
+    void Load()
     {
         MemorySource source(bytes, "test.gob");
         directory.LoadDirectory(source);
@@ -90,47 +92,96 @@ std::vector<uint64_t> Places(const Fixture& f, bool reversed, uint64_t* end)
     return places;
 }
 
+// Queues every material of `f` at `places`, waits for each and checks its
+// length, then checks the output holds each one's bytes as converting it
+// alone gives them, at its place, and nothing beyond `end`.
+void ConvertsAsAlone(const Fixture& f, const std::vector<uint64_t>& places, uint64_t end, size_t workers)
+{
+    test::ScratchFolder dir;
+    const std::string path = dir / "out.tmp";
+    size_t materials = 0;
+    {
+        MemorySource source(f.bytes, "test.gob");
+        ExclusiveFile output = ExclusiveFile::CreateForWriting(path);
+        MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius, workers);
+        for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
+            if (f.IsMaterial(i))
+                pipeline.Queue(i, places[i]);
+        }
+        for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
+            if (!f.IsMaterial(i))
+                continue;
+            const MaterialPipeline::Result result = pipeline.Wait(i, [] {});
+            EXPECT_EQ(result.length, f.Alone(i).size()) << f.builder.Name(i);
+            EXPECT_EQ(result.outcome.rewritten, f.builder.Name(i) != "mat\\col.mat") << f.builder.Name(i);
+            ++materials;
+        }
+        EXPECT_EQ(pipeline.BytesWritten(), end);
+    }
+    const std::vector<uint8_t> written = test::ReadBytes(path);
+    ASSERT_EQ(written.size(), end);
+    for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
+        if (f.IsMaterial(i)) {
+            const std::vector<uint8_t> alone = f.Alone(i);
+            EXPECT_TRUE(std::equal(alone.begin(), alone.end(), written.begin() + std::ptrdiff_t(places[i])))
+                << f.builder.Name(i);
+        }
+    }
+}
+
 TEST(MaterialPipeline, WritesEachMaterialAtItsPlaceAsConvertingItAloneDoes)
 {
     // Entries and places in directory order go out in batches (one read and
     // one write for materials that follow each other); reversed, one by one.
+    // One worker, two, and more workers than batches.
     for (const bool reversed : {false, true}) {
-        SCOPED_TRACE(reversed ? "reversed" : "in directory order");
-        Fixture f(reversed ? DataOrder::Reversed : DataOrder::Directory);
-        uint64_t end = 0;
-        const std::vector<uint64_t> places = Places(f, reversed, &end);
-        test::ScratchFolder dir;
-        const std::string path = dir / "out.tmp";
-        {
-            MemorySource source(f.bytes, "test.gob");
-            ExclusiveFile output = ExclusiveFile::CreateForWriting(path);
-            MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius);
-            for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
-                if (f.IsMaterial(i))
-                    pipeline.Queue(i, places[i]);
-            }
-            int waited = 0;
-            for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
-                if (!f.IsMaterial(i))
-                    continue;
-                const MaterialPipeline::Result result = pipeline.Wait(i, [] {});
-                EXPECT_EQ(result.length, f.Alone(i).size()) << f.builder.Name(i);
-                EXPECT_EQ(result.outcome.rewritten, f.builder.Name(i) != "mat\\col.mat") << f.builder.Name(i);
-                ++waited;
-            }
-            EXPECT_EQ(waited, 41);
-            EXPECT_EQ(pipeline.BytesWritten(), end);
-        }
-        const std::vector<uint8_t> written = test::ReadBytes(path);
-        ASSERT_EQ(written.size(), end);
-        for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
-            if (f.IsMaterial(i)) {
-                const std::vector<uint8_t> alone = f.Alone(i);
-                EXPECT_TRUE(std::equal(alone.begin(), alone.end(), written.begin() + std::ptrdiff_t(places[i])))
-                    << f.builder.Name(i);
-            }
+        for (const size_t workers : {1, 2, 15}) {
+            SCOPED_TRACE(std::string(reversed ? "reversed" : "in directory order") + ", " + std::to_string(workers) +
+                         " workers");
+            Fixture f(reversed ? DataOrder::Reversed : DataOrder::Directory);
+            uint64_t end = 0;
+            const std::vector<uint64_t> places = Places(f, reversed, &end);
+            ConvertsAsAlone(f, places, end, workers);
         }
     }
+}
+
+// A high-resolution pack's materials among small ones: a batch's new bytes
+// are written in pieces (a large texture's pixels by themselves), and
+// batches that would hold too much at once wait for each other.
+TEST(MaterialPipeline, LargeTexturesWithManyWorkersConvertAsAlone)
+{
+    ContainerBuilder b;
+    const int sides[] = {16, 1024, 32, 512, 512, 64, 1024, 16, 700};
+    for (int i = 0; i < int(std::size(sides)); ++i) {
+        const int side = sides[i];
+        const int frames = side == 512 ? 3 : 1;
+        std::vector<TextureSpec> textures;
+        for (int frame = 0; frame < frames; ++frame) {
+            std::vector<uint8_t> pixels(size_t(side) * size_t(side));
+            for (size_t p = 0; p < pixels.size(); ++p)
+                pixels[p] = uint8_t(p * 7 + p / size_t(side) * 13 + size_t(i + frame));
+            textures.push_back(TextureSpec{side, side, i % 2, side == 700 ? 1 : 4, pixels});
+        }
+        b.Add("mat\\" + std::to_string(10 + i) + "hd" + std::to_string(i) + ".mat", MakeTextureMat(textures));
+    }
+    Fixture f(std::move(b));
+    uint64_t held = 0;
+    for (size_t i = 0; i < f.builder.EntryCount(); ++i)
+        held += MaterialBatchMemory(f.builder.Data(i).size());
+    ASSERT_GT(held, MaterialPipeline::kInFlightMemory) << "all at once would hold more than a run may";
+    f.radius = 2.0f;
+    uint64_t end = 0;
+    const std::vector<uint64_t> places = Places(f, false, &end);
+    ConvertsAsAlone(f, places, end, 15);
+}
+
+TEST(MaterialWorkerLimit, OnePerUsableProcessorUpToTheMostThatPay)
+{
+    const std::pair<size_t, size_t> cases[] = {{0, 1}, {1, 1}, {2, 2},  {3, 3},  {4, 4},
+                                               {6, 6}, {8, 6}, {15, 6}, {128, 6}};
+    for (const auto& [processors, workers] : cases)
+        EXPECT_EQ(MaterialWorkerLimit(processors), workers) << processors << " processors";
 }
 
 TEST(MaterialPipeline, FailuresComeWithTheirOwnEntry)
