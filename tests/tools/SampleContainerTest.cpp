@@ -306,6 +306,32 @@ INSTANTIATE_TEST_SUITE_P(Shapes, GameShapes,
                              return std::string(ShapeName(p.param.shape));
                          });
 
+TEST(ContainerPlan, HdShapeHoldsTexturesOf512And1024PixelsASide)
+{
+    const ContainerPlan plan(Shape::Hd);
+    EXPECT_EQ(ParseShape("hd"), std::optional<Shape>(Shape::Hd));
+    EXPECT_GE(plan.Summary().TexturePixels, 40'000'000u);
+    EXPECT_LE(plan.Summary().Bytes, 60'000'000u);
+    int largest = 0, textures = 0;
+    for (size_t i = 0; i < plan.EntryCount(); ++i) {
+        const std::string& name = plan.Name(i);
+        if (!EndsWithMat(name) || name.find("dcol") != std::string::npos)
+            continue;
+        const std::vector<uint8_t> data = plan.EntryData(i);
+        ByteReader reader(data, name);
+        TMAT mat;
+        mat.ReadFromStream(reader);
+        for (const auto& t : mat.Textures) {
+            ++textures;
+            EXPECT_GE(std::max(t.Header.Width, t.Header.Height), 512) << name;
+            EXPECT_LE(std::max(t.Header.Width, t.Header.Height), 1024) << name;
+            largest = std::max(largest, t.Header.Width * t.Header.Height);
+        }
+    }
+    EXPECT_GE(textures, 48);
+    EXPECT_EQ(largest, 1024 * 1024);
+}
+
 TEST(ContainerPlan, ScaleMultipliesEntriesButNotColormaps)
 {
     const ContainerPlan one(Shape::JediKnight, 1);
