@@ -90,6 +90,8 @@ void MaterialPipeline::HandOver()
 {
     if (gathering_.jobs.empty())
         return;
+    for (const auto& job : gathering_.jobs)
+        job->handedOver = true;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(gathering_));
@@ -111,17 +113,23 @@ void MaterialPipeline::StartWorkerIfNeeded()
 
 bool MaterialPipeline::IsDone(size_t index)
 {
-    HandOver();
     const std::shared_ptr<Job>& job = jobs_.at(index);
-    return job && job->done.load(std::memory_order_acquire);
+    if (!job)
+        return false;
+    // The batch still gathering goes once one of its own is asked after:
+    // the materials queued as others are done fill it meanwhile.
+    if (!job->handedOver)
+        HandOver();
+    return job->done.load(std::memory_order_acquire);
 }
 
 MaterialPipeline::Result MaterialPipeline::Wait(size_t index, const std::function<void()>& idle)
 {
-    HandOver();
     std::shared_ptr<Job> job = std::move(jobs_.at(index));
     if (!job)
         throw std::logic_error("material entry " + std::to_string(index) + " was never queued");
+    if (!job->handedOver)
+        HandOver();
     if (!job->done.load(std::memory_order_acquire)) {
         std::unique_lock<std::mutex> lock(mutex_);
         waiting_ = true;

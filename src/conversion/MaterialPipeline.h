@@ -53,8 +53,8 @@ public:
     // of the output. Workers take the materials in the order they are queued,
     // in batches: a material whose entry follows the one queued before it in
     // the source joins that one's batch, and a batch is handed to the workers
-    // once it is full, once the next material does not join it, or once a
-    // material is asked after (IsDone, Wait).
+    // once it is full, once the next material does not join it, or once one
+    // of its materials is asked after (IsDone, Wait).
     void Queue(size_t index, uint64_t offset);
 
     struct Result {
@@ -89,6 +89,7 @@ private:
         Result result;
         std::exception_ptr error;
         std::atomic<bool> done{false};  // set once result and error are
+        bool handedOver = false;        // to the workers; the queuing thread's own
     };
     // Materials whose entries follow each other in the source, converted by one worker.
     struct Batch {

@@ -4,6 +4,8 @@
 // length converting it gives.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "ContainerBuilder.h"
 #include "common/Errors.h"
 #include "conversion/MatEntry.h"
@@ -174,6 +176,52 @@ TEST(MaterialPipeline, LargeTexturesWithManyWorkersConvertAsAlone)
     uint64_t end = 0;
     const std::vector<uint64_t> places = Places(f, false, &end);
     ConvertsAsAlone(f, places, end, 15);
+}
+
+// Counts the reads workers make (from several threads).
+class CountingSource : public MemorySource {
+public:
+    using MemorySource::MemorySource;
+    std::atomic<int> reads{0};
+
+protected:
+    void ReadWithin(uint64_t offset, std::span<uint8_t> dst) override
+    {
+        ++reads;
+        MemorySource::ReadWithin(offset, dst);
+    }
+};
+
+// The run queues a few materials ahead and one more each time it has waited
+// for one: the materials queued meanwhile still go to the workers in
+// batches, not one by one.
+TEST(MaterialPipeline, MaterialsQueuedAsOthersAreDoneStillGoInBatches)
+{
+    ContainerBuilder b;
+    constexpr int kMaterials = 256;
+    for (int i = 0; i < kMaterials; ++i)
+        b.Add("mat\\" + std::to_string(10 + i % 12) + "m" + std::to_string(i) + ".mat", Texture(8, 8, 1, i));
+    Fixture f(std::move(b));
+    uint64_t end = 0;
+    const std::vector<uint64_t> places = Places(f, false, &end);
+    CountingSource source(f.bytes, "test.gob");
+    test::ScratchFolder dir;
+    ExclusiveFile output = ExclusiveFile::CreateForWriting(dir / "out.tmp");
+    MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius, 4);
+    constexpr size_t kAhead = 40;
+    size_t queued = 0;
+    for (; queued < kAhead; ++queued)
+        pipeline.Queue(queued, places[queued]);
+    for (size_t i = 0; i < size_t(kMaterials); ++i) {
+        EXPECT_EQ(pipeline.Wait(i, [] {}).length, f.Alone(i).size());
+        if (queued < size_t(kMaterials)) {
+            pipeline.Queue(queued, places[queued]);
+            ++queued;
+        }
+    }
+    // 32 materials to a batch at most; a batch is cut short only when the
+    // run waits for one of its own.
+    EXPECT_LE(source.reads.load(), 2 * kMaterials / 32) << "reads for " << kMaterials << " materials";
 }
 
 TEST(MaterialWorkerLimit, OnePerUsableProcessorUpToTheMostThatPay)
