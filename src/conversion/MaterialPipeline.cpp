@@ -14,16 +14,16 @@ namespace {
 
 constexpr auto kIdleInterval = std::chrono::milliseconds(50);
 
-// One worker per processor the process may use, and no more than six: a
+// One worker per processor the process may use, and no more than four: a
 // run's floor is writing the new container and flushing it to the disk, and
-// six workers convert faster than that at every radius. On the Jedi Knight
-// shape (0.5 s of processor time at radius 50, 0.15 s at radius 1; a floor
-// of about 0.1 to 0.2 s), radius 1 stopped getting faster at two to three
-// workers and radius 50 at four to six; eight and fifteen were no faster and
-// took more processor time in wake-ups and in waiting on the output file.
-// Workers are started only as batches wait for them, so a small container
-// starts fewer.
-constexpr size_t kMostWorkers = 6;
+// past four workers no run measured got faster. On the Jedi Knight shape
+// (0.45 to 0.6 s of processor time at radius 50, 0.1 to 0.2 s at radius 1,
+// a floor of 0.1 to 0.2 s), three rounds of 1 to 15 workers found radius 1
+// fastest at two to four, radius 50 at four (six as fast in one round);
+// six, eight and fifteen were slower at radius 1 and took more processor
+// time in wake-ups and in waiting on the output file. Workers are started
+// only as batches wait for them, so a small container starts fewer.
+constexpr size_t kMostWorkers = 4;
 
 }  // namespace
 

@@ -226,8 +226,7 @@ TEST(MaterialPipeline, MaterialsQueuedAsOthersAreDoneStillGoInBatches)
 
 TEST(MaterialWorkerLimit, OnePerUsableProcessorUpToTheMostThatPay)
 {
-    const std::pair<size_t, size_t> cases[] = {{0, 1}, {1, 1}, {2, 2},  {3, 3},  {4, 4},
-                                               {6, 6}, {8, 6}, {15, 6}, {128, 6}};
+    const std::pair<size_t, size_t> cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 4}, {15, 4}, {128, 4}};
     for (const auto& [processors, workers] : cases)
         EXPECT_EQ(MaterialWorkerLimit(processors), workers) << processors << " processors";
 }
