@@ -1,5 +1,10 @@
 #include "FileWrite_detail.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "common/Utf8Path.h"
+
 #include "common/Errors.h"
 #include "platform/ExclusiveFile.h"
 #include "platform/FileReplace.h"
@@ -25,6 +30,30 @@ void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         throw IoError(e.what());
     } catch (...) {
         RemoveFileNoThrow(temporary);
+        throw;
+    }
+}
+
+void KeepFileAs(const std::string& path, const std::string& keptAt)
+{
+    std::error_code linkError;
+    std::filesystem::create_hard_link(PathFromUtf8(path), PathFromUtf8(keptAt), linkError);
+    if (!linkError)
+        return;
+    try {
+        const ExclusiveFile source = ExclusiveFile::OpenForReading(path);
+        ExclusiveFile copy = ExclusiveFile::CreateForWriting(keptAt, path);
+        copy.CopyAt(0, source, 0, source.Size());
+        copy.Sync();
+        copy.Close();
+    } catch (const FolderAccessDenied& e) {
+        RemoveFileNoThrow(keptAt);
+        throw AccessDeniedError(e.what(), e.Folder());
+    } catch (const PlatformError& e) {
+        RemoveFileNoThrow(keptAt);
+        throw IoError(e.what());
+    } catch (...) {
+        RemoveFileNoThrow(keptAt);
         throw;
     }
 }
