@@ -1,5 +1,7 @@
 #include "conversion/BackupRestore.h"
 
+#include <optional>
+
 #include "common/Errors.h"
 #include "conversion/LevelPalettes.h"
 #include "conversion/OpenedContainer.h"
@@ -49,6 +51,10 @@ RestoreCheck CheckRestore(const std::string& container, std::optional<TGame> gam
     const std::string backupPath = container + ".bak";
     const std::string name = FileNameOf(container);
     RestoreCheck check;
+    // Another copy of the program at work on the container is told first.
+    std::optional<OpenedContainer> inPlace;
+    if (PathExists(container))
+        inPlace.emplace(container);
     OpenedContainer backup(backupPath);
     try {
         backup.LoadDirectory();
@@ -62,12 +68,11 @@ RestoreCheck CheckRestore(const std::string& container, std::optional<TGame> gam
                !ColormapProblem(TGame::MysteriesOfTheSith, backup.directory).empty()) {
         check.refusal = "it is not a game container (it holds the colormaps of neither game)";
     }
-    if (!check.refusal.empty() || !PathExists(container))
+    if (!check.refusal.empty() || !inPlace)
         return check;
 
-    OpenedContainer inPlace(container);
     try {
-        inPlace.LoadDirectory();
+        inPlace->LoadDirectory();
     } catch (const FormatError& e) {
         // Not the game's container: putting the backup back mends it, but
         // what is there is the player's and is kept.
@@ -75,7 +80,7 @@ RestoreCheck CheckRestore(const std::string& container, std::optional<TGame> gam
         return check;
     }
     if (IsConvertedContainer(backup.directory, backup.bytes)) {
-        check.refusal = HasMaterialToConvert(inPlace.directory, inPlace.bytes, nullptr)
+        check.refusal = HasMaterialToConvert(inPlace->directory, inPlace->bytes, nullptr)
                             ? "it is a converted container (its textures are already 16-bit), and " + name +
                                   " holds the 8-bit originals"
                             : std::string(
@@ -84,7 +89,7 @@ RestoreCheck CheckRestore(const std::string& container, std::optional<TGame> gam
         return check;
     }
     const BackupComparison comparison =
-        CompareWithBackup(inPlace.directory, inPlace.bytes, backup.directory, backup.bytes);
+        CompareWithBackup(inPlace->directory, inPlace->bytes, backup.directory, backup.bytes);
     using Relation = BackupComparison::Relation;
     switch (comparison.relation) {
     case Relation::Conversion:
