@@ -156,8 +156,8 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
         // Preview takes a list of radii and refuses a bad one as a run would.
         const std::optional<float> radius = ParseRadiusText(std::string(value), '.');
         if (o.command == Command::Convert && (!radius || *radius == 0.0f)) {
-            throw UsageError("--radius \"" + std::string(value) + "\" is " + (radius ? "zero" : "not a number") +
-                                 ": give a number other than 0, such as 0.5 or 2",
+            throw UsageError("--radius " + QuotedRadiusText(std::string(value)) + " is " +
+                                 (radius ? "zero" : "not a number") + ": give a number other than 0, such as 0.5 or 2",
                              Command::Convert);
         }
         o.radiusText = std::string(value);

@@ -160,6 +160,14 @@ TEST(CliConvert, ABadRadiusIsAUsageErrorThatSaysWhatIsAccepted)
         }
         EXPECT_EQ(Snapshot(folder.Path()), before) << radius;
     }
+
+    // A long text is cut in the message, between two characters.
+    const std::string pasted = "1.5" + std::string(36, ' ') + "\xC3\xA9" + std::string(500, 'x');
+    const ProgramRun r = RunCli(folder.Path(), {"convert", "--radius", pasted, "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "texmend-cli: --radius \"1.5" + std::string(36, ' ') + "...\" is not a number" + accepted +
+                         "Usage: texmend-cli convert [options] [CONTAINER]\n"
+                         "Try 'texmend-cli --help' for more information.\n");
 }
 
 // Converts a fresh copy of `container` named `name` in its own folder and

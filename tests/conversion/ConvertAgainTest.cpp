@@ -7,6 +7,7 @@
 #include "ConversionTestUtil.h"
 #include "ContainerBuilder.h"
 #include "common/Errors.h"
+#include "conversion/Preview.h"
 #include "formats/LEC_GOB.h"
 #include "platform/FileLock.h"
 #include "platform/PlatformError.h"
@@ -432,6 +433,58 @@ TEST(ConvertAgain, SaysWhenTheBackupCannotBeReadOrTheContainerIsEmpty)
         EXPECT_EQ(host.events, std::vector<std::string>{std::string("nothing: ") + c.message});
         EXPECT_EQ(Snapshot(folder.Path()), before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The container is taken by another program between the run's last entry
+// and the replace: the run fails, the container is as it was, and its
+// message names no temporary file, since none is left.
+TEST(ConvertAgain, AFailedReplaceNamesNoFileThatIsGone)
+{
+    struct HoldAtTheEnd : ScriptedHost {
+        std::string path;
+        FileLock held;
+        bool KeepBackup() override
+        {
+            held = FileLock::Acquire(path);
+            return true;
+        }
+    };
+    ScratchFolder folder;
+    const std::string container = folder.File("Res2.gob");
+    WriteBytes(container, Original().Build());
+    const auto before = Snapshot(folder.Path());
+    PaletteSet palettes{};
+    int32_t count = 0;
+    HoldAtTheEnd host;
+    host.path = container;
+    try {
+        host.Convert(container, TGame::JediKnight, RunContext{palettes, count, nullptr});
+        FAIL() << "the replace went ahead";
+    } catch (const IoError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("in use"), std::string::npos) << message;
+        EXPECT_EQ(message.find(".tmp"), std::string::npos) << message;
+        EXPECT_NE(message.find("the new one was removed"), std::string::npos) << message;
+    }
+    host.held.Release();
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+// The preview reads the backup only where converting again would start
+// from it: a container changed since is shown as it is.
+TEST(ConvertAgain, ThePreviewFollowsTheSameCheck)
+{
+    ScratchFolder folder;
+    const std::string container = folder.File("Res2.gob");
+    ContainerBuilder changed = ContainerBuilder::FromContainer(ConvertedWithBackup(container, Original().Build()));
+    EXPECT_EQ(ChoosePreviewContainer(container).readPath, container + ".bak");
+    changed.Add("mat\\mod.mat", ModMaterial());
+    WriteBytes(container, changed.Build());
+    EXPECT_EQ(ChoosePreviewContainer(container).readPath, container);
 }
 
 }  // namespace
