@@ -124,9 +124,13 @@ const char* KindText(EntryChange::Kind kind)
 
 }  // namespace
 
-BackupComparison CompareWithBackup(const TGOB& containerDirectory, ByteSource& container, const TGOB& backupDirectory,
-                                   ByteSource& backup)
+BackupComparison CompareWithBackup(const TGOB& containerDirectory, ByteSource& containerFile,
+                                   const TGOB& backupDirectory, ByteSource& backupFile)
 {
+    // The headers are read a word at a time, mostly forward through both files.
+    constexpr size_t kWindow = 256 * 1024;
+    BufferedSource container(containerFile, kWindow);
+    BufferedSource backup(backupFile, kWindow);
     const std::vector<TGOBEntry>& now = containerDirectory.Entries;
     const std::vector<TGOBEntry>& before = backupDirectory.Entries;
 
