@@ -78,8 +78,11 @@ constexpr std::string_view kHelp =
     "is; a container with nothing left to convert and no such backup is left as\n"
     "it is. Without --yes, convert goes on over any other existing CONTAINER.bak,\n"
     "and restore puts the backup back, only when the question is answered y on a\n"
-    "terminal; without a terminal they refuse. Ctrl+C cancels a run and leaves\n"
-    "CONTAINER as it was.\n"
+    "terminal; without a terminal they refuse. A container changed since it was\n"
+    "converted (convert), or not made from the backup (restore), is replaced only\n"
+    "with --yes, and then kept as CONTAINER.replaced. Restore refuses a backup\n"
+    "that is no sound container of the game, or a converted one. Ctrl+C cancels\n"
+    "a run and leaves CONTAINER as it was.\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 usage error, 130 interrupted.\n";
 #undef TEXMEND_SKIP_LIST_PLACES
