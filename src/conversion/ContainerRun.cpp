@@ -16,6 +16,7 @@
 #include "conversion/OpenedContainer.h"
 #include "conversion/RunSource.h"
 #include "platform/BackgroundSync.h"
+#include "platform/DiskSpace.h"
 #include "platform/ExclusiveFile.h"
 #include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
@@ -137,6 +138,12 @@ public:
                 CompleteEntry(i);
             }
             return Commit();
+        } catch (const DiskFullError&) {
+            // Told against the disk: not the material being written, nor the
+            // file the entries are read from.
+            Discard();
+            throw IoError(DiskFullMessage(container_, "the new " + FileNameOf(container_), SpaceNeeded(),
+                                          FreeDiskSpace(container_)));
         } catch (...) {
             Discard();
             RethrowWithPlace([this](const std::string& message) { return WithPlace(message); });
@@ -407,6 +414,14 @@ private:
             output_->WriteAt(at, piece);
             at += piece.size();
         });
+    }
+
+    // The new container's length as planned, else the source's.
+    uint64_t SpaceNeeded() const
+    {
+        if (plan_)
+            return plan_->End();
+        return source_ != nullptr ? source_->bytes.Size() : held_ ? held_->bytes.Size() : 0;
     }
 
     // A failed run: workers joined, files closed, the temporary file removed.

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "common/Utf8Path.h"
+#include "conversion/RunTexts.h"
+#include "platform/DiskSpace.h"
 
 #include "common/Errors.h"
 #include "platform/ExclusiveFile.h"
@@ -40,12 +42,18 @@ void KeepFileAs(const std::string& path, const std::string& keptAt)
     std::filesystem::create_hard_link(PathFromUtf8(path), PathFromUtf8(keptAt), linkError);
     if (!linkError)
         return;
+    uint64_t size = 0;
     try {
         const ExclusiveFile source = ExclusiveFile::OpenForReading(path);
+        size = source.Size();
         ExclusiveFile copy = ExclusiveFile::CreateForWriting(keptAt, path);
         copy.CopyAt(0, source, 0, source.Size());
         copy.Sync();
         copy.Close();
+    } catch (const DiskFullError&) {
+        RemoveFileNoThrow(keptAt);
+        throw IoError(DiskFullMessage(path, "keeping " + FileNameOf(path) + " as " + FileNameOf(keptAt), size,
+                                      FreeDiskSpace(path)));
     } catch (const FolderAccessDenied& e) {
         RemoveFileNoThrow(keptAt);
         throw AccessDeniedError(e.what(), e.Folder());

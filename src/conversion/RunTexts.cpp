@@ -139,6 +139,29 @@ std::string QuotedRadiusText(const std::string& text)
     return "\"" + text.substr(0, cut) + "...\"";
 }
 
+namespace {
+
+std::string SizeText(uint64_t bytes)
+{
+    constexpr uint64_t kKB = 1024, kMB = 1024 * 1024;
+    if (bytes < kKB)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    if (bytes < kMB)
+        return std::to_string((bytes + kKB / 2) / kKB) + " KB";
+    const uint64_t tenths = (bytes * 10 + kMB / 2) / kMB;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+}  // namespace
+
+std::string DiskFullMessage(const std::string& containerPath, const std::string& what, uint64_t needed, int64_t free)
+{
+    const std::string folder = PathToUtf8(PathFromUtf8(containerPath).parent_path());
+    const std::string room = free < 0 ? ", more than is free" : ", and " + SizeText(uint64_t(free)) + " is free";
+    return "Not enough space on the disk that holds \"" + (folder.empty() ? std::string(".") : folder) + "\": " + what +
+           " needs " + SizeText(needed) + room + ". " + FileNameOf(containerPath) + " was not changed.";
+}
+
 std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator)
 {
     // Blanks around the number are allowed, as the platform's conversion does.

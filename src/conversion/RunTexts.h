@@ -60,6 +60,10 @@ std::string ConvertChangedQuestion(const std::string& containerPath, const std::
 // with "...".
 std::string QuotedRadiusText(const std::string& text);
 
+// "Not enough space on the disk that holds "<folder>": <what> needs 55.1 MB,
+// and 12.3 MB is free. Res2.gob was not changed." (`free` below 0: not known.)
+std::string DiskFullMessage(const std::string& containerPath, const std::string& what, uint64_t needed, int64_t free);
+
 // A file's name without its folder.
 std::string FileNameOf(const std::string& path);
 

@@ -4,14 +4,11 @@
 // and, on Yes, kept beside it.
 #include <gtest/gtest.h>
 
-#include <gmock/gmock.h>
-
 #include "BackupFixtures.h"
 #include "conversion/BackupRestore.h"
 
 using namespace texmend;
 using namespace texmend::test;
-using ::testing::HasSubstr;
 
 namespace {
 
@@ -86,9 +83,12 @@ TEST(RestoreCheck, TellsWhichGameTheBackupIsNot)
     ScriptedHost host;
     EXPECT_EQ(RestoreBackup(container, TGame::JediKnight, host), RestoreOutcome::Refused);
     ASSERT_EQ(host.refusals.size(), 1u);
-    EXPECT_THAT(host.refusals[0], HasSubstr("Res2.gob.bak cannot be put back: it is not a Jedi Knight container "
-                                            "(its colormap misc\\cmp\\"));
-    EXPECT_THAT(host.refusals[0], HasSubstr(" is missing). Res2.gob is still missing."));
+    EXPECT_EQ(host.refusals[0].rfind("Res2.gob.bak cannot be put back: it is not a Jedi Knight container (its "
+                                     "colormap misc\\cmp\\",
+                                     0),
+              0u)
+        << host.refusals[0];
+    EXPECT_NE(host.refusals[0].find(" is missing). Res2.gob is still missing."), std::string::npos) << host.refusals[0];
 
     // Where the game is not known, either game's container is sound.
     host.refusals.clear();
