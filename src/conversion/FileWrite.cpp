@@ -38,6 +38,9 @@ void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
 
 void KeepFileAs(const std::string& path, const std::string& keptAt)
 {
+    // Whatever is there is someone's: never replaced.
+    if (PathExists(keptAt))
+        throw IoError(keptAt + ": already exists; " + path + " is kept under no other name");
     std::error_code linkError;
     std::filesystem::create_hard_link(PathFromUtf8(path), PathFromUtf8(keptAt), linkError);
     if (!linkError)
