@@ -1,5 +1,6 @@
 #include "ContainerBuilder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -74,6 +75,51 @@ ContainerBuilder& ContainerBuilder::Add(std::string name, std::vector<uint8_t> d
     }
     entries_.push_back({std::move(name), std::move(data)});
     return *this;
+}
+
+ContainerBuilder ContainerBuilder::FromContainer(const std::vector<uint8_t>& container)
+{
+    MemorySource source(container, "container");
+    TGOB directory;
+    directory.LoadDirectory(source);
+    ContainerBuilder b;
+    std::copy_n(directory.Header.begin(), b.preamble_.size(), b.preamble_.begin());
+    for (const TGOBEntry& e : directory.Entries) {
+        std::string name(e.Name.begin(), e.Name.end());
+        name.erase(name.find_last_not_of('\0') + 1);
+        const auto data = container.begin() + e.Offset;
+        b.Add(std::move(name), e.Length == 0 ? std::vector<uint8_t>() : std::vector<uint8_t>(data, data + e.Length));
+    }
+    return b;
+}
+
+ContainerBuilder& ContainerBuilder::SetData(size_t i, std::vector<uint8_t> data)
+{
+    entries_.at(i).data = std::move(data);
+    return *this;
+}
+
+ContainerBuilder& ContainerBuilder::Remove(size_t i)
+{
+    entries_.erase(entries_.begin() + ptrdiff_t(i));
+    return *this;
+}
+
+ContainerBuilder& ContainerBuilder::Move(size_t i, size_t to)
+{
+    Entry moved = std::move(entries_.at(i));
+    entries_.erase(entries_.begin() + ptrdiff_t(i));
+    entries_.insert(entries_.begin() + ptrdiff_t(to), std::move(moved));
+    return *this;
+}
+
+size_t ContainerBuilder::IndexOf(const std::string& name) const
+{
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].name == name)
+            return i;
+    }
+    throw std::out_of_range("no entry named " + name);
 }
 
 ContainerBuilder& ContainerBuilder::AddEmpty(std::string name)

@@ -38,6 +38,11 @@ TGOB LayOutDirectory(const std::array<uint8_t, 12>& preamble, const std::vector<
 
 class ContainerBuilder {
 public:
+    // The entries of an existing container, in its directory order, with
+    // their whole names; its preamble is kept. Throws FormatError for one
+    // TGOB::LoadDirectory refuses.
+    static ContainerBuilder FromContainer(const std::vector<uint8_t>& container);
+
     // Replaces the preamble (default: GobPreamble()); it is never interpreted.
     ContainerBuilder& SetPreamble(const std::array<uint8_t, 12>& preamble);
 
@@ -48,6 +53,14 @@ public:
     ContainerBuilder& Add(std::string name, std::vector<uint8_t> data);
     // Appends an entry with Length 0.
     ContainerBuilder& AddEmpty(std::string name);
+
+    // Changes the entries in place: entry `i`'s data, its removal, and its
+    // move to place `to` (the others keep their order).
+    ContainerBuilder& SetData(size_t i, std::vector<uint8_t> data);
+    ContainerBuilder& Remove(size_t i);
+    ContainerBuilder& Move(size_t i, size_t to);
+    // The place of the first entry named exactly `name`; throws std::out_of_range.
+    size_t IndexOf(const std::string& name) const;
 
     size_t EntryCount() const { return entries_.size(); }
     const std::string& Name(size_t i) const { return entries_.at(i).name; }

@@ -78,8 +78,11 @@ constexpr std::string_view kHelp =
     "is; a container with nothing left to convert and no such backup is left as\n"
     "it is. Without --yes, convert goes on over any other existing CONTAINER.bak,\n"
     "and restore puts the backup back, only when the question is answered y on a\n"
-    "terminal; without a terminal they refuse. Ctrl+C cancels a run and leaves\n"
-    "CONTAINER as it was.\n"
+    "terminal; without a terminal they refuse. A container changed since it was\n"
+    "converted (convert), or not made from the backup (restore), is replaced only\n"
+    "with --yes, and then kept as CONTAINER.replaced. Restore refuses a backup\n"
+    "that is no sound container of the game, or a converted one. Ctrl+C cancels\n"
+    "a run and leaves CONTAINER as it was.\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 usage error, 130 interrupted.\n";
 #undef TEXMEND_SKIP_LIST_PLACES
@@ -156,8 +159,8 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
         // Preview takes a list of radii and refuses a bad one as a run would.
         const std::optional<float> radius = ParseRadiusText(std::string(value), '.');
         if (o.command == Command::Convert && (!radius || *radius == 0.0f)) {
-            throw UsageError("--radius \"" + std::string(value) + "\" is " + (radius ? "zero" : "not a number") +
-                                 ": give a number other than 0, such as 0.5 or 2",
+            throw UsageError("--radius " + QuotedRadiusText(std::string(value)) + " is " +
+                                 (radius ? "zero" : "not a number") + ": give a number other than 0, such as 0.5 or 2",
                              Command::Convert);
         }
         o.radiusText = std::string(value);

@@ -29,6 +29,15 @@ public:
         progress_.Start();
     }
 
+    // Only --yes rebuilds a container changed since its conversion: a
+    // question on the terminal is too easily answered in passing.
+    bool ConfirmConvertChanged(TGame, const std::string&, const std::string& changes,
+                               const std::string& keptAt) override
+    {
+        changes_ = changes;
+        keptAt_ = keptAt;
+        return options_.yes;
+    }
     bool ConfirmOverwriteBackup(TGame, const std::string& question) override
     {
         if (options_.yes)
@@ -58,12 +67,15 @@ public:
     void ClearProgress() { progress_.Clear(); }
 
     bool RefusedWithoutTerminal() const { return refusedWithoutTerminal_; }
+    const std::string& Changes() const { return changes_; }
+    const std::string& KeptAt() const { return keptAt_; }
 
 private:
     const CliOptions& options_;
     bool useSkipList_;
     ProgressBar progress_;
     bool refusedWithoutTerminal_ = false;
+    std::string changes_, keptAt_;
 };
 
 }  // namespace
@@ -111,6 +123,10 @@ int RunConvert(const CliOptions& options)
             PrintError(backup + ": backup kept; " + container + " not converted");
         }
         return kExitFailure;
+    case RunOutcome::ChangedDeclined:
+        PrintError(PrintableName(ChangedSinceText(container, host.Changes())) + "; --yes converts " + backup +
+                   " again and keeps the changed container as " + host.KeptAt());
+        return kExitFailure;
     case RunOutcome::RadiusRefused:
         PrintError(container + ": " + result.message);
         return kExitFailure;
@@ -128,7 +144,10 @@ int RunConvert(const CliOptions& options)
     const std::string figures =
         Counted(f.converted, "texture", "textures") + " converted, " + Counted(f.copied, "material", "materials") +
         " copied unchanged (already 16-bit or not a texture), " + std::to_string(f.skipped) + " skipped";
-    if (outcome == RunOutcome::FinishedFromBackup) {
+    if (outcome == RunOutcome::FinishedFromBackup && !result.keptAt.empty()) {
+        std::printf("Converted %s again from %s: %s; the backup is kept as it was, and the changed container as %s\n",
+                    container.c_str(), backup.c_str(), figures.c_str(), result.keptAt.c_str());
+    } else if (outcome == RunOutcome::FinishedFromBackup) {
         std::printf("Converted %s again from %s: %s; the backup is kept as it was\n", container.c_str(), backup.c_str(),
                     figures.c_str());
     } else if (options.keepBackup) {

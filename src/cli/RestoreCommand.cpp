@@ -4,6 +4,7 @@
 #include "conversion/BackupRestore.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/ProgressBar.h"
 
 namespace texmend::cli {
 
@@ -24,6 +25,15 @@ public:
         // The game's question only when the file name tells the game.
         return AskYesNo(options_.game ? question : "Restore backup file " + options_.container + ".bak?");
     }
+    // Only --yes puts a backup over a container that was not made from it.
+    bool ConfirmRestoreOverChanged(TGame, const std::string&, const std::string& difference,
+                                   const std::string& keptAt) override
+    {
+        difference_ = difference;
+        keptAt_ = keptAt;
+        return options_.yes;
+    }
+    void RestoreRefused(TGame, const std::string& message) override { refusal_ = message; }
     void BackupMissing(TGame, const std::string& message) override
     {
         missingMessage_ = options_.game ? message : "Cannot find backup file.";
@@ -31,11 +41,14 @@ public:
 
     bool RefusedWithoutTerminal() const { return refusedWithoutTerminal_; }
     const std::string& MissingMessage() const { return missingMessage_; }
+    const std::string& Difference() const { return difference_; }
+    const std::string& KeptAt() const { return keptAt_; }
+    const std::string& Refusal() const { return refusal_; }
 
 private:
     const CliOptions& options_;
     bool refusedWithoutTerminal_ = false;
-    std::string missingMessage_;
+    std::string missingMessage_, difference_, keptAt_, refusal_;
 };
 
 }  // namespace
@@ -45,12 +58,23 @@ int RunRestore(const CliOptions& options)
     const std::string& container = options.container;
     const std::string backup = container + ".bak";
     CliRestoreHost host(options);
-    switch (RestoreBackup(container, options.game.value_or(TGame::JediKnight), host)) {
+    switch (RestoreBackup(container, options.game, host)) {
     case RestoreOutcome::Restored:
-        std::printf("Restored %s from %s\n", container.c_str(), backup.c_str());
+        if (!host.KeptAt().empty()) {
+            std::printf("Restored %s from %s; the container that was in place is kept as %s\n", container.c_str(),
+                        backup.c_str(), host.KeptAt().c_str());
+        } else {
+            std::printf("Restored %s from %s\n", container.c_str(), backup.c_str());
+        }
         return kExitSuccess;
+    case RestoreOutcome::Refused:
+        PrintError(PrintableName(host.Refusal()));
+        return kExitFailure;
     case RestoreOutcome::Declined:
-        if (host.RefusedWithoutTerminal()) {
+        if (!host.Difference().empty()) {
+            PrintError(PrintableName(host.Difference()) + "; --yes puts " + backup + " back and keeps " + container +
+                       " as " + host.KeptAt());
+        } else if (host.RefusedWithoutTerminal()) {
             PrintError(backup + ": not restored; --yes restores it (there is no terminal to ask)");
         } else {
             PrintError(backup + ": not restored");

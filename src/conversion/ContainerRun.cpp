@@ -9,12 +9,14 @@
 #include "common/Errors.h"
 #include "common/Utf8Path.h"
 #include "conversion/EntryPlan.h"
+#include "FileWrite_detail.h"
 #include "conversion/LevelPalettes.h"
 #include "conversion/MatEntry.h"
 #include "conversion/MaterialPipeline.h"
 #include "conversion/OpenedContainer.h"
 #include "conversion/RunSource.h"
 #include "platform/BackgroundSync.h"
+#include "platform/DiskSpace.h"
 #include "platform/ExclusiveFile.h"
 #include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
@@ -125,7 +127,7 @@ public:
     RunResult Run()
     {
         if (!PathExists(container_))
-            return {RunOutcome::NoContainer, {}, {}};
+            return {RunOutcome::NoContainer, {}, {}, {}};
         try {
             if (std::optional<RunResult> refused = OpenAndCheck())
                 return std::move(*refused);
@@ -136,6 +138,12 @@ public:
                 CompleteEntry(i);
             }
             return Commit();
+        } catch (const DiskFullError&) {
+            // Told against the disk: not the material being written, nor the
+            // file the entries are read from.
+            Discard();
+            throw IoError(DiskFullMessage(container_, "the new " + FileNameOf(container_), SpaceNeeded(),
+                                          FreeDiskSpace(container_)));
         } catch (...) {
             Discard();
             RethrowWithPlace([this](const std::string& message) { return WithPlace(message); });
@@ -151,35 +159,56 @@ private:
         // Held from here to the end, whichever file the entries come from.
         held_.emplace(container_);
         held_->LoadDirectory();
-        OpenBackupIfMadeFromIt();
+        if (held_->directory.Entries.empty())
+            return RunResult{RunOutcome::NothingToConvert, NoEntriesNotice(container_), {}, {}};
+        if (std::optional<RunResult> declined = OpenBackupIfMadeFromIt())
+            return declined;
         if (!FromBackup()) {
             if (std::optional<RunResult> refused = NothingToConvertOrBackupKept())
                 return refused;
         }
         radius_ = host_.Radius();
         if (const char* refusal = RadiusRefusal(radius_))
-            return RunResult{RunOutcome::RadiusRefused, refusal, {}};
+            return RunResult{RunOutcome::RadiusRefused, refusal, {}, {}};
         if (FromBackup())
             host_.ConvertingBackup(game_, ConvertingBackupNotice(container_));
         return std::nullopt;
     }
 
-    // Holds the backup when the container is a conversion of it: the entries
-    // then come from the backup.
-    void OpenBackupIfMadeFromIt()
+    // Holds the backup when the container is exactly a conversion of it, or
+    // one changed since that the host agrees to have converted again: the
+    // entries then come from the backup. A result when the host keeps the
+    // changed container as it is.
+    std::optional<RunResult> OpenBackupIfMadeFromIt()
     {
         if (!IsBackupOf(backup_, container_))
-            return;
+            return std::nullopt;
         original_.emplace(backup_);
-        bool madeFrom = false;
         try {
             original_->LoadDirectory();
-            madeFrom = MadeFromBackup(held_->directory, held_->bytes, original_->directory, original_->bytes);
-        } catch (const FormatError&) {
+        } catch (const FormatError& e) {
             // No container at all: nothing can have been made from it.
-        }
-        if (!madeFrom)
+            backupProblem_ = ContainerProblem(e);
             original_.reset();
+            return std::nullopt;
+        }
+        const BackupComparison comparison =
+            CompareWithBackup(held_->directory, held_->bytes, original_->directory, original_->bytes);
+        using Relation = BackupComparison::Relation;
+        if (comparison.relation == Relation::Conversion)
+            return std::nullopt;
+        if (comparison.relation == Relation::ChangedConversion) {
+            const std::string changes = ChangesText(comparison.changes);
+            const std::string keptAt = ReplacedContainerPath(container_);
+            if (!host_.ConfirmConvertChanged(game_, ConvertChangedQuestion(container_, changes, keptAt), changes,
+                                             keptAt)) {
+                return RunResult{RunOutcome::ChangedDeclined, {}, {}, {}};
+            }
+            keptAt_ = keptAt;
+            return std::nullopt;
+        }
+        original_.reset();
+        return std::nullopt;
     }
 
     bool FromBackup() const { return original_.has_value(); }
@@ -193,12 +222,14 @@ private:
         const auto skipped = [&](const std::string& name) { return skipList->InSkipList(name); };
         // The skip list's question is only asked when its answer matters.
         const bool noneLeft = !HasMaterialToConvert(held_->directory, held_->bytes, nullptr);
+        if (noneLeft && !backupProblem_.empty())
+            return RunResult{RunOutcome::NothingToConvert, UnreadableBackupNotice(container_, backupProblem_), {}, {}};
         if (noneLeft ||
             (skipListed && !HasMaterialToConvert(held_->directory, held_->bytes, skipped) && host_.UseSkipList())) {
-            return RunResult{RunOutcome::NothingToConvert, NothingToConvertNotice(container_, !noneLeft), {}};
+            return RunResult{RunOutcome::NothingToConvert, NothingToConvertNotice(container_, !noneLeft), {}, {}};
         }
         if (PathExists(backup_) && !host_.ConfirmOverwriteBackup(game_, OverwriteBackupQuestion(game_)))
-            return RunResult{RunOutcome::BackupDeclined, {}, {}};
+            return RunResult{RunOutcome::BackupDeclined, {}, {}, {}};
         return std::nullopt;
     }
 
@@ -309,7 +340,7 @@ private:
         source_->file.Close();
         RemoveFileNoThrow(temporary_);
         output_.reset();
-        return {RunOutcome::Cancelled, kCancelledCaption, {}};
+        return {RunOutcome::Cancelled, kCancelledCaption, {}, {}};
     }
 
     // Completes the new container, syncs it and puts it in the container's place.
@@ -330,19 +361,42 @@ private:
 
         // Converting the backup again leaves it as it is: only the container is replaced.
         const bool keepBackup = !FromBackup() && host_.KeepBackup();
+        // A container changed since its conversion keeps its name's data
+        // under another name before the new one takes its place.
+        if (!keptAt_.empty())
+            detail::KeepFileAs(container_, keptAt_);
         try {
             CommitContainer(container_, temporary_, keepBackup);
-        } catch (const PlatformError&) {
-            // The old container is back at its path: the new one is not needed.
-            // If it is not, the new one stays where the message says it is.
-            if (PathExists(container_))
-                RemoveFileNoThrow(temporary_);
+        } catch (const PlatformError& e) {
             output_.reset();
-            throw;
+            // The old container is back at its path: the new one and the
+            // kept copy are not needed. If it is not, both stay where the
+            // message says they are.
+            if (!PathExists(container_))
+                throw;
+            if (!keptAt_.empty())
+                RemoveFileNoThrow(keptAt_);
+            RemoveFileNoThrow(temporary_);
+            ThrowWithoutRemoved(e);
         }
         output_.reset();
         return {FromBackup() ? RunOutcome::FinishedFromBackup : RunOutcome::Finished,
-                FinishedCaption(context_.matCount), figures_};
+                FinishedCaption(context_.matCount), figures_, keptAt_};
+    }
+
+    // The replace's error once the temporary file it names is removed: the
+    // message says so instead of naming a file that is not there.
+    [[noreturn]] void ThrowWithoutRemoved(const PlatformError& e)
+    {
+        std::string message = e.what();
+        const std::string said = " is at \"" + temporary_ + "\"";
+        for (size_t at = message.find(said); at != std::string::npos; at = message.find(said))
+            message.replace(at, said.size(), " was removed");
+        if (const auto* denied = dynamic_cast<const FolderAccessDenied*>(&e))
+            throw FolderAccessDenied(message, denied->Folder());
+        if (dynamic_cast<const FileInUseError*>(&e) != nullptr)
+            throw FileInUseError(message);
+        throw PlatformError(message);
     }
 
     // Writes the source's directory with every entry's place in the new
@@ -360,6 +414,14 @@ private:
             output_->WriteAt(at, piece);
             at += piece.size();
         });
+    }
+
+    // The new container's length as planned, else the source's.
+    uint64_t SpaceNeeded() const
+    {
+        if (plan_)
+            return plan_->End();
+        return source_ != nullptr ? source_->bytes.Size() : held_ ? held_->bytes.Size() : 0;
     }
 
     // A failed run: workers joined, files closed, the temporary file removed.
@@ -407,6 +469,8 @@ private:
     BusyScope busy_;
     std::string currentEntry_;  // named in errors; empty outside the entries
     std::optional<float> radius_;
+    std::string backupProblem_;  // why CONTAINER.bak cannot be read; empty when it can, or is not there
+    std::string keptAt_;         // where a container changed since its conversion is kept
 
     std::optional<OpenedContainer> held_;      // the container, held from the first read to the end
     std::optional<OpenedContainer> original_;  // the backup, when the container was made from it

@@ -38,6 +38,16 @@ public:
     // backup again into the container and leaves the backup as it is, without
     // asking ConfirmOverwriteBackup. `notice` is ConvertingBackupNotice.
     virtual void ConvertingBackup(TGame, const std::string& /*notice*/) {}
+    // The container was converted from CONTAINER.bak and changed since (an
+    // entry added, removed, edited or moved): may the run convert the backup
+    // again, keeping the changed container at `keptAt`? `question` is
+    // ConvertChangedQuestion; `changes` names up to ten changed entries
+    // (ChangesText). Asked before ConfirmOverwriteBackup would be.
+    virtual bool ConfirmConvertChanged(TGame, const std::string& /*question*/, const std::string& /*changes*/,
+                                       const std::string& /*keptAt*/)
+    {
+        return false;
+    }
     // CONTAINER.bak exists: may the run go on (and later replace it)?
     virtual bool ConfirmOverwriteBackup(TGame, const std::string& /*question*/) { return false; }
     // The radius as the user gave it, parsed with ParseRadiusText.
@@ -68,22 +78,27 @@ public:
 enum class RunOutcome {
     NoContainer,         // no file at the path: nothing done
     BackupDeclined,      // the user kept the existing backup: nothing done
+    ChangedDeclined,     // the user kept a container changed since its conversion: nothing done
     RadiusRefused,       // nothing done
     Cancelled,           // container unchanged, temporary file removed
     Finished,            // the new container is in place
     FinishedFromBackup,  // converted again from CONTAINER.bak, which is unchanged
-    NothingToConvert,    // already converted and no backup to start from: nothing done
+    NothingToConvert,    // already converted (or empty) and no backup to start from: nothing done
 };
 
 // How a run ended.
 struct RunResult {
     RunOutcome outcome = RunOutcome::NoContainer;
     // What to show for it: RadiusRefused: kRadiusNotANumber or kRadiusZero;
-    // NothingToConvert: NothingToConvertNotice; Cancelled: kCancelledCaption;
+    // NothingToConvert: NothingToConvertNotice, NoEntriesNotice or
+    // UnreadableBackupNotice; Cancelled: kCancelledCaption;
     // Finished and FinishedFromBackup: FinishedCaption(matCount); otherwise empty.
     std::string message;
     // What the run did with the material entries: set when it finished.
     RunFigures figures;
+    // Where the container that was changed since its conversion is kept
+    // (FinishedFromBackup after ConfirmConvertChanged); empty otherwise.
+    std::string keptAt;
 };
 
 struct RunContext {
@@ -92,8 +107,10 @@ struct RunContext {
     const SkipList* skipList = nullptr;  // consulted when the host says it is in use
 };
 
-// Converts the container at `containerPath`, or, when the container is a
-// conversion of CONTAINER.bak, converts that backup into the container again.
+// Converts the container at `containerPath`, or, when the container is
+// exactly a conversion of CONTAINER.bak (CompareWithBackup), converts that
+// backup into the container again; one changed since only when the host
+// agrees, and then the changed container is kept beside the new one.
 // Errors come as the error family's own kinds (FormatError for a malformed
 // container, IoError for a file the system refused, AccessDeniedError when
 // the folder refuses the user the right to write, Error otherwise, out of

@@ -290,8 +290,10 @@ PreviewContainer ChoosePreviewContainer(const std::string& containerPath)
         TGOB containerDirectory, backupDirectory;
         containerDirectory.LoadDirectory(container);
         backupDirectory.LoadDirectory(backup);
-        if (!MadeFromBackup(containerDirectory, container, backupDirectory, backup))
+        if (CompareWithBackup(containerDirectory, container, backupDirectory, backup).relation !=
+            BackupComparison::Relation::Conversion) {
             return {containerPath, {}};
+        }
     } catch (const std::exception&) {
         return {containerPath, {}};
     }

@@ -116,7 +116,7 @@ struct PreviewContainer {
 
 // A container that is already converted shows no material to convert; its
 // backup (containerPath + ".bak") is read instead when the container was made
-// from it, as converting again would (MadeFromBackup), with a notice such as
+// exactly by converting it, as converting again would (CompareWithBackup), with a notice such as
 // "Res2.gob is already converted: showing its backup, Res2.gob.bak, the
 // original it was made from". Anything that cannot be read leaves the
 // container as the choice: reading it tells why.

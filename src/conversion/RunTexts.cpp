@@ -6,17 +6,15 @@
 #include <limits>
 
 #include "common/Utf8Path.h"
+#include "formats/LEC_GOB.h"
+#include "platform/FileStatus.h"
 
 namespace texmend {
 
-namespace {
-
-std::string FileName(const std::string& path)
+std::string FileNameOf(const std::string& path)
 {
     return PathToUtf8(PathFromUtf8(path).filename());
 }
-
-}  // namespace
 
 std::string FinishedCaption(int32_t matCount)
 {
@@ -50,15 +48,118 @@ std::string OverwriteBackupQuestion(TGame game)
 
 std::string ConvertingBackupNotice(const std::string& containerPath)
 {
-    const std::string name = FileName(containerPath);
+    const std::string name = FileNameOf(containerPath);
     return name + " is already converted; converting its backup " + name + ".bak again";
 }
 
 std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped)
 {
-    return FileName(containerPath) +
+    return FileNameOf(containerPath) +
            (allSkipped ? ": every 8-bit texture in it is on the skip list" : " is already converted") +
            "; nothing is left to convert";
+}
+
+std::string NoEntriesNotice(const std::string& containerPath)
+{
+    return FileNameOf(containerPath) + " holds no entries; nothing to convert";
+}
+
+std::string UnreadableBackupNotice(const std::string& containerPath, const std::string& why)
+{
+    const std::string name = FileNameOf(containerPath);
+    return name + " has nothing left to convert, and its backup " + name + ".bak cannot be read: " + why;
+}
+
+std::string ContainerProblem(const FormatError& error)
+{
+    const auto* gob = dynamic_cast<const GobFormatError*>(&error);
+    if (gob == nullptr)
+        return std::string("it cannot be read (") + error.what() + ")";
+    const std::string entry = "entry \"" + gob->Entry() + "\"";
+    switch (gob->Fault()) {
+    case GobFault::Empty:
+        return "it is empty";
+    case GobFault::TooShort:
+        return "it is cut short (too short for a container's header)";
+    case GobFault::Signature: {
+        const std::string what = error.what();
+        const size_t colon = what.rfind(": ");
+        return "it is not a game container (" + (colon == std::string::npos ? what : what.substr(colon + 2)) + ")";
+    }
+    case GobFault::NegativeCount:
+        return "it is damaged (its header announces a negative number of entries)";
+    case GobFault::DirectoryPastEnd:
+        return "it is cut short (its directory runs past the end of the file)";
+    case GobFault::EntryNegativeLength:
+        return "it is damaged (" + entry + " has a negative length)";
+    case GobFault::EntryInsideDirectory:
+        return "it is damaged (" + entry + " lies inside its directory)";
+    case GobFault::EntryPastEnd:
+        return "it is cut short (" + entry + " runs past the end of the file)";
+    }
+    return error.what();
+}
+
+std::string ReplacedContainerPath(const std::string& containerPath)
+{
+    const std::string first = containerPath + ".replaced";
+    if (!PathExists(first))
+        return first;
+    for (int n = 2;; ++n) {
+        const std::string next = first + std::to_string(n);
+        if (!PathExists(next))
+            return next;
+    }
+}
+
+std::string ChangedSinceText(const std::string& containerPath, const std::string& changes)
+{
+    const std::string name = FileNameOf(containerPath);
+    return name + " was changed since it was converted from " + name + ".bak: " + changes;
+}
+
+std::string ConvertChangedQuestion(const std::string& containerPath, const std::string& changes,
+                                   const std::string& keptAt)
+{
+    const std::string name = FileNameOf(containerPath);
+    return ChangedSinceText(containerPath, changes) + ".\n\nConvert " + name +
+           ".bak again? Yes converts the backup again and keeps the changed container as " + FileNameOf(keptAt) +
+           "; No leaves both files as they are.";
+}
+
+std::string QuotedRadiusText(const std::string& text)
+{
+    constexpr size_t kShown = 40;
+    if (text.size() <= kShown)
+        return "\"" + text + "\"";
+    // Cut between characters, not inside one of UTF-8's multi-byte ones.
+    size_t cut = kShown;
+    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + text.substr(0, cut) + "...\"";
+}
+
+namespace {
+
+std::string SizeText(uint64_t bytes)
+{
+    constexpr uint64_t kKB = 1024, kMB = 1024 * 1024;
+    if (bytes < kKB)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    if (bytes < kMB)
+        return std::to_string((bytes + kKB / 2) / kKB) + " KB";
+    const uint64_t tenths = (bytes * 10 + kMB / 2) / kMB;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+}  // namespace
+
+std::string DiskFullMessage(const std::string& containerPath, const std::string& what, uint64_t needed, int64_t free)
+{
+    const std::string folder = PathToUtf8(PathFromUtf8(containerPath).parent_path());
+    const std::string room = free < 0 ? ", more than is free" : ", and " + SizeText(uint64_t(free)) + " is free";
+    return "Not enough space on the disk that holds \"" + (folder.empty() ? std::string(".") : folder) + "\": " + what +
+           " needs " + SizeText(needed) + room + ". " + FileNameOf(containerPath) + " was not changed.";
 }
 
 std::optional<float> ParseRadiusText(const std::string& text, char decimalSeparator)

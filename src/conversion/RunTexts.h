@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Errors.h"
 #include "conversion/Game.h"
 
 namespace texmend {
@@ -29,6 +30,42 @@ std::string ConvertingBackupNotice(const std::string& containerPath);
 // textures left are all on the skip list, "Res2.gob: every 8-bit texture in
 // it is on the skip list; nothing is left to convert".
 std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped = false);
+// "Res2.gob holds no entries; nothing to convert"
+std::string NoEntriesNotice(const std::string& containerPath);
+// "Res2.gob has nothing left to convert, and its backup Res2.gob.bak cannot
+// be read: <why>" (`why` as ContainerProblem says it).
+std::string UnreadableBackupNotice(const std::string& containerPath, const std::string& why);
+
+// What is wrong with a file that cannot be read as a container, in the
+// player's words: "it is cut short (its directory runs past the end of the
+// file)", "it is empty", "it is not a game container (it does not begin with
+// "GOB ")"; another FormatError's own text otherwise.
+std::string ContainerProblem(const FormatError& error);
+
+// The file at which a container that is put aside is kept: CONTAINER +
+// ".replaced", or ".replaced2", ".replaced3"... when that name is taken.
+std::string ReplacedContainerPath(const std::string& containerPath);
+
+// "Res2.gob was changed since it was converted from Res2.gob.bak:
+// mat\new.mat added, mat\wall.mat edited" (`changes` as ChangesText says
+// them).
+std::string ChangedSinceText(const std::string& containerPath, const std::string& changes);
+// The window's question: ChangedSinceText, then "Convert Res2.gob.bak again?
+// Yes converts the backup again and keeps the changed container as
+// Res2.gob.replaced; No leaves both files as they are."
+std::string ConvertChangedQuestion(const std::string& containerPath, const std::string& changes,
+                                   const std::string& keptAt);
+
+// The radius as typed, for a message: in quotes, cut to about 40 characters
+// with "...".
+std::string QuotedRadiusText(const std::string& text);
+
+// "Not enough space on the disk that holds "<folder>": <what> needs 55.1 MB,
+// and 12.3 MB is free. Res2.gob was not changed." (`free` below 0: not known.)
+std::string DiskFullMessage(const std::string& containerPath, const std::string& what, uint64_t needed, int64_t free);
+
+// A file's name without its folder.
+std::string FileNameOf(const std::string& path);
 
 // Parses a blur radius typed by the user: optional blanks, sign, digits with
 // `decimalSeparator`, optional exponent, nothing else. Returns nullopt for

@@ -43,23 +43,26 @@ void TGOB::LoadDirectory(ByteSource& source)
     const std::string& file = source.Name();
     const uint64_t fileSize = source.Size();
     if (fileSize < kGobHeaderSize) {
-        throw FormatError(file + ": not a GOB container: " + std::to_string(fileSize) +
-                          " bytes is too short for the 16-byte header");
+        throw GobFormatError(
+            file + ": not a GOB container: " + std::to_string(fileSize) + " bytes is too short for the 16-byte header",
+            fileSize == 0 ? GobFault::Empty : GobFault::TooShort);
     }
     std::array<uint8_t, kGobHeaderSize> header{};
     source.ReadAt(0, header);
     if (const std::string why = GobSignatureProblem(header); !why.empty())
-        throw FormatError(file + ": not a game container Texmend can rewrite: " + why);
+        throw GobFormatError(file + ": not a game container Texmend can rewrite: " + why, GobFault::Signature);
     const int32_t count = LoadI32LE(header.data() + 12);
     if (count < 0) {
-        throw FormatError(file + ": not a GOB container: negative entry count " + std::to_string(count));
+        throw GobFormatError(file + ": not a GOB container: negative entry count " + std::to_string(count),
+                             GobFault::NegativeCount);
     }
     const uint64_t directoryEnd = kGobHeaderSize + uint64_t(kGobEntrySize) * uint64_t(count);
     if (directoryEnd > fileSize) {
         // Any file that is no container ends here, most with a huge count:
         // the count itself would only confuse.
-        throw FormatError(file + ": not a GOB container: its header announces more entries than a file of " +
-                          std::to_string(fileSize) + " bytes can hold");
+        throw GobFormatError(file + ": not a GOB container: its header announces more entries than a file of " +
+                                 std::to_string(fileSize) + " bytes can hold",
+                             GobFault::DirectoryPastEnd);
     }
     // Read a piece at a time: a large directory is not held twice.
     constexpr size_t kPieceEntries = 512;
@@ -79,16 +82,19 @@ void TGOB::LoadDirectory(ByteSource& source)
                 continue;  // never read, wherever it points
             const auto entryText = [&] { return file + ": entry \"" + e.NameString() + "\": "; };
             if (e.Length < 0) {
-                throw FormatError(entryText() + "negative length " + std::to_string(e.Length));
+                throw GobFormatError(entryText() + "negative length " + std::to_string(e.Length),
+                                     GobFault::EntryNegativeLength, e.NameString());
             }
             if (e.Offset < 0 || uint64_t(e.Offset) < directoryEnd) {
-                throw FormatError(entryText() + "data offset " + std::to_string(e.Offset) +
-                                  " lies inside the container's header or directory");
+                throw GobFormatError(entryText() + "data offset " + std::to_string(e.Offset) +
+                                         " lies inside the container's header or directory",
+                                     GobFault::EntryInsideDirectory, e.NameString());
             }
             if (uint64_t(e.Offset) + uint64_t(e.Length) > fileSize) {
-                throw FormatError(entryText() + "data (" + std::to_string(e.Length) + " bytes at offset " +
-                                  std::to_string(e.Offset) + ") runs past the end of the file (" +
-                                  std::to_string(fileSize) + " bytes)");
+                throw GobFormatError(entryText() + "data (" + std::to_string(e.Length) + " bytes at offset " +
+                                         std::to_string(e.Offset) + ") runs past the end of the file (" +
+                                         std::to_string(fileSize) + " bytes)",
+                                     GobFault::EntryPastEnd, e.NameString());
             }
         }
     }

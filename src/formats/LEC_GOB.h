@@ -10,7 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "common/Errors.h"
 
 #include "formats/ByteSource.h"
 
@@ -25,6 +28,35 @@ inline constexpr int32_t kGobDirectoryAt = 12;
 // Why a container's 16 header bytes are not those the game reads ("it does
 // not begin with "GOB "", "its version is 21, not 20", ...); empty when they are.
 std::string GobSignatureProblem(std::span<const uint8_t, kGobHeaderSize> header);
+
+// What is wrong with a container whose directory cannot be read, for those
+// who tell the player in their own words.
+enum class GobFault {
+    Empty,                 // no bytes at all
+    TooShort,              // fewer bytes than the 16-byte header
+    Signature,             // not "GOB ", version 20, directory at 12
+    NegativeCount,         // the header announces fewer than no entries
+    DirectoryPastEnd,      // the directory runs past the end of the file
+    EntryNegativeLength,   // an entry of a negative length
+    EntryInsideDirectory,  // an entry's data lies in the header or directory
+    EntryPastEnd,          // an entry's data runs past the end of the file
+};
+
+// The FormatError TGOB::LoadDirectory throws: its message as any other's,
+// with the fault and, for an entry's fault, the entry's name.
+class GobFormatError : public FormatError {
+public:
+    GobFormatError(const std::string& message, GobFault fault, std::string entry = {})
+        : FormatError(message), fault_(fault), entry_(std::move(entry))
+    {
+    }
+    GobFault Fault() const { return fault_; }
+    const std::string& Entry() const { return entry_; }
+
+private:
+    GobFault fault_;
+    std::string entry_;
+};
 
 struct TGOBEntry {
     int32_t Offset = 0;
@@ -47,7 +79,7 @@ public:
 
     int32_t Count() const { return static_cast<int32_t>(Entries.size()); }
 
-    // Reads the header and the directory. Refuses (FormatError) a header
+    // Reads the header and the directory. Refuses (GobFormatError) a header
     // the game does not read (GobSignatureProblem), a negative
     // `Count`, a directory longer than the file, and an entry whose data lies
     // outside the file or inside the header and directory; nothing is

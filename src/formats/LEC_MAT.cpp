@@ -175,6 +175,24 @@ uint64_t ConvertedMatLength(ByteSource& source, uint64_t offset, uint64_t length
     return converted;
 }
 
+MATLayout ReadMatLayout(ByteSource& source, uint64_t offset, uint64_t length)
+{
+    SourceCursor cursor(source, offset, length);
+    MATLayout layout;
+    const auto skip = [&](uint64_t n, std::string_view structure) { cursor.Skip(n, structure); };
+    layout.Header = WalkMaterial(
+        cursor, skip,
+        [&](size_t count) {
+            layout.RecordsEnd = cursor.Position();
+            layout.Textures.reserve(count);
+        },
+        [&](size_t, const TMATTextureHeader& t) { layout.Textures.push_back(t); });
+    layout.End = cursor.Position();
+    if (layout.Header.MatType != kMatTypeTexture)
+        layout.RecordsEnd = layout.End;
+    return layout;
+}
+
 void TMAT::ReadFromStream(ByteReader& reader)
 {
     TMAT m;

@@ -81,6 +81,20 @@ MATKind PeekMatKind(std::span<const uint8_t> header);
 // no pixel is read. Throws FormatError where TMAT::ReadFromStream would.
 uint64_t ConvertedMatLength(ByteSource& source, uint64_t offset, uint64_t length);
 
+// A texture material's headers, its pixels skipped: what tells whether one
+// material is the conversion of another. `RecordsEnd` is where the records
+// end (and the first texture begins), `End` where the last texture's pixels
+// end, both from the material's start.
+struct MATLayout {
+    TMATHeader Header;
+    uint64_t RecordsEnd = kMatHeaderSize;
+    std::vector<TMATTextureHeader> Textures;
+    uint64_t End = kMatHeaderSize;
+};
+// The layout of the material in the `length` bytes at `offset` of `source`.
+// Throws FormatError where TMAT::ReadFromStream would.
+MATLayout ReadMatLayout(ByteSource& source, uint64_t offset, uint64_t length);
+
 class TMAT {
 public:
     TMATHeader Header;

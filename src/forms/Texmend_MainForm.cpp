@@ -344,6 +344,7 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
         break;
     case RunOutcome::NoContainer:
     case RunOutcome::BackupDeclined:
+    case RunOutcome::ChangedDeclined:
         break;
     }
 }
@@ -377,6 +378,11 @@ void TMainForm::ConvertingBackup(TGame, const std::string& notice)
 {
     runNotice_ = notice;
     view_.SetProgressCaption(notice);
+}
+
+bool TMainForm::ConfirmConvertChanged(TGame, const std::string& question, const std::string&, const std::string&)
+{
+    return view_.AskYesNo(question);
 }
 
 bool TMainForm::ConfirmOverwriteBackup(TGame, const std::string& question)
@@ -447,7 +453,17 @@ bool TMainForm::ConfirmRestore(TGame, const std::string& question)
     return view_.AskYesNo(question);
 }
 
+bool TMainForm::ConfirmRestoreOverChanged(TGame, const std::string& question, const std::string&, const std::string&)
+{
+    return view_.AskYesNo(question);
+}
+
 void TMainForm::BackupMissing(TGame, const std::string& message)
+{
+    view_.ShowError(message);
+}
+
+void TMainForm::RestoreRefused(TGame, const std::string& message)
 {
     view_.ShowError(message);
 }

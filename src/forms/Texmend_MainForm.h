@@ -122,6 +122,8 @@ private:
 
     // RunHost
     void ConvertingBackup(TGame game, const std::string& notice) override;
+    bool ConfirmConvertChanged(TGame game, const std::string& question, const std::string& changes,
+                               const std::string& keptAt) override;
     bool ConfirmOverwriteBackup(TGame game, const std::string& question) override;
     std::optional<float> Radius() override;
     void SetBusy(bool busy) override;
@@ -134,7 +136,10 @@ private:
 
     // RestoreHost
     bool ConfirmRestore(TGame game, const std::string& question) override;
+    bool ConfirmRestoreOverChanged(TGame game, const std::string& question, const std::string& difference,
+                                   const std::string& keptAt) override;
     void BackupMissing(TGame game, const std::string& message) override;
+    void RestoreRefused(TGame game, const std::string& message) override;
 
     IMainFormView& view_;
     ISettingsStore& settings_;

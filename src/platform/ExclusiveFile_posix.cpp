@@ -44,6 +44,17 @@ std::string KindOf(mode_t mode)
     return "is a device, not a file";
 }
 
+// A write the system refused, as the error family tells it: one refused
+// for want of room is a DiskFullError, which the run reports against the disk.
+[[noreturn]] void ThrowWriteFailure(const std::string& what)
+{
+    const int error = errno;
+    const std::string message = what + detail::ErrorText(static_cast<unsigned long>(error));
+    if (error == ENOSPC || error == EDQUOT)
+        throw DiskFullError(message);
+    throw PlatformError(message);
+}
+
 }  // namespace
 
 ExclusiveFile ExclusiveFile::OpenForReading(const std::string& path)
@@ -138,7 +149,7 @@ void ExclusiveFile::Write(std::span<const uint8_t> data)
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            throw PlatformError(path_ + ": write failed: " + detail::LastErrorText());
+            ThrowWriteFailure(path_ + ": write failed: ");
         }
         done += static_cast<size_t>(put);
     }
@@ -153,7 +164,7 @@ void ExclusiveFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            throw PlatformError(path_ + ": write failed: " + detail::LastErrorText());
+            ThrowWriteFailure(path_ + ": write failed: ");
         }
         done += static_cast<size_t>(put);
     }
@@ -174,7 +185,7 @@ void ExclusiveFile::CopyAt(uint64_t to, const ExclusiveFile& source, uint64_t of
             // Not between these files or not on this system: copy the rest through a buffer.
             if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EPERM)
                 return CopyThroughBuffer(to, source, offset, length);
-            throw PlatformError(path_ + ": write failed: " + detail::LastErrorText());
+            ThrowWriteFailure(path_ + ": write failed: ");
         }
         if (put == 0)
             throw PlatformError(source.path_ + ": unexpected end of file: " + std::to_string(length) +
@@ -194,8 +205,7 @@ void ExclusiveFile::Reserve(uint64_t size)
         result = fallocate(Fd(handle_), FALLOC_FL_KEEP_SIZE, 0, ToOffset(size, path_));
     } while (result != 0 && errno == EINTR);
     if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
-        throw PlatformError(path_ + ": cannot set aside " + std::to_string(size) +
-                            " bytes: " + detail::LastErrorText());
+        ThrowWriteFailure(path_ + ": cannot set aside " + std::to_string(size) + " bytes: ");
 }
 
 void ExclusiveFile::SetSize(uint64_t size)
@@ -215,7 +225,7 @@ uint64_t ExclusiveFile::Position() const
 void ExclusiveFile::Sync()
 {
     if (fsync(Fd(handle_)) != 0)
-        throw PlatformError(path_ + ": cannot flush to disk: " + detail::LastErrorText());
+        ThrowWriteFailure(path_ + ": cannot flush to disk: ");
 }
 
 void ExclusiveFile::Close()
@@ -224,7 +234,7 @@ void ExclusiveFile::Close()
         return;
     // The descriptor is gone after close() whatever it returns; never retry.
     if (close(Fd(std::exchange(handle_, -1))) != 0 && errno != EINTR)
-        throw PlatformError(path_ + ": close failed: " + detail::LastErrorText());
+        ThrowWriteFailure(path_ + ": close failed: ");
 }
 
 void ExclusiveFile::CloseNoThrow() noexcept

@@ -43,6 +43,17 @@ OVERLAPPED At(uint64_t offset)
     throw PlatformError(path + ": " + what + ": " + detail::ErrorText(error));
 }
 
+// A write the system refused, as the error family tells it: one refused
+// for want of room is a DiskFullError, which the run reports against the disk.
+[[noreturn]] void ThrowWriteFailure(const std::string& what)
+{
+    const DWORD error = GetLastError();
+    const std::string message = what + detail::ErrorText(error);
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        throw DiskFullError(message);
+    throw PlatformError(message);
+}
+
 }  // namespace
 
 ExclusiveFile ExclusiveFile::OpenForReading(const std::string& path)
@@ -110,7 +121,7 @@ void ExclusiveFile::Write(std::span<const uint8_t> data)
         const DWORD chunk = static_cast<DWORD>(std::min(data.size() - done, kMaxChunk));
         DWORD put = 0;
         if (!WriteFile(Handle(handle_), data.data() + done, chunk, &put, nullptr))
-            throw PlatformError(path_ + ": write failed: " + detail::LastErrorText());
+            ThrowWriteFailure(path_ + ": write failed: ");
         if (put == 0)
             throw PlatformError(path_ + ": write failed: nothing was written");
         done += put;
@@ -132,7 +143,7 @@ void ExclusiveFile::SetSize(uint64_t size)
     LARGE_INTEGER end{};
     end.QuadPart = static_cast<LONGLONG>(size);
     if (!SetFilePointerEx(Handle(handle_), end, nullptr, FILE_BEGIN) || !SetEndOfFile(Handle(handle_)))
-        throw PlatformError(path_ + ": cannot set the size: " + detail::LastErrorText());
+        ThrowWriteFailure(path_ + ": cannot set the size: ");
 }
 
 void ExclusiveFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
@@ -146,7 +157,7 @@ void ExclusiveFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
         OVERLAPPED where = At(offset + done);
         DWORD put = 0;
         if (!WriteFile(Handle(handle_), data.data() + done, chunk, &put, &where))
-            throw PlatformError(path_ + ": write failed: " + detail::LastErrorText());
+            ThrowWriteFailure(path_ + ": write failed: ");
         done += put;
     }
     LARGE_INTEGER back{};
@@ -167,7 +178,7 @@ uint64_t ExclusiveFile::Position() const
 void ExclusiveFile::Sync()
 {
     if (!FlushFileBuffers(Handle(handle_)))
-        throw PlatformError(path_ + ": cannot flush to disk: " + detail::LastErrorText());
+        ThrowWriteFailure(path_ + ": cannot flush to disk: ");
 }
 
 void ExclusiveFile::Close()

@@ -18,6 +18,13 @@ public:
     using PlatformError::PlatformError;
 };
 
+// The volume had no room left for what was written (ENOSPC, a quota;
+// Windows: the disk is full).
+class DiskFullError : public PlatformError {
+public:
+    using PlatformError::PlatformError;
+};
+
 // The system refused the user the right to create or replace a file in
 // Folder() (Windows: access denied; POSIX: EACCES or EPERM). On Windows a
 // program started as administrator may be allowed what this one was not.

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "ContainerBuilder.h"
 #include "app/Settings.h"
 #include "app/MainWindow.h"
 
@@ -188,6 +189,51 @@ private slots:
             QCOMPARE(Caption(form), QStringLiteral("Press GO to start conversion"));
         }
         QVERIFY(!Exists(folder.JKPath() + ".tmp"));
+        QVERIFY(!form.Logic().FBusy);
+    }
+
+    // GO over a converted container changed since: the window's question
+    // names the change and what Yes does; No changes nothing, Yes keeps the
+    // changed container beside the new one.
+    void changedContainerQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("Yes") << int(Answer::Yes) << true;
+        QTest::newRow("No") << int(Answer::No) << false;
+        QTest::newRow("title bar") << int(Answer::TitleBarClose) << false;
+    }
+
+    void changedContainerQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, rebuilt);
+        GameFolder folder;
+        const auto original = folder.WriteJK();
+        const auto converted = texmend::formstest::ConvertedGameContainer(texmend::TGame::JediKnight, 6);
+        texmend::samplegen::ContainerBuilder changed = texmend::samplegen::ContainerBuilder::FromContainer(converted);
+        changed.Add("misc\\mod.txt", {'m', 'o', 'd'});
+        const auto changedBytes = changed.Build();
+        WriteBytes(folder.JKPath(), changedBytes);
+        WriteBytes(folder.JKPath() + ".bak", original);
+        MainWindow form(folder.Services(true, false));
+        form.show();
+
+        BoxAnswerer answers({Answer(answer)});
+        form.GOButton->click();
+        QCOMPARE(answers.Seen().size(), size_t(1));
+        const SeenBox& box = answers.Seen().front();
+        QCOMPARE(box.text, QStringLiteral("Res2.gob was changed since it was converted from Res2.gob.bak: "
+                                          "misc\\mod.txt added.\n\nConvert Res2.gob.bak again? Yes converts the "
+                                          "backup again and keeps the changed container as Res2.gob.replaced; No "
+                                          "leaves both files as they are."));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(ReadBytes(folder.JKPath() + ".bak"), original);
+        QCOMPARE(ReadBytes(folder.JKPath()), rebuilt ? converted : changedBytes);
+        QCOMPARE(Exists(folder.JKPath() + ".replaced"), rebuilt);
+        if (rebuilt)
+            QCOMPARE(ReadBytes(folder.JKPath() + ".replaced"), changedBytes);
         QVERIFY(!form.Logic().FBusy);
     }
 

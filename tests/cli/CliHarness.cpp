@@ -114,4 +114,20 @@ std::vector<uint8_t> SmallMotsContainer()
     return bytes;
 }
 
+std::vector<uint8_t> ConvertedSmallContainer(TGame game)
+{
+    const bool jk = game == TGame::JediKnight;
+    static std::vector<uint8_t> made[2];
+    std::vector<uint8_t>& bytes = made[jk ? 0 : 1];
+    if (bytes.empty()) {
+        ScratchFolder folder;
+        const std::string name = jk ? "Res2.gob" : "JKMRES.GOO";
+        WriteBytes(folder.File(name), jk ? SmallJediKnightContainer() : SmallMotsContainer());
+        const ProgramRun r = RunCli(folder.Path(), {"convert", "--quiet", "--no-backup", "--no-skip-list", name});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        bytes = ReadBytes(folder.File(name));
+    }
+    return bytes;
+}
+
 }  // namespace texmend::cli::test

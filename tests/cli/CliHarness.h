@@ -68,5 +68,7 @@ inline constexpr int kMaterialCount = 3;
 samplegen::ContainerBuilder SmallContainerBuilder(TGame game);
 std::vector<uint8_t> SmallJediKnightContainer();
 std::vector<uint8_t> SmallMotsContainer();
+// The small container of `game` as texmend-cli convert makes it.
+std::vector<uint8_t> ConvertedSmallContainer(TGame game);
 
 }  // namespace texmend::cli::test

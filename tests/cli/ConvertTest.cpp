@@ -160,6 +160,14 @@ TEST(CliConvert, ABadRadiusIsAUsageErrorThatSaysWhatIsAccepted)
         }
         EXPECT_EQ(Snapshot(folder.Path()), before) << radius;
     }
+
+    // A long text is cut in the message, between two characters.
+    const std::string pasted = "1.5" + std::string(36, ' ') + "\xC3\xA9" + std::string(500, 'x');
+    const ProgramRun r = RunCli(folder.Path(), {"convert", "--radius", pasted, "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "texmend-cli: --radius \"1.5" + std::string(36, ' ') + "...\" is not a number" + accepted +
+                         "Usage: texmend-cli convert [options] [CONTAINER]\n"
+                         "Try 'texmend-cli --help' for more information.\n");
 }
 
 // Converts a fresh copy of `container` named `name` in its own folder and
@@ -480,6 +488,46 @@ TEST(CliConvert, NothingLeftToConvertChangesNothing)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(Snapshot(folder.Path()), converted) << "no backup of a converted file";
     }
+}
+
+}  // namespace
+}  // namespace texmend::cli::test
+
+namespace texmend::cli::test {
+namespace {
+
+// A converted container changed since (an entry added, one removed): never
+// rebuilt from the backup without --yes; the refusal names the changes, and
+// --yes keeps the changed container beside the new one.
+TEST(CliConvert, AContainerChangedSinceNeedsYesAndIsKept)
+{
+    samplegen::ContainerBuilder changed =
+        samplegen::ContainerBuilder::FromContainer(ConvertedSmallContainer(TGame::JediKnight));
+    changed.Add("misc\\mod.txt", {'m', 'o', 'd'});
+    changed.Remove(changed.IndexOf("misc\\readme.txt"));
+    const std::vector<uint8_t> changedBytes = changed.Build();
+    ScratchFolder folder;
+    WriteBytes(folder.File("Res2.gob"), changedBytes);
+    WriteBytes(folder.File("Res2.gob.bak"), SmallJediKnightContainer());
+    const FolderSnapshot before = Snapshot(folder.Path());
+
+    ProgramRun r = RunCli(folder.Path(), {"convert", "--no-skip-list", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "texmend-cli: Res2.gob was changed since it was converted from Res2.gob.bak: misc\\mod.txt "
+              "added, misc\\readme.txt removed; --yes converts Res2.gob.bak again and keeps the changed "
+              "container as Res2.gob.replaced\n");
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+
+    r = RunCli(folder.Path(), {"convert", "--yes", "--quiet", "--no-skip-list", "Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Converted Res2.gob again from Res2.gob.bak: " + Figures() +
+                         "; the backup is kept as it was, and the changed container as Res2.gob.replaced\n"
+                         "Finished converting 3 MAT textures\n");
+    EXPECT_EQ(Snapshot(folder.Path()), (FolderSnapshot{{"Res2.gob", ConvertedSmallContainer(TGame::JediKnight)},
+                                                       {"Res2.gob.bak", SmallJediKnightContainer()},
+                                                       {"Res2.gob.replaced", changedBytes}}));
 }
 
 }  // namespace

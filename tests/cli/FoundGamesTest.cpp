@@ -109,7 +109,7 @@ TEST(CliFoundGames, RestoreEveryGamePreviewTheFirst)
     ScratchFolder folder;
     const WineGames games(folder.Path() / "home", false, true);
     WriteBytes(games.jkPath, SmallJediKnightContainer());
-    WriteText(games.motsPath + ".bak", "old MotS");
+    WriteBytes(games.motsPath + ".bak", SmallMotsContainer());
 
     const ProgramRun restored = RunCli(folder.Path(), {"restore", "--yes"}, HomeOnly(folder.Path() / "home"));
     EXPECT_EQ(restored.exitCode, 1);

@@ -97,18 +97,18 @@ TEST(CliTerminal, CtrlCAtTheQuestionCancelsAndExits130)
 TEST(CliTerminal, RestoreAsksFirst)
 {
     ScratchFolder folder;
-    WriteText(folder.File("Res2.gob"), "converted");
-    WriteText(folder.File("Res2.gob.bak"), "original");
+    WriteBytes(folder.File("Res2.gob"), ConvertedSmallContainer(TGame::JediKnight));
+    WriteBytes(folder.File("Res2.gob.bak"), SmallJediKnightContainer());
     TerminalRun r = RunCliOnTerminal(folder.Path(), {"restore", "Res2.gob"}, "n\n");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("Restore Jedi Knight backup file? [y/n] "));
     EXPECT_THAT(Lines(r.output), EndsWith("texmend-cli: Res2.gob.bak: not restored\n"));
-    EXPECT_EQ(ReadBytes(folder.File("Res2.gob")), std::vector<uint8_t>({'c', 'o', 'n', 'v', 'e', 'r', 't', 'e', 'd'}));
+    EXPECT_EQ(ReadBytes(folder.File("Res2.gob")), ConvertedSmallContainer(TGame::JediKnight));
 
     r = RunCliOnTerminal(folder.Path(), {"restore", "Res2.gob"}, "yes\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_THAT(Lines(r.output), EndsWith("Restored Res2.gob from Res2.gob.bak\n"));
-    EXPECT_EQ(Snapshot(folder.Path()), (FolderSnapshot{{"Res2.gob", {'o', 'r', 'i', 'g', 'i', 'n', 'a', 'l'}}}));
+    EXPECT_EQ(Snapshot(folder.Path()), (FolderSnapshot{{"Res2.gob", SmallJediKnightContainer()}}));
 }
 
 }  // namespace

@@ -24,10 +24,13 @@ struct ScriptedHost : RunHost, RestoreHost {
     bool useSkipList = true;
     bool keepBackup = true;
     bool confirmRestore = true;
-    int cancelAtEntry = -1;  // CancelRequested() turns true once this entry has started
+    bool convertChanged = false;      // ConfirmConvertChanged's answer
+    bool restoreOverChanged = false;  // ConfirmRestoreOverChanged's answer
+    int cancelAtEntry = -1;           // CancelRequested() turns true once this entry has started
     std::function<void(int32_t)> onEntry;
 
     std::vector<std::string> questions, refusals, captions;
+    std::string changes, keptAt;  // what the last question about a changed container named
     std::vector<bool> busy;
     int32_t started = -1, lastEntry = -1, processEvents = 0, skipQuestions = 0;
     std::string finished;
@@ -57,11 +60,26 @@ struct ScriptedHost : RunHost, RestoreHost {
         return useSkipList;
     }
     bool KeepBackup() override { return keepBackup; }
+    bool ConfirmConvertChanged(TGame, const std::string& q, const std::string& c, const std::string& k) override
+    {
+        questions.push_back(q);
+        changes = c;
+        keptAt = k;
+        return convertChanged;
+    }
     bool ConfirmRestore(TGame, const std::string& q) override
     {
         questions.push_back(q);
         return confirmRestore;
     }
+    bool ConfirmRestoreOverChanged(TGame, const std::string& q, const std::string& d, const std::string& k) override
+    {
+        questions.push_back(q);
+        changes = d;
+        keptAt = k;
+        return restoreOverChanged;
+    }
+    void RestoreRefused(TGame, const std::string& m) override { refusals.push_back(m); }
     void BackupMissing(TGame, const std::string& m) override { refusals.push_back(m); }
 
     // Converts with this host and records how the run ended.

@@ -3,9 +3,11 @@
 // everything as it is.
 #include <gtest/gtest.h>
 
+#include "BackupFixtures.h"
 #include "ConversionTestUtil.h"
 #include "ContainerBuilder.h"
 #include "common/Errors.h"
+#include "conversion/Preview.h"
 #include "formats/LEC_GOB.h"
 #include "platform/FileLock.h"
 #include "platform/PlatformError.h"
@@ -17,63 +19,6 @@ using namespace texmend::test;
 using namespace texmend::samplegen;
 
 namespace {
-
-std::vector<uint8_t> Ramp(int w, int h)
-{
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            pixels.push_back(uint8_t(16 + (x * 37 + y * 11) % 200));
-    }
-    return pixels;
-}
-
-std::vector<uint8_t> EightBit(int w, int h)
-{
-    return MakeTextureMat({TextureSpec{w, h, 0, 1, Ramp(w, h)}});
-}
-
-// A Jedi Knight container whose two 8-bit textures change with the radius,
-// with a material that the game already ships at 16 bits and other entries.
-ContainerBuilder Original(const std::vector<uint8_t>& wall = EightBit(16, 16))
-{
-    ContainerBuilder b;
-    for (std::string_view cmp : DistinctColormaps(kJediKnightColormaps))
-        b.Add(ColormapEntryName(cmp), MakeCmpEntry(MakeLevelPalette(cmp, 3), false));
-    b.Add("mat\\01wall.mat", wall);
-    b.Add("mat\\02door.mat", EightBit(8, 8));
-    TMAT hud = TextureMaterial({TextureSpec{4, 4, 0, 1, std::vector<uint8_t>(16, 9)}});
-    hud.SetColorFormat565();
-    hud.Textures[0].Data.assign(32, 0x5A);
-    b.Add("mat\\hud.mat", SerializeMat(hud));
-    b.Add("mat\\red.mat", MakeColorMat({40, 41}));
-    b.Add("misc\\readme.txt", {'h', 'i'});
-    return b;
-}
-
-struct RunSetup {
-    std::string container;
-    PaletteSet palettes{};
-    int32_t matCount = 0;
-    SkipList skipList;
-    ScriptedHost host;
-
-    explicit RunSetup(std::string path, float radius = 1.0f) : container(std::move(path)) { host.radius = radius; }
-    RunOutcome Go() { return host.Convert(container, TGame::JediKnight, RunContext{palettes, matCount, &skipList}); }
-};
-
-// The original converted directly, in a folder of its own.
-std::vector<uint8_t> ConvertedDirectly(const ScratchFolder& folder, const std::vector<uint8_t>& original, float radius,
-                                       const std::string& skip = "")
-{
-    const std::string path = folder.File("direct-" + std::to_string(radius) + (skip.empty() ? "" : "-skip") + ".gob");
-    WriteBytes(path, original);
-    RunSetup r(path, radius);
-    r.skipList = SkipList::FromText(skip);
-    r.host.keepBackup = false;
-    EXPECT_EQ(r.Go(), RunOutcome::Finished);
-    return ReadBytes(path);
-}
 
 const char* kNotice = "Res2.gob is already converted; converting its backup Res2.gob.bak again";
 const char* kNothingLeft = "Res2.gob is already converted; nothing is left to convert";
@@ -289,11 +234,10 @@ TEST(ConvertAgain, ADamagedMaterialOfTheBackupIsCopiedAndNamed)
     wall.resize(wall.size() - 10);
     ScratchFolder folder;
     const std::string container = folder.File("Res2.gob");
-    WriteBytes(container, Original().Build());
+    const std::vector<uint8_t> backup = Original(wall).Build();
+    WriteBytes(container, backup);
     RunSetup first(container);
     ASSERT_EQ(first.Go(), RunOutcome::Finished);
-    const std::vector<uint8_t> backup = Original(wall).Build();
-    WriteBytes(container + ".bak", backup);
 
     RunSetup again(container);
     ASSERT_EQ(again.Go(), RunOutcome::FinishedFromBackup);
@@ -333,6 +277,214 @@ TEST(ConvertAgain, CancelAndTheContainersHoldDuringTheRun)
     EXPECT_EQ(again.Go(), RunOutcome::Cancelled);
     EXPECT_EQ(refused, 2 * 4);
     EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The original converted once, with its backup, in `folder`; returns the conversion.
+std::vector<uint8_t> ConvertedWithBackup(const std::string& container, const std::vector<uint8_t>& original)
+{
+    WriteBytes(container, original);
+    RunSetup first(container);
+    EXPECT_EQ(first.Go(), RunOutcome::Finished);
+    return ReadBytes(container);
+}
+
+// A 16-bit material as a mod would ship it.
+std::vector<uint8_t> ModMaterial()
+{
+    TMAT mod = TextureMaterial({TextureSpec{4, 4, 0, 1, std::vector<uint8_t>(16, 3)}});
+    mod.SetColorFormat565();
+    mod.Textures[0].Data.assign(32, 0x21);
+    return SerializeMat(mod);
+}
+
+// A converted container into which something was merged since: the run
+// never rebuilds it from the backup without a Yes, names what changed, and
+// on Yes keeps it beside the new one.
+TEST(ConvertAgain, AContainerChangedSinceIsRebuiltOnlyOnYesAndThenKept)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ContainerBuilder&)> change;
+        const char* changes;
+    };
+    const Case cases[] = {
+        {"an entry added", [](ContainerBuilder& b) { b.Add("mat\\mod.mat", ModMaterial()); }, "mat\\mod.mat added"},
+        {"an entry removed", [](ContainerBuilder& b) { b.Remove(b.IndexOf("misc\\readme.txt")); },
+         "misc\\readme.txt removed"},
+        {"an entry edited",
+         [](ContainerBuilder& b) {
+             b.SetData(b.IndexOf("misc\\readme.txt"), {'m', 'o', 'd'});
+         },
+         "misc\\readme.txt edited"},
+        {"a converted texture replaced by another",
+         [](ContainerBuilder& b) { b.SetData(b.IndexOf("mat\\02door.mat"), ModMaterial()); }, "mat\\02door.mat edited"},
+        {"an entry moved", [](ContainerBuilder& b) { b.Move(b.IndexOf("mat\\red.mat"), 0); }, "mat\\red.mat moved"},
+        {"several",
+         [](ContainerBuilder& b) {
+             b.Add("mat\\mod.mat", ModMaterial());
+             b.SetData(b.IndexOf("mat\\hud.mat"), ModMaterial());
+             b.Remove(b.IndexOf("misc\\readme.txt"));
+         },
+         "mat\\hud.mat edited, mat\\mod.mat added, misc\\readme.txt removed"},
+    };
+    const std::vector<uint8_t> original = Original().Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const std::string container = folder.File("Res2.gob");
+        ContainerBuilder changed = ContainerBuilder::FromContainer(ConvertedWithBackup(container, original));
+        c.change(changed);
+        const std::vector<uint8_t> changedBytes = changed.Build();
+        WriteBytes(container, changedBytes);
+        const auto before = Snapshot(folder.Path());
+
+        RunSetup no(container, 2.0f);
+        EXPECT_EQ(no.Go(), RunOutcome::ChangedDeclined);
+        EXPECT_EQ(no.host.changes, c.changes);
+        EXPECT_EQ(no.host.keptAt, container + ".replaced");
+        ASSERT_EQ(no.host.questions.size(), 1u) << "the overwrite question is not asked as well";
+        EXPECT_EQ(no.host.questions[0], std::string("Res2.gob was changed since it was converted from Res2.gob.bak: ") +
+                                            c.changes +
+                                            ".\n\nConvert Res2.gob.bak again? Yes converts the backup again and "
+                                            "keeps the changed container as Res2.gob.replaced; No leaves both "
+                                            "files as they are.");
+        EXPECT_TRUE(no.host.busy.empty());
+        EXPECT_EQ(Snapshot(folder.Path()), before);
+
+        RunSetup yes(container, 2.0f);
+        yes.host.convertChanged = true;
+        ASSERT_EQ(yes.Go(), RunOutcome::FinishedFromBackup);
+        EXPECT_EQ(ReadBytes(container + ".replaced"), changedBytes);
+        EXPECT_EQ(ReadBytes(container + ".bak"), original);
+        EXPECT_EQ(ReadBytes(container), ConvertedDirectly(folder, original, 2.0f));
+        EXPECT_FALSE(fs::exists(container + ".tmp"));
+    }
+}
+
+// A container kept before is never replaced by the next one kept; at most
+// ten changed entries are named.
+TEST(ConvertAgain, KeepsEachChangedContainerUnderANameOfItsOwn)
+{
+    const std::vector<uint8_t> original = Original().Build();
+    ScratchFolder folder;
+    const std::string container = folder.File("Res2.gob");
+    ContainerBuilder changed = ContainerBuilder::FromContainer(ConvertedWithBackup(container, original));
+    for (int i = 0; i < 12; ++i)
+        changed.Add("mat\\mod" + std::to_string(i) + ".mat", ModMaterial());
+    WriteBytes(container, changed.Build());
+    WriteBytes(container + ".replaced", {'k', 'e', 'p', 't'});
+
+    RunSetup r(container);
+    r.host.convertChanged = true;
+    ASSERT_EQ(r.Go(), RunOutcome::FinishedFromBackup);
+    EXPECT_EQ(r.host.keptAt, container + ".replaced2");
+    EXPECT_EQ(r.host.changes,
+              "mat\\mod0.mat added, mat\\mod1.mat added, mat\\mod2.mat added, mat\\mod3.mat added, mat\\mod4.mat "
+              "added, mat\\mod5.mat added, mat\\mod6.mat added, mat\\mod7.mat added, mat\\mod8.mat added, "
+              "mat\\mod9.mat added, and 2 more");
+    EXPECT_EQ(ReadBytes(container + ".replaced"), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(ReadBytes(container + ".replaced2"), changed.Build());
+}
+
+// A backup that cannot be read is said to be so, not hidden behind
+// "already converted"; a container of no entries has nothing to convert.
+TEST(ConvertAgain, SaysWhenTheBackupCannotBeReadOrTheContainerIsEmpty)
+{
+    const std::vector<uint8_t> original = Original().Build();
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& container)> prepare;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a backup cut short",
+         [&](const std::string& c) {
+             ConvertedWithBackup(c, original);
+             std::vector<uint8_t> cut = original;
+             cut.resize(kGobHeaderSize + kGobEntrySize);
+             WriteBytes(c + ".bak", cut);
+         },
+         "Res2.gob has nothing left to convert, and its backup Res2.gob.bak cannot be read: it is cut short "
+         "(its directory runs past the end of the file)"},
+        {"an empty backup",
+         [&](const std::string& c) {
+             ConvertedWithBackup(c, original);
+             WriteBytes(c + ".bak", {});
+         },
+         "Res2.gob has nothing left to convert, and its backup Res2.gob.bak cannot be read: it is empty"},
+        {"a container of no entries", [&](const std::string& c) { ContainerBuilder().WriteFile(c); },
+         "Res2.gob holds no entries; nothing to convert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const std::string container = folder.File("Res2.gob");
+        c.prepare(container);
+        const auto before = Snapshot(folder.Path());
+        PaletteSet palettes{};
+        int32_t count = 0;
+        NoticeHost host;
+        EXPECT_EQ(host.Convert(container, TGame::JediKnight, RunContext{palettes, count, nullptr}),
+                  RunOutcome::NothingToConvert);
+        EXPECT_EQ(host.events, std::vector<std::string>{std::string("nothing: ") + c.message});
+        EXPECT_EQ(Snapshot(folder.Path()), before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The container is taken by another program between the run's last entry
+// and the replace: the run fails, the container is as it was, and its
+// message names no temporary file, since none is left.
+TEST(ConvertAgain, AFailedReplaceNamesNoFileThatIsGone)
+{
+    struct HoldAtTheEnd : ScriptedHost {
+        std::string path;
+        FileLock held;
+        bool KeepBackup() override
+        {
+            held = FileLock::Acquire(path);
+            return true;
+        }
+    };
+    ScratchFolder folder;
+    const std::string container = folder.File("Res2.gob");
+    WriteBytes(container, Original().Build());
+    const auto before = Snapshot(folder.Path());
+    PaletteSet palettes{};
+    int32_t count = 0;
+    HoldAtTheEnd host;
+    host.path = container;
+    try {
+        host.Convert(container, TGame::JediKnight, RunContext{palettes, count, nullptr});
+        FAIL() << "the replace went ahead";
+    } catch (const IoError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("in use"), std::string::npos) << message;
+        EXPECT_EQ(message.find(".tmp"), std::string::npos) << message;
+        EXPECT_NE(message.find("the new one was removed"), std::string::npos) << message;
+    }
+    host.held.Release();
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+// The preview reads the backup only where converting again would start
+// from it: a container changed since is shown as it is.
+TEST(ConvertAgain, ThePreviewFollowsTheSameCheck)
+{
+    ScratchFolder folder;
+    const std::string container = folder.File("Res2.gob");
+    ContainerBuilder changed = ContainerBuilder::FromContainer(ConvertedWithBackup(container, Original().Build()));
+    EXPECT_EQ(ChoosePreviewContainer(container).readPath, container + ".bak");
+    changed.Add("mat\\mod.mat", ModMaterial());
+    WriteBytes(container, changed.Build());
+    EXPECT_EQ(ChoosePreviewContainer(container).readPath, container);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion/BackupRestore.h"
+#include "BackupFixtures.h"
 #include "ConversionTestUtil.h"
 #include "conversion/SkipList.h"
 #include "common/Errors.h"
@@ -26,14 +27,17 @@ TEST(RestoreBackup, Outcomes)
         {"declined", true, true, false, RestoreOutcome::Declined},
         {"no backup", true, false, true, RestoreOutcome::NoBackup},
     };
+    ScratchFolder scratch;
+    const std::vector<uint8_t> kOld = MotsOriginal();
+    const std::vector<uint8_t> kNew = ConvertedDirectly(scratch, kOld, 1.0f, "", TGame::MysteriesOfTheSith);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchFolder folder;
         const std::string p = folder.File("JKMRES.GOO");
         if (c.container)
-            WriteBytes(p, {'n', 'e', 'w'});
+            WriteBytes(p, kNew);
         if (c.backup)
-            WriteBytes(p + ".bak", {'o', 'l', 'd'});
+            WriteBytes(p + ".bak", kOld);
         const auto before = Snapshot(folder.Path());
         ScriptedHost host;
         host.confirmRestore = c.confirm;
@@ -41,7 +45,7 @@ TEST(RestoreBackup, Outcomes)
         EXPECT_EQ(RestoreBackup(p, TGame::MysteriesOfTheSith, host), c.outcome);
         if (c.outcome == RestoreOutcome::Restored) {
             EXPECT_EQ(host.questions, std::vector<std::string>{"Restore Mysteries of the Sith backup file?"});
-            EXPECT_EQ(ReadBytes(p), (std::vector<uint8_t>{'o', 'l', 'd'}));
+            EXPECT_EQ(ReadBytes(p), kOld);
             EXPECT_FALSE(fs::exists(p + ".bak"));
             // A second restore finds no backup.
             EXPECT_EQ(RestoreBackup(p, TGame::MysteriesOfTheSith, host), RestoreOutcome::NoBackup);

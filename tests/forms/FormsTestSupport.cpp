@@ -66,6 +66,24 @@ std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed)
     return made[key] = builder.Build();
 }
 
+std::vector<uint8_t> ConvertedGameContainer(TGame game, int materials)
+{
+    static std::map<std::pair<TGame, int>, std::vector<uint8_t>> made;
+    if (const auto found = made.find({game, materials}); found != made.end())
+        return found->second;
+    test::ScratchFolder folder;
+    const std::string path = folder.File("container");
+    WriteBytes(path, MakeGameContainer(game, materials));
+    struct Host : RunHost {
+        bool KeepBackup() override { return false; }
+    } host;
+    PaletteSet palettes{};
+    int32_t count = 0;
+    if (ConvertContainer(path, game, host, RunContext{palettes, count, nullptr}).outcome != RunOutcome::Finished)
+        throw std::runtime_error("the test container did not convert");
+    return made[{game, materials}] = ReadBytes(path);
+}
+
 int32_t EntryCount(const std::string& path)
 {
     TGOB directory;

@@ -26,6 +26,8 @@ namespace texmend::formstest {
 // level table, `materials` 8-bit texture materials (level from their names,
 // one of them transparent), a text entry and an empty one.
 std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed = 7);
+// MakeGameContainer's container as a run at radius 1 converts it.
+std::vector<uint8_t> ConvertedGameContainer(TGame game, int materials);
 // Names of the texture materials MakeGameContainer puts in, in order.
 std::vector<std::string> MaterialNames(int materials);
 // Entries in the container at `path`, and the data of the one named `name`.

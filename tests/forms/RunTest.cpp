@@ -9,6 +9,7 @@
 #include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
 #include "forms/FormTexts.h"
+#include "ContainerBuilder.h"
 #include "FormsTestSupport.h"
 
 using namespace texmend;
@@ -302,6 +303,44 @@ TEST(Run, ConvertingAgainStartsFromTheBackup)
     EXPECT_EQ(ReadBytes(folder.JKPath()), converted);
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
     EXPECT_FALSE(nothing.logic.FBusy);
+}
+
+// GO over a converted container into which a mod was merged since: the
+// window asks, naming what changed and what Yes does; No changes nothing,
+// Yes converts the backup again and keeps the changed container.
+TEST(Run, AContainerChangedSinceIsConvertedAgainOnlyOnYes)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        GameFolder folder;
+        const auto original = folder.WriteJK();
+        Window first(folder, true, false);
+        first.logic.GOButtonClick();
+        const auto converted = ReadBytes(folder.JKPath());
+        samplegen::ContainerBuilder changed = samplegen::ContainerBuilder::FromContainer(converted);
+        changed.Add("misc\\mod.txt", {'m', 'o', 'd'});
+        changed.Remove(changed.IndexOf("misc\\readme.txt"));
+        const auto changedBytes = changed.Build();
+        WriteBytes(folder.JKPath(), changedBytes);
+
+        Window again(folder, true, false);
+        again.view.answers = {yes};
+        again.logic.GOButtonClick();
+        EXPECT_EQ(again.view.boxes,
+                  (std::vector<SeenBox>{
+                      {BoxKind::Question,
+                       "Res2.gob was changed since it was converted from Res2.gob.bak: misc\\mod.txt added, "
+                       "misc\\readme.txt removed.\n\nConvert Res2.gob.bak again? Yes converts the backup again and "
+                       "keeps the changed container as Res2.gob.replaced; No leaves both files as they are."}}));
+        EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), original);
+        EXPECT_EQ(ReadBytes(folder.JKPath()), yes ? converted : changedBytes);
+        EXPECT_EQ(Exists(folder.JKPath() + ".replaced"), yes);
+        if (yes) {
+            EXPECT_EQ(ReadBytes(folder.JKPath() + ".replaced"), changedBytes);
+            EXPECT_EQ(again.view.caption, "Finished converting 6 MAT textures");
+        }
+        EXPECT_FALSE(again.logic.FBusy);
+    }
 }
 
 // A run that fails shows the error's text, ends the GO click (no second

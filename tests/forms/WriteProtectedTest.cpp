@@ -17,8 +17,6 @@ using namespace texmend::formstest;
 
 namespace {
 
-const std::vector<uint8_t> kOld = {'o', 'l', 'd', '!'};
-
 enum class Action { Go, Restore };
 
 struct Started {
@@ -33,7 +31,7 @@ struct ProtectedGame {
     {
         container = folder.WriteJK();
         if (action == Action::Restore)
-            WriteBytes(folder.JKPath() + ".bak", kOld);
+            WriteBytes(folder.JKPath() + ".bak", container);
         services = folder.Services(true, false);
         if (canElevate) {
             services.startAsAdministrator = [this](const std::string& working) {
@@ -52,7 +50,7 @@ struct ProtectedGame {
         EXPECT_EQ(ReadBytes(folder.JKPath()), container);
         EXPECT_EQ(Exists(folder.JKPath() + ".bak"), action == Action::Restore);
         if (action == Action::Restore) {
-            EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), kOld);
+            EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), container);
         }
         EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
     }

@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, ClosingDuringARunCancelsItThenSaves)
 TEST_F(MainWindowTest, RestoreAsksThenPutsTheBackupBack)
 {
     WriteBytes(Backup(), original_);
-    WriteBytes(container_, {'n', 'e', 'w'});
+    WriteBytes(container_, ConvertedByTheCore(folder_ / "core", original_));
     BoxAnswerer answerer({Answer::Yes, Answer::Ok});
     OpenWindow();
     Click(MainControl::RestoreButton);
@@ -184,6 +184,25 @@ TEST_F(MainWindowTest, RestoreAsksThenPutsTheBackupBack)
     EXPECT_EQ(answerer.Seen()[1].text, L"Cannot find Jedi Knight backup file.");
     EXPECT_EQ(answerer.Seen()[1].title, L"Error");
     EXPECT_TRUE(answerer.Seen()[1].errorIcon);
+}
+
+// A container that is not a conversion of the backup: the question the
+// window shows says so and what Yes does; Yes keeps the container.
+TEST_F(MainWindowTest, RestoreOverAnotherFileAsksAndKeepsIt)
+{
+    WriteBytes(Backup(), original_);
+    WriteBytes(container_, {'n', 'e', 'w'});
+    BoxAnswerer answerer({Answer::Yes});
+    OpenWindow();
+    Click(MainControl::RestoreButton);
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text,
+              L"Res2.gob is not a container Texmend can read: it is cut short (too short for a container's "
+              L"header).\n\nRestore Jedi Knight backup file? Yes puts Res2.gob.bak back and keeps the container "
+              L"now in place as Res2.gob.replaced; No leaves both files as they are.");
+    EXPECT_TRUE(answerer.Seen()[0].warningIcon);
+    EXPECT_EQ(ReadBytes(container_), original_);
+    EXPECT_EQ(ReadBytes(folder_ / "Res2.gob.replaced"), (std::vector<uint8_t>{'n', 'e', 'w'}));
 }
 
 // A game folder the program may not write into (the Windows lane makes one
