@@ -3,6 +3,7 @@
 // other, in the converted container and in the preview's columns alike.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "ContainerBuilder.h"
@@ -11,9 +12,11 @@
 #include "formats/LEC_GOB.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/LevelPalettes.h"
+#include "conversion/MatEntry.h"
 #include "conversion/Preview.h"
 #include "imaging/Texmend_GaussianBlur.h"
 #include "imaging/TextureConversion.h"
+#include "SampleContainer.h"
 #include "SampleEntries.h"
 
 using namespace texmend;
@@ -193,6 +196,86 @@ TEST(SeeThrough, OnlyPaletteIndexZeroIsSeeThroughInTheRunAndThePreview)
             EXPECT_NE(reference, colourRule) << "the case tells the rules apart";
         }
     }
+}
+
+// Converts the container at `path` and checks every transparent texture the
+// run rewrote: its top level is see-through (word 0) exactly where the 8-bit
+// original has palette index 0, none gained and none lost. Returns how many
+// such textures there were.
+int ExpectSeeThroughAsTheOriginal(const std::string& path)
+{
+    const std::vector<uint8_t> before = ReadBytes(path);
+    TGOB in;
+    in.LoadDirectory(path);
+    ScriptedHost host;
+    PaletteSet palettes{};
+    int32_t matCount = 0;
+    SkipList skipList;
+    EXPECT_EQ(host.Convert(path, TGame::JediKnight, RunContext{palettes, matCount, &skipList}), RunOutcome::Finished);
+    const std::vector<uint8_t> after = ReadBytes(path);
+    TGOB out;
+    out.LoadDirectory(path);
+    const auto read = [](const std::vector<uint8_t>& bytes, const TGOBEntry& e, TMAT& mat) {
+        ByteReader reader(std::span<const uint8_t>(bytes).subspan(size_t(e.Offset), size_t(e.Length)), e.NameString());
+        mat.ReadFromStream(reader);
+    };
+    int checked = 0;
+    for (size_t i = 0; i < in.Entries.size(); ++i) {
+        const std::string name = in.Entries[i].NameString();
+        if (in.Entries[i].Length == 0 || !IsMatEntryName(name))
+            continue;
+        TMAT original, converted;
+        read(before, in.Entries[i], original);
+        read(after, out.Entries[i], converted);
+        if (original.Header.MatType != kMatTypeTexture || converted.Header.BitsPerPixel != 16 ||
+            original.Header.BitsPerPixel == 16)
+            continue;
+        for (size_t t = 0; t < original.Textures.size(); ++t) {
+            const MATTexture& o = original.Textures[t];
+            if (!o.Header.HasTransparency() || o.Header.MipCount <= 0)
+                continue;
+            const size_t n = size_t(o.Header.Width) * size_t(o.Header.Height);
+            size_t wrong = 0;
+            for (size_t k = 0; k < n; ++k)
+                wrong += (WordAt(converted.Textures[t].Data, k) == kSeeThroughWord) != (o.Data[k] == 0) ? 1 : 0;
+            EXPECT_EQ(wrong, 0u) << name << " texture " << t;
+            ++checked;
+        }
+    }
+    return checked;
+}
+
+TEST(SeeThrough, EveryTransparentTextureOfTheSampleContainer)
+{
+    ScratchFolder folder;
+    const std::string container = folder.File("Res2.gob");
+    WriteBytes(container, ContainerPlan(Shape::Sample).Build());
+    EXPECT_GT(ExpectSeeThroughAsTheOriginal(container), 0);
+}
+
+// The real materials with a real colormap, which has a second pure black at 63.
+TEST(SeeThroughRealData, EveryTransparentTextureOfTheRealMaterials)
+{
+    const fs::path real = TEXMEND_REALDATA_DIR;
+    if (!fs::is_directory(real))
+        GTEST_SKIP() << "real game files not found at " << real;
+    ContainerBuilder b;
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(real / "mat")) {
+        const std::string name = "mat\\" + e.path().filename().string();
+        if (e.path().extension() == ".mat" && names.insert(name).second)
+            b.Add(name, ReadBytes(e.path()));
+    }
+    const std::vector<uint8_t> colormap = ReadBytes(real / "cmp" / "tdir_dflt.cmp");
+    std::set<std::string> colormaps;
+    for (const char* name : JKPaletteNames) {
+        if (name != nullptr && colormaps.insert(name).second)
+            b.Add("misc\\cmp\\" + std::string(name) + ".cmp", colormap);
+    }
+    ScratchFolder folder;
+    const std::string container = folder.File("Res2.gob");
+    b.WriteFile(container);
+    EXPECT_GT(ExpectSeeThroughAsTheOriginal(container), 0);
 }
 
 }  // namespace
