@@ -18,7 +18,7 @@ namespace texmend {
 
 inline constexpr size_t kMatHeaderSize = 76;
 inline constexpr size_t kMatTextureHeaderSize = 24;
-inline constexpr size_t kMatRecordSize = 24;         // a record, colour records whole
+inline constexpr size_t kMatRecordSize = 24;         // a record whose first word has bit 3 clear
 inline constexpr size_t kMatTextureRecordSize = 40;  // a record whose first word has bit 3 set
 inline constexpr int32_t kMatTextureRecordBit = 8;
 inline constexpr int32_t kMatMagic = 0x2054414D;  // "MAT "
