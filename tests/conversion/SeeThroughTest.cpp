@@ -54,7 +54,7 @@ std::vector<uint8_t> Mixed()
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             const int k = (x + 2 * y) % 7;
-            v.push_back(k == 0 ? 0 : k == 3 ? 63 : uint8_t(100 + (x * 11 + y * 5) % 120));
+            v.push_back(uint8_t(k == 0 ? 0 : k == 3 ? 63 : 100 + (x * 11 + y * 5) % 120));
         }
     }
     return v;
