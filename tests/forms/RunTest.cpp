@@ -118,6 +118,12 @@ TEST(Run, MaterialsTheGameTakesFromAnEarlierContainerAreCountedAfterTheRun)
         {BoxKind::Warning,
          "Res2.gob: 2 materials stay as they were in the game, which shows the copies in Res1hi.gob instead."}};
     EXPECT_EQ(window.view.boxes, expected);
+
+    // A cancelled run changed nothing and says nothing of them.
+    AtEntry(window.view, 2, [&] { window.logic.CancelButtonClick(); });
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.caption, forms::kCancelledCaption);
+    EXPECT_EQ(window.view.boxes, expected);
 }
 
 // Cancel during the Jedi Knight run: its container as it was, no temporary
