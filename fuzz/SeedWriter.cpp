@@ -65,7 +65,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Materials()
     m.push_back({"trailing-bytes", trailing});
 
     // Shapes the game reads its own way: more records than textures and the
-    // other way round, odd transparency words, a foreign header, a type that
+    // other way round, a colour record before a texture record, odd transparency words, a foreign header, a type that
     // carries a palette after its textures, a texture cut short.
     const std::vector<uint8_t> two =
         MakeTextureMat({TextureSpec{4, 4, 0, 2, Noise(16, 12)}, TextureSpec{4, 2, 1, 1, Noise(8, 13)}});
@@ -75,6 +75,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Materials()
     moreTextures.Header.RecordCount = 1;
     moreTextures.Records.resize(kMatTextureRecordSize);
     m.push_back({"records-1-textures-2", SerializeMat(moreTextures)});
+    TMAT colourFirst = TextureMaterial({TextureSpec{4, 4, 1, 1, Noise(16, 17)}});
+    colourFirst.Records.insert(colourFirst.Records.begin(), kMatRecordSize, 0);  // a 24-byte colour record
+    ++colourFirst.Header.RecordCount;
+    m.push_back({"colour-record-first", SerializeMat(colourFirst)});
     const std::vector<uint8_t> one = MakeTextureMat({TextureSpec{4, 4, 0, 1, Noise(16, 16)}});
     const size_t transparency = kMatHeaderSize + kMatTextureRecordSize + 8;
     m.push_back({"transparency-3", WithWord(one, transparency, 3)});

@@ -9,6 +9,7 @@
 #include "conversion/ContainerRun.h"
 #include "common/Errors.h"
 #include "cli/ProgressBar.h"
+#include "conversion/ShadowedMaterials.h"
 #include "conversion/SkipList.h"
 #include "platform/FileStatus.h"
 
@@ -157,6 +158,8 @@ int RunConvert(const CliOptions& options)
     }
     if (!f.notConverted.empty())
         std::printf("%s\n", PrintableName(NotConvertedReport(f.notConverted)).c_str());
+    if (const std::string shadowed = ShadowedMaterialsReport(ShadowedMaterials(container)); !shadowed.empty())
+        std::printf("%s\n", PrintableName(shadowed).c_str());
     std::printf("%s\n", result.message.c_str());
     return kExitSuccess;
 }

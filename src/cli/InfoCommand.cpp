@@ -11,6 +11,7 @@
 #include "formats/LEC_GOB.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/MatEntry.h"
+#include "conversion/ShadowedMaterials.h"
 #include "cli/ProgressBar.h"
 
 namespace texmend::cli {
@@ -90,6 +91,9 @@ int RunInfo(const CliOptions& options)
         std::printf(", %d at other depths", summary.otherDepth);
     std::printf("\nTextures: %llu, %llu pixels in all mipmap levels\n",
                 static_cast<unsigned long long>(summary.textures), static_cast<unsigned long long>(summary.pixels));
+    if (const std::string shadowed = ShadowedMaterialsReport(ShadowedMaterials(options.container, directory));
+        !shadowed.empty())
+        std::printf("%s\n", PrintableName(shadowed).c_str());
     // A run copies what it cannot convert and goes on: the container is sound.
     return kExitSuccess;
 }

@@ -93,14 +93,16 @@ PreviewCandidate Describe(const TGOBEntry& entry, size_t index, const TMAT& mat,
     return c;
 }
 
-PreviewPicture PictureOf(const TImage24& image, bool transparent)
+// The top level of `texture` as the game shows it now, from its expansion
+// `image`: see-through where the game draws it so, by the palette index.
+PreviewPicture PictureOf(const MATTexture& texture, const TImage24& image)
 {
     PreviewPicture p{image.Width(), image.Height(), {}};
     p.pixels.reserve(size_t(p.width) * size_t(p.height));
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
-            const Rgb c = image.GetPixel(x, y);
-            p.pixels.push_back({c, transparent && c == Rgb{0, 0, 0}});
+            const size_t pixel = size_t(y) * size_t(p.width) + size_t(x);
+            p.pixels.push_back({image.GetPixel(x, y), IsSeeThrough(texture, pixel)});
         }
     }
     return p;
@@ -262,7 +264,7 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
 
     TImage24 image;
     TextureToImage(texture, image, palette);
-    preview.before = PictureOf(image, preview.material.transparent);
+    preview.before = PictureOf(texture, image);
     preview.kept = kept;
     if (kept) {
         preview.after.assign(radii.size(), preview.before);

@@ -56,13 +56,13 @@ struct PreviewCandidate {
 struct MaterialPreview {
     PreviewCandidate material;
     // The first texture's top level as the game shows it now: palette
-    // indices through the level's palette; in a transparent texture, black
-    // pixels are see-through.
+    // indices through the level's palette; in a transparent texture, the
+    // pixels of palette index 0 are see-through, as the game draws them.
     PreviewPicture before;
     std::vector<float> radii;
     // For each radius, the 16-bit words the run writes for that level,
     // widened by bit replication; in a transparent texture (1-5-5-5), words
-    // whose top bit is clear are see-through. For a kept material (one in
+    // whose top bit is clear (word 0 alone) are see-through. For a kept material (one in
     // the skip list in use), which a run copies unchanged, each is `before`:
     // what the game goes on showing.
     std::vector<PreviewPicture> after;

@@ -59,6 +59,13 @@ public:
         return v;
     }
 
+    // The word `ahead` bytes past the position, which does not move.
+    int32_t PeekI32(uint64_t ahead, std::string_view structure) const
+    {
+        Require(ahead + 4, structure);
+        return LoadI32LE(data_.data() + pos_ + size_t(ahead));
+    }
+
     std::span<const uint8_t> Take(size_t n, std::string_view structure)
     {
         Require(n, structure);

@@ -9,8 +9,6 @@ namespace texmend {
 
 namespace {
 
-constexpr size_t kColorRecordSize = 24;
-
 template <typename F>
 void ForEachHeaderWord(TMATHeader& h, F&& f)
 {
@@ -59,20 +57,16 @@ uint64_t TMAT::TextureDataSize(const TMATTextureHeader& t) const
 
 namespace {
 
-size_t RecordSizeOf(int32_t matType)
+bool HasRecordsOf(int32_t matType)
 {
-    if (matType == kMatTypeColor)
-        return kColorRecordSize;
-    if (matType == kMatTypeTexture)
-        return kMatTextureRecordSize;
-    return 0;
+    return matType == kMatTypeColor || matType == kMatTypeTexture;
 }
 
 // The walk every reader of a material takes: the header, the records, and
 // for a texture material each texture's header and pixels, every count and
 // size checked against what is left before it is used. `Cursor` reads the
-// material from its start (Require, ReadI32 and What as ByteReader has
-// them); `take(bytes, structure)` moves past the records and each texture's
+// material from its start (Require, ReadI32, PeekI32 and What as ByteReader
+// has them); `take(bytes, structure)` moves past the records and each texture's
 // pixels, `textures(count)` hears how many textures follow, and
 // `texture(i, header)` each one's header before its pixels.
 template <typename Cursor, typename Take, typename Textures, typename Texture>
@@ -86,10 +80,17 @@ TMATHeader WalkMaterial(Cursor& cursor, Take&& take, Textures&& textures, Textur
                           ": not a material the game reads: it does not begin with \"MAT \" and version 0x32");
     }
 
-    if (const size_t recordSize = RecordSizeOf(h.MatType); recordSize != 0) {
+    if (HasRecordsOf(h.MatType)) {
         if (h.RecordCount < 0)
             throw FormatError(cursor.What() + ": negative record count " + std::to_string(h.RecordCount));
-        take(uint64_t(h.RecordCount) * recordSize, std::to_string(h.RecordCount) + " records");
+        // Every record takes at least kMatRecordSize bytes, which bounds the
+        // count before each one's first word tells its size.
+        const std::string records = std::to_string(h.RecordCount) + " records";
+        cursor.Require(uint64_t(h.RecordCount) * kMatRecordSize, records);
+        uint64_t recordBytes = 0;
+        for (int32_t i = 0; i < h.RecordCount; ++i)
+            recordBytes += MatRecordSize(cursor.PeekI32(recordBytes, records));
+        take(recordBytes, records);
     }
     if (h.MatType != kMatTypeTexture)
         return h;
@@ -136,10 +137,15 @@ public:
     }
     int32_t ReadI32(std::string_view structure)
     {
-        Require(4, structure);
-        std::array<uint8_t, 4> word{};
-        source_.ReadAt(offset_ + position_, word);
+        const int32_t v = PeekI32(0, structure);
         position_ += 4;
+        return v;
+    }
+    int32_t PeekI32(uint64_t ahead, std::string_view structure) const
+    {
+        Require(ahead + 4, structure);
+        std::array<uint8_t, 4> word{};
+        source_.ReadAt(offset_ + position_ + ahead, word);
         return LoadI32LE(word.data());
     }
     void Skip(uint64_t n, std::string_view structure)
@@ -216,9 +222,9 @@ void TMAT::ReadFromStream(ByteReader& reader)
     *this = std::move(m);
 }
 
-size_t TMAT::RecordSize() const
+bool TMAT::HasRecords() const
 {
-    return RecordSizeOf(Header.MatType);
+    return HasRecordsOf(Header.MatType);
 }
 
 void TMAT::WriteToStream(ByteWriter& writer) const
@@ -236,7 +242,7 @@ void TMAT::WriteHeaderAndRecords(ByteWriter& writer) const
 {
     TMATHeader h = Header;
     ForEachHeaderWord(h, [&](int32_t& v) { writer.WriteI32(v); });
-    if (RecordSize() != 0)
+    if (HasRecords())
         writer.Write(Records);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The MAT material: a 76-byte header ("MAT ", version 0x32), `RecordCount`
-// records (24 bytes for a colour material, 40 for a texture material, none
-// otherwise) and, for a texture material, `TextureCount` textures, each a
+// records (for colour and texture materials; none otherwise), each sized as
+// the game sizes it: 24 bytes, 40 when bit 3 of its first word is set (a
+// texture record), and, for a texture material, `TextureCount` textures, each a
 // 24-byte header followed by its mipmap levels. The game reads as many
 // textures as `TextureCount` says, whatever `RecordCount` says; in its own
 // files the two agree. Fields the conversion does not need are carried as read.
@@ -17,8 +18,10 @@ namespace texmend {
 
 inline constexpr size_t kMatHeaderSize = 76;
 inline constexpr size_t kMatTextureHeaderSize = 24;
-inline constexpr size_t kMatTextureRecordSize = 40;  // each texture material record
-inline constexpr int32_t kMatMagic = 0x2054414D;     // "MAT "
+inline constexpr size_t kMatRecordSize = 24;         // a record whose first word has bit 3 clear
+inline constexpr size_t kMatTextureRecordSize = 40;  // a record whose first word has bit 3 set
+inline constexpr int32_t kMatTextureRecordBit = 8;
+inline constexpr int32_t kMatMagic = 0x2054414D;  // "MAT "
 inline constexpr int32_t kMatVersion = 0x32;
 inline constexpr int32_t kMatTypeColor = 0;
 inline constexpr int32_t kMatTypeTexture = 2;
@@ -41,7 +44,7 @@ struct TMATHeader {
 struct TMATTextureHeader {
     int32_t Width = 0;
     int32_t Height = 0;
-    int32_t Transparent = 0;  // bit 0 set: black pixels are holes (drawn 1-5-5-5)
+    int32_t Transparent = 0;  // bit 0 set: palette index 0 is a hole (drawn 1-5-5-5)
     int32_t Word3 = 0, Word4 = 0;
     int32_t MipCount = 0;
 
@@ -63,6 +66,12 @@ struct MATTexture {
 // 0 when mipCount is 0 or less. Throws FormatError for a non-positive size
 // with mipCount >= 1.
 uint64_t MipPixelCount(int32_t width, int32_t height, int32_t mipCount);
+
+// The size of a record whose first word is `firstWord`, as the game reads it.
+inline size_t MatRecordSize(int32_t firstWord)
+{
+    return (firstWord & kMatTextureRecordBit) != 0 ? kMatTextureRecordSize : kMatRecordSize;
+}
 
 // What a material is, told by two words at the start of its header.
 struct MATKind {
@@ -98,11 +107,11 @@ MATLayout ReadMatLayout(ByteSource& source, uint64_t offset, uint64_t length);
 class TMAT {
 public:
     TMATHeader Header;
-    std::vector<uint8_t> Records;  // RecordCount records, carried unchanged
+    std::vector<uint8_t> Records;  // RecordCount records back to back, carried unchanged
     std::vector<MATTexture> Textures;
 
-    // Record size for the header's MatType (24, 40 or 0).
-    size_t RecordSize() const;
+    // Whether the header's MatType has records (colour and texture materials).
+    bool HasRecords() const;
     // Bytes of pixel data of one texture at the header's current BitsPerPixel.
     uint64_t TextureDataSize(const TMATTextureHeader& t) const;
 

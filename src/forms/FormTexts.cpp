@@ -25,6 +25,12 @@ std::string NotConvertedNotice(const std::string& containerPath, const std::vect
     return name + ": " + NotConvertedReport(materials, kNotConvertedNamed) + ". The game shows these as before.";
 }
 
+std::string ShadowedMaterialsNotice(const std::string& containerPath, const std::vector<ShadowingContainer>& shadowed)
+{
+    const std::string report = ShadowedMaterialsReport(shadowed);
+    return report.empty() ? report : PathToUtf8(PathFromUtf8(containerPath).filename()) + ": " + report + ".";
+}
+
 std::string WebsiteLink()
 {
     return WebsiteAddress();

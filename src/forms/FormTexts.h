@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/ContainerRun.h"
+#include "conversion/ShadowedMaterials.h"
 #include "conversion/SkipList.h"
 
 namespace texmend::forms {
@@ -39,6 +40,10 @@ inline constexpr const char* kIdleCaption = "Press GO to start conversion";
 // before." (at most kNotConvertedNamed of them named).
 inline constexpr size_t kNotConvertedNamed = 10;
 std::string NotConvertedNotice(const std::string& containerPath, const std::vector<NotConvertedMaterial>& materials);
+// After a finished run whose materials the game takes from another container
+// of its Resource folder: "Res2.gob: " and ShadowedMaterialsReport, then a
+// full stop; empty when there are none.
+std::string ShadowedMaterialsNotice(const std::string& containerPath, const std::vector<ShadowingContainer>& shadowed);
 inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
 // After a run that ended with an error (shown in a box of its own).
 inline constexpr const char* kRunFailedCaption = "Conversion failed: see the message";

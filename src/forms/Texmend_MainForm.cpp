@@ -341,6 +341,11 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
         view_.SetProgressCaption(result.message);
         if (!result.figures.notConverted.empty())
             view_.ShowWarning(NotConvertedNotice(containerPath, result.figures.notConverted));
+        if (result.outcome == RunOutcome::Finished || result.outcome == RunOutcome::FinishedFromBackup) {
+            const std::string shadowed = ShadowedMaterialsNotice(containerPath, ShadowedMaterials(containerPath));
+            if (!shadowed.empty())
+                view_.ShowWarning(shadowed);
+        }
         break;
     case RunOutcome::NoContainer:
     case RunOutcome::BackupDeclined:

@@ -47,9 +47,7 @@ __m256i PackWords(__m256i v, bool opacity)
     };
     if (!opacity)
         return _mm256_or_si256(_mm256_or_si256(field(8, 0xF800), field(5, 0x07E0)), field(3, 0x001F));
-    const __m256i opaque =
-        _mm256_andnot_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(0x8000));
-    return _mm256_or_si256(_mm256_or_si256(opaque, field(9, 0x7C00)),
+    return _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(0x8000), field(9, 0x7C00)),
                            _mm256_or_si256(field(6, 0x03E0), field(3, 0x001F)));
 }
 

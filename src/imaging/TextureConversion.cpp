@@ -80,19 +80,18 @@ void TextureToImage(const MATTexture& texture, TImage24& image, const TPalette& 
     ExpandTopLevel(texture, image, palette, VectorPath(SelectedBlurPath()));
 }
 
-void BuildMask(const TImage24& image, TImage24& mask)
+void BuildMask(const MATTexture& texture, TImage24& mask)
 {
-    mask.SetSizeUninitialized(image.Width(), image.Height());
+    RequireTopLevel(texture);
+    mask.SetSizeUninitialized(texture.Header.Width, texture.Header.Height);
     mask.SetPixelFormat24();
-    const uint8_t* p = image.Bits();
     uint8_t* m = mask.Bits();
-    const size_t n = size_t(image.Width()) * size_t(image.Height());
+    const size_t n = size_t(texture.Header.Width) * size_t(texture.Header.Height);
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t v = (p[0] | p[1] | p[2]) == 0 ? 0 : 255;
+        const uint8_t v = texture.Data[i] == kSeeThroughIndex ? 0 : 255;
         m[0] = v;
         m[1] = v;
         m[2] = v;
-        p += 3;
         m += 3;
     }
 }
@@ -127,7 +126,7 @@ uint16_t PackWord565(uint32_t v)
 }
 uint16_t PackWord1555(uint32_t v)
 {
-    return uint16_t((v != 0 ? 0x8000 : 0) | (v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
+    return uint16_t(0x8000 | (v >> 9 & 0x7C00) | (v >> 6 & 0x03E0) | (v >> 3 & 0x001F));
 }
 
 // Pack1555 (with `opacity`) or Pack565 of the n pixels of `bgr`, as
@@ -194,23 +193,20 @@ void ConvertTopLevel(MATTexture& texture, const TPalette& palette, double radius
     ExpandTopLevel(texture, image, palette, vectors);
     blur.Apply(image.Bits(), image.Width(), image.Height());
     // Packed into new data while the indices are still at hand: a transparent
-    // texture's pixels whose colour is pure black stay pure black (word 0),
-    // which is what building a mask before the blur and applying it after does.
+    // texture's index-0 pixels become word 0 whatever the blur spread into
+    // them, which is what building a mask before the blur and applying it
+    // after does; every other pixel keeps its opacity bit.
     const uint64_t pixels = MipPixelCount(image.Width(), image.Height(), texture.Header.MipCount);
     std::vector<uint8_t> data(static_cast<size_t>(2 * pixels), 0);
     const size_t n = size_t(image.Width()) * size_t(image.Height());
     const bool transparent = texture.Header.HasTransparency();
     PackPixels(image.Bits(), n, transparent, vectors, data.data());
     if (transparent) {
-        uint8_t keep[256];  // 0 for a pure black palette entry, else all bits
-        for (size_t i = 0; i < 256; ++i) {
-            keep[i] = (palette[3 * i] | palette[3 * i + 1] | palette[3 * i + 2]) == 0 ? 0 : 0xFF;
-        }
         const uint8_t* index = texture.Data.data();
         uint8_t* out = data.data();
         for (size_t i = 0; i < n; ++i) {
-            out[2 * i] &= keep[index[i]];
-            out[2 * i + 1] &= keep[index[i]];
+            if (index[i] == kSeeThroughIndex)
+                StoreU16LE(out + 2 * i, kSeeThroughWord);
         }
     }
     texture.Data = std::move(data);

@@ -11,11 +11,21 @@
 
 namespace texmend {
 
-// Bit 15 opacity (set unless the colour is pure black), then 5 bits each of red, green, blue.
+// The game draws a transparent texture's texel see-through when its palette
+// index is 0, whatever colour the palette gives that index; every other texel
+// is opaque, black ones too (real colormaps have a second pure black at 63).
+inline constexpr uint8_t kSeeThroughIndex = 0;
+inline bool IsSeeThrough(const MATTexture& texture, size_t pixel)
+{
+    return texture.Header.HasTransparency() && texture.Data[pixel] == kSeeThroughIndex;
+}
+
+// An opaque texel of a transparent texture: bit 15 set (so opaque black is
+// 0x8000), then 5 bits each of red, green, blue. A see-through texel is word 0.
+inline constexpr uint16_t kSeeThroughWord = 0;
 inline uint16_t Pack1555(Rgb c)
 {
-    const uint16_t opaque = (c.r | c.g | c.b) != 0 ? 0x8000 : 0;
-    return uint16_t(opaque | ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
+    return uint16_t(0x8000 | ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
 }
 // 5 bits red, 6 bits green, 5 bits blue.
 inline uint16_t Pack565(Rgb c)
@@ -40,9 +50,11 @@ inline Rgb Unpack1555(uint16_t w)
 // Expands the top level (the first Width x Height bytes of the data, one
 // palette index a pixel) into `image`.
 void TextureToImage(const MATTexture& texture, TImage24& image, const TPalette& palette);
-// A white mask with black wherever `image` is pure black. With ApplyMask, the
-// reference for what ConvertTopLevel does to a transparent texture's black.
-void BuildMask(const TImage24& image, TImage24& mask);
+// A white mask of the texture's top level with black wherever its palette
+// index is 0 (the texels the game draws see-through). With ApplyMask, the
+// reference for what ConvertTopLevel does to a transparent texture's holes.
+// The texture must hold its top level (as TextureToImage requires).
+void BuildMask(const MATTexture& texture, TImage24& mask);
 // Blackens every pixel of `image` that is black in `mask`.
 void ApplyMask(TImage24& image, const TImage24& mask);
 // Fills levels 1..MipCount-1, each pixel (x, y) from pixel (2x, 2y) above it.
@@ -74,9 +86,10 @@ private:
 // The top level converted: its palette indices expanded into the scratch
 // image (TextureToImage), blurred, and packed into new data with room for all
 // levels (1-5-5-5 when bit 0 of Transparent is set, else 5-6-5), the lower
-// levels left zero. In a transparent texture every pixel whose palette colour
-// is pure black is then cleared to word 0, from the indices still at hand:
-// what BuildMask before the blur and ApplyMask after it do. A texture with
+// levels left zero. In a transparent texture every pixel of palette index 0
+// is then cleared to word 0, from the indices still at hand (what BuildMask
+// before the blur and ApplyMask after it do), and every other one keeps bit
+// 15 set, even where the blur made it pure black. A texture with
 // MipCount 0 or less holds no pixels and is left as it is. Throws FormatError
 // for a top level that holds fewer bytes than its pixels, before anything
 // else; then the blur's errors (TextureScratch::BlurFor).

@@ -411,6 +411,23 @@ TEST(CliConvert, AMaterialThatCannotBeConvertedIsCopiedAndNamed)
     EXPECT_EQ(std::vector<uint8_t>(after.begin() + e.Offset, after.begin() + e.Offset + e.Length), mat);
 }
 
+TEST(CliConvert, TheReportNamesTheMaterialsTheGameTakesFromAnEarlierContainer)
+{
+    ScratchFolder folder;
+    fs::create_directory(folder.Path() / "Resource");
+    samplegen::ContainerBuilder hi;
+    hi.Add("mat\\10grate.mat", samplegen::MakeColorMat({2}));
+    hi.WriteFile(folder.File("Resource/Res1hi.gob"));
+    WriteBytes(folder.File("Resource/Res2.gob"), SmallJediKnightContainer());
+
+    const ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", "--quiet", "Resource/Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string expected = Converted("Resource/Res2.gob", true);
+    expected.insert(expected.find("Finished"),
+                    "1 material stays as it was in the game, which shows the copy in Res1hi.gob instead\n");
+    EXPECT_EQ(r.out, expected);
+}
+
 TEST(CliConvert, AnInterruptCancelsTheRunAndRemovesTheTemporaryFile)
 {
     ScratchFolder folder;

@@ -8,6 +8,7 @@
 namespace texmend::cli::test {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -69,6 +70,24 @@ TEST(CliInfo, ListsTheDirectoryAndSumsUpTheMaterials)
     // The material that cannot be converted takes one line of its own.
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 14) << r.out;
     EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+TEST(CliInfo, NamesTheMaterialsTheGameTakesFromAnEarlierContainer)
+{
+    ScratchFolder folder;
+    fs::create_directory(folder.Path() / "Resource");
+    samplegen::ContainerBuilder hi;
+    hi.Add("MAT\\01WALL.MAT", samplegen::MakeColorMat({1}));
+    hi.Add("mat\\10grate.mat", samplegen::MakeColorMat({2}));
+    hi.WriteFile(folder.File("Resource/Res1hi.gob"));
+    WriteBytes(folder.File("Resource/Res2.gob"), SmallJediKnightContainer());
+
+    const ProgramRun r = RunCli(folder.Path(), {"info", "Resource/Res2.gob"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, EndsWith(" pixels in all mipmap levels\n2 materials stay as they were in the game, which "
+                                "shows the copies in Res1hi.gob instead\n"));
+    // Res1hi.gob's own materials are the ones the game shows.
+    EXPECT_THAT(RunCli(folder.Path(), {"info", "Resource/Res1hi.gob"}).out, EndsWith(" pixels in all mipmap levels\n"));
 }
 
 TEST(CliInfo, ASoundContainerExitsZero)

@@ -549,6 +549,21 @@ TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
     std::vector<uint8_t> top(32 * 32);
     for (size_t i = 0; i < top.size(); ++i)
         top[i] = uint8_t(i * 7);
+    // Records the game sizes by bit 3 of their first word: a colour record
+    // (24 bytes) before the texture records, between them, or alone.
+    const std::vector<uint8_t> colourRecord = {0, 0, 0,    0,    42, 0, 0,    0,    0, 0, 0x80, 0x3F,
+                                               0, 0, 0x80, 0x3F, 0,  0, 0x80, 0x3F, 0, 0, 0x80, 0x3F};
+    const auto withColourRecord = [&](const std::vector<TextureSpec>& textures, size_t at) {
+        TMAT m = TextureMaterial(textures);
+        m.Records.insert(m.Records.begin() + std::ptrdiff_t(at * kMatTextureRecordSize), colourRecord.begin(),
+                         colourRecord.end());
+        ++m.Header.RecordCount;
+        return SerializeMat(m);
+    };
+    TMAT colourRecordsOnly = TextureMaterial({a});
+    colourRecordsOnly.Records = colourRecord;
+    colourRecordsOnly.Records.insert(colourRecordsOnly.Records.end(), colourRecord.begin(), colourRecord.end());
+    colourRecordsOnly.Header.RecordCount = 2;
 
     enum class Then { Converted, CopiedAndNamed, PassedThrough };
     struct Case {
@@ -558,6 +573,10 @@ TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
         size_t textures = 0;    // converted: how many the new material holds
         int32_t asIfWord = -1;  // converted: converts as the same material with this transparency word
         const char* reason = "";
+        // Converted: its header and these first bytes of records as they
+        // were, then the textures of this material of texture records alone.
+        size_t recordBytes = 0;
+        std::vector<uint8_t> sameTexturesAs = {};
     };
     const Case cases[] = {
         {"2 records, 1 texture", WithWord(two, 16, 1), Then::Converted, 1},
@@ -581,6 +600,11 @@ TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
         {"too short for a header", std::vector<uint8_t>(one.begin(), one.begin() + 50), Then::CopiedAndNamed, 0, -1,
          "material header (76 bytes) runs past the end"},
         {"a palette after its textures (type 3)", withPalette, Then::PassedThrough},
+        {"a colour record first", withColourRecord({a}, 0), Then::Converted, 1, -1, "", 24 + 40, one},
+        {"a colour record between texture records", withColourRecord({a, b}, 1), Then::Converted, 2, -1, "",
+         40 + 24 + 40, two},
+        {"24-byte records only", SerializeMat(colourRecordsOnly), Then::Converted, 1, -1, "", 48, one},
+        {"a colour material", MakeColorMat({1, 2, 3}), Then::PassedThrough},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -631,6 +655,15 @@ TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
                 const std::vector<uint8_t> plain = ConvertMatEntry(
                     WithWord(c.mat, transparency, c.asIfWord), "mat\\02odd.mat", TGame::JediKnight, f.palettes, 1.0f);
                 EXPECT_EQ(odd, WithWord(plain, transparency, LoadI32LE(c.mat.data() + transparency)));
+            }
+            if (!c.sameTexturesAs.empty()) {
+                const std::vector<uint8_t> plain =
+                    ConvertMatEntry(c.sameTexturesAs, "mat\\02odd.mat", TGame::JediKnight, f.palettes, 1.0f);
+                std::vector<uint8_t> expected =
+                    WithWord({plain.begin(), plain.begin() + 76}, 12, LoadI32LE(&c.mat[12]));
+                expected.insert(expected.end(), c.mat.begin() + 76, c.mat.begin() + 76 + std::ptrdiff_t(c.recordBytes));
+                expected.insert(expected.end(), plain.begin() + 76 + std::ptrdiff_t(c.textures * 40), plain.end());
+                EXPECT_EQ(odd, expected);
             }
             EXPECT_TRUE(f.host.figures.notConverted.empty());
         } else {

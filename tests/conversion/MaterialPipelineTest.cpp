@@ -312,9 +312,13 @@ TEST(MatEntryForecast, TellsTheLengthConvertingGives)
     const std::vector<uint8_t> pair = SerializeMat(twoTextures);
     twoTextures.Header.RecordCount = 1;
     twoTextures.Records.resize(kMatTextureRecordSize);
+    TMAT colourFirst = TextureMaterial({TextureSpec{4, 4, 1, 2, std::vector<uint8_t>(16, 5)}});
+    colourFirst.Records.insert(colourFirst.Records.begin(), kMatRecordSize, 0);  // a colour record, 24 bytes
+    ++colourFirst.Header.RecordCount;
     const std::pair<const char*, std::vector<uint8_t>> gameShapes[] = {
         {"fewer textures than records", WithWord(pair, 16, 1)},
         {"more textures than records", SerializeMat(twoTextures)},
+        {"a colour record before the texture record", SerializeMat(colourFirst)},
         {"transparency 3", WithWord(pair, 76 + 80 + 8, 3)},
     };
     for (const auto& [what, mat] : gameShapes) {

@@ -37,10 +37,15 @@ std::vector<uint8_t> MakeMat(int32_t matType, int32_t recordCount, const std::ve
             word = bpp;
         PutI32(v, word);
     }
+    // Colour records (first word 0) of 24 bytes, texture records (bit 3 of
+    // the first word set) of 40.
     const size_t recordSize = matType == 0 ? 24 : matType == 2 ? 40 : 0;
     const size_t records = recordCount > 0 && recordCount <= 1000 ? size_t(recordCount) : 0;
-    for (size_t i = 0; i < records * recordSize; ++i)
-        v.push_back(uint8_t(i * 7));
+    for (size_t r = 0; r < records && recordSize != 0; ++r) {
+        PutI32(v, recordSize == 40 ? kMatTextureRecordBit | 0x30 : 0);
+        for (size_t i = 4; i < recordSize; ++i)
+            v.push_back(uint8_t((r * recordSize + i) * 7));
+    }
     for (const auto& t : textures) {
         for (int32_t word : {t.w, t.h, t.transparent, 77, 88, t.mips})
             PutI32(v, word);
@@ -107,6 +112,61 @@ TEST(Mat, LayoutsRoundTripExactly)
         TMAT m;
         EXPECT_EQ(RoundTrip(c.bytes, &m), c.bytes);
         EXPECT_EQ(m.Textures.size(), c.textures);
+    }
+}
+
+// `mat` (built with no records) with records whose first words are
+// `firstWords`, each as long as the game takes it: 40 bytes with bit 3 set, else 24.
+std::vector<uint8_t> WithRecords(std::vector<uint8_t> mat, const std::vector<int32_t>& firstWords)
+{
+    std::vector<uint8_t> records;
+    for (const int32_t word : firstWords) {
+        PutI32(records, word);
+        records.resize(records.size() + ((word & 8) != 0 ? 36 : 20), uint8_t(records.size()));
+    }
+    StoreI32LE(mat.data() + 12, int32_t(firstWords.size()));
+    mat.insert(mat.begin() + 76, records.begin(), records.end());
+    return mat;
+}
+
+TEST(Mat, RecordsAreSizedByBit3OfTheirFirstWord)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t records;  // bytes of records
+    };
+    const std::vector<uint8_t> texture = MakeMat(2, 0, {{4, 2, 1, 2}}), colour = MakeMat(0, 0, {});
+    const std::vector<Case> cases = {
+        {"a colour record first", WithRecords(texture, {0, 8}), 24 + 40},
+        {"a colour record between texture records", WithRecords(texture, {8, 0, 8}), 40 + 24 + 40},
+        {"24-byte records only", WithRecords(texture, {0, 0x10, 7}), 3 * 24},
+        {"other bits beside bit 3", WithRecords(texture, {-1, 0x7FFFFFF8}), 2 * 40},
+        {"a colour material with a texture record", WithRecords(colour, {0, 8}), 24 + 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // One texture follows the records (MakeMat counted none).
+        std::vector<uint8_t> bytes = c.bytes;
+        if (LoadI32LE(bytes.data() + 8) == 2)
+            StoreI32LE(bytes.data() + 16, 1);
+        TMAT m;
+        EXPECT_EQ(RoundTrip(bytes, &m), bytes);
+        EXPECT_EQ(m.Records, std::vector<uint8_t>(bytes.begin() + 76, bytes.begin() + 76 + std::ptrdiff_t(c.records)));
+        if (m.Header.MatType == 2) {
+            ASSERT_EQ(m.Textures.size(), 1u);
+            EXPECT_EQ(m.Textures[0].Header.Width, 4);
+            EXPECT_EQ(m.Textures[0].Header.Transparent, 1);
+            EXPECT_EQ(m.Textures[0].Data.size(), 8u + 2);
+        }
+        // The last record cut short runs past the end.
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 76 + std::ptrdiff_t(c.records) - 1);
+        try {
+            RoundTrip(cut);
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("records runs past the end"), std::string::npos) << e.what();
+        }
     }
 }
 

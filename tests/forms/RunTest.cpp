@@ -11,6 +11,8 @@
 #include "forms/FormTexts.h"
 #include "ContainerBuilder.h"
 #include "FormsTestSupport.h"
+#include "SampleEntries.h"
+#include "common/Utf8Path.h"
 
 using namespace texmend;
 using namespace texmend::formstest;
@@ -96,6 +98,32 @@ TEST(Run, MaterialsCopiedUnchangedAreNamedAfterTheRun)
                                "The game shows these as before."}};
     EXPECT_EQ(window.view.boxes, expected);
     EXPECT_FALSE(window.logic.FBusy);
+}
+
+// A material that Res1hi.gob holds too is the one the game shows: after
+// the run, a warning says how many stay as they were and where they are.
+TEST(Run, MaterialsTheGameTakesFromAnEarlierContainerAreCountedAfterTheRun)
+{
+    GameFolder folder;
+    folder.WriteJK(6);
+    samplegen::ContainerBuilder hi;
+    hi.Add(MaterialNames(6).at(1), samplegen::MakeColorMat({3}));
+    hi.Add(MaterialNames(6).at(4), samplegen::MakeColorMat({4}));
+    hi.WriteFile(PathToUtf8(PathFromUtf8(folder.JKPath()).parent_path() / "Res1hi.gob"));
+
+    Window window(folder, true, false);
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.steps.back().caption, "Finished converting 6 MAT textures");
+    const std::vector<SeenBox> expected = {
+        {BoxKind::Warning,
+         "Res2.gob: 2 materials stay as they were in the game, which shows the copies in Res1hi.gob instead."}};
+    EXPECT_EQ(window.view.boxes, expected);
+
+    // A cancelled run changed nothing and says nothing of them.
+    AtEntry(window.view, 2, [&] { window.logic.CancelButtonClick(); });
+    window.logic.GOButtonClick();
+    EXPECT_EQ(window.view.caption, forms::kCancelledCaption);
+    EXPECT_EQ(window.view.boxes, expected);
 }
 
 // Cancel during the Jedi Knight run: its container as it was, no temporary

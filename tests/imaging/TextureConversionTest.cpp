@@ -46,8 +46,9 @@ TEST(Packing, WordsForBothLayouts)
     };
     const Case cases[] = {
         {{255, 255, 255}, 0xFFFF, 0xFFFF},
-        {{0, 0, 0}, 0x0000, 0x0000},
-        {{7, 7, 7}, 0x8000, 0x0020},  // opacity decided before the channels are cut
+        // Opaque black keeps its opacity bit: only palette index 0 is see-through.
+        {{0, 0, 0}, 0x8000, 0x0000},
+        {{7, 7, 7}, 0x8000, 0x0020},
         {{0, 0, 1}, 0x8000, 0x0000},
         {{255, 0, 0}, 0xFC00, 0xF800},
         {{0, 255, 0}, 0x83E0, 0x07E0},
@@ -77,14 +78,15 @@ TEST(TextureToImage, ExpandsIndicesWithThePalette)
     EXPECT_EQ(img.ScanLine(1)[2], 200);
 }
 
-TEST(Mask, KeepsOnlyPureBlackTransparent)
+TEST(Mask, MasksPaletteIndexZeroAlone)
 {
-    TImage24 img = MakeImage(3, 1, {10, 0, 0});
-    img.SetPixel(1, 0, {0, 0, 0});
+    // Index 63 black and index 0 coloured: the mask follows the index.
+    const MATTexture t = MakeTexture(3, 1, 1, 1, {63, 0, 5});
     TImage24 mask;
-    BuildMask(img, mask);
+    BuildMask(t, mask);
     EXPECT_EQ(mask.GetPixel(0, 0), (Rgb{255, 255, 255}));
     EXPECT_EQ(mask.GetPixel(1, 0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(mask.GetPixel(2, 0), (Rgb{255, 255, 255}));
     TImage24 blurred = MakeImage(3, 1, {50, 60, 70});
     ApplyMask(blurred, mask);
     EXPECT_EQ(blurred.GetPixel(0, 0), (Rgb{50, 60, 70}));
@@ -114,6 +116,48 @@ TEST(ConvertTexture, TransparentPixelsStayTransparent)
     EXPECT_EQ(Word(t, 0), 0xFFFF);
 }
 
+TEST(ConvertTexture, SeeThroughByIndexNotByColour)
+{
+    // Index 0 is red, index 63 pure black, index 200 white; a wide blur
+    // spreads the red into its neighbours.
+    TPalette pal{};
+    pal[0] = 255;
+    pal[3 * 200] = pal[3 * 200 + 1] = pal[3 * 200 + 2] = 255;
+    std::vector<uint8_t> idx(8 * 8, 200);
+    idx[0] = 0;
+    idx[9] = 63;
+    idx[63] = 63;
+    for (const BlurPath path : {BlurPath::Plain, BlurPath::Avx2}) {
+        if (!BlurPathSupported(path))
+            continue;
+        TextureScratch scratch(path);
+        MATTexture t = MakeTexture(8, 8, 1, 1, idx);
+        ConvertTexture(t, pal, 0.01, scratch);
+        EXPECT_EQ(Word(t, 0), kSeeThroughWord) << BlurPathName(path);
+        EXPECT_EQ(Word(t, 9), 0x8000) << BlurPathName(path) << ": black at index 63 is opaque black";
+        EXPECT_EQ(Word(t, 63), 0x8000) << BlurPathName(path);
+        EXPECT_EQ(Word(t, 1), 0xFFFF) << BlurPathName(path);
+    }
+}
+
+TEST(ConvertTexture, APixelBlurredToBlackStaysOpaque)
+{
+    // A barely lit pixel amid holes: the blur takes its colour to pure black,
+    // and it stays an opaque texel.
+    TPalette pal{};
+    pal[3] = pal[4] = pal[5] = 1;
+    std::vector<uint8_t> idx(8 * 8, 0);
+    idx[3 * 8 + 3] = 1;
+    TImage24 blurred;
+    TextureToImage(MakeTexture(8, 8, 1, 1, idx), blurred, pal);
+    GBlur(blurred, 3.0);
+    ASSERT_EQ(blurred.GetPixel(3, 3), (Rgb{0, 0, 0}));
+    MATTexture t = MakeTexture(8, 8, 1, 1, idx);
+    ConvertTexture(t, pal, 3.0);
+    for (size_t i = 0; i < 64; ++i)
+        EXPECT_EQ(Word(t, i), i == 3 * 8 + 3 ? 0x8000 : kSeeThroughWord) << "pixel " << i;
+}
+
 TEST(ConvertTexture, OpaqueBlackIsAnOrdinaryColour)
 {
     MATTexture t = MakeTexture(2, 2, 0, 1, {0, 0, 0, 0});
@@ -123,10 +167,14 @@ TEST(ConvertTexture, OpaqueBlackIsAnOrdinaryColour)
 
 TEST(ConvertTexture, UnloadedPaletteTurnsEverythingBlack)
 {
+    // Black in both layouts: word 0 in 5-6-5, opaque black (0x8000) in 1-5-5-5.
     for (int transparent : {0, 1}) {
         MATTexture t = MakeTexture(4, 4, transparent, 2, std::vector<uint8_t>(16, 77));
         ConvertTexture(t, TPalette{}, 2.0);
-        EXPECT_EQ(t.Data, std::vector<uint8_t>(2 * (16 + 4), 0)) << "transparent " << transparent;
+        std::vector<uint8_t> black(2 * (16 + 4), 0);
+        for (size_t i = 1; transparent == 1 && i < black.size(); i += 2)
+            black[i] = 0x80;
+        EXPECT_EQ(t.Data, black) << "transparent " << transparent;
     }
 }
 
@@ -235,7 +283,7 @@ TEST(ConvertTexture, TopLevelWordsArePackedPaletteColours)
             TPalette pal{};
             for (auto& b : pal)
                 b = uint8_t(rng());
-            pal[3 * 9] = pal[3 * 9 + 1] = pal[3 * 9 + 2] = 0;  // one pure black
+            pal[3 * 9] = pal[3 * 9 + 1] = pal[3 * 9 + 2] = 0;  // a pure black that stays opaque
             const int w = round % 4 < 2 ? 16 : 17, h = 256 / 16 + round % 3;
             std::vector<uint8_t> idx(size_t(w) * size_t(h));
             for (size_t i = 0; i < idx.size(); ++i)
@@ -245,7 +293,7 @@ TEST(ConvertTexture, TopLevelWordsArePackedPaletteColours)
             for (size_t i = 0; i < idx.size(); ++i) {
                 const size_t k = 3 * size_t(idx[i]);
                 const Rgb c{pal[k], pal[k + 1], pal[k + 2]};
-                const uint16_t want = transparent ? Pack1555(c) : Pack565(c);
+                const uint16_t want = !transparent ? Pack565(c) : idx[i] == 0 ? kSeeThroughWord : Pack1555(c);
                 ASSERT_EQ(Word(t, i), want) << BlurPathName(path) << ", transparent " << transparent << ", pixel " << i
                                             << " of " << w << " x " << h;
             }
