@@ -91,8 +91,7 @@ void SheetArea::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(sheet.left, sheet.top, sheet.width, sheet.height), QColor(b.r, b.g, b.b));
     for (const forms::PreviewPiece& piece : canvas_.Pieces()) {
         const RgbImage& image = *piece.image;
-        const QImage picture(image.pixels.data(), image.width, image.height, 3 * image.width,
-                             QImage::Format_RGB888);
+        const QImage picture(image.pixels.data(), image.width, image.height, 3 * image.width, QImage::Format_RGB888);
         painter.drawImage(QRect(piece.place.left, piece.place.top, piece.place.width, piece.place.height), picture);
     }
 }
@@ -103,9 +102,8 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
       logic_(form),
       decimalSeparator_(decimalSeparator),
       // Called on the drawing thread: the cells are taken on the window's.
-      canvas_(std::make_unique<forms::PreviewCanvas>(form, [this] {
-          QMetaObject::invokeMethod(this, &PreviewWindow::ShowDrawn, Qt::QueuedConnection);
-      }))
+      canvas_(std::make_unique<forms::PreviewCanvas>(
+          form, [this] { QMetaObject::invokeMethod(this, &PreviewWindow::ShowDrawn, Qt::QueuedConnection); }))
 {
     InitResources();
     const forms::FormSpec& spec = forms::PreviewFormSpec();

@@ -55,8 +55,8 @@ PreviewLayout::PreviewLayout(std::span<const SheetRowShape> rows, int scale)
 std::pair<std::size_t, std::size_t> PreviewLayout::RowsIn(int top, int height) const
 {
     // Rows go down the sheet without overlapping: their tops and bottoms both rise.
-    const auto first = std::partition_point(bands_.begin(), bands_.end(),
-                                            [top](const Band& band) { return band.bottom <= top; });
+    const auto first =
+        std::partition_point(bands_.begin(), bands_.end(), [top](const Band& band) { return band.bottom <= top; });
     const auto last = std::partition_point(first, bands_.end(),
                                            [end = int64_t{top} + height](const Band& band) { return band.top < end; });
     return {static_cast<std::size_t>(first - bands_.begin()), static_cast<std::size_t>(last - bands_.begin())};
@@ -134,9 +134,8 @@ void PreviewCanvas::Update(const PreviewRequest& request)
                 shapes.push_back(ShapeOf(form_.Materials().at(request.picked[i]), radii, kept));
                 rows_.push_back({request.picked[i], kept, *radius, 0});
             }
-            const int scale = request.zoom == PreviewZoom::Fit
-                                  ? FitScale(shapes, request.roomWidth, request.roomHeight)
-                                  : ZoomFactor(request.zoom);
+            const int scale = request.zoom == PreviewZoom::Fit ? FitScale(shapes, request.roomWidth, request.roomHeight)
+                                                               : ZoomFactor(request.zoom);
             for (PreviewRowKey& row : rows_)
                 row.scale = scale;
             layout_ = PreviewLayout(shapes, scale);
@@ -332,8 +331,7 @@ RgbImage PreviewCanvas::Paint()
              y < piece.place.height && piece.place.top + y < view_.top + height; ++y) {
             for (int x = std::max(0, view_.left - piece.place.left);
                  x < piece.place.width && piece.place.left + x < view_.left + width; ++x) {
-                const Rgb c =
-                    image.At(x * image.width / piece.place.width, y * image.height / piece.place.height);
+                const Rgb c = image.At(x * image.width / piece.place.width, y * image.height / piece.place.height);
                 painted.Set(piece.place.left + x - view_.left, piece.place.top + y - view_.top, c);
             }
         }

@@ -141,7 +141,7 @@ private:
     std::size_t cachedBytes_ = 0;
     uint64_t tick_ = 1;
     std::map<std::size_t, RgbImage> labels_;  // by index into the layout's labels, those in view
-    PreviewDrawer drawer_;                     // last: its thread may call `wake` until it goes
+    PreviewDrawer drawer_;                    // last: its thread may call `wake` until it goes
 };
 
 }  // namespace texmend::forms
