@@ -64,12 +64,13 @@ size_t ResidentBytes()
 // The most resident memory seen while it lives, sampled every 2 ms.
 class PeakMemory {
 public:
-    PeakMemory() : sampler_([this] {
-        while (!done_) {
-            peak_ = std::max(peak_.load(), ResidentBytes());
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    })
+    PeakMemory()
+        : sampler_([this] {
+              while (!done_) {
+                  peak_ = std::max(peak_.load(), ResidentBytes());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          })
     {
     }
     ~PeakMemory()
@@ -223,9 +224,9 @@ int main(int argc, char* argv[])
                 "through, every texture drawn): first visible picture %.3f s (goal 0.5 s: %s); a keystroke "
                 "answered in %.1f ms (median; worst %.1f ms of %zu; goal 50 ms: %s), its picture in %.3f s "
                 "(median); peak memory %.0f MB (goal 256 MB: %s)\n",
-                picked, zoom.name, canvas.Scale(), canvas.Width(), canvas.Height(), views, first,
-                Verdict(first <= 0.5), 1000 * Median(answered), 1000 * worst, answered.size(),
-                Verdict(worst <= 0.050), Median(drawn), peak, Verdict(peak < 256));
+                picked, zoom.name, canvas.Scale(), canvas.Width(), canvas.Height(), views, first, Verdict(first <= 0.5),
+                1000 * Median(answered), 1000 * worst, answered.size(), Verdict(worst <= 0.050), Median(drawn), peak,
+                Verdict(peak < 256));
         }
         preview->close();
     });

@@ -2,19 +2,25 @@
 // window, for scripts/bench. Copies CONTAINER to FOLDER\Res2.gob as the
 // Jedi Knight container and presses GO RUNS times (radius 1, no backup, no
 // skip list, as scripts/bench runs texmend-cli), each on a fresh copy, and
-// prints the best run's seconds. Then opens the preview on a fresh copy,
-// picks every texture, and types radii: prints how long a keystroke takes
-// to be answered (the window handles its next message) and to show its
-// picture. Settings go to a registry key of its own, removed at the end.
+// prints the best run's seconds. Then opens the preview on a fresh copy and
+// picks every texture; at Fit, 1x and 8x it prints the time to the first
+// visible picture (every cell in view drawn), how long a keystroke (a new
+// radius) takes to be answered (the window handles its next message), and
+// the peak memory, after checking that the picture shows every picked
+// texture (scrolled through from top to bottom, every row drawn on the way)
+// rather than a message. Settings go to a registry key of its own, removed
+// at the end.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +68,21 @@ std::wstring Text(HWND window)
 win32::MainWindow* mainWindow = nullptr;
 int failures = 0;
 
+// The process's peak working set so far, in bytes. Under Wine, as on
+// Windows, it is never reset: what the runs before took counts too.
+size_t PeakBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakWorkingSetSize;
+}
+
+const char* Verdict(bool met)
+{
+    return met ? "met" : "NOT MET";
+}
+
 // Inside the preview's own loop: every texture picked, radii typed.
 void MeasurePreview()
 {
@@ -74,34 +95,88 @@ void MeasurePreview()
     const auto settle = [preview] {
         while (preview->Drawing()) {
             win32::PumpWaitingMessages();
-            Sleep(1);
+            Sleep(0);
         }
-    };
-    HWND list = preview->MaterialList();
-    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    SendMessageW(list, LB_SETSEL, TRUE, -1);
-    // As a click would tell the window.
-    SendMessageW(preview->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(list));
-    const auto firstStart = Clock::now();
-    settle();
-    const double first = Seconds(Clock::now() - firstStart);
-    std::vector<double> answered, drawn;
-    HWND edit = preview->RadiusEdit();
-    for (wchar_t radius : std::wstring(L"234567892")) {
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        const auto start = Clock::now();
-        PostMessageW(edit, WM_CHAR, radius, 1);
         win32::PumpWaitingMessages();
-        answered.push_back(Seconds(Clock::now() - start));
+    };
+    forms::PreviewCanvas& canvas = *preview->Canvas();
+    HWND list = preview->MaterialList();
+    HWND edit = preview->RadiusEdit();
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    // As a click would tell the window.
+    const auto picked = [&] {
+        SendMessageW(preview->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+    };
+    struct Zoom {
+        const char* name;
+        forms::PreviewControl button;
+    };
+    for (const Zoom zoom :
+         {Zoom{"Fit", forms::PreviewControl::FitButton}, Zoom{"1x", forms::PreviewControl::Zoom1Button},
+          Zoom{"8x", forms::PreviewControl::Zoom8Button}}) {
+        SetWindowTextW(edit, L"1");
+        SendMessageW(preview->Control(zoom.button), BM_CLICK, 0, 0);
+        SendMessageW(list, LB_SETSEL, FALSE, -1);
+        picked();
         settle();
-        drawn.push_back(Seconds(Clock::now() - start));
+        const auto firstStart = Clock::now();
+        SendMessageW(list, LB_SETSEL, TRUE, -1);
+        picked();
+        settle();
+        const double first = Seconds(Clock::now() - firstStart);
+        if (!canvas.HasSheet()) {
+            std::fprintf(stderr, "win32-bench: the preview shows \"%s\" instead of a picture\n",
+                         canvas.Message().c_str());
+            ++failures;
+            break;
+        }
+        std::vector<double> answered, drawn;
+        for (wchar_t radius : std::wstring(L"234567892")) {
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            const auto start = Clock::now();
+            PostMessageW(edit, WM_CHAR, radius, 1);
+            win32::PumpWaitingMessages();
+            answered.push_back(Seconds(Clock::now() - start));
+            settle();
+            drawn.push_back(Seconds(Clock::now() - start));
+        }
+        // Scrolled through, a page at a time: every row drawn on the way.
+        std::set<size_t> rowsSeen;
+        int views = 0;
+        SendMessageW(preview->Picture(), WM_VSCROLL, SB_TOP, 0);
+        for (int lastTop = -1;;) {
+            settle();
+            ++views;
+            const forms::SheetRect& view = canvas.View();
+            const auto [firstRow, lastRow] = canvas.Layout().RowsIn(view.top, view.height);
+            for (size_t row = firstRow; row < lastRow; ++row) {
+                if (canvas.RowDrawn(row))
+                    rowsSeen.insert(row);
+            }
+            if (view.top == lastTop)
+                break;
+            lastTop = view.top;
+            SendMessageW(preview->Picture(), WM_VSCROLL, SB_PAGEDOWN, 0);
+        }
+        SendMessageW(preview->Picture(), WM_VSCROLL, SB_TOP, 0);
+        settle();
+        if (rowsSeen.size() != static_cast<size_t>(count) || canvas.Layout().RowCount() != static_cast<size_t>(count)) {
+            std::fprintf(stderr, "win32-bench: at %s, %zu of %d picked textures were drawn\n", zoom.name,
+                         rowsSeen.size(), count);
+            ++failures;
+        }
+        const double worst = *std::max_element(answered.begin(), answered.end());
+        const double peak = static_cast<double>(PeakBytes()) / (1 << 20);
+        std::printf(
+            "preview, all %d textures picked, %s (drawn at %dx, %d x %d sheet pixels, %d views scrolled through, "
+            "every texture drawn): first visible picture %.3f s (goal 1 s: %s); a keystroke answered in %.1f ms "
+            "(median; worst %.1f ms of %zu; goal 50 ms: %s), its picture in %.3f s (median); peak memory %.0f MB "
+            "(goal 256 MB: %s)\n",
+            count, zoom.name, canvas.Scale(), canvas.Width(), canvas.Height(), views, first, Verdict(first <= 1.0),
+            1000 * Median(answered), 1000 * worst, answered.size(), Verdict(worst <= 0.050), Median(drawn), peak,
+            Verdict(peak < 256));
     }
-    std::printf(
-        "preview, all %d textures: first picture %.3f s; a keystroke answered in %.1f ms (median; worst "
-        "%.1f ms, of %zu), its picture in %.3f s (median)\n",
-        static_cast<int>(count), first, 1000 * Median(answered),
-        1000 * *std::max_element(answered.begin(), answered.end()), answered.size(), Median(drawn));
     PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
 }
 
