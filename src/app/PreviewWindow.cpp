@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "app/FormSupport.h"
@@ -44,7 +45,9 @@ std::size_t ZoomRow(PreviewZoom zoom)
 
 SheetArea::SheetArea(forms::PreviewCanvas& canvas, QWidget* parent) : QAbstractScrollArea(parent), canvas_(canvas)
 {
+    // Beside and below the sheet, the dark of a picture box with nothing in it.
     setBackgroundRole(QPalette::Dark);
+    viewport()->setBackgroundRole(QPalette::NoRole);
     // A line of the scroll bar's arrows: as the picture box's did.
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
@@ -203,14 +206,29 @@ void PreviewWindow::resizeEvent(QResizeEvent* event)
 void PreviewWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* shown = screen()) {
-        const QRect area = shown->availableGeometry();
-        const QRect outer = frameGeometry();
-        const auto [left, top] = forms::KeepOnScreen(outer.left(), outer.top(), {outer.width(), outer.height()},
-                                                     area.left(), area.top(), {area.width(), area.height()});
-        if (left != outer.left() || top != outer.top())
-            move(left, top);
-    }
+    KeepInsideScreen();
+    // The window manager may tell the frame only once the window is mapped.
+    QTimer::singleShot(0, this, &PreviewWindow::KeepInsideScreen);
+}
+
+void PreviewWindow::KeepInsideScreen()
+{
+    const QScreen* shown = screen();
+    if (shown == nullptr)
+        return;
+    const QRect area = shown->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const forms::FormSpec& spec = forms::PreviewFormSpec();
+    const forms::ClientSize fitted =
+        forms::FitOnScreen({width(), height()}, {frame.width(), frame.height()}, {area.width(), area.height()},
+                           {spec.MinClientWidth, spec.MinClientHeight});
+    if (fitted.width != width() || fitted.height != height())
+        resize(fitted.width, fitted.height);
+    const QRect outer = frameGeometry();
+    const auto [left, top] = forms::KeepOnScreen(outer.left(), outer.top(), {outer.width(), outer.height()},
+                                                 area.left(), area.top(), {area.width(), area.height()});
+    if (left != outer.left() || top != outer.top())
+        move(left, top);
 }
 
 void PreviewWindow::done(int result)

@@ -92,6 +92,8 @@ private:
     void ShowKeptState();
     // Shows what the drawing thread has drawn.
     void ShowDrawn();
+    // Shrinks and moves the window, if need be, to lie inside its screen's work area.
+    void KeepInsideScreen();
     // The message or the sheet, and the legend, as the canvas has them.
     void ShowState();
 
