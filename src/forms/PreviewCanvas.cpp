@@ -62,34 +62,31 @@ std::pair<std::size_t, std::size_t> PreviewLayout::RowsIn(int top, int height) c
     return {static_cast<std::size_t>(first - bands_.begin()), static_cast<std::size_t>(last - bands_.begin())};
 }
 
-std::vector<std::size_t> PreviewLayout::CellsIn(const SheetRect& rect) const
+template <typename Place, typename Range>
+std::vector<std::size_t> PreviewLayout::PlacesIn(const SheetRect& rect, const std::vector<Place>& places,
+                                                 Range range) const
 {
     std::vector<std::size_t> found;
     const auto [first, last] = RowsIn(rect.top, rect.height);
     for (std::size_t row = first; row < last; ++row) {
-        const Band& band = bands_[row];
-        for (std::size_t i = band.firstCell; i < band.firstCell + band.cellCount; ++i) {
-            const SheetCell& cell = places_.cells[i];
-            if (Meets(rect, cell.x, cell.y, cell.width, cell.height))
+        const auto [from, count] = range(bands_[row]);
+        for (std::size_t i = from; i < from + count; ++i) {
+            const Place& place = places[i];
+            if (Meets(rect, place.x, place.y, place.width, place.height))
                 found.push_back(i);
         }
     }
     return found;
 }
 
+std::vector<std::size_t> PreviewLayout::CellsIn(const SheetRect& rect) const
+{
+    return PlacesIn(rect, places_.cells, [](const Band& band) { return std::pair(band.firstCell, band.cellCount); });
+}
+
 std::vector<std::size_t> PreviewLayout::LabelsIn(const SheetRect& rect) const
 {
-    std::vector<std::size_t> found;
-    const auto [first, last] = RowsIn(rect.top, rect.height);
-    for (std::size_t row = first; row < last; ++row) {
-        const Band& band = bands_[row];
-        for (std::size_t i = band.firstLabel; i < band.firstLabel + band.labelCount; ++i) {
-            const SheetLabel& label = places_.labels[i];
-            if (Meets(rect, label.x, label.y, label.width, label.height))
-                found.push_back(i);
-        }
-    }
-    return found;
+    return PlacesIn(rect, places_.labels, [](const Band& band) { return std::pair(band.firstLabel, band.labelCount); });
 }
 
 int FitScale(std::span<const SheetRowShape> rows, int roomWidth, int roomHeight)
@@ -181,7 +178,7 @@ void PreviewCanvas::AskForView()
             wanted.push_back(key);
         }
     };
-    const auto [first, last] = layout_.RowsIn(view_.top, view_.height);
+    const auto [first, last] = RowsInView();
     for (std::size_t row = first; row < last; ++row)
         want(row);
     // Then a view's height below and above, as far as the memory allows,
@@ -223,7 +220,7 @@ bool PreviewCanvas::TakeDrawn()
     if (drawn.empty())
         return false;
     std::set<PreviewRowKey> inView;
-    const auto [first, last] = layout_.RowsIn(view_.top, view_.height);
+    const auto [first, last] = RowsInView();
     for (std::size_t row = first; row < last && row < rows_.size(); ++row)
         inView.insert(rows_[row]);
     bool changed = false;
@@ -281,7 +278,7 @@ bool PreviewCanvas::Drawing() const
 {
     if (!HasSheet())
         return false;
-    const auto [first, last] = layout_.RowsIn(view_.top, view_.height);
+    const auto [first, last] = RowsInView();
     for (std::size_t row = first; row < last; ++row) {
         if (cache_.count(rows_[row]) == 0)
             return true;

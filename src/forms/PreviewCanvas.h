@@ -58,6 +58,10 @@ private:
         int top = 0, bottom = 0;
         std::size_t firstCell = 0, cellCount = 0, firstLabel = 0, labelCount = 0;
     };
+    // Those of `places` (the cells or the labels) meeting `rect`; `range`
+    // gives a row's first and count of them.
+    template <typename Place, typename Range>
+    std::vector<std::size_t> PlacesIn(const SheetRect& rect, const std::vector<Place>& places, Range range) const;
     LabelledSheetLayout places_;
     std::vector<Band> bands_;  // one per row, top to bottom
     int scale_ = 0;
@@ -115,7 +119,9 @@ public:
     RgbImage Paint();
 
     const PreviewLayout& Layout() const { return layout_; }
-    // The material of each row of the sheet, and whether the row is drawn (tests).
+    // The rows in view, as [first, last).
+    std::pair<std::size_t, std::size_t> RowsInView() const { return layout_.RowsIn(view_.top, view_.height); }
+    // Whether row `row` of the sheet is drawn and held.
     bool RowDrawn(std::size_t row) const;
     // The bytes of drawn cells held now.
     std::size_t CachedBytes() const { return cachedBytes_; }

@@ -34,6 +34,7 @@
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "forms/Texmend_MainForm.h"
+#include "PreviewBench.h"
 
 namespace {
 
@@ -44,12 +45,6 @@ namespace fs = std::filesystem;
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The process's resident memory now, in bytes.
@@ -85,11 +80,6 @@ private:
     std::atomic<size_t> peak_{0};
     std::thread sampler_;
 };
-
-const char* Verdict(bool met)
-{
-    return met ? "met" : "NOT MET";
-}
 
 }  // namespace
 
@@ -179,7 +169,12 @@ int main(int argc, char* argv[])
                 ++failures;
                 return;
             }
-            std::vector<double> answered, drawn;
+            bench::PreviewFigures figures;
+            figures.zoom = zoom.name;
+            figures.firstPicture = first;
+            figures.firstGoal = 0.5;
+            std::vector<double>& answered = figures.answered;
+            std::vector<double>& drawn = figures.drawn;
             for (const char* radius : {"2", "3", "4", "5", "6", "7", "8", "9", "2"}) {
                 preview->RadiusEdit->selectAll();
                 const auto start = Clock::now();
@@ -196,17 +191,12 @@ int main(int argc, char* argv[])
             // Scrolled through, a view at a time: every row drawn on the way.
             QScrollBar* bar = preview->PictureArea->verticalScrollBar();
             std::set<size_t> rowsSeen;
-            int views = 0;
+            int& views = figures.views;
             for (int top = 0;; top += std::max(1, bar->pageStep())) {
                 bar->setValue(std::min(top, bar->maximum()));
                 settle();
                 ++views;
-                const forms::SheetRect& view = canvas.View();
-                const auto [firstRow, lastRow] = canvas.Layout().RowsIn(view.top, view.height);
-                for (size_t row = firstRow; row < lastRow; ++row) {
-                    if (canvas.RowDrawn(row))
-                        rowsSeen.insert(row);
-                }
+                bench::NoteRowsDrawn(canvas, rowsSeen);
                 if (top >= bar->maximum())
                     break;
             }
@@ -217,16 +207,8 @@ int main(int argc, char* argv[])
                              rowsSeen.size(), picked);
                 ++failures;
             }
-            const double worst = *std::max_element(answered.begin(), answered.end());
-            const double peak = double(memory.Peak()) / (1 << 20);
-            std::printf(
-                "preview, all %d textures picked, %s (drawn at %dx, %d x %d sheet pixels, %d views scrolled "
-                "through, every texture drawn): first visible picture %.3f s (goal 0.5 s: %s); a keystroke "
-                "answered in %.1f ms (median; worst %.1f ms of %zu; goal 50 ms: %s), its picture in %.3f s "
-                "(median); peak memory %.0f MB (goal 256 MB: %s)\n",
-                picked, zoom.name, canvas.Scale(), canvas.Width(), canvas.Height(), views, first, Verdict(first <= 0.5),
-                1000 * Median(answered), 1000 * worst, answered.size(), Verdict(worst <= 0.050), Median(drawn), peak,
-                Verdict(peak < 256));
+            figures.peakMegabytes = double(memory.Peak()) / (1 << 20);
+            bench::PrintPreviewFigures(canvas, picked, figures);
         }
         preview->close();
     });

@@ -13,6 +13,7 @@
 
 #include "conversion/ContainerRun.h"
 #include "forms/FormView.h"
+#include "forms/PreviewCanvas.h"
 #include "forms/SettingsStore.h"
 #include "forms/Texmend_MainForm.h"
 #include "forms/Texmend_PreviewForm.h"
@@ -26,6 +27,8 @@ namespace texmend::formstest {
 // level table, `materials` 8-bit texture materials (level from their names,
 // one of them transparent), a text entry and an empty one.
 std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed = 7);
+// `rect` of `image`, the part past its edges left out.
+RgbImage Crop(const RgbImage& image, const forms::SheetRect& rect);
 // Names of the texture materials MakeGameContainer puts in, in order.
 std::vector<std::string> MaterialNames(int materials);
 // Entries in the container at `path`, and the data of the one named `name`.

@@ -67,19 +67,6 @@ std::vector<size_t> Every(const TPreviewForm& preview)
     return all;
 }
 
-// `rect` of `sheet`, the part past its edges left out.
-RgbImage Crop(const RgbImage& sheet, const SheetRect& rect)
-{
-    const int width = std::clamp(std::min(rect.width, sheet.width - rect.left), 0, sheet.width);
-    const int height = std::clamp(std::min(rect.height, sheet.height - rect.top), 0, sheet.height);
-    RgbImage part(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            part.Set(x, y, sheet.At(rect.left + x, rect.top + y));
-    }
-    return part;
-}
-
 bool Meets(const SheetRect& r, int x, int y, int w, int h)
 {
     return x < r.left + r.width && r.left < x + w && y < r.top + r.height && r.top < y + h;

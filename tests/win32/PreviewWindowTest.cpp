@@ -87,19 +87,6 @@ protected:
         return printed;
     }
 
-    // `rect` of `sheet`, the part past its edges left out.
-    static RgbImage Crop(const RgbImage& sheet, const forms::SheetRect& rect)
-    {
-        const int width = std::clamp(std::min(rect.width, sheet.width - rect.left), 0, sheet.width);
-        const int height = std::clamp(std::min(rect.height, sheet.height - rect.top), 0, sheet.height);
-        RgbImage part(width, height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x)
-                part.Set(x, y, sheet.At(rect.left + x, rect.top + y));
-        }
-        return part;
-    }
-
     // Every cell in view drawn, and the window painting at 96 dpi what the
     // canvas says is there.
     static bool ShowsDrawnView(const PreviewWindow& preview)
@@ -109,8 +96,8 @@ protected:
             return false;
         const RgbImage painted = canvas->Paint();
         const RgbImage printed = Printed(preview);
-        return Crop(printed, {0, 0, painted.width, painted.height}).pixels ==
-               Crop(painted, {0, 0, printed.width, printed.height}).pixels;
+        return formstest::Crop(printed, {0, 0, painted.width, painted.height}).pixels ==
+               formstest::Crop(painted, {0, 0, printed.width, printed.height}).pixels;
     }
 
     // The window shows the part in view of `sheet`.
@@ -118,7 +105,8 @@ protected:
     {
         forms::PreviewCanvas* canvas = preview.Canvas();
         return sheet && ShowsDrawnView(preview) && canvas->Width() == sheet->width &&
-               canvas->Height() == sheet->height && canvas->Paint().pixels == Crop(*sheet, canvas->View()).pixels;
+               canvas->Height() == sheet->height &&
+               canvas->Paint().pixels == formstest::Crop(*sheet, canvas->View()).pixels;
     }
 };
 

@@ -29,6 +29,7 @@
 #include "win32/PreviewWindow.h"
 #include "win32/RegistrySettingsStore.h"
 #include "win32/Win32Support.h"
+#include "PreviewBench.h"
 
 namespace {
 
@@ -52,12 +53,6 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::wstring Text(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -76,11 +71,6 @@ size_t PeakBytes()
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
     return counters.PeakWorkingSetSize;
-}
-
-const char* Verdict(bool met)
-{
-    return met ? "met" : "NOT MET";
 }
 
 // Inside the preview's own loop: every texture picked, radii typed.
@@ -131,7 +121,12 @@ void MeasurePreview()
             ++failures;
             break;
         }
-        std::vector<double> answered, drawn;
+        bench::PreviewFigures figures;
+        figures.zoom = zoom.name;
+        figures.firstPicture = first;
+        figures.firstGoal = 1.0;
+        std::vector<double>& answered = figures.answered;
+        std::vector<double>& drawn = figures.drawn;
         for (wchar_t radius : std::wstring(L"234567892")) {
             SendMessageW(edit, EM_SETSEL, 0, -1);
             const auto start = Clock::now();
@@ -143,20 +138,15 @@ void MeasurePreview()
         }
         // Scrolled through, a page at a time: every row drawn on the way.
         std::set<size_t> rowsSeen;
-        int views = 0;
+        int& views = figures.views;
         SendMessageW(preview->Picture(), WM_VSCROLL, SB_TOP, 0);
         for (int lastTop = -1;;) {
             settle();
             ++views;
-            const forms::SheetRect& view = canvas.View();
-            const auto [firstRow, lastRow] = canvas.Layout().RowsIn(view.top, view.height);
-            for (size_t row = firstRow; row < lastRow; ++row) {
-                if (canvas.RowDrawn(row))
-                    rowsSeen.insert(row);
-            }
-            if (view.top == lastTop)
+            bench::NoteRowsDrawn(canvas, rowsSeen);
+            if (canvas.View().top == lastTop)
                 break;
-            lastTop = view.top;
+            lastTop = canvas.View().top;
             SendMessageW(preview->Picture(), WM_VSCROLL, SB_PAGEDOWN, 0);
         }
         SendMessageW(preview->Picture(), WM_VSCROLL, SB_TOP, 0);
@@ -166,16 +156,8 @@ void MeasurePreview()
                          rowsSeen.size(), count);
             ++failures;
         }
-        const double worst = *std::max_element(answered.begin(), answered.end());
-        const double peak = static_cast<double>(PeakBytes()) / (1 << 20);
-        std::printf(
-            "preview, all %d textures picked, %s (drawn at %dx, %d x %d sheet pixels, %d views scrolled through, "
-            "every texture drawn): first visible picture %.3f s (goal 1 s: %s); a keystroke answered in %.1f ms "
-            "(median; worst %.1f ms of %zu; goal 50 ms: %s), its picture in %.3f s (median); peak memory %.0f MB "
-            "(goal 256 MB: %s)\n",
-            count, zoom.name, canvas.Scale(), canvas.Width(), canvas.Height(), views, first, Verdict(first <= 1.0),
-            1000 * Median(answered), 1000 * worst, answered.size(), Verdict(worst <= 0.050), Median(drawn), peak,
-            Verdict(peak < 256));
+        figures.peakMegabytes = static_cast<double>(PeakBytes()) / (1 << 20);
+        bench::PrintPreviewFigures(canvas, count, figures);
     }
     PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
 }
