@@ -139,6 +139,7 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
         PictureArea = new SheetArea(*canvas_, this);
         PictureArea->setObjectName(box->objectName());
         PictureArea->setGeometry(box->geometry());
+        PictureArea->setFocusPolicy(box->focusPolicy());
         PictureArea->stackUnder(box);
         delete box;
         box = PictureArea;

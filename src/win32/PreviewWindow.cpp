@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include <commctrl.h>
@@ -350,7 +351,12 @@ void PreviewWindow::PaintPicture(HDC dc)
     const UINT dpi = controls_.Dpi();
     // Sheet pixels to the picture's device pixels; each edge on its own, so
     // that neighbours meet without gaps at any dpi.
-    const auto device = [dpi](int sheetX, int origin) { return MulDiv(sheetX - origin, static_cast<int>(dpi), 96); };
+    // Held to a little past the picture's room, which a sheet of a million
+    // rows at twice 96 dpi would overflow.
+    const auto device = [dpi](int sheetX, int origin) {
+        const int64_t pixels = (int64_t{sheetX} - origin) * static_cast<int64_t>(dpi) / 96;
+        return static_cast<int>(std::clamp<int64_t>(pixels, -(int64_t{1} << 24), int64_t{1} << 24));
+    };
     const forms::SheetRect& view = canvas_->View();
     const Rgb b = kLabelledBackground;
     HBRUSH background = CreateSolidBrush(RGB(b.r, b.g, b.b));
