@@ -258,7 +258,8 @@ void PreviewCanvas::Evict()
 {
     if (cachedBytes_ <= cacheBytes_)
         return;
-    // The rows in view stay whatever they hold; the others go, the longest unseen first.
+    // The rows in view and those asked for ahead of it stay whatever they
+    // hold; the others go, the longest unseen first.
     std::vector<std::pair<uint64_t, PreviewRowKey>> order;
     for (const auto& [key, entry] : cache_) {
         if (entry.used < tick_)
