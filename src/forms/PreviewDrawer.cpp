@@ -1,9 +1,11 @@
 #include "forms/PreviewDrawer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -50,6 +52,15 @@ struct PreviewDrawer::State {
     std::vector<PreviewRowKey> wanted;  // the next to draw first
     std::size_t next = 0;               // into wanted
     std::vector<DrawnRow> drawn;
+    // Drawn since the last ask: a row asked for again while it was being
+    // drawn, or before the window took it, is not drawn twice.
+    std::set<PreviewRowKey> done;
+
+    bool AlreadyDrawn(const PreviewRowKey& key) const
+    {
+        return done.count(key) != 0 ||
+               std::any_of(drawn.begin(), drawn.end(), [&key](const DrawnRow& row) { return row.key == key; });
+    }
 
     void Run()
     {
@@ -57,16 +68,21 @@ struct PreviewDrawer::State {
             PreviewRowKey key;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return closed || next < wanted.size(); });
-                if (closed)
-                    return;
-                key = wanted[next++];
+                for (;;) {
+                    wake.wait(lock, [this] { return closed || next < wanted.size(); });
+                    if (closed)
+                        return;
+                    key = wanted[next++];
+                    if (!AlreadyDrawn(key))
+                        break;
+                }
             }
             DrawnRow row = Draw(*source, key);
             rowsDrawn.fetch_add(1);
             std::lock_guard<std::mutex> lock(mutex);
             if (closed)
                 return;
+            done.insert(row.key);
             drawn.push_back(std::move(row));
             // Under the lock, so that it is never called after the window went.
             if (ready)
@@ -113,6 +129,7 @@ void PreviewDrawer::Ask(std::vector<PreviewRowKey> rows)
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->wanted = std::move(rows);
     state_->next = 0;
+    state_->done.clear();
     state_->wake.notify_all();
 }
 
