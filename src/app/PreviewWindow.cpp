@@ -3,14 +3,18 @@
 #include <utility>
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "app/FormSupport.h"
@@ -39,13 +43,70 @@ std::size_t ZoomRow(PreviewZoom zoom)
 
 }  // namespace
 
+SheetArea::SheetArea(forms::PreviewCanvas& canvas, QWidget* parent) : QAbstractScrollArea(parent), canvas_(canvas)
+{
+    // Beside and below the sheet, the dark of a picture box with nothing in it.
+    setBackgroundRole(QPalette::Dark);
+    viewport()->setBackgroundRole(QPalette::NoRole);
+    // A line of the scroll bar's arrows: as the picture box's did.
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void SheetArea::SheetChanged()
+{
+    const QSize room = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, canvas_.Width() - room.width()));
+    verticalScrollBar()->setRange(0, std::max(0, canvas_.Height() - room.height()));
+    horizontalScrollBar()->setPageStep(room.width());
+    verticalScrollBar()->setPageStep(room.height());
+    TellView();
+    viewport()->update();
+}
+
+void SheetArea::TellView()
+{
+    const QSize room = viewport()->size();
+    canvas_.SetView({horizontalScrollBar()->value(), verticalScrollBar()->value(), room.width(), room.height()});
+}
+
+void SheetArea::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    SheetChanged();
+}
+
+void SheetArea::scrollContentsBy(int, int)
+{
+    TellView();
+    viewport()->update();
+}
+
+void SheetArea::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    // Each texture pixel a block: never smoothed, whatever the device scale.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const forms::SheetRect& view = canvas_.View();
+    painter.translate(-view.left, -view.top);
+    const forms::SheetRect sheet{0, 0, canvas_.Width(), canvas_.Height()};
+    const Rgb b = kLabelledBackground;
+    painter.fillRect(QRect(sheet.left, sheet.top, sheet.width, sheet.height), QColor(b.r, b.g, b.b));
+    for (const forms::PreviewPiece& piece : canvas_.Pieces()) {
+        const RgbImage& image = *piece.image;
+        const QImage picture(image.pixels.data(), image.width, image.height, 3 * image.width, QImage::Format_RGB888);
+        painter.drawImage(QRect(piece.place.left, piece.place.top, piece.place.width, piece.place.height), picture);
+    }
+}
+
 PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusText, char decimalSeparator,
                              QWidget* parent)
     : QDialog(parent),
       logic_(form),
       decimalSeparator_(decimalSeparator),
-      // Called on the drawing thread: the picture is taken on the window's.
-      drawer_(form, [this] { QMetaObject::invokeMethod(this, &PreviewWindow::ShowDrawn, Qt::QueuedConnection); })
+      // Called on the drawing thread: the cells are taken on the window's.
+      canvas_(std::make_unique<forms::PreviewCanvas>(
+          form, [this] { QMetaObject::invokeMethod(this, &PreviewWindow::ShowDrawn, Qt::QueuedConnection); }))
 {
     InitResources();
     const forms::FormSpec& spec = forms::PreviewFormSpec();
@@ -72,8 +133,17 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
     MaterialList = qobject_cast<QListWidget*>(control(PreviewControl::MaterialList));
     KeepCheckBox = qobject_cast<QCheckBox*>(control(PreviewControl::KeepCheckBox));
     NoticeLabel = qobject_cast<QLabel*>(control(PreviewControl::NoticeLabel));
-    PictureArea = qobject_cast<QScrollArea*>(control(PreviewControl::PictureBox));
-    Picture = qobject_cast<QLabel*>(PictureArea->widget());
+    // The table's picture box, made the canvas's view.
+    {
+        QWidget*& box = controls_.at(static_cast<std::size_t>(PreviewControl::PictureBox));
+        PictureArea = new SheetArea(*canvas_, this);
+        PictureArea->setObjectName(box->objectName());
+        PictureArea->setGeometry(box->geometry());
+        PictureArea->setFocusPolicy(box->focusPolicy());
+        PictureArea->stackUnder(box);
+        delete box;
+        box = PictureArea;
+    }
     MessageLabel = qobject_cast<QLabel*>(control(PreviewControl::MessageLabel));
     LegendLabel = qobject_cast<QLabel*>(control(PreviewControl::LegendLabel));
     CloseButton = qobject_cast<QPushButton*>(control(PreviewControl::CloseButton));
@@ -99,8 +169,20 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
     PictureArea->viewport()->installEventFilter(this);
 
     setMinimumSize(spec.MinClientWidth, spec.MinClientHeight);
+    forms::ClientSize wanted{spec.ClientWidth, spec.ClientHeight};
     if (form.windowWidth > 0 && form.windowHeight > 0)
-        resize(form.windowWidth, form.windowHeight);
+        wanted = {form.windowWidth, form.windowHeight};
+    // Inside the screen it opens on: the main window's frame is the one this
+    // window will have.
+    const QWidget* owner = parent != nullptr ? parent->window() : nullptr;
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QSize frame = owner != nullptr ? owner->frameGeometry().size() - owner->size() : QSize(0, 0);
+        const QSize area = screen->availableGeometry().size();
+        wanted = forms::FitOnScreen(wanted, {frame.width(), frame.height()}, {area.width(), area.height()},
+                                    {spec.MinClientWidth, spec.MinClientHeight});
+    }
+    resize(wanted.width, wanted.height);
 
     // Each keystroke asks at once: the drawing of the one before is abandoned.
     connect(RadiusEdit, &QLineEdit::textChanged, this, &PreviewWindow::Redraw);
@@ -122,6 +204,34 @@ void PreviewWindow::resizeEvent(QResizeEvent* event)
         controls_[i]->setGeometry(places[i].Left, places[i].Top, places[i].Width, places[i].Height);
 }
 
+void PreviewWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    KeepInsideScreen();
+    // The window manager may tell the frame only once the window is mapped.
+    QTimer::singleShot(0, this, &PreviewWindow::KeepInsideScreen);
+}
+
+void PreviewWindow::KeepInsideScreen()
+{
+    const QScreen* shown = screen();
+    if (shown == nullptr)
+        return;
+    const QRect area = shown->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const forms::FormSpec& spec = forms::PreviewFormSpec();
+    const forms::ClientSize fitted =
+        forms::FitOnScreen({width(), height()}, {frame.width(), frame.height()}, {area.width(), area.height()},
+                           {spec.MinClientWidth, spec.MinClientHeight});
+    if (fitted.width != width() || fitted.height != height())
+        resize(fitted.width, fitted.height);
+    const QRect outer = frameGeometry();
+    const auto [left, top] = forms::KeepOnScreen(outer.left(), outer.top(), {outer.width(), outer.height()},
+                                                 area.left(), area.top(), {area.width(), area.height()});
+    if (left != outer.left() || top != outer.top())
+        move(left, top);
+}
+
 void PreviewWindow::done(int result)
 {
     // Kept for the next opening, with the other settings.
@@ -134,7 +244,7 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // "Fit" depends on the picture's room, known once its own size is set.
     if (watched == PictureArea->viewport() && event->type() == QEvent::Resize && logic_.Zoom() == PreviewZoom::Fit)
-        Redraw();
+        QMetaObject::invokeMethod(this, &PreviewWindow::Redraw, Qt::QueuedConnection);
     if (watched == PictureArea->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
@@ -204,33 +314,33 @@ void PreviewWindow::ShowKeptState()
 void PreviewWindow::Redraw()
 {
     const QSize room = PictureArea->viewport()->size();
-    drawer_.Request(RadiusEdit->text().toStdString(), decimalSeparator_, room.width(), room.height());
-    // The sheet shown stays until the new one is drawn, and says so.
-    if (!Picture->pixmap().isNull())
-        LegendLabel->setText(QString::fromLatin1(forms::kPreviewDrawing));
+    canvas_->Update(logic_.Request(RadiusEdit->text().toStdString(), decimalSeparator_, room.width(), room.height()));
+    if (canvas_->HasSheet())
+        shownScale_ = canvas_->Scale();
+    PictureArea->SheetChanged();
+    ShowState();
 }
 
 void PreviewWindow::ShowDrawn()
 {
-    const std::optional<forms::PreviewSheet> drawn = drawer_.TakePicture();
-    if (!drawn)
-        return;  // overtaken by a newer request meanwhile
-    const forms::PreviewSheet& picture = *drawn;
-    if (picture.sheet) {
-        const RgbImage& sheet = *picture.sheet;
-        const QImage image(sheet.pixels.data(), sheet.width, sheet.height, 3 * sheet.width, QImage::Format_RGB888);
-        Picture->setPixmap(QPixmap::fromImage(image));
-        shownScale_ = picture.scale;
+    if (canvas_->TakeDrawn()) {
+        PictureArea->viewport()->update();
+        ShowState();
+    }
+}
+
+void PreviewWindow::ShowState()
+{
+    if (canvas_->HasSheet()) {
         MessageLabel->clear();
         MessageLabel->hide();
         PictureArea->show();
     } else {
-        Picture->clear();
         PictureArea->hide();
-        MessageLabel->setText(FromUtf8(picture.message));
+        MessageLabel->setText(FromUtf8(canvas_->Message()));
         MessageLabel->show();
     }
-    LegendLabel->setText(FromUtf8(picture.legend));
+    LegendLabel->setText(FromUtf8(canvas_->Legend()));
 }
 
 }  // namespace texmend::app

@@ -7,11 +7,13 @@
 // window's size change. Shown modally by the main window's radius label;
 // what it changes in the skip list the main window takes back when it closes.
 #include <array>
+#include <memory>
 #include <vector>
 
+#include <QAbstractScrollArea>
 #include <QDialog>
 
-#include "forms/PreviewDrawer.h"
+#include "forms/PreviewCanvas.h"
 #include "forms/Texmend_PreviewForm.h"
 
 class QCheckBox;
@@ -19,9 +21,29 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QScrollArea;
 
 namespace texmend::app {
+
+// The picture: the part of the canvas's sheet in view, painted from the
+// pieces the canvas hands it, each texture pixel a block of screen pixels
+// (nearest-neighbour at every device scale); its scroll bars move over the
+// whole sheet.
+class SheetArea : public QAbstractScrollArea {
+public:
+    SheetArea(forms::PreviewCanvas& canvas, QWidget* parent);
+    // After the canvas laid the sheet out again: the scroll bars' ranges,
+    // the place looked at kept where it was as far as the sheet allows.
+    void SheetChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void TellView();
+    forms::PreviewCanvas& canvas_;
+};
 
 class PreviewWindow : public QDialog {
     Q_OBJECT
@@ -39,9 +61,8 @@ public:
     QListWidget* MaterialList = nullptr;
     QCheckBox* KeepCheckBox = nullptr;
     QLabel* NoticeLabel = nullptr;
-    QScrollArea* PictureArea = nullptr;
-    // The sheet, or nothing while MessageLabel shows why there is none.
-    QLabel* Picture = nullptr;
+    // The sheet, hidden while MessageLabel shows why there is none.
+    SheetArea* PictureArea = nullptr;
     QLabel* MessageLabel = nullptr;
     QLabel* LegendLabel = nullptr;
     QPushButton* CloseButton = nullptr;
@@ -49,14 +70,17 @@ public:
     // Asks for the sheet of the radius, materials and zoom shown now; the
     // one being drawn, if any, is abandoned.
     void Redraw();
-    // True until the sheet of the last change is shown.
-    bool Drawing() const { return drawer_.Drawing(); }
+    // True while a cell in view is not drawn yet.
+    bool Drawing() const { return canvas_->Drawing(); }
+    // What the picture shows (tests and benchmarks).
+    forms::PreviewCanvas& Canvas() const { return *canvas_; }
     forms::TPreviewForm& Logic() const { return logic_; }
     // The zoom buttons' click: what the form draws at from now on.
     void ChooseZoom(forms::PreviewZoom zoom);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void done(int result) override;
     // Ctrl+wheel over the picture zooms in and out; "fit" follows its size.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,15 +90,19 @@ private:
     void KeepClicked();
     // The list's lines and the check box as the form has them now.
     void ShowKeptState();
-    // Shows the drawer's picture, if it has the newest one.
+    // Shows what the drawing thread has drawn.
     void ShowDrawn();
+    // Shrinks and moves the window, if need be, to lie inside its screen's work area.
+    void KeepInsideScreen();
+    // The message or the sheet, and the legend, as the canvas has them.
+    void ShowState();
 
     forms::TPreviewForm& logic_;
     char decimalSeparator_;
     std::vector<QWidget*> controls_;  // by table row
     // The factor of the sheet shown, for Ctrl+wheel at "fit".
     int shownScale_ = 1;
-    forms::PreviewDrawer drawer_;
+    std::unique_ptr<forms::PreviewCanvas> canvas_;
 };
 
 }  // namespace texmend::app

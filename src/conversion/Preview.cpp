@@ -170,7 +170,7 @@ const PreviewPicture& PictureInColumn(const MaterialPreview& row, size_t column)
 [[noreturn]] void RefuseSheetSize(uint64_t width, uint64_t height)
 {
     throw Error("a preview sheet of " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels is too large; show fewer materials or scale them less");
+                " pixels is too large; show fewer textures or scale them less");
 }
 
 // What both sheets refuse before measuring anything.
@@ -411,61 +411,128 @@ std::string ColumnLabel(size_t column, std::span<const float> radii)
 
 std::string RowLabel(const MaterialPreview& row)
 {
-    return row.material.name + (row.kept ? ", kept as it is" : "");
+    return RowLabel(row.material.name, row.kept);
 }
 
-LabelledSheetLayout LayOutLabelledSheet(std::span<const MaterialPreview> rows, int scale)
+std::string RowLabel(const std::string& name, bool kept)
 {
-    RefuseNoSheet(rows, scale);
+    return name + (kept ? ", kept as it is" : "");
+}
+
+SheetRowShape ShapeOf(const MaterialPreview& row)
+{
+    SheetRowShape shape;
+    shape.label = RowLabel(row);
+    for (size_t column = 0; column <= row.after.size(); ++column) {
+        const PreviewPicture& picture = PictureInColumn(row, column);
+        shape.columns.push_back({picture.width, picture.height, ColumnLabel(column, row.radii)});
+    }
+    return shape;
+}
+
+SheetRowShape ShapeOf(const PreviewCandidate& material, std::span<const float> radii, bool kept)
+{
+    SheetRowShape shape;
+    shape.label = RowLabel(material.name, kept);
+    for (size_t column = 0; column <= radii.size(); ++column)
+        shape.columns.push_back({material.width, material.height, ColumnLabel(column, radii)});
+    return shape;
+}
+
+LabelledSheetLayout LayOutLabelledRows(std::span<const SheetRowShape> rows, int scale, uint64_t maxSide,
+                                       uint64_t maxArea)
+{
+    if (scale < 1)
+        throw Error("the preview scale must be 1 or more");
+    if (rows.empty())
+        throw Error("there is nothing to preview");
     // Sizes are added up in 64 bits, each part held below the limit, so that
     // a sheet too large is refused before anything overflows.
     const uint64_t s = uint64_t(scale);
-    const auto clamp = [](uint64_t v) { return std::min(v, kMaxSheetPixels + 1); };
+    const auto clamp = [maxSide](uint64_t v) { return std::min(v, maxSide + 1); };
     LabelledSheetLayout layout;
     uint64_t width = 0;
     uint64_t top = kLabelledGap;
     for (size_t r = 0; r < rows.size(); ++r) {
-        const MaterialPreview& row = rows[r];
-        width = std::max(width, clamp(uint64_t(2 * kLabelledGap) + uint64_t(TextWidth(RowLabel(row)))));
+        const SheetRowShape& row = rows[r];
+        const uint64_t headingWidth = clamp(uint64_t(TextWidth(row.label)));
+        width = std::max(width, clamp(uint64_t(2 * kLabelledGap) + headingWidth));
         const uint64_t cellsTop = top + 2 * kTextLine;
+        if (cellsTop <= maxSide)
+            layout.labels.push_back({r, true, 0, kLabelledGap, int(top + 1), int(headingWidth), kLabelHeight});
         uint64_t left = kLabelledGap;
         uint64_t rowHeight = 0;
-        for (size_t column = 0; column <= row.after.size(); ++column) {
-            const PreviewPicture& picture = PictureInColumn(row, column);
+        for (size_t column = 0; column < row.columns.size(); ++column) {
+            const SheetRowShape::Column& picture = row.columns[column];
             const uint64_t w = clamp(uint64_t(std::max(picture.width, 0)) * s);
             const uint64_t h = clamp(uint64_t(std::max(picture.height, 0)) * s);
             if (w == 0 || h == 0)
                 RefuseSheetSize(w, h);
-            if (left + w <= kMaxSheetPixels && cellsTop + h <= kMaxSheetPixels)
+            const uint64_t labelWidth = clamp(uint64_t(TextWidth(picture.label)));
+            if (left + std::max(w, labelWidth) <= maxSide && cellsTop + h <= maxSide) {
                 layout.cells.push_back({r, column, int(left), int(cellsTop), int(w), int(h)});
-            left += std::max(w, uint64_t(TextWidth(ColumnLabel(column, row.radii)))) + kLabelledGap;
+                layout.labels.push_back(
+                    {r, false, column, int(left), int(cellsTop - kTextLine + 1), int(labelWidth), kLabelHeight});
+            }
+            left += std::max(w, labelWidth) + kLabelledGap;
             rowHeight = std::max(rowHeight, h);
-            if (left > kMaxSheetPixels)
+            if (left > maxSide)
                 break;
         }
         width = std::max(width, left);
         top = cellsTop + rowHeight + (r + 1 < rows.size() ? kLabelledRowGap : kLabelledGap);
-        if (width > kMaxSheetPixels || top > kMaxSheetPixels)
+        if (width > maxSide || top > maxSide)
             RefuseSheetSize(width, top);
     }
-    if (width * top > kMaxSheetPixels)
+    if (width * top > maxArea)
         RefuseSheetSize(width, top);
     layout.width = int(width);
     layout.height = int(top);
     return layout;
 }
 
+LabelledSheetLayout LayOutLabelledSheet(std::span<const MaterialPreview> rows, int scale)
+{
+    std::vector<SheetRowShape> shapes;
+    shapes.reserve(rows.size());
+    for (const MaterialPreview& row : rows)
+        shapes.push_back(ShapeOf(row));
+    return LayOutLabelledRows(shapes, scale, kMaxSheetPixels, kMaxSheetPixels);
+}
+
+RgbImage LabelPicture(const std::string& text)
+{
+    RgbImage picture(TextWidth(text), kLabelHeight, kLabelledBackground);
+    DrawText(picture, 0, 0, text);
+    return picture;
+}
+
+RgbImage CellPicture(const PreviewPicture& picture, int scale)
+{
+    if (scale < 1 || kCheckerSquare % scale != 0)
+        throw Error("a preview cell is drawn at 1, 2, 4 or 8 screen pixels per texture pixel");
+    RgbImage cell(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const PreviewPixel& p = picture.At(x, y);
+            // A texture pixel's square lies inside one checkerboard square.
+            const bool light = ((x * scale) / kCheckerSquare + (y * scale) / kCheckerSquare) % 2 == 0;
+            cell.Set(x, y, !p.transparent ? p.color : light ? kCheckerLight : kCheckerDark);
+        }
+    }
+    return cell;
+}
+
 RgbImage ComposeLabelledSheet(std::span<const MaterialPreview> rows, int scale)
 {
     const LabelledSheetLayout layout = LayOutLabelledSheet(rows, scale);
     RgbImage sheet(layout.width, layout.height, kLabelledBackground);
-    for (const SheetCell& cell : layout.cells) {
-        const MaterialPreview& row = rows[cell.row];
-        if (cell.column == 0)
-            DrawText(sheet, kLabelledGap, cell.y - 2 * kTextLine + 1, RowLabel(row));
-        DrawText(sheet, cell.x, cell.y - kTextLine + 1, ColumnLabel(cell.column, row.radii));
-        DrawPicture(sheet, cell.x, cell.y, PictureInColumn(row, cell.column), scale);
+    for (const SheetLabel& label : layout.labels) {
+        const MaterialPreview& row = rows[label.row];
+        DrawText(sheet, label.x, label.y, label.heading ? RowLabel(row) : ColumnLabel(label.column, row.radii));
     }
+    for (const SheetCell& cell : layout.cells)
+        DrawPicture(sheet, cell.x, cell.y, PictureInColumn(rows[cell.row], cell.column), scale);
     return sheet;
 }
 

@@ -153,9 +153,19 @@ struct SheetCell {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Where one line of label text lies: a row's heading, or a column's above
+// its picture; a glyph high (kLabelHeight) and as wide as its text.
+struct SheetLabel {
+    size_t row = 0;
+    bool heading = false;  // the row's heading; else the heading of `column`
+    size_t column = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 struct LabelledSheetLayout {
     int width = 0, height = 0;
-    std::vector<SheetCell> cells;  // row by row, left to right
+    std::vector<SheetCell> cells;    // row by row, left to right
+    std::vector<SheetLabel> labels;  // row by row: the heading, then the columns'
 };
 
 // A column's heading: "now" for the picture before, else "radius " and the
@@ -164,10 +174,45 @@ std::string ColumnLabel(size_t column, std::span<const float> radii);
 
 // The text heading a row: the entry's name, and ", kept as it is" when kept.
 std::string RowLabel(const MaterialPreview& row);
+std::string RowLabel(const std::string& name, bool kept);
+
+// What laying out a labelled row needs: its heading and, for each picture,
+// its size in texture pixels and its heading.
+struct SheetRowShape {
+    struct Column {
+        int width = 0, height = 0;
+        std::string label;
+    };
+    std::string label;
+    std::vector<Column> columns;
+};
+
+// The labelled sheet's size at `scale` and where each picture and label lies
+// on it. The sheet is refused (texmend::Error) when one side would pass
+// `maxSide` pixels or its area `maxArea`; also for a scale below 1, no rows,
+// or a picture with no pixels.
+LabelledSheetLayout LayOutLabelledRows(std::span<const SheetRowShape> rows, int scale, uint64_t maxSide,
+                                       uint64_t maxArea);
 
 // The size of the labelled sheet of `rows` at `scale` and where each picture
 // lies on it. Refuses what ComposePreviewSheet refuses.
 LabelledSheetLayout LayOutLabelledSheet(std::span<const MaterialPreview> rows, int scale);
+
+// The shape LayOutLabelledSheet lays `row` out by; and the same row's before
+// it is drawn (every picture of a texture has its top level's size).
+SheetRowShape ShapeOf(const MaterialPreview& row);
+SheetRowShape ShapeOf(const PreviewCandidate& material, std::span<const float> radii, bool kept);
+
+// A label's text as the labelled sheet draws it: light text on its
+// background, kLabelHeight pixels high.
+inline constexpr int kLabelHeight = 13;
+RgbImage LabelPicture(const std::string& text);
+
+// `picture` at one pixel per texture pixel, as the labelled sheet shows it
+// at `scale` once each pixel is drawn as a `scale` x `scale` square: the
+// transparent ones take the colour of the checkerboard square they fall in.
+// `scale` divides kCheckerSquare (1, 2, 4, 8), else texmend::Error.
+RgbImage CellPicture(const PreviewPicture& picture, int scale);
 
 // The labelled sheet of LayOutLabelledSheet: each picture drawn as
 // ComposePreviewSheet draws it (its checkerboard counted from its own

@@ -1,12 +1,16 @@
 #include "forms/PreviewDrawer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
-#include <vector>
+
+#include "conversion/Preview.h"
+#include "forms/Texmend_PreviewForm.h"
 
 namespace texmend::forms {
 
@@ -16,7 +20,26 @@ namespace {
 std::mutex threadsMutex;
 std::condition_variable threadsEnded;
 int threadsRunning = 0;
-std::atomic<uint64_t> abandonedCount{0};
+std::atomic<uint64_t> rowsDrawn{0};
+
+DrawnRow Draw(PreviewSource& source, const PreviewRowKey& key)
+{
+    DrawnRow row;
+    row.key = key;
+    try {
+        const float radii[] = {key.radius};
+        const MaterialPreview preview = source.Preview(source.Materials().at(key.material).entryIndex, radii, key.kept);
+        row.cells.push_back(CellPicture(preview.before, key.scale));
+        for (const PreviewPicture& after : preview.after)
+            row.cells.push_back(CellPicture(after, key.scale));
+    } catch (const std::exception& error) {
+        // A material changed since it was listed, or out of memory: shown
+        // as the window's message.
+        row.cells.clear();
+        row.error = error.what();
+    }
+    return row;
+}
 
 }  // namespace
 
@@ -26,48 +49,41 @@ struct PreviewDrawer::State {
     std::condition_variable wake;
     std::function<void()> ready;  // cleared when the window goes
     bool closed = false;
-    // Read between textures without the lock.
-    std::atomic<uint64_t> newest{0};
-    struct Request {
-        uint64_t generation = 0;
-        PreviewRequest what;
-    };
-    std::optional<Request> pending;
-    uint64_t finishedGeneration = 0;
-    std::optional<PreviewSheet> finished;
-    uint64_t taken = 0;
+    std::vector<PreviewRowKey> wanted;  // the next to draw first
+    std::size_t next = 0;               // into wanted
+    std::vector<DrawnRow> drawn;
+    // Drawn since the last ask: a row asked for again while it was being
+    // drawn, or before the window took it, is not drawn twice.
+    std::set<PreviewRowKey> done;
+
+    bool AlreadyDrawn(const PreviewRowKey& key) const
+    {
+        return done.count(key) != 0 ||
+               std::any_of(drawn.begin(), drawn.end(), [&key](const DrawnRow& row) { return row.key == key; });
+    }
 
     void Run()
     {
         for (;;) {
-            Request request;
+            PreviewRowKey key;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return closed || pending.has_value(); });
-                if (closed)
-                    return;
-                request = std::move(*pending);
-                pending.reset();
+                for (;;) {
+                    wake.wait(lock, [this] { return closed || next < wanted.size(); });
+                    if (closed)
+                        return;
+                    key = wanted[next++];
+                    if (!AlreadyDrawn(key))
+                        break;
+                }
             }
-            const uint64_t generation = request.generation;
-            const auto overtaken = [this, generation] { return newest.load() != generation; };
-            std::optional<PreviewSheet> picture;
-            try {
-                picture = DrawPreview(*source, request.what, overtaken);
-            } catch (const std::exception& error) {
-                // Out of memory for a huge sheet, say: shown as the sheet's message.
-                picture.emplace();
-                picture->message = error.what();
-            }
+            DrawnRow row = Draw(*source, key);
+            rowsDrawn.fetch_add(1);
             std::lock_guard<std::mutex> lock(mutex);
-            if (!picture || newest.load() != generation || closed) {
-                abandonedCount.fetch_add(1);
-                if (closed)
-                    return;
-                continue;
-            }
-            finishedGeneration = generation;
-            finished = std::move(picture);
+            if (closed)
+                return;
+            done.insert(row.key);
+            drawn.push_back(std::move(row));
             // Under the lock, so that it is never called after the window went.
             if (ready)
                 ready();
@@ -75,10 +91,10 @@ struct PreviewDrawer::State {
     }
 };
 
-PreviewDrawer::PreviewDrawer(TPreviewForm& form, std::function<void()> ready)
-    : state_(std::make_shared<State>()), form_(form)
+PreviewDrawer::PreviewDrawer(std::shared_ptr<PreviewSource> source, std::function<void()> ready)
+    : state_(std::make_shared<State>())
 {
-    state_->source = form.Source();
+    state_->source = std::move(source);
     state_->ready = std::move(ready);
     {
         std::lock_guard<std::mutex> lock(threadsMutex);
@@ -103,46 +119,29 @@ PreviewDrawer::~PreviewDrawer()
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->closed = true;
     state_->ready = nullptr;
-    state_->newest.fetch_add(1);  // whatever is being drawn is overtaken
+    state_->wanted.clear();
+    state_->next = 0;
     state_->wake.notify_all();
 }
 
-uint64_t PreviewDrawer::Request(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight)
+void PreviewDrawer::Ask(std::vector<PreviewRowKey> rows)
 {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    const uint64_t generation = state_->newest.load() + 1;
-    state_->pending = State::Request{generation, form_.Request(radiusText, decimalSeparator, roomWidth, roomHeight)};
-    state_->newest.store(generation);
-    state_->finished.reset();
+    state_->wanted = std::move(rows);
+    state_->next = 0;
+    state_->done.clear();
     state_->wake.notify_all();
-    return generation;
 }
 
-std::optional<PreviewSheet> PreviewDrawer::TakePicture()
+std::vector<DrawnRow> PreviewDrawer::TakeDrawn()
 {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    if (!state_->finished || state_->finishedGeneration != state_->newest.load())
-        return std::nullopt;
-    state_->taken = state_->finishedGeneration;
-    std::optional<PreviewSheet> picture = std::move(state_->finished);
-    state_->finished.reset();
-    return picture;
+    return std::exchange(state_->drawn, {});
 }
 
-bool PreviewDrawer::Drawing() const
+uint64_t PreviewDrawer::RowsDrawn()
 {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    return state_->taken != state_->newest.load();
-}
-
-uint64_t PreviewDrawer::Generation() const
-{
-    return state_->newest.load();
-}
-
-uint64_t PreviewDrawer::AbandonedCount()
-{
-    return abandonedCount.load();
+    return rowsDrawn.load();
 }
 
 void WaitForAbandonedDrawings()

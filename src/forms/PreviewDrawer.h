@@ -1,52 +1,72 @@
 #pragma once
-// Draws the preview window's sheets on a thread of their own, so that typing
-// a radius, picking textures or closing the window is answered at once
-// however many textures are picked. Each request has a generation: a drawing
-// overtaken by a newer request is abandoned between two textures, and only
-// the picture of the newest request is ever handed to the window, so what
-// the window shows always belongs to the radius and choice on screen.
+// Draws the preview's cells on a thread of their own, so that typing a
+// radius, scrolling, picking textures or closing the window is answered at
+// once however many textures are picked. The window asks for the rows it
+// needs, those in view first; each new ask replaces the one before (the row
+// being drawn is finished, which is one texture's work), and what is drawn
+// is handed back row by row.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
-#include "forms/Texmend_PreviewForm.h"
+#include "imaging/RgbImage.h"
 
 namespace texmend::forms {
 
+class PreviewSource;
+
+// One row of cells: a material (an index into the source's Materials()),
+// whether it is drawn as kept (unchanged at the radius), the radius, and the
+// factor its checkerboard is drawn for.
+struct PreviewRowKey {
+    std::size_t material = 0;
+    bool kept = false;
+    float radius = 0;
+    int scale = 1;
+
+    bool operator==(const PreviewRowKey& other) const { return Tie() == other.Tie(); }
+    bool operator<(const PreviewRowKey& other) const { return Tie() < other.Tie(); }
+
+private:
+    std::tuple<std::size_t, bool, float, int> Tie() const { return {material, kept, radius, scale}; }
+};
+
+// A row as drawn: its pictures column by column ("now", then the radius),
+// each at one pixel per texture pixel with the checkerboard of its scale
+// (CellPicture), or why the material could not be drawn.
+struct DrawnRow {
+    PreviewRowKey key;
+    std::vector<RgbImage> cells;
+    std::string error;  // set instead of cells
+};
+
 class PreviewDrawer {
 public:
-    // `ready` is called on the drawing thread when the newest request's
-    // picture is finished: the window wakes its own thread there (posts
-    // itself a message) and calls TakePicture. It is never called once the
-    // destructor has returned.
-    PreviewDrawer(TPreviewForm& form, std::function<void()> ready);
-    // Abandons any drawing without waiting for it: the thread ends after the
-    // texture it is on, on its own (WaitForAbandonedDrawings waits for that).
+    // `ready` is called on the drawing thread when a row is drawn: the window
+    // wakes its own thread there (posts itself a message) and calls
+    // TakeDrawn. It is never called once the destructor has returned.
+    PreviewDrawer(std::shared_ptr<PreviewSource> source, std::function<void()> ready);
+    // Abandons the rows asked for without waiting: the thread ends after the
+    // row it is on, on its own (WaitForAbandonedDrawings waits for that).
     ~PreviewDrawer();
     PreviewDrawer(const PreviewDrawer&) = delete;
     PreviewDrawer& operator=(const PreviewDrawer&) = delete;
 
-    // Asks for the sheet of `radiusText` and the form's picked and kept
-    // materials and zoom as they are now (TPreviewForm::Request; the room is
-    // the picture box's inside, for "fit"); an older request still being
-    // drawn is abandoned. Returns the request's generation (1 for the first).
-    uint64_t Request(const std::string& radiusText, char decimalSeparator, int roomWidth = 0, int roomHeight = 0);
-    // The newest request's picture, once, when it is finished; nothing while
-    // it is being drawn or once it was taken.
-    std::optional<PreviewSheet> TakePicture();
-    // True from a Request until its picture is taken.
-    bool Drawing() const;
-    uint64_t Generation() const;
+    // The rows wanted, the most wanted first, in place of those asked before.
+    void Ask(std::vector<PreviewRowKey> rows);
+    // The rows drawn since the last call, in the order they were drawn.
+    std::vector<DrawnRow> TakeDrawn();
 
-    // How many drawings have been abandoned so far, in all windows (tests).
-    static uint64_t AbandonedCount();
+    // How many rows have been drawn so far, in all windows (tests).
+    static uint64_t RowsDrawn();
 
 private:
     struct State;
     std::shared_ptr<State> state_;
-    TPreviewForm& form_;
 };
 
 // Waits until every drawing thread of a closed preview window has ended:

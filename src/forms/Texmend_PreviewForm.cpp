@@ -9,6 +9,7 @@
 
 #include "common/Errors.h"
 #include "forms/FormTexts.h"
+#include "forms/PreviewCanvas.h"
 
 namespace texmend::forms {
 
@@ -39,6 +40,22 @@ PreviewZoom ZoomStep(PreviewZoom chosen, int shownScale, int direction)
         step = kSteps.end() - 1;
     const std::ptrdiff_t at = (step - kSteps.begin()) + (direction > 0 ? 1 : direction < 0 ? -1 : 0);
     return kSteps[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 0, std::ssize(kSteps) - 1))];
+}
+
+ClientSize FitOnScreen(ClientSize wanted, ClientSize frame, ClientSize workArea, ClientSize minimum)
+{
+    return {std::max(std::min(wanted.width, workArea.width - frame.width), minimum.width),
+            std::max(std::min(wanted.height, workArea.height - frame.height), minimum.height)};
+}
+
+std::pair<int, int> KeepOnScreen(int wantedLeft, int wantedTop, ClientSize outer, int areaLeft, int areaTop,
+                                 ClientSize workArea)
+{
+    // Past the right or bottom edge, moved back; then never above or left
+    // of the area, so that the title bar can always be reached.
+    const int left = std::max(std::min(wantedLeft, areaLeft + workArea.width - outer.width), areaLeft);
+    const int top = std::max(std::min(wantedTop, areaTop + workArea.height - outer.height), areaTop);
+    return {left, top};
 }
 
 PreviewSource::PreviewSource(const std::string& containerPath, TGame game)
@@ -165,38 +182,7 @@ PreviewRequest TPreviewForm::Request(const std::string& radiusText, char decimal
 
 PreviewSheet TPreviewForm::Render(const std::string& radiusText, char decimalSeparator, int roomWidth, int roomHeight)
 {
-    return *DrawPreview(*source_, Request(radiusText, decimalSeparator, roomWidth, roomHeight), [] { return false; });
-}
-
-int FitScale(std::span<const MaterialPreview> rows, int roomWidth, int roomHeight)
-{
-    // The pictures alone at a scale bound the sheet from below: scales whose
-    // pictures cannot fit are never composed.
-    int64_t picturesWidth = 0, picturesHeight = 0;
-    for (const MaterialPreview& row : rows) {
-        int64_t width = row.before.width;
-        for (const PreviewPicture& after : row.after)
-            width += after.width;
-        picturesWidth = std::max(picturesWidth, width);
-        picturesHeight += row.before.height;
-    }
-    for (int scale : {8, 4, 2}) {
-        if (picturesWidth * scale > roomWidth || picturesHeight * scale > roomHeight)
-            continue;
-        try {
-            const RgbImage sheet = ComposeLabelledSheet(rows, scale);
-            if (sheet.width <= roomWidth && sheet.height <= roomHeight)
-                return scale;
-        } catch (const Error&) {
-            // Too large to draw: it does not fit either.
-        }
-    }
-    return 1;
-}
-
-std::optional<PreviewSheet> DrawPreview(PreviewSource& source, const PreviewRequest& request,
-                                        const std::function<bool()>& abandoned)
-{
+    const PreviewRequest request = Request(radiusText, decimalSeparator, roomWidth, roomHeight);
     PreviewSheet picture;
     const std::optional<float> radius = ParseRadiusText(request.radiusText, request.decimalSeparator);
     if (const char* refusal = RadiusRefusal(radius)) {
@@ -207,20 +193,16 @@ std::optional<PreviewSheet> DrawPreview(PreviewSource& source, const PreviewRequ
         picture.message = kPreviewNothingPicked;
         return picture;
     }
-    const std::vector<PreviewCandidate>& materials = source.Materials();
     try {
         const float radii[] = {*radius};
         std::vector<MaterialPreview> rows;
-        rows.reserve(request.picked.size());
+        std::vector<SheetRowShape> shapes;
         for (std::size_t i = 0; i < request.picked.size(); ++i) {
-            if (abandoned())
-                return std::nullopt;
             const bool kept = i < request.kept.size() && request.kept[i];
-            rows.push_back(source.Preview(materials.at(request.picked[i]).entryIndex, radii, kept));
+            rows.push_back(source_->Preview(Materials().at(request.picked[i]).entryIndex, radii, kept));
+            shapes.push_back(ShapeOf(rows.back()));
         }
-        if (abandoned())
-            return std::nullopt;
-        picture.scale = request.zoom == PreviewZoom::Fit ? FitScale(rows, request.roomWidth, request.roomHeight)
+        picture.scale = request.zoom == PreviewZoom::Fit ? FitScale(shapes, request.roomWidth, request.roomHeight)
                                                          : ZoomFactor(request.zoom);
         picture.sheet = ComposeLabelledSheet(rows, picture.scale);
     } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/Game.h"
@@ -36,7 +37,7 @@ inline int ZoomFactor(PreviewZoom zoom)
 // picture was drawn at; 1x and 8x are the ends.
 PreviewZoom ZoomStep(PreviewZoom chosen, int shownScale, int direction);
 
-// What the window shows: a sheet, or a message in its place.
+// The whole sheet, or a message in its place (TPreviewForm::Render).
 struct PreviewSheet {
     std::optional<RgbImage> sheet;
     std::string message;  // set when there is no sheet
@@ -58,6 +59,22 @@ struct PreviewRequest {
     PreviewZoom zoom = PreviewZoom::Fit;
     int roomWidth = 0, roomHeight = 0;
 };
+
+// The client size the preview window opens at: `wanted` (the stored size,
+// else the table's), shrunk where the window with its frame (`frameWidth` x
+// `frameHeight` beyond the client area) would not fit the screen's work area,
+// though never below `minWidth` x `minHeight`. All in one unit (the
+// toolkit's pixels).
+struct ClientSize {
+    int width = 0, height = 0;
+    bool operator==(const ClientSize&) const = default;
+};
+ClientSize FitOnScreen(ClientSize wanted, ClientSize frame, ClientSize workArea, ClientSize minimum);
+// Where a window of `outer` size goes so that it lies inside the work area
+// starting at (`areaLeft`, `areaTop`) of size `workArea`: `wantedLeft`,
+// `wantedTop` moved as little as needs be, the top-left corner first.
+std::pair<int, int> KeepOnScreen(int wantedLeft, int wantedTop, ClientSize outer, int areaLeft, int areaTop,
+                                 ClientSize workArea);
 
 // The largest window side kept in the settings; a stored size beyond it is
 // taken for a damaged value.
@@ -91,16 +108,6 @@ private:
     TexturePreviewer previewer_;
     std::vector<PreviewCandidate> materials_;
 };
-
-// The sheet `request` asks for, as TPreviewForm::Render describes it.
-// `abandoned` is asked before each texture: true stops the drawing and
-// gives nothing.
-std::optional<PreviewSheet> DrawPreview(PreviewSource& source, const PreviewRequest& request,
-                                        const std::function<bool()>& abandoned);
-
-// The factor "fit" draws `rows` at: the largest of 8, 4, 2 whose labelled
-// sheet fits in room x room, else 1.
-int FitScale(std::span<const MaterialPreview> rows, int roomWidth, int roomHeight);
 
 class TPreviewForm {
 public:
@@ -159,14 +166,16 @@ public:
     // The player's choice; indices out of range and repeats are dropped.
     void Pick(std::vector<std::size_t> indices);
 
-    // The sheet for the radius as typed, read as the run reads it
+    // The whole sheet for the radius as typed, read as the run reads it
     // (`decimalSeparator` as in the main window): the picked materials'
     // pictures before and after the blur at that radius, kept ones unchanged
     // while the list is in use, labelled (ComposeLabelledSheet) at the zoom;
     // "fit" picks the factor by `roomWidth` x `roomHeight` (FitScale). A
     // radius the run would refuse gives the run's message instead, and so
     // does nothing picked (kPreviewNothingPicked), a material that cannot be
-    // read or a sheet too large to draw (the error's text).
+    // read or a sheet too large to hold as one picture (the error's text).
+    // The windows draw only the part in view (PreviewCanvas); this is what
+    // all of it looks like, for a few textures.
     PreviewSheet Render(const std::string& radiusText, char decimalSeparator, int roomWidth = 0, int roomHeight = 0);
 
     // What the drawing thread reads (PreviewDrawer).

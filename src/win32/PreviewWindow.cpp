@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include <commctrl.h>
@@ -100,19 +101,32 @@ void PreviewWindow::Create(HWND owner)
     SetWindowTextW(RadiusEdit(), Wide(firstRadius_).c_str());
     SetWindowTextW(Control(PreviewControl::NoticeLabel), Wide(logic_.Notice()).c_str());
 
-    // The size it was closed at last time.
-    if (logic_.windowWidth > 0 && logic_.windowHeight > 0) {
+    // The size it was closed at last time, else the table's, inside the
+    // work area of the screen the main window is on.
+    {
         const UINT dpi = controls_.Dpi();
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
         const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-        RECT rect{0, 0, Scale(std::max(logic_.windowWidth, spec.MinClientWidth), dpi),
-                  Scale(std::max(logic_.windowHeight, spec.MinClientHeight), dpi)};
-        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-        const int width = rect.right - rect.left;
-        const int height = rect.bottom - rect.top;
-        SetWindowPos(window_, nullptr, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
-                     std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2), width, height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        forms::ClientSize wanted{spec.ClientWidth, spec.ClientHeight};
+        if (logic_.windowWidth > 0 && logic_.windowHeight > 0)
+            wanted = {std::max(logic_.windowWidth, spec.MinClientWidth),
+                      std::max(logic_.windowHeight, spec.MinClientHeight)};
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : window_, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& work = monitor.rcWork;
+        const forms::ClientSize area{work.right - work.left, work.bottom - work.top};
+        const forms::ClientSize client = forms::FitOnScreen(
+            {Scale(wanted.width, dpi), Scale(wanted.height, dpi)}, {frame.right - frame.left, frame.bottom - frame.top},
+            area, {Scale(spec.MinClientWidth, dpi), Scale(spec.MinClientHeight, dpi)});
+        const forms::ClientSize outer{client.width + (frame.right - frame.left),
+                                      client.height + (frame.bottom - frame.top)};
+        const auto [left, top] =
+            forms::KeepOnScreen(work.left + (area.width - outer.width) / 2, work.top + (area.height - outer.height) / 2,
+                                outer, work.left, work.top, area);
+        SetWindowPos(window_, nullptr, left, top, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     FillList();
@@ -124,9 +138,9 @@ void PreviewWindow::Create(HWND owner)
     for (const auto& [button, zoom] : kZoomButtons)
         SendMessageW(Control(button), BM_SETCHECK, zoom == logic_.Zoom() ? BST_CHECKED : BST_UNCHECKED, 0);
 
-    // Its wake-up is a message to the window, which takes the sheet on its own thread.
-    drawer_ =
-        std::make_unique<forms::PreviewDrawer>(logic_, [window = window_] { PostMessageW(window, kSheetDrawn, 0, 0); });
+    // Its wake-up is a message to the window, which takes the cells on its own thread.
+    canvas_ =
+        std::make_unique<forms::PreviewCanvas>(logic_, [window = window_] { PostMessageW(window, kSheetDrawn, 0, 0); });
     Layout();
     Redraw();
 }
@@ -145,7 +159,7 @@ void PreviewWindow::ShowModal(HWND owner)
     SendMessageW(RadiusEdit(), EM_SETSEL, 0, -1);
     PumpMessagesWhile([this] { return showing_; });
     // Abandoned, not waited for; it posts nothing from here on.
-    drawer_.reset();
+    canvas_.reset();
     // The size to open at next time: the restored one when maximised.
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
@@ -254,58 +268,55 @@ void PreviewWindow::SetZoom(PreviewZoom zoom)
 
 void PreviewWindow::Redraw()
 {
-    if (!drawer_)
+    if (!canvas_)
         return;
     RECT room{};
     GetClientRect(Picture(), &room);
-    drawer_->Request(Narrow(TextOf(RadiusEdit())), decimalSeparator_, room.right, room.bottom);
-    // The sheet shown stays until the new one is drawn, and says so.
-    if (hasSheet_)
-        SetWindowTextW(Control(PreviewControl::LegendLabel), Wide(forms::kPreviewDrawing).c_str());
+    const UINT dpi = controls_.Dpi();
+    const int oldWidth = canvas_->HasSheet() ? canvas_->Width() : 0;
+    canvas_->Update(
+        logic_.Request(Narrow(TextOf(RadiusEdit())), decimalSeparator_, To96(room.right, dpi), To96(room.bottom, dpi)));
+    // The place looked at stays where it was, in texture pixels, across a
+    // new zoom or radius.
+    if (canvas_->HasSheet() && oldWidth > 0) {
+        const double change = static_cast<double>(canvas_->Width()) / oldWidth;
+        scrollX_ = static_cast<int>(scrollX_ * change);
+        scrollY_ = static_cast<int>(scrollY_ * change);
+    } else {
+        scrollX_ = scrollY_ = 0;
+    }
+    if (canvas_->HasSheet())
+        shownScale_ = canvas_->Scale();
+    UpdateScrollBars();
+    ShowState();
+    InvalidateRect(Picture(), nullptr, TRUE);
 }
 
 void PreviewWindow::ShowDrawn()
 {
-    std::optional<forms::PreviewSheet> drawn = drawer_ ? drawer_->TakePicture() : std::nullopt;
-    if (!drawn)
-        return;  // overtaken by a newer request meanwhile
-    forms::PreviewSheet& picture = *drawn;
-    // The place looked at stays where it was, in texture pixels, across a
-    // new zoom or radius.
-    const double scaleChange =
-        hasSheet_ && shown_.width > 0 && picture.sheet ? static_cast<double>(picture.sheet->width) / shown_.width : 0.0;
-    hasSheet_ = picture.sheet.has_value();
-    shownScale_ = hasSheet_ ? picture.scale : shownScale_;
-    shown_ = hasSheet_ ? std::move(*picture.sheet) : RgbImage{};
-    // Made once: a sheet of every texture is tens of millions of pixels,
-    // too many to turn into a DIB at each paint.
-    shownBits_.clear();
-    if (hasSheet_) {
-        // A top-down 24-bit DIB: rows padded to 4 bytes, blue first.
-        const std::size_t stride = (3 * static_cast<std::size_t>(shown_.width) + 3) & ~std::size_t{3};
-        shownBits_.assign(stride * static_cast<std::size_t>(shown_.height), 0);
-        for (int y = 0; y < shown_.height; ++y) {
-            uint8_t* p = shownBits_.data() + static_cast<std::size_t>(y) * stride;
-            for (int x = 0; x < shown_.width; ++x, p += 3) {
-                const Rgb c = shown_.At(x, y);
-                p[0] = c.b;
-                p[1] = c.g;
-                p[2] = c.r;
-            }
-        }
+    if (canvas_ && canvas_->TakeDrawn()) {
+        ShowState();
+        InvalidateRect(Picture(), nullptr, FALSE);
     }
-    if (scaleChange > 0.0) {
-        scrollX_ = static_cast<int>(scrollX_ * scaleChange);
-        scrollY_ = static_cast<int>(scrollY_ * scaleChange);
-    } else {
-        scrollX_ = scrollY_ = 0;
-    }
-    SetWindowTextW(MessageLabel(), Wide(picture.message).c_str());
-    SetWindowTextW(Control(PreviewControl::LegendLabel), Wide(picture.legend).c_str());
-    ShowWindow(MessageLabel(), hasSheet_ ? SW_HIDE : SW_SHOW);
-    ShowWindow(Picture(), hasSheet_ ? SW_SHOW : SW_HIDE);
-    UpdateScrollBars();
-    InvalidateRect(Picture(), nullptr, TRUE);
+}
+
+void PreviewWindow::ShowState()
+{
+    const bool sheet = canvas_->HasSheet();
+    SetWindowTextW(MessageLabel(), Wide(canvas_->Message()).c_str());
+    SetWindowTextW(Control(PreviewControl::LegendLabel), Wide(canvas_->Legend()).c_str());
+    ShowWindow(MessageLabel(), sheet ? SW_HIDE : SW_SHOW);
+    ShowWindow(Picture(), sheet ? SW_SHOW : SW_HIDE);
+}
+
+void PreviewWindow::TellView()
+{
+    if (!canvas_)
+        return;
+    RECT room{};
+    GetClientRect(Picture(), &room);
+    const UINT dpi = controls_.Dpi();
+    canvas_->SetView({scrollX_, scrollY_, To96(room.right, dpi) + 1, To96(room.bottom, dpi) + 1});
 }
 
 void PreviewWindow::UpdateScrollBars()
@@ -315,6 +326,8 @@ void PreviewWindow::UpdateScrollBars()
         return;
     RECT client{};
     GetClientRect(picture, &client);
+    const UINT dpi = controls_.Dpi();
+    const bool sheet = canvas_ && canvas_->HasSheet();
     const auto set = [picture](int bar, int total, int page, int& position) {
         position = std::clamp(position, 0, std::max(0, total - page));
         SCROLLINFO info{};
@@ -326,8 +339,62 @@ void PreviewWindow::UpdateScrollBars()
         info.nPos = position;
         SetScrollInfo(picture, bar, &info, TRUE);
     };
-    set(SB_HORZ, hasSheet_ ? shown_.width : 0, client.right, scrollX_);
-    set(SB_VERT, hasSheet_ ? shown_.height : 0, client.bottom, scrollY_);
+    set(SB_HORZ, sheet ? canvas_->Width() : 0, To96(client.right, dpi), scrollX_);
+    set(SB_VERT, sheet ? canvas_->Height() : 0, To96(client.bottom, dpi), scrollY_);
+    TellView();
+}
+
+void PreviewWindow::PaintPicture(HDC dc)
+{
+    if (!canvas_ || !canvas_->HasSheet())
+        return;
+    const UINT dpi = controls_.Dpi();
+    // Sheet pixels to the picture's device pixels; each edge on its own, so
+    // that neighbours meet without gaps at any dpi.
+    // Held to a little past the picture's room, which a sheet of a million
+    // rows at twice 96 dpi would overflow.
+    const auto device = [dpi](int sheetX, int origin) {
+        const int64_t pixels = (int64_t{sheetX} - origin) * static_cast<int64_t>(dpi) / 96;
+        return static_cast<int>(std::clamp<int64_t>(pixels, -(int64_t{1} << 24), int64_t{1} << 24));
+    };
+    const forms::SheetRect& view = canvas_->View();
+    const Rgb b = kLabelledBackground;
+    HBRUSH background = CreateSolidBrush(RGB(b.r, b.g, b.b));
+    const RECT sheet{device(0, view.left), device(0, view.top), device(canvas_->Width(), view.left),
+                     device(canvas_->Height(), view.top)};
+    FillRect(dc, &sheet, background);
+    DeleteObject(background);
+    // Each texture pixel a block: never smoothed, whatever the dpi.
+    SetStretchBltMode(dc, COLORONCOLOR);
+    std::vector<uint8_t> bits;
+    for (const forms::PreviewPiece& piece : canvas_->Pieces()) {
+        const RgbImage& image = *piece.image;
+        // A top-down 24-bit DIB: rows padded to 4 bytes, blue first.
+        const std::size_t stride = (3 * static_cast<std::size_t>(image.width) + 3) & ~std::size_t{3};
+        bits.assign(stride * static_cast<std::size_t>(image.height), 0);
+        for (int y = 0; y < image.height; ++y) {
+            uint8_t* p = bits.data() + static_cast<std::size_t>(y) * stride;
+            const uint8_t* q =
+                image.pixels.data() + 3 * static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+            for (int x = 0; x < image.width; ++x, p += 3, q += 3) {
+                p[0] = q[2];
+                p[1] = q[1];
+                p[2] = q[0];
+            }
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = image.width;
+        info.bmiHeader.biHeight = -image.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        const int left = device(piece.place.left, view.left);
+        const int top = device(piece.place.top, view.top);
+        StretchDIBits(dc, left, top, device(piece.place.left + piece.place.width, view.left) - left,
+                      device(piece.place.top + piece.place.height, view.top) - top, 0, 0, image.width, image.height,
+                      bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    }
 }
 
 void PreviewWindow::ScrollTo(int x, int y)
@@ -400,20 +467,13 @@ LRESULT PreviewWindow::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(picture, &paint);
-        if (hasSheet_) {
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof(info.bmiHeader);
-            info.bmiHeader.biWidth = shown_.width;
-            info.bmiHeader.biHeight = -shown_.height;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 24;
-            info.bmiHeader.biCompression = BI_RGB;
-            StretchDIBits(dc, -scrollX_, -scrollY_, shown_.width, shown_.height, 0, 0, shown_.width, shown_.height,
-                          shownBits_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-        }
+        PaintPicture(dc);
         EndPaint(picture, &paint);
         return 0;
     }
+    case WM_PRINTCLIENT:
+        PaintPicture(reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_SIZE:
         UpdateScrollBars();
         // "Fit" depends on the room.

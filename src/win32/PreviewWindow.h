@@ -13,7 +13,7 @@
 
 #include <windows.h>
 
-#include "forms/PreviewDrawer.h"
+#include "forms/PreviewCanvas.h"
 #include "forms/Texmend_PreviewForm.h"
 #include "win32/FormWindow.h"
 
@@ -38,16 +38,18 @@ public:
     HWND Picture() const { return Control(forms::PreviewControl::PictureBox); }
     HWND MessageLabel() const { return Control(forms::PreviewControl::MessageLabel); }
     HWND CloseButton() const { return Control(forms::PreviewControl::CloseButton); }
-    // What is shown: a sheet (nothing while the message is shown).
-    const RgbImage* Sheet() const { return hasSheet_ ? &shown_ : nullptr; }
+    // What the picture shows (tests and benchmarks); null before Create.
+    forms::PreviewCanvas* Canvas() const { return canvas_.get(); }
     // The preview window open now, if any (for the tests and the screenshots).
     static PreviewWindow* Current();
 
     // Asks for the sheet of the radius, materials and zoom shown now; the
     // one being drawn, if any, is abandoned.
     void Redraw();
-    // True until the sheet of the last change is shown.
-    bool Drawing() const { return drawer_ && drawer_->Drawing(); }
+    // True while a cell in view is not drawn yet.
+    bool Drawing() const { return canvas_ && canvas_->Drawing(); }
+    // Paints the picture's part in view into `dc` (WM_PAINT, WM_PRINTCLIENT).
+    void PaintPicture(HDC dc);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -62,8 +64,12 @@ private:
     void MaterialsPicked();
     void KeepClicked();
     void SetZoom(forms::PreviewZoom zoom);
-    // Shows the drawer's picture, if it has the newest one.
+    // Shows what the drawing thread has drawn.
     void ShowDrawn();
+    // The message or the picture, and the legend, as the canvas has them.
+    void ShowState();
+    // Tells the canvas where the view is now.
+    void TellView();
     void UpdateScrollBars();
     void Scroll(int bar, WPARAM wParam);
     void ScrollTo(int x, int y);
@@ -74,11 +80,10 @@ private:
     HWND window_ = nullptr;
     HWND owner_ = nullptr;
     FormWindow controls_;
-    std::unique_ptr<forms::PreviewDrawer> drawer_;
-    RgbImage shown_;
-    std::vector<uint8_t> shownBits_;  // Shown as the DIB painted
-    bool hasSheet_ = false;
+    std::unique_ptr<forms::PreviewCanvas> canvas_;
     int shownScale_ = 1;  // the factor the shown sheet is drawn at
+    // The view's top-left corner, in sheet pixels (a sheet pixel is a pixel
+    // at 96 dpi).
     int scrollX_ = 0, scrollY_ = 0;
     bool showing_ = false;
 };

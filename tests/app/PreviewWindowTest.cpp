@@ -1,13 +1,14 @@
 // The preview window as Qt shows it: opened from the radius's label without
 // touching the main window, drawing the radius typed, refusing a radius the
 // run refuses with the run's message, and drawing the materials picked.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -35,20 +36,48 @@ QImage ToImage(const RgbImage& sheet)
     return QImage(sheet.pixels.data(), sheet.width, sheet.height, 3 * sheet.width, QImage::Format_RGB888).copy();
 }
 
-// The sheet the forms logic makes of the container's default choice at the
-// zoom and room of `window`.
-QImage ExpectedSheet(const PreviewWindow& window, const std::string& container, const char* radius)
+// The part of `sheet` in the window's view.
+QImage Part(const PreviewWindow& window, const RgbImage& sheet)
+{
+    const forms::SheetRect& view = window.Canvas().View();
+    const QSize room = window.PictureArea->viewport()->size();
+    const int width = std::max(0, std::min(room.width(), sheet.width - view.left));
+    const int height = std::max(0, std::min(room.height(), sheet.height - view.top));
+    return ToImage(sheet).copy(view.left, view.top, width, height);
+}
+
+// The whole sheet the forms logic makes of the container's default choice
+// at the zoom and room of `window`.
+RgbImage ExpectedSheet(const PreviewWindow& window, const std::string& container, const char* radius)
 {
     forms::TPreviewForm preview(container, TGame::JediKnight);
     const QSize room = window.PictureArea->viewport()->size();
     const forms::PreviewSheet picture = preview.Render(radius, '.', room.width(), room.height());
-    return picture.sheet ? ToImage(*picture.sheet) : QImage();
+    return picture.sheet ? *picture.sheet : RgbImage();
 }
 
+// What the picture shows over the sheet's part in view, once every cell
+// there is drawn: the viewport as Qt paints it.
 QImage Shown(const PreviewWindow& window)
 {
-    const QPixmap pixmap = window.Picture->pixmap();
-    return pixmap.isNull() ? QImage() : pixmap.toImage().convertToFormat(QImage::Format_RGB888);
+    forms::PreviewCanvas& canvas = window.Canvas();
+    if (!window.PictureArea->isVisible() || !canvas.HasSheet() || canvas.Drawing())
+        return QImage();
+    const QImage grabbed = window.PictureArea->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const forms::SheetRect& view = canvas.View();
+    return grabbed.copy(0, 0, std::min(grabbed.width(), canvas.Width() - view.left),
+                        std::min(grabbed.height(), canvas.Height() - view.top));
+}
+
+// The viewport painted at a device scale of `ratio`.
+QImage PaintedAt(const PreviewWindow& window, qreal ratio)
+{
+    QWidget* viewport = window.PictureArea->viewport();
+    QImage image(viewport->size() * ratio, QImage::Format_RGB888);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    viewport->render(&image);
+    return image;
 }
 
 // Clicks the radius's label and runs `body` in the preview window it opens,
@@ -101,9 +130,9 @@ private slots:
             QCOMPARE(preview.RadiusEdit->text(), QStringLiteral("2"));
             QCOMPARE(preview.focusWidget(), static_cast<QWidget*>(preview.RadiusEdit));
             QVERIFY(!preview.windowIcon().isNull());
-            const QImage expected = ExpectedSheet(preview, folder.JKPath(), "2");
-            QVERIFY(!expected.isNull());
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), expected, 5000);
+            const RgbImage expected = ExpectedSheet(preview, folder.JKPath(), "2");
+            QVERIFY(expected.width > 0);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), Part(preview, expected), 5000);
             QVERIFY(!preview.MessageLabel->isVisible());
             QCOMPARE(preview.MaterialList->selectedItems().size(), 6);
             preview.RadiusEdit->setText(QStringLiteral("5"));
@@ -122,12 +151,12 @@ private slots:
         MainWindow main(folder.Services(true, false));
         main.show();
         WithPreview(main, [&](PreviewWindow& preview) {
-            const QImage atThree = ExpectedSheet(preview, folder.JKPath(), "3");
-            const QImage atHalf = ExpectedSheet(preview, folder.JKPath(), "0.5");
-            QVERIFY(atThree != atHalf);
+            const RgbImage atThree = ExpectedSheet(preview, folder.JKPath(), "3");
+            const RgbImage atHalf = ExpectedSheet(preview, folder.JKPath(), "0.5");
+            QVERIFY(atThree.pixels != atHalf.pixels);
             preview.RadiusEdit->selectAll();
             QTest::keyClicks(preview.RadiusEdit, QStringLiteral("3"));
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), atThree, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), Part(preview, atThree), 2000);
 
             struct Case {
                 const char* text;
@@ -137,10 +166,10 @@ private slots:
                 preview.RadiusEdit->setText(QString::fromLatin1(c.text));
                 QTRY_COMPARE_WITH_TIMEOUT(preview.MessageLabel->text(), QString::fromLatin1(c.message), 2000);
                 QVERIFY(preview.MessageLabel->isVisible());
-                QVERIFY(preview.Picture->pixmap().isNull());
+                QVERIFY(!preview.PictureArea->isVisible());
             }
             preview.RadiusEdit->setText(QStringLiteral("0.5"));
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), atHalf, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), Part(preview, atHalf), 2000);
             QVERIFY(!preview.MessageLabel->isVisible());
         });
     }
@@ -161,7 +190,8 @@ private slots:
             forms::TPreviewForm one(folder.JKPath(), TGame::JediKnight);
             one.Pick({2});
             const QSize room = preview.PictureArea->viewport()->size();
-            QCOMPARE(Shown(preview), ToImage(*one.Render("1", '.', room.width(), room.height()).sheet));
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview),
+                                      Part(preview, *one.Render("1", '.', room.width(), room.height()).sheet), 2000);
         });
     }
 
@@ -190,7 +220,7 @@ private slots:
                 QCoreApplication::processEvents();
             }
             QTRY_VERIFY_WITH_TIMEOUT(!preview.Drawing(), 10000);
-            QCOMPARE(Shown(preview), ToImage(*last.sheet));
+            QCOMPARE(Shown(preview), Part(preview, *last.sheet));
             QVERIFY(preview.LegendLabel->text().contains(QStringLiteral("radius 7.")));
         });
     }
@@ -244,7 +274,8 @@ private slots:
             expected.Pick({1});
             expected.SetZoom(forms::PreviewZoom::X4);
             QTRY_COMPARE_WITH_TIMEOUT(
-                Shown(preview), ToImage(*expected.Render(preview.RadiusEdit->text().toStdString(), '.').sheet), 5000);
+                Shown(preview), Part(preview, *expected.Render(preview.RadiusEdit->text().toStdString(), '.').sheet),
+                5000);
 
             preview.MaterialList->item(3)->setSelected(true);
             QCOMPARE(preview.KeepCheckBox->checkState(), Qt::PartiallyChecked);
@@ -275,32 +306,123 @@ private slots:
         const auto sheetAt = [&](forms::PreviewZoom zoom, QSize room) {
             forms::TPreviewForm form(folder.JKPath(), TGame::JediKnight);
             form.SetZoom(zoom);
-            return ToImage(*form.Render("1", '.', room.width(), room.height()).sheet);
+            return *form.Render("1", '.', room.width(), room.height()).sheet;
         };
         WithPreview(main, [&](PreviewWindow& preview) {
             preview.RadiusEdit->setText(QStringLiteral("1"));
             QTest::mouseClick(preview.ZoomButtons[3], Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::PreviewZoom::X4, {}), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), Part(preview, sheetAt(forms::PreviewZoom::X4, {})), 5000);
             for (std::size_t i = 0; i < preview.ZoomButtons.size(); ++i)
                 QCOMPARE(preview.ZoomButtons[i]->isChecked(), i == 3);
 
             QWheelEvent down(QPointF(5, 5), preview.PictureArea->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
                              QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(preview.PictureArea->viewport(), &down);
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::PreviewZoom::X2, {}), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), Part(preview, sheetAt(forms::PreviewZoom::X2, {})), 5000);
             QVERIFY(preview.ZoomButtons[2]->isChecked());
 
             QTest::mouseClick(preview.ZoomButtons[0], Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview),
-                                      sheetAt(forms::PreviewZoom::Fit, preview.PictureArea->viewport()->size()), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                Shown(preview),
+                Part(preview, sheetAt(forms::PreviewZoom::Fit, preview.PictureArea->viewport()->size())), 5000);
             QTest::mouseClick(preview.ZoomButtons[4], Qt::LeftButton);
-            preview.resize(900, 640);
+            preview.resize(700, 500);
         });
         WithPreview(main, [&](PreviewWindow& preview) {
             QVERIFY(preview.ZoomButtons[4]->isChecked());
-            QCOMPARE(preview.size(), QSize(900, 640));
+            QCOMPARE(preview.size(), QSize(700, 500));
+            preview.resize(5000, 4000);
             // Larger than the room: it scrolls.
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), sheetAt(forms::PreviewZoom::X8, {}), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), Part(preview, sheetAt(forms::PreviewZoom::X8, {})), 5000);
+        });
+        // Closed larger than the screen: it opens inside it.
+        WithPreview(main, [&](PreviewWindow& preview) {
+            const QRect area = preview.screen()->availableGeometry();
+            QVERIFY2(area.contains(preview.frameGeometry()),
+                     qPrintable(QStringLiteral("%1 x %2 at %3, %4 on a screen of %5 x %6")
+                                    .arg(preview.width())
+                                    .arg(preview.height())
+                                    .arg(preview.x())
+                                    .arg(preview.y())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+        });
+    }
+
+    // Every texture of a large container picked, at 8x: the cells in view
+    // are drawn and painted, and scrolling down draws and paints the next
+    // ones; the sheet is never made whole.
+    void largeChoiceAt8xDrawsWhatIsInView()
+    {
+        GameFolder folder;
+        folder.WriteJK(1640);
+        MainWindow main(folder.Services(true, false));
+        main.show();
+        WithPreview(main, [&](PreviewWindow& preview) {
+            preview.ChooseZoom(forms::PreviewZoom::X8);
+            preview.MaterialList->selectAll();
+            forms::PreviewCanvas& canvas = preview.Canvas();
+            QCOMPARE(canvas.Layout().RowCount(), std::size_t{1640});
+            QVERIFY(canvas.Height() > 100000);
+            const auto shownInView = [&] {
+                if (preview.Drawing())
+                    return false;
+                const forms::SheetRect& view = canvas.View();
+                const auto [first, last] = canvas.Layout().RowsIn(view.top, view.height);
+                for (std::size_t row = first; row < last; ++row) {
+                    if (!canvas.RowDrawn(row))
+                        return false;
+                }
+                return last > first && Shown(preview) == ToImage(canvas.Paint());
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(shownInView(), 5000);
+            QVERIFY(preview.LegendLabel->text().contains(QStringLiteral("8x")));
+            QScrollBar* bar = preview.PictureArea->verticalScrollBar();
+            for (int value : {bar->maximum() / 2, bar->maximum()}) {
+                bar->setValue(value);
+                QCOMPARE(canvas.View().top, value);
+                QTRY_VERIFY_WITH_TIMEOUT(shownInView(), 5000);
+            }
+            QVERIFY(canvas.RowDrawn(1639));
+            QVERIFY(canvas.CachedBytes() <= forms::kPreviewCacheBytes);
+        });
+    }
+
+    // At a device scale of 1.5 and 2, each sheet pixel is a block of screen
+    // pixels of its own colour: nothing is smoothed.
+    void nearestNeighbourAtEveryDeviceScale()
+    {
+        GameFolder folder;
+        folder.WriteJK(6);
+        MainWindow main(folder.Services(true, false));
+        main.show();
+        WithPreview(main, [&](PreviewWindow& preview) {
+            preview.ChooseZoom(forms::PreviewZoom::X1);
+            QTRY_VERIFY_WITH_TIMEOUT(!Shown(preview).isNull(), 5000);
+            const QImage sheet = ToImage(preview.Canvas().Paint());
+            for (qreal ratio : {1.5, 2.0}) {
+                const QImage painted = PaintedAt(preview, ratio);
+                int checked = 0;
+                for (int y = 0; y < painted.height(); ++y) {
+                    for (int x = 0; x < painted.width(); ++x) {
+                        // The colour of a sheet pixel this screen pixel covers
+                        // (where blocks meet, either one), never a blend.
+                        const int sx = static_cast<int>((x + 0.5) / ratio), sy = static_cast<int>((y + 0.5) / ratio);
+                        if (sx + 1 >= sheet.width() || sy + 1 >= sheet.height())
+                            continue;
+                        bool found = false;
+                        for (int dy = -1; dy <= 1 && !found; ++dy) {
+                            for (int dx = -1; dx <= 1 && !found; ++dx)
+                                found = painted.pixel(x, y) == sheet.pixel(std::max(0, sx + dx), std::max(0, sy + dy));
+                        }
+                        if (!found)
+                            QFAIL(qPrintable(
+                                QStringLiteral("a blended pixel at %1, %2 at %3x").arg(x).arg(y).arg(ratio)));
+                        ++checked;
+                    }
+                }
+                QVERIFY(checked > 1000);
+            }
         });
     }
 };

@@ -2,16 +2,21 @@
 // window, for scripts/bench. Copies CONTAINER to FOLDER/Res2.gob as the
 // Jedi Knight container and presses GO RUNS times (radius 1, no backup, no
 // skip list, as scripts/bench runs texmend-cli), each on a fresh copy, and
-// prints the best run's seconds. Then opens the preview on a fresh copy,
-// picks every texture, and types radii: prints how long a keystroke takes
-// to be answered (the window handles its next event) and to show its
-// picture. Run with QT_QPA_PLATFORM=offscreen or on a screen; settings go
-// to $XDG_CONFIG_HOME.
+// prints the best run's seconds. Then opens the preview on a fresh copy and
+// picks every texture; at Fit, 1x and 8x it prints the time to the first
+// visible picture (every cell in view drawn), how long a keystroke (a new
+// radius) takes to be answered (the window handles its next event), and the
+// peak memory, after checking that the picture shows every picked texture
+// (scrolled through from top to bottom, every row drawn on the way) rather
+// than a message. Run with QT_QPA_PLATFORM=offscreen or on a screen;
+// settings go to $XDG_CONFIG_HOME.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,12 +27,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "forms/Texmend_MainForm.h"
+#include "PreviewBench.h"
 
 namespace {
 
@@ -40,11 +47,39 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-double Median(std::vector<double> values)
+// The process's resident memory now, in bytes.
+size_t ResidentBytes()
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096;
 }
+
+// The most resident memory seen while it lives, sampled every 2 ms.
+class PeakMemory {
+public:
+    PeakMemory()
+        : sampler_([this] {
+              while (!done_) {
+                  peak_ = std::max(peak_.load(), ResidentBytes());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          })
+    {
+    }
+    ~PeakMemory()
+    {
+        done_ = true;
+        sampler_.join();
+    }
+    size_t Peak() const { return std::max(peak_.load(), ResidentBytes()); }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<size_t> peak_{0};
+    std::thread sampler_;
+};
 
 }  // namespace
 
@@ -95,8 +130,7 @@ int main(int argc, char* argv[])
     }
     std::printf("window run: %.3f s (best of %d)\n", *std::min_element(times.begin(), times.end()), runs);
 
-    // The preview, every texture picked: radii typed one after another, each
-    // waited for.
+    // The preview, every texture picked, at each zoom.
     fs::copy_file(source, container, fs::copy_options::overwrite_existing);
     int failures = 0;
     QTimer::singleShot(0, &form, [&] {
@@ -106,35 +140,76 @@ int main(int argc, char* argv[])
             ++failures;
             return;
         }
+        forms::PreviewCanvas& canvas = preview->Canvas();
         const auto settle = [preview] {
             while (preview->Drawing()) {
                 QCoreApplication::processEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
+            QCoreApplication::processEvents();
         };
-        preview->MaterialList->selectAll();
-        const auto firstStart = Clock::now();
-        settle();
-        const double first = Seconds(Clock::now() - firstStart);
-        std::vector<double> answered, drawn;
-        for (const char* radius : {"2", "3", "4", "5", "6", "7", "8", "9", "2"}) {
-            preview->RadiusEdit->selectAll();
-            const auto start = Clock::now();
-            QTest::keyClicks(preview->RadiusEdit, QString::fromLatin1(radius));
-            // Answered once the window handles the next thing it is sent.
-            bool handled = false;
-            QTimer::singleShot(0, preview, [&] { handled = true; });
-            while (!handled)
-                QCoreApplication::processEvents();
-            answered.push_back(Seconds(Clock::now() - start));
+        const int picked = preview->MaterialList->count();
+        struct Zoom {
+            const char* name;
+            int button;
+        };
+        for (const Zoom zoom : {Zoom{"Fit", 0}, Zoom{"1x", 1}, Zoom{"8x", 4}}) {
+            PeakMemory memory;
+            preview->RadiusEdit->setText(QStringLiteral("1"));
+            preview->ZoomButtons[zoom.button]->click();
+            preview->MaterialList->clearSelection();
             settle();
-            drawn.push_back(Seconds(Clock::now() - start));
+            const auto firstStart = Clock::now();
+            preview->MaterialList->selectAll();
+            settle();
+            const double first = Seconds(Clock::now() - firstStart);
+            if (!canvas.HasSheet()) {
+                std::fprintf(stderr, "app-bench: the preview shows \"%s\" instead of a picture\n",
+                             canvas.Message().c_str());
+                ++failures;
+                return;
+            }
+            bench::PreviewFigures figures;
+            figures.zoom = zoom.name;
+            figures.firstPicture = first;
+            figures.firstGoal = 0.5;
+            std::vector<double>& answered = figures.answered;
+            std::vector<double>& drawn = figures.drawn;
+            for (const char* radius : {"2", "3", "4", "5", "6", "7", "8", "9", "2"}) {
+                preview->RadiusEdit->selectAll();
+                const auto start = Clock::now();
+                QTest::keyClicks(preview->RadiusEdit, QString::fromLatin1(radius));
+                // Answered once the window handles the next thing it is sent.
+                bool handled = false;
+                QTimer::singleShot(0, preview, [&] { handled = true; });
+                while (!handled)
+                    QCoreApplication::processEvents();
+                answered.push_back(Seconds(Clock::now() - start));
+                settle();
+                drawn.push_back(Seconds(Clock::now() - start));
+            }
+            // Scrolled through, a view at a time: every row drawn on the way.
+            QScrollBar* bar = preview->PictureArea->verticalScrollBar();
+            std::set<size_t> rowsSeen;
+            int& views = figures.views;
+            for (int top = 0;; top += std::max(1, bar->pageStep())) {
+                bar->setValue(std::min(top, bar->maximum()));
+                settle();
+                ++views;
+                bench::NoteRowsDrawn(canvas, rowsSeen);
+                if (top >= bar->maximum())
+                    break;
+            }
+            bar->setValue(0);
+            settle();
+            if (rowsSeen.size() != size_t(picked) || canvas.Layout().RowCount() != size_t(picked)) {
+                std::fprintf(stderr, "app-bench: at %s, %zu of %d picked textures were drawn\n", zoom.name,
+                             rowsSeen.size(), picked);
+                ++failures;
+            }
+            figures.peakMegabytes = double(memory.Peak()) / (1 << 20);
+            bench::PrintPreviewFigures(canvas, picked, figures);
         }
-        std::printf(
-            "preview, all %d textures: first picture %.3f s; a keystroke answered in %.1f ms (median; worst "
-            "%.1f ms, of %zu), its picture in %.3f s (median)\n",
-            preview->MaterialList->count(), first, 1000 * Median(answered),
-            1000 * *std::max_element(answered.begin(), answered.end()), answered.size(), Median(drawn));
         preview->close();
     });
     form.Logic().Label1Click();

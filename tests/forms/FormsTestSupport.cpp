@@ -1,5 +1,7 @@
 #include "FormsTestSupport.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -29,6 +31,18 @@ std::vector<std::string> MaterialNames(int materials)
         names.push_back("mat\\0" + std::to_string(level) + "wall" + std::to_string(i) + ".mat");
     }
     return names;
+}
+
+RgbImage Crop(const RgbImage& image, const forms::SheetRect& rect)
+{
+    const int width = std::clamp(std::min(rect.width, image.width - rect.left), 0, image.width);
+    const int height = std::clamp(std::min(rect.height, image.height - rect.top), 0, image.height);
+    RgbImage part(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            part.Set(x, y, image.At(rect.left + x, rect.top + y));
+    }
+    return part;
 }
 
 std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed)

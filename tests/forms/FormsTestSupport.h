@@ -13,6 +13,7 @@
 
 #include "conversion/ContainerRun.h"
 #include "forms/FormView.h"
+#include "forms/PreviewCanvas.h"
 #include "forms/SettingsStore.h"
 #include "forms/Texmend_MainForm.h"
 #include "forms/Texmend_PreviewForm.h"
@@ -28,6 +29,8 @@ namespace texmend::formstest {
 std::vector<uint8_t> MakeGameContainer(TGame game, int materials, uint64_t seed = 7);
 // MakeGameContainer's container as a run at radius 1 converts it.
 std::vector<uint8_t> ConvertedGameContainer(TGame game, int materials);
+// `rect` of `image`, the part past its edges left out.
+RgbImage Crop(const RgbImage& image, const forms::SheetRect& rect);
 // Names of the texture materials MakeGameContainer puts in, in order.
 std::vector<std::string> MaterialNames(int materials);
 // Entries in the container at `path`, and the data of the one named `name`.

@@ -20,6 +20,7 @@
 #include "win32/PreviewWindow.h"
 #include "forms/Texmend_PreviewForm.h"
 #include "win32/Win32Support.h"
+#include "FormsTestSupport.h"
 #include "WindowFixture.h"
 
 namespace texmend::win32::test {
@@ -53,11 +54,59 @@ protected:
         return text;
     }
 
+    // The picture's inside as the window paints it (WM_PRINTCLIENT), in its
+    // device pixels.
+    static RgbImage Printed(const PreviewWindow& preview)
+    {
+        RECT room{};
+        GetClientRect(preview.Picture(), &room);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = room.right;
+        info.bmiHeader.biHeight = -room.bottom;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageW(preview.Picture(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        GdiFlush();
+        RgbImage printed(room.right, room.bottom);
+        const auto* p = static_cast<const uint8_t*>(bits);
+        for (int y = 0; y < room.bottom; ++y) {
+            for (int x = 0; x < room.right; ++x, p += 4)
+                printed.Set(x, y, Rgb{p[2], p[1], p[0]});
+        }
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return printed;
+    }
+
+    // Every cell in view drawn, and the window painting at 96 dpi what the
+    // canvas says is there.
+    static bool ShowsDrawnView(const PreviewWindow& preview)
+    {
+        forms::PreviewCanvas* canvas = preview.Canvas();
+        if (canvas == nullptr || !canvas->HasSheet() || canvas->Drawing() || !IsWindowVisible(preview.Picture()))
+            return false;
+        const RgbImage painted = canvas->Paint();
+        const RgbImage printed = Printed(preview);
+        return formstest::Crop(printed, {0, 0, painted.width, painted.height}).pixels ==
+               formstest::Crop(painted, {0, 0, printed.width, printed.height}).pixels;
+    }
+
+    // The window shows the part in view of `sheet`.
     static bool Shows(const PreviewWindow& preview, const std::optional<RgbImage>& sheet)
     {
-        const RgbImage* shown = preview.Sheet();
-        return shown != nullptr && sheet && shown->width == sheet->width && shown->height == sheet->height &&
-               shown->pixels == sheet->pixels;
+        forms::PreviewCanvas* canvas = preview.Canvas();
+        return sheet && ShowsDrawnView(preview) && canvas->Width() == sheet->width &&
+               canvas->Height() == sheet->height &&
+               canvas->Paint().pixels == formstest::Crop(*sheet, canvas->View()).pixels;
     }
 };
 
@@ -157,12 +206,12 @@ TEST_F(PreviewWindowTest, RefusesABadRadiusWithTheRunsMessage)
             SetWindowTextW(preview->RadiusEdit(), c.text);
             const std::wstring message = Wide(c.message);
             c.shown = PumpUntil([&] {
-                return preview->Sheet() == nullptr && Text(preview->MessageLabel()) == message &&
+                return !preview->Canvas()->HasSheet() && Text(preview->MessageLabel()) == message &&
                        IsWindowVisible(preview->MessageLabel()) && !IsWindowVisible(preview->Picture());
             });
         }
         SetWindowTextW(preview->RadiusEdit(), L"1");
-        drawsAgain = PumpUntil([&] { return preview->Sheet() != nullptr && IsWindowVisible(preview->Picture()); });
+        drawsAgain = PumpUntil([&] { return ShowsDrawnView(*preview); });
         SendMessageW(preview->CloseButton(), BM_CLICK, 0, 0);
     });
     ClickLabel();
@@ -431,8 +480,8 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
     const auto waitForWidth = [](PreviewWindow& preview, int unlike) {
         int width = 0;
         PumpUntil([&] {
-            const RgbImage* sheet = preview.Sheet();
-            width = sheet && !preview.Drawing() ? sheet->width : 0;
+            const forms::PreviewCanvas* canvas = preview.Canvas();
+            width = canvas && canvas->HasSheet() && !preview.Drawing() ? canvas->Width() : 0;
             return width > 0 && width != unlike;
         });
         return width;
@@ -526,6 +575,113 @@ TEST_F(PreviewWindowTest, ZoomScrollsAndSizeAndZoomAreRemembered)
     reopen(client, zoom4);
     EXPECT_EQ(client.right, Scale(600, dpi));
     EXPECT_TRUE(zoom4);
+    EXPECT_EQ(answerer.Unexpected(), 0);
+}
+
+// Every texture of a large container picked, at 8x: the cells in view are
+// drawn and painted, and scrolling down draws and paints the next ones.
+TEST_F(PreviewWindowTest, LargeChoiceAt8xDrawsWhatIsInViewAsItScrolls)
+{
+    BoxAnswerer answerer;
+    original_ = formstest::MakeGameContainer(TGame::JediKnight, 1640);
+    WriteBytes(container_, original_);
+    OpenWindow();
+    Probe probe;
+    bool opened = false, top = false, middle = false, bottom = false, lastDrawn = false;
+    std::size_t rows = 0;
+    probe.Post([&] {
+        PreviewWindow* preview = PreviewWindow::Current();
+        if (preview == nullptr)
+            return;
+        opened = true;
+        SendMessageW(preview->Control(forms::PreviewControl::Zoom8Button), BM_CLICK, 0, 0);
+        HWND list = preview->MaterialList();
+        SendMessageW(list, LB_SETSEL, TRUE, -1);
+        SendMessageW(preview->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+        forms::PreviewCanvas& canvas = *preview->Canvas();
+        rows = canvas.Layout().RowCount();
+        const auto inViewDrawn = [&] {
+            const forms::SheetRect& view = canvas.View();
+            const auto [first, last] = canvas.Layout().RowsIn(view.top, view.height);
+            for (std::size_t row = first; row < last; ++row) {
+                if (!canvas.RowDrawn(row))
+                    return false;
+            }
+            return last > first && ShowsDrawnView(*preview);
+        };
+        top = PumpUntil(inViewDrawn) && canvas.View().top == 0;
+        for (int page = 0; page < 3; ++page)
+            SendMessageW(preview->Picture(), WM_VSCROLL, SB_PAGEDOWN, 0);
+        middle = canvas.View().top > 0 && PumpUntil(inViewDrawn);
+        SendMessageW(preview->Picture(), WM_VSCROLL, SB_BOTTOM, 0);
+        bottom = PumpUntil(inViewDrawn);
+        lastDrawn = canvas.RowDrawn(1639);
+        PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
+    });
+    ClickLabel();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(rows, 1640u);
+    EXPECT_TRUE(top) << "the first rows drawn and painted";
+    EXPECT_TRUE(middle) << "paged down: the rows there drawn and painted";
+    EXPECT_TRUE(bottom && lastDrawn) << "at the end: the last rows";
+    EXPECT_EQ(answerer.Unexpected(), 0);
+}
+
+// At 1.5 times 96 dpi each sheet pixel is a block of device pixels of its
+// own colour, never a blend; and the window opens inside the work area.
+TEST_F(PreviewWindowTest, BlockyAt144DpiAndInsideTheScreen)
+{
+    BoxAnswerer answerer;
+    OpenWindow();
+    Probe probe;
+    bool opened = false, inside = false;
+    int checked = 0, blended = 0;
+    probe.Post([&] {
+        PreviewWindow* preview = PreviewWindow::Current();
+        if (preview == nullptr)
+            return;
+        opened = true;
+        RECT window{};
+        GetWindowRect(preview->Handle(), &window);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        GetMonitorInfoW(MonitorFromWindow(preview->Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+        inside = window.left >= monitor.rcWork.left && window.top >= monitor.rcWork.top &&
+                 window.right <= monitor.rcWork.right && window.bottom <= monitor.rcWork.bottom;
+
+        SendMessageW(preview->Control(forms::PreviewControl::Zoom1Button), BM_CLICK, 0, 0);
+        const UINT dpi = 3 * WindowDpi(preview->Handle()) / 2;
+        RECT larger{window.left, window.top, window.left + 3 * (window.right - window.left) / 2,
+                    window.top + 3 * (window.bottom - window.top) / 2};
+        SendMessageW(preview->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&larger));
+        forms::PreviewCanvas& canvas = *preview->Canvas();
+        if (!PumpUntil([&] { return canvas.HasSheet() && !canvas.Drawing(); }))
+            return;
+        const RgbImage sheet = canvas.Paint();
+        const RgbImage printed = Printed(*preview);
+        const double ratio = dpi / 96.0;
+        for (int y = 0; y < printed.height; ++y) {
+            for (int x = 0; x < printed.width; ++x) {
+                const int sx = static_cast<int>((x + 0.5) / ratio), sy = static_cast<int>((y + 0.5) / ratio);
+                if (sx + 1 >= sheet.width || sy + 1 >= sheet.height)
+                    continue;
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy) {
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = printed.At(x, y) == sheet.At(std::max(0, sx + dx), std::max(0, sy + dy));
+                }
+                blended += found ? 0 : 1;
+                ++checked;
+            }
+        }
+        PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
+    });
+    ClickLabel();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(inside) << "the window lies inside the screen's work area";
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(blended, 0) << "device pixels of a colour no sheet pixel under them has";
     EXPECT_EQ(answerer.Unexpected(), 0);
 }
 

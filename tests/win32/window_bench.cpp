@@ -2,19 +2,25 @@
 // window, for scripts/bench. Copies CONTAINER to FOLDER\Res2.gob as the
 // Jedi Knight container and presses GO RUNS times (radius 1, no backup, no
 // skip list, as scripts/bench runs texmend-cli), each on a fresh copy, and
-// prints the best run's seconds. Then opens the preview on a fresh copy,
-// picks every texture, and types radii: prints how long a keystroke takes
-// to be answered (the window handles its next message) and to show its
-// picture. Settings go to a registry key of its own, removed at the end.
+// prints the best run's seconds. Then opens the preview on a fresh copy and
+// picks every texture; at Fit, 1x and 8x it prints the time to the first
+// visible picture (every cell in view drawn), how long a keystroke (a new
+// radius) takes to be answered (the window handles its next message), and
+// the peak memory, after checking that the picture shows every picked
+// texture (scrolled through from top to bottom, every row drawn on the way)
+// rather than a message. Settings go to a registry key of its own, removed
+// at the end.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +29,7 @@
 #include "win32/PreviewWindow.h"
 #include "win32/RegistrySettingsStore.h"
 #include "win32/Win32Support.h"
+#include "PreviewBench.h"
 
 namespace {
 
@@ -46,12 +53,6 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::wstring Text(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -61,6 +62,16 @@ std::wstring Text(HWND window)
 
 win32::MainWindow* mainWindow = nullptr;
 int failures = 0;
+
+// The process's peak working set so far, in bytes. Under Wine, as on
+// Windows, it is never reset: what the runs before took counts too.
+size_t PeakBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakWorkingSetSize;
+}
 
 // Inside the preview's own loop: every texture picked, radii typed.
 void MeasurePreview()
@@ -74,34 +85,80 @@ void MeasurePreview()
     const auto settle = [preview] {
         while (preview->Drawing()) {
             win32::PumpWaitingMessages();
-            Sleep(1);
+            Sleep(0);
         }
-    };
-    HWND list = preview->MaterialList();
-    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    SendMessageW(list, LB_SETSEL, TRUE, -1);
-    // As a click would tell the window.
-    SendMessageW(preview->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(list));
-    const auto firstStart = Clock::now();
-    settle();
-    const double first = Seconds(Clock::now() - firstStart);
-    std::vector<double> answered, drawn;
-    HWND edit = preview->RadiusEdit();
-    for (wchar_t radius : std::wstring(L"234567892")) {
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        const auto start = Clock::now();
-        PostMessageW(edit, WM_CHAR, radius, 1);
         win32::PumpWaitingMessages();
-        answered.push_back(Seconds(Clock::now() - start));
+    };
+    forms::PreviewCanvas& canvas = *preview->Canvas();
+    HWND list = preview->MaterialList();
+    HWND edit = preview->RadiusEdit();
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    // As a click would tell the window.
+    const auto picked = [&] {
+        SendMessageW(preview->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+    };
+    struct Zoom {
+        const char* name;
+        forms::PreviewControl button;
+    };
+    for (const Zoom zoom :
+         {Zoom{"Fit", forms::PreviewControl::FitButton}, Zoom{"1x", forms::PreviewControl::Zoom1Button},
+          Zoom{"8x", forms::PreviewControl::Zoom8Button}}) {
+        SetWindowTextW(edit, L"1");
+        SendMessageW(preview->Control(zoom.button), BM_CLICK, 0, 0);
+        SendMessageW(list, LB_SETSEL, FALSE, -1);
+        picked();
         settle();
-        drawn.push_back(Seconds(Clock::now() - start));
+        const auto firstStart = Clock::now();
+        SendMessageW(list, LB_SETSEL, TRUE, -1);
+        picked();
+        settle();
+        const double first = Seconds(Clock::now() - firstStart);
+        if (!canvas.HasSheet()) {
+            std::fprintf(stderr, "win32-bench: the preview shows \"%s\" instead of a picture\n",
+                         canvas.Message().c_str());
+            ++failures;
+            break;
+        }
+        bench::PreviewFigures figures;
+        figures.zoom = zoom.name;
+        figures.firstPicture = first;
+        figures.firstGoal = 1.0;
+        std::vector<double>& answered = figures.answered;
+        std::vector<double>& drawn = figures.drawn;
+        for (wchar_t radius : std::wstring(L"234567892")) {
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            const auto start = Clock::now();
+            PostMessageW(edit, WM_CHAR, radius, 1);
+            win32::PumpWaitingMessages();
+            answered.push_back(Seconds(Clock::now() - start));
+            settle();
+            drawn.push_back(Seconds(Clock::now() - start));
+        }
+        // Scrolled through, a page at a time: every row drawn on the way.
+        std::set<size_t> rowsSeen;
+        int& views = figures.views;
+        SendMessageW(preview->Picture(), WM_VSCROLL, SB_TOP, 0);
+        for (int lastTop = -1;;) {
+            settle();
+            ++views;
+            bench::NoteRowsDrawn(canvas, rowsSeen);
+            if (canvas.View().top == lastTop)
+                break;
+            lastTop = canvas.View().top;
+            SendMessageW(preview->Picture(), WM_VSCROLL, SB_PAGEDOWN, 0);
+        }
+        SendMessageW(preview->Picture(), WM_VSCROLL, SB_TOP, 0);
+        settle();
+        if (rowsSeen.size() != static_cast<size_t>(count) || canvas.Layout().RowCount() != static_cast<size_t>(count)) {
+            std::fprintf(stderr, "win32-bench: at %s, %zu of %d picked textures were drawn\n", zoom.name,
+                         rowsSeen.size(), count);
+            ++failures;
+        }
+        figures.peakMegabytes = static_cast<double>(PeakBytes()) / (1 << 20);
+        bench::PrintPreviewFigures(canvas, count, figures);
     }
-    std::printf(
-        "preview, all %d textures: first picture %.3f s; a keystroke answered in %.1f ms (median; worst "
-        "%.1f ms, of %zu), its picture in %.3f s (median)\n",
-        static_cast<int>(count), first, 1000 * Median(answered),
-        1000 * *std::max_element(answered.begin(), answered.end()), answered.size(), Median(drawn));
     PostMessageW(preview->Handle(), WM_CLOSE, 0, 0);
 }
 
