@@ -23,6 +23,7 @@ struct ScriptedHost : RunHost, RestoreHost {
     std::optional<float> radius = 1.0f;
     bool useSkipList = true;
     bool keepBackup = true;
+    bool convertPackTextures = false;
     bool confirmRestore = true;
     int cancelAtEntry = -1;  // CancelRequested() turns true once this entry has started
     std::function<void(int32_t)> onEntry;
@@ -57,6 +58,7 @@ struct ScriptedHost : RunHost, RestoreHost {
         return useSkipList;
     }
     bool KeepBackup() override { return keepBackup; }
+    bool ConvertPackTextures() override { return convertPackTextures; }
     bool ConfirmRestore(TGame, const std::string& q) override
     {
         questions.push_back(q);

@@ -1,0 +1,141 @@
+#include "conversion/Md5.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace texmend {
+
+namespace {
+
+constexpr std::array<uint32_t, 64> kSine{
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
+};
+constexpr std::array<uint32_t, 16> kShift{7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
+
+constexpr uint32_t RotateLeft(uint32_t x, uint32_t n)
+{
+    return (x << n) | (x >> (32 - n));
+}
+
+}  // namespace
+
+void Md5::Block(const uint8_t* block)
+{
+    std::array<uint32_t, 16> m{};
+    for (size_t i = 0; i < 16; ++i) {
+        m[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
+               uint32_t(block[4 * i + 3]) << 24;
+    }
+    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+    for (uint32_t i = 0; i < 64; ++i) {
+        uint32_t f = 0;
+        uint32_t g = 0;
+        switch (i / 16) {
+        case 0:
+            f = (b & c) | (~b & d);
+            g = i;
+            break;
+        case 1:
+            f = (d & b) | (~d & c);
+            g = (5 * i + 1) % 16;
+            break;
+        case 2:
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+            break;
+        default:
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+            break;
+        }
+        const uint32_t rotated = RotateLeft(a + f + kSine[i] + m[g], kShift[(i / 16) * 4 + i % 4]);
+        a = d;
+        d = c;
+        c = b;
+        b += rotated;
+    }
+    state_[0] += a;
+    state_[1] += b;
+    state_[2] += c;
+    state_[3] += d;
+}
+
+void Md5::Update(std::span<const uint8_t> bytes)
+{
+    length_ += bytes.size();
+    size_t at = 0;
+    if (pendingSize_ > 0) {
+        const size_t take = std::min(bytes.size(), pending_.size() - pendingSize_);
+        std::memcpy(pending_.data() + pendingSize_, bytes.data(), take);
+        pendingSize_ += take;
+        at = take;
+        if (pendingSize_ < pending_.size())
+            return;
+        Block(pending_.data());
+        pendingSize_ = 0;
+    }
+    for (; bytes.size() - at >= 64; at += 64)
+        Block(bytes.data() + at);
+    std::memcpy(pending_.data(), bytes.data() + at, bytes.size() - at);
+    pendingSize_ = bytes.size() - at;
+}
+
+Md5Digest Md5::Finish()
+{
+    const uint64_t bits = length_ * 8;
+    std::array<uint8_t, 72> tail{};
+    tail[0] = 0x80;
+    // Padding to 56 bytes past a block's start, then the length in bits.
+    const size_t padding = pendingSize_ < 56 ? 56 - pendingSize_ : 120 - pendingSize_;
+    for (size_t i = 0; i < 8; ++i)
+        tail[padding + i] = uint8_t(bits >> (8 * i));
+    Update(std::span<const uint8_t>(tail.data(), padding + 8));
+    Md5Digest digest{};
+    for (size_t i = 0; i < 16; ++i)
+        digest[i] = uint8_t(state_[i / 4] >> (8 * (i % 4)));
+    return digest;
+}
+
+std::string Md5Hex(const Md5Digest& digest)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const uint8_t byte : digest) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+std::optional<Md5Digest> Md5FromHex(std::string_view hex)
+{
+    if (hex.size() != 32)
+        return std::nullopt;
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    Md5Digest digest{};
+    for (size_t i = 0; i < 16; ++i) {
+        const int high = digit(hex[2 * i]);
+        const int low = digit(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        digest[i] = uint8_t(high << 4 | low);
+    }
+    return digest;
+}
+
+}  // namespace texmend
