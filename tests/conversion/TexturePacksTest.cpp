@@ -349,4 +349,92 @@ TEST(TexturePacks, ReplacedMaterialsAreLeftByteForByteAndTheOthersConverted)
     EXPECT_FALSE(fs::exists(PathFromUtf8(g.folder.File("Jedi Knight/Resource/SkipList.txt"))));
 }
 
+TEST(TexturePacks, WithoutAPackForThisGameTheRunIsTodays)
+{
+    enum class Packs { None, OtherGame, ConvertAnyway, NoSignatures };
+    for (const Packs packs : {Packs::None, Packs::OtherGame, Packs::ConvertAnyway, Packs::NoSignatures}) {
+        SCOPED_TRACE(int(packs));
+        PackedGame g;
+        const std::string wall = g.Signature("mat\\01wall.mat", 0, 0, "01narsh");
+        switch (packs) {
+        case Packs::None:
+            fs::create_directories(PathFromUtf8(g.game) / "jkgm" / "materials" / "empty");
+            break;
+        case Packs::OtherGame:
+            // Installed for Mysteries of the Sith, beside its own container.
+            WritePack(g.folder.File("Mysteries of the Sith"), "motsnup", PackMetadataJson("motsnup", {{wall}}));
+            break;
+        case Packs::ConvertAnyway:
+            WritePack(g.game, "jknup", PackMetadataJson("jknup", {{wall}}));
+            g.host.convertPackTextures = true;
+            break;
+        case Packs::NoSignatures:
+            WritePack(g.game, "names", PackMetadataJson("names", {{}, {}}));
+            break;
+        }
+        const std::vector<uint8_t> today = ConvertedWithoutPacks(g);
+        ASSERT_EQ(g.Run(), RunOutcome::Finished);
+        EXPECT_EQ(ReadBytes(g.container), today);
+        EXPECT_EQ(g.host.figures.converted, 4);
+        EXPECT_TRUE(g.host.figures.leftForPacks.empty());
+        EXPECT_TRUE(g.host.figures.packFaults.empty());
+    }
+}
+
+TEST(TexturePacks, AnUnreadablePackIsNamedAndPassedOver)
+{
+    PackedGame g;
+    const std::string glass = g.Signature("mat\\glass.mat", 0, 1, "20Val");
+    WritePack(g.game, "broken", "{\"materials\": [{\"replaces_signatures\": [\"" + glass + "\" \"x\"]}]}");
+    WritePack(g.game, "jknup", PackMetadataJson("jknup", {{glass}}));
+    // A folder without metadata is no pack; a metadata.json that is a folder
+    // cannot be read.
+    fs::create_directories(PathFromUtf8(g.game) / "jkgm" / "materials" / "images");
+    fs::create_directories(PathFromUtf8(g.game) / "jkgm" / "materials" / "odd" / "metadata.json");
+
+    ASSERT_EQ(g.Run(), RunOutcome::Finished);
+    EXPECT_EQ(EntryOf(ReadBytes(g.container), "mat\\glass.mat"), g.Original("mat\\glass.mat"));
+    EXPECT_EQ(g.host.figures.converted, 3);
+    ASSERT_EQ(g.host.figures.leftForPacks.size(), 1u);
+    EXPECT_EQ(g.host.figures.leftForPacks[0].pack, "jknup");
+    EXPECT_EQ(g.host.figures.leftForPacks[0].materials, 1);
+    const std::vector<std::string>& faults = g.host.figures.packFaults;
+    ASSERT_EQ(faults.size(), 2u);
+    const std::string broken = PathToUtf8(PathFromUtf8(g.game) / "jkgm" / "materials" / "broken" / "metadata.json");
+    EXPECT_EQ(faults[0], broken + ": line 1, column 76: expected ',' or ']'; the texture pack broken is passed over");
+    EXPECT_NE(faults[1].find("; the texture pack odd is passed over"), std::string::npos) << faults[1];
+}
+
+TEST(TexturePacks, InstalledPacksAreCountedEachOnItsOwn)
+{
+    PackedGame g;
+    const std::string wall = g.Signature("mat\\01wall.mat", 0, 1, "dflt");
+    const std::string grate = g.Signature("mat\\grate.mat", 0, 0, "15Maw");
+    WritePack(g.game, "b-second", PackMetadataJson("b-second", {{wall, grate}}));
+    WritePack(g.game, "a-first", PackMetadataJson("a-first", {{wall}}));
+    const InstalledPacks installed = ReadTexturePacks(TexturePackFolder(g.container));
+    ASSERT_EQ(installed.packs.size(), 2u);
+    EXPECT_EQ(installed.packs[0].name, "a-first");
+
+    MemorySource source(g.built.Build(), "Res2.gob");
+    TGOB directory;
+    directory.LoadDirectory(source);
+    PaletteSet palettes{};
+    LoadPalettes(TGame::JediKnight, directory, source, palettes);
+    const PackMatches matches = MatchTexturePacks(installed, TGame::JediKnight, directory, source, palettes);
+    EXPECT_EQ(matches.replaced, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(matches.packOf[g.Index("mat\\01wall.mat")], 0);
+    EXPECT_EQ(matches.packOf[g.Index("mat\\grate.mat")], 1);
+    EXPECT_EQ(matches.packOf[g.Index("mat\\glass.mat")], -1);
+
+    // The run counts a material for the first pack that replaces it.
+    ASSERT_EQ(g.Run(), RunOutcome::Finished);
+    ASSERT_EQ(g.host.figures.leftForPacks.size(), 2u);
+    EXPECT_EQ(g.host.figures.leftForPacks[0].materials, 1);
+    EXPECT_EQ(g.host.figures.leftForPacks[1].materials, 1);
+    EXPECT_EQ(PackReport({"a-first", "b-second", "none"}, {212, 1, 0}),
+              (std::vector<std::string>{"212 textures left as they are: the texture pack a-first replaces them",
+                                        "1 texture left as it is: the texture pack b-second replaces it"}));
+}
+
 }  // namespace
