@@ -54,6 +54,7 @@ public:
     bool CancelRequested() override { return Interrupted(); }
     bool UseSkipList() override { return useSkipList_; }
     bool KeepBackup() override { return options_.keepBackup; }
+    bool ConvertPackTextures() override { return options_.convertPackTextures; }
     // The run is over, however it ended: the bar makes way for the result.
     void ClearProgress() { progress_.Clear(); }
 
@@ -138,6 +139,10 @@ int RunConvert(const CliOptions& options)
     }
     if (!f.notConverted.empty())
         std::printf("%s\n", PrintableName(NotConvertedReport(f.notConverted)).c_str());
+    for (const std::string& line : f.packFaults)
+        std::printf("%s\n", PrintableName(line).c_str());
+    for (const std::string& line : PackReport(f.leftForPacks))
+        std::printf("%s\n", PrintableName(line).c_str());
     std::printf("%s\n", result.message.c_str());
     return kExitSuccess;
 }

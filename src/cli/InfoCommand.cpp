@@ -90,6 +90,12 @@ int RunInfo(const CliOptions& options)
         std::printf(", %d at other depths", summary.otherDepth);
     std::printf("\nTextures: %llu, %llu pixels in all mipmap levels\n",
                 static_cast<unsigned long long>(summary.textures), static_cast<unsigned long long>(summary.pixels));
+    for (std::string line :
+         TexturePackLines(options.container, GameFromFileName(options.container).value_or(TGame::JediKnight))) {
+        if (line.rfind("texture", 0) == 0)
+            line[0] = 'T';
+        std::printf("%s\n", PrintableName(line).c_str());
+    }
     // A run copies what it cannot convert and goes on: the container is sound.
     return kExitSuccess;
 }

@@ -13,14 +13,9 @@
 #include "conversion/Game.h"
 #include "conversion/RunTexts.h"
 #include "conversion/SkipList.h"
+#include "conversion/TexturePacks.h"
 
 namespace texmend {
-
-// A texture pack and the materials a run left as they are for it.
-struct PackLeft {
-    std::string pack;
-    int32_t materials = 0;
-};
 
 // What a finished run did with the material entries it met.
 struct RunFigures {

@@ -226,15 +226,28 @@ PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGO
     return matches;
 }
 
-std::vector<std::string> PackReport(const std::vector<std::string>& packNames, const std::vector<int32_t>& replaced)
+PackSurvey SurveyTexturePacks(const std::string& containerPath, TGame game, const TGOB& directory, ByteSource& source)
+{
+    PackSurvey survey;
+    survey.installed = ReadTexturePacks(TexturePackFolder(containerPath));
+    const bool anySignature = std::any_of(survey.installed.packs.begin(), survey.installed.packs.end(),
+                                          [](const TexturePack& pack) { return !pack.signatures.empty(); });
+    PaletteSet palettes{};
+    if (anySignature)
+        LoadPalettes(game, directory, source, palettes);
+    survey.matches = MatchTexturePacks(survey.installed, game, directory, source, palettes);
+    return survey;
+}
+
+std::vector<std::string> PackReport(const std::vector<PackLeft>& left)
 {
     std::vector<std::string> lines;
-    for (size_t p = 0; p < packNames.size() && p < replaced.size(); ++p) {
-        const int32_t n = replaced[p];
+    for (const PackLeft& pack : left) {
+        const int32_t n = pack.materials;
         if (n <= 0)
             continue;
-        lines.push_back(n == 1 ? "1 texture left as it is: the texture pack " + packNames[p] + " replaces it"
-                               : std::to_string(n) + " textures left as they are: the texture pack " + packNames[p] +
+        lines.push_back(n == 1 ? "1 texture left as it is: the texture pack " + pack.pack + " replaces it"
+                               : std::to_string(n) + " textures left as they are: the texture pack " + pack.pack +
                                      " replaces them");
     }
     return lines;

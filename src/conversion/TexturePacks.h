@@ -62,9 +62,25 @@ struct PackMatches {
 PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGOB& directory, ByteSource& source,
                               const PaletteSet& palettes);
 
+// The packs installed for the game whose container is at `containerPath`
+// (its directory and bytes given) and which of its materials each replaces,
+// its colormaps read from the container. Throws FormatError, as
+// LoadPalettes does, for a colormap that is missing or too short, but only
+// when some pack has a signature to look for.
+struct PackSurvey {
+    InstalledPacks installed;
+    PackMatches matches;
+};
+PackSurvey SurveyTexturePacks(const std::string& containerPath, TGame game, const TGOB& directory, ByteSource& source);
+
+// A texture pack and the materials a run left as they are for it.
+struct PackLeft {
+    std::string pack;
+    int32_t materials = 0;
+};
+
 // "212 textures left as they are: the texture pack jknup replaces them", one
-// line for each pack that replaces any (`replaced` as PackMatches counts
-// them); empty when none does.
-std::vector<std::string> PackReport(const std::vector<std::string>& packNames, const std::vector<int32_t>& replaced);
+// line for each pack that any material was left for.
+std::vector<std::string> PackReport(const std::vector<PackLeft>& left);
 
 }  // namespace texmend

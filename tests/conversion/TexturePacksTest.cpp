@@ -416,7 +416,8 @@ TEST(TexturePacks, InstalledPacksAreCountedEachOnItsOwn)
     ASSERT_EQ(installed.packs.size(), 2u);
     EXPECT_EQ(installed.packs[0].name, "a-first");
 
-    MemorySource source(g.built.Build(), "Res2.gob");
+    const std::vector<uint8_t> gob = g.built.Build();
+    MemorySource source(gob, "Res2.gob");
     TGOB directory;
     directory.LoadDirectory(source);
     PaletteSet palettes{};
@@ -432,7 +433,7 @@ TEST(TexturePacks, InstalledPacksAreCountedEachOnItsOwn)
     ASSERT_EQ(g.host.figures.leftForPacks.size(), 2u);
     EXPECT_EQ(g.host.figures.leftForPacks[0].materials, 1);
     EXPECT_EQ(g.host.figures.leftForPacks[1].materials, 1);
-    EXPECT_EQ(PackReport({"a-first", "b-second", "none"}, {212, 1, 0}),
+    EXPECT_EQ(PackReport({{"a-first", 212}, {"b-second", 1}, {"none", 0}}),
               (std::vector<std::string>{"212 textures left as they are: the texture pack a-first replaces them",
                                         "1 texture left as it is: the texture pack b-second replaces it"}));
 }
