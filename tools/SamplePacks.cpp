@@ -5,6 +5,11 @@
 
 #include "common/Errors.h"
 #include "common/Utf8Path.h"
+#include "conversion/MatEntry.h"
+#include "conversion/TexturePacks.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace texmend::samplegen {
 
@@ -24,6 +29,26 @@ std::string PackMetadataJson(const std::string& packName, const std::vector<std:
     }
     json += "\n  ]\n}\n";
     return json;
+}
+
+std::string PackSignature(const std::vector<uint8_t>& mat, size_t texture, int32_t level,
+                          const std::vector<uint8_t>& cmp)
+{
+    std::string why;
+    const std::optional<TMAT> read = ReadMaterial(mat, why);
+    if (!read || texture >= read->Textures.size() || cmp.size() < kCmpReadSize)
+        throw std::invalid_argument("no such material, texture or colormap: " + why);
+    const MATTexture& t = read->Textures[texture];
+    if (level < 0 || level >= t.Header.MipCount)
+        throw std::invalid_argument("no such mipmap level");
+    size_t at = 0;
+    for (int32_t l = 0; l < level; ++l)
+        at += size_t(t.Header.Width >> l) * size_t(t.Header.Height >> l);
+    const int32_t w = t.Header.Width >> level, h = t.Header.Height >> level;
+    TPalette palette{};
+    std::copy_n(cmp.begin() + kCmpHeaderSize, kPaletteSize, palette.begin());
+    return Md5Hex(TextureSignature(std::span<const uint8_t>(t.Data).subspan(at, size_t(w) * size_t(h)), w, h, palette,
+                                   t.Header.Transparent != 0));
 }
 
 std::string WritePack(const std::string& gameFolder, const std::string& pack, const std::string& metadata)

@@ -25,6 +25,17 @@ std::string NotConvertedNotice(const std::string& containerPath, const std::vect
     return name + ": " + NotConvertedReport(materials, kNotConvertedNamed) + ". The game shows these as before.";
 }
 
+std::string TexturePackNotice(const std::string& containerPath, const RunFigures& figures)
+{
+    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    std::string notice;
+    for (const std::string& line : PackReport(figures.leftForPacks))
+        notice += (notice.empty() ? "" : "\n") + name + ": " + line + ".";
+    for (const std::string& fault : figures.packFaults)
+        notice += (notice.empty() ? "" : "\n") + fault + ".";
+    return notice;
+}
+
 std::string WebsiteLink()
 {
     return WebsiteAddress();

@@ -103,6 +103,7 @@ void TMainForm::LoadSettings()
         view_.SetChecked(MainControl::BackupCheckBox, *stored.saveBackup);
     if (stored.useSkipList)
         view_.SetChecked(MainControl::SkipCheckBox, *stored.useSkipList);
+    convertPackTextures_ = stored.convertPackTextures.value_or(false);
     if (stored.previewZoom)
         previewZoom = ZoomFromFactor(*stored.previewZoom);
     // A size the window could not have had (hand-edited, say) is the table's.
@@ -341,6 +342,8 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
         view_.SetProgressCaption(result.message);
         if (!result.figures.notConverted.empty())
             view_.ShowWarning(NotConvertedNotice(containerPath, result.figures.notConverted));
+        if (const std::string packs = TexturePackNotice(containerPath, result.figures); !packs.empty())
+            view_.ShowWarning(packs);
         break;
     case RunOutcome::NoContainer:
     case RunOutcome::BackupDeclined:
@@ -440,6 +443,11 @@ bool TMainForm::UseSkipList()
 bool TMainForm::KeepBackup()
 {
     return view_.IsChecked(MainControl::BackupCheckBox);
+}
+
+bool TMainForm::ConvertPackTextures()
+{
+    return convertPackTextures_;
 }
 
 bool TMainForm::ConfirmRestore(TGame, const std::string& question)

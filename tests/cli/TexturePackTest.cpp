@@ -7,9 +7,6 @@
 
 #include "CliHarness.h"
 #include "SamplePacks.h"
-#include "conversion/MatEntry.h"
-#include "conversion/Md5.h"
-#include "conversion/TexturePacks.h"
 
 namespace texmend::cli::test {
 namespace {
@@ -26,13 +23,8 @@ void LayOutGame(const fs::path& folder)
     fs::create_directories(folder / "JK" / "Resource");
     const std::string container = (folder / kContainer).string();
     WriteBytes(container, SmallJediKnightContainer());
-    std::string why;
-    const TMAT wall = *ReadMaterial(EntryData(container, "mat\\01wall.mat"), why);
-    const std::vector<uint8_t> cmp = EntryData(container, "misc\\cmp\\01narsh.cmp");
-    TPalette palette{};
-    std::copy_n(cmp.begin() + kCmpHeaderSize, kPaletteSize, palette.begin());
-    const std::span<const uint8_t> level1 = std::span<const uint8_t>(wall.Textures[0].Data).subspan(256, 64);
-    const std::string signature = Md5Hex(TextureSignature(level1, 8, 8, palette, false));
+    const std::string signature = samplegen::PackSignature(EntryData(container, "mat\\01wall.mat"), 0, 1,
+                                                           EntryData(container, "misc\\cmp\\01narsh.cmp"));
     samplegen::WritePack((folder / "JK").string(), "jknup", samplegen::PackMetadataJson("jknup", {{signature}}));
     samplegen::WritePack((folder / "JK").string(), "broken", "{\"materials\": 5}");
 }

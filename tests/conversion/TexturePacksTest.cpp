@@ -267,15 +267,7 @@ struct PackedGame {
     // The signature of one level of one texture of an entry, with a colormap.
     std::string Signature(const std::string& entry, size_t texture, int32_t level, const char* colormap) const
     {
-        std::string why;
-        const std::optional<TMAT> mat = ReadMaterial(Original(entry), why);
-        const MATTexture& t = mat->Textures.at(texture);
-        size_t at = 0;
-        for (int32_t l = 0; l < level; ++l)
-            at += size_t((t.Header.Width >> l) * (t.Header.Height >> l));
-        const int32_t w = t.Header.Width >> level, h = t.Header.Height >> level;
-        return Md5Hex(TextureSignature(std::span<const uint8_t>(t.Data).subspan(at, size_t(w * h)), w, h,
-                                       Palette(colormap), t.Header.Transparent != 0));
+        return PackSignature(Original(entry), texture, level, Original(std::string("misc\\cmp\\") + colormap + ".cmp"));
     }
 };
 
