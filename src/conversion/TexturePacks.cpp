@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "common/AsciiCase.h"
 #include "common/Errors.h"
@@ -22,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMetadataName = "metadata.json";
+constexpr size_t kMaxMatchThreads = 16;
 
 // The file's text, refused unread when it is larger than metadata can be.
 std::string ReadMetadataText(const fs::path& path)
@@ -169,54 +174,99 @@ bool PackMatches::Any() const
     return std::any_of(replaced.begin(), replaced.end(), [](int32_t n) { return n > 0; });
 }
 
+namespace {
+
+using ColormapWords = std::array<std::array<uint16_t, 256>, 2>;  // opaque, transparent
+
+// Which packs replace a texture of `mat` (true at their index).
+std::vector<bool> PacksReplacing(const TMAT& mat, const InstalledPacks& packs, const std::vector<ColormapWords>& words,
+                                 std::vector<uint8_t>& scratch)
+{
+    std::vector<bool> replacing(packs.packs.size());
+    size_t found = 0;
+    for (const MATTexture& texture : mat.Textures) {
+        const TMATTextureHeader& header = texture.Header;
+        const bool transparent = header.Transparent != 0;
+        size_t at = 0;
+        for (int32_t level = 0; level < header.MipCount && found < packs.packs.size(); ++level) {
+            const int32_t w = header.Width >> level, h = header.Height >> level;
+            const size_t count = size_t(int64_t(w) * h);
+            if (count == 0 || at + count > texture.Data.size())
+                break;
+            const std::span<const uint8_t> pixels(texture.Data.data() + at, count);
+            at += count;
+            for (const ColormapWords& colormap : words) {
+                const Md5Digest digest = SignatureWithWords(pixels, w, h, colormap[transparent], scratch);
+                for (size_t p = 0; p < packs.packs.size(); ++p) {
+                    if (!replacing[p] && packs.packs[p].signatures.count(digest) != 0) {
+                        replacing[p] = true;
+                        ++found;
+                    }
+                }
+            }
+        }
+    }
+    return replacing;
+}
+
+}  // namespace
+
 PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGOB& directory, ByteSource& source,
                               const PaletteSet& palettes)
 {
     PackMatches matches;
-    matches.packOf.assign(directory.Entries.size(), -1);
+    const size_t entries = directory.Entries.size();
+    matches.packOf.assign(entries, -1);
     matches.replaced.assign(packs.packs.size(), 0);
     const bool anySignature = std::any_of(packs.packs.begin(), packs.packs.end(),
                                           [](const TexturePack& pack) { return !pack.signatures.empty(); });
     if (!anySignature)
         return matches;  // nothing to look for: no texture is hashed
 
-    // The game's words for each colormap, opaque and transparent.
-    std::vector<std::array<std::array<uint16_t, 256>, 2>> words;
+    std::vector<ColormapWords> words;
     for (const int slot : ColormapSlots(game))
         words.push_back({GameWords(palettes[size_t(slot)], false), GameWords(palettes[size_t(slot)], true)});
 
-    std::vector<uint8_t> scratch;
-    std::vector<bool> replacing(packs.packs.size());
-    for (size_t e = 0; e < directory.Entries.size(); ++e) {
-        const std::optional<TMAT> mat = EightBitTextures(directory.Entries[e], source);
-        if (!mat)
-            continue;
-        std::fill(replacing.begin(), replacing.end(), false);
-        size_t found = 0;
-        for (const MATTexture& texture : mat->Textures) {
-            const TMATTextureHeader& header = texture.Header;
-            const bool transparent = header.Transparent != 0;
-            size_t at = 0;
-            for (int32_t level = 0; level < header.MipCount && found < packs.packs.size(); ++level) {
-                const int32_t w = header.Width >> level, h = header.Height >> level;
-                const size_t count = size_t(int64_t(w) * h);
-                if (count == 0 || at + count > texture.Data.size())
-                    break;
-                const std::span<const uint8_t> pixels(texture.Data.data() + at, count);
-                at += count;
-                for (const auto& colormap : words) {
-                    const Md5Digest digest = SignatureWithWords(pixels, w, h, colormap[transparent], scratch);
-                    for (size_t p = 0; p < packs.packs.size(); ++p) {
-                        if (!replacing[p] && packs.packs[p].signatures.count(digest) != 0) {
-                            replacing[p] = true;
-                            ++found;
-                        }
-                    }
+    // Every texture is hashed once per colormap: the materials are shared
+    // out among threads, which read them one at a time (a source need not
+    // be read from several threads at once).
+    std::vector<std::vector<bool>> replacing(entries);
+    std::atomic<size_t> next{0};
+    std::mutex reading;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        std::vector<uint8_t> scratch;
+        try {
+            for (size_t e = next++; e < entries; e = next++) {
+                std::optional<TMAT> mat;
+                {
+                    const std::lock_guard<std::mutex> lock(reading);
+                    mat = EightBitTextures(directory.Entries[e], source);
                 }
+                if (mat)
+                    replacing[e] = PacksReplacing(*mat, packs, words, scratch);
             }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            next = entries;
         }
-        for (size_t p = 0; p < packs.packs.size(); ++p) {
-            if (!replacing[p])
+    };
+    const size_t threadCount = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxMatchThreads);
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < threadCount; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+
+    for (size_t e = 0; e < entries; ++e) {
+        for (size_t p = 0; p < replacing[e].size(); ++p) {
+            if (!replacing[e][p])
                 continue;
             ++matches.replaced[p];
             if (matches.packOf[e] < 0)
