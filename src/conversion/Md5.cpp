@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/AsciiCase.h"
+
 namespace texmend {
 
 namespace {
@@ -127,19 +129,10 @@ std::optional<Md5Digest> Md5FromHex(std::string_view hex)
 {
     if (hex.size() != 32)
         return std::nullopt;
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     Md5Digest digest{};
     for (size_t i = 0; i < 16; ++i) {
-        const int high = digit(hex[2 * i]);
-        const int low = digit(hex[2 * i + 1]);
+        const int high = AsciiHexDigit(hex[2 * i]);
+        const int low = AsciiHexDigit(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         digest[i] = uint8_t(high << 4 | low);

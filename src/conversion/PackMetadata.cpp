@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/AsciiCase.h"
 #include "common/Errors.h"
 
 namespace texmend {
@@ -176,22 +177,11 @@ private:
         signatures_.push_back(*digest);
     }
 
-    static int HexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     uint32_t FourHexDigits()
     {
         uint32_t value = 0;
         for (int i = 0; i < 4; ++i, ++at_) {
-            const int d = HexValue(Peek());
+            const int d = AsciiHexDigit(Peek());
             if (d < 0)
                 Fail("\\u is not followed by four hexadecimal digits");
             value = value << 4 | uint32_t(d);
