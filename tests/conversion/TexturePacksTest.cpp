@@ -397,6 +397,25 @@ TEST(TexturePacks, AnUnreadablePackIsNamedAndPassedOver)
     EXPECT_NE(faults[1].find("; the texture pack odd is passed over"), std::string::npos) << faults[1];
 }
 
+// A pack installed after the container was converted: converting again
+// starts from the backup's 8-bit originals, so the pack's textures come back
+// as they were and the backup stays as it is.
+TEST(TexturePacks, APackInstalledLaterGetsItsTexturesBackFromTheBackup)
+{
+    PackedGame g;
+    ASSERT_EQ(g.Run(), RunOutcome::Finished);
+    const std::vector<uint8_t> backup = ReadBytes(g.container + ".bak");
+    ASSERT_NE(EntryOf(ReadBytes(g.container), "mat\\glass.mat"), g.Original("mat\\glass.mat"));
+
+    WritePack(g.game, "jknup", PackMetadataJson("jknup", {{g.Signature("mat\\glass.mat", 0, 0, "01narsh")}}));
+    ASSERT_EQ(g.Run(), RunOutcome::FinishedFromBackup);
+    EXPECT_EQ(EntryOf(ReadBytes(g.container), "mat\\glass.mat"), g.Original("mat\\glass.mat"));
+    EXPECT_NE(EntryOf(ReadBytes(g.container), "mat\\grate.mat"), g.Original("mat\\grate.mat"));
+    EXPECT_EQ(ReadBytes(g.container + ".bak"), backup);
+    ASSERT_EQ(g.host.figures.leftForPacks.size(), 1u);
+    EXPECT_EQ(g.host.figures.leftForPacks[0].materials, 1);
+}
+
 TEST(TexturePacks, InstalledPacksAreCountedEachOnItsOwn)
 {
     PackedGame g;
