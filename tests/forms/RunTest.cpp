@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/Utf8Path.h"
 #include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
 #include "forms/FormTexts.h"
@@ -124,9 +125,9 @@ TEST(Run, TexturesAPackReplacesAreLeftUnlessTheSettingSaysConvert)
         EXPECT_EQ(EntryBytes(folder.JKPath(), wall) == EntryBytes(folder.JKPath() + ".bak", wall), !convert);
         EXPECT_NE(EntryBytes(folder.JKPath(), MaterialNames(6).at(1)),
                   EntryBytes(folder.JKPath() + ".bak", MaterialNames(6).at(1)));
-        const std::string broken = folder.Path() +
-                                   "/JK/jkgm/materials/broken/metadata.json: line 1, column 1: the "
-                                   "metadata is not a JSON object; the texture pack broken is passed over.";
+        const std::string broken =
+            PathToUtf8(PathFromUtf8(folder.Path()) / "JK" / "jkgm" / "materials" / "broken" / "metadata.json") +
+            ": line 1, column 1: the metadata is not a JSON object; the texture pack broken is passed over.";
         const std::vector<SeenBox> expected = {
             {BoxKind::Warning, "Res2.gob: 1 texture left as it is: the texture pack jknup replaces it.\n" + broken}};
         EXPECT_EQ(window.view.boxes, convert ? std::vector<SeenBox>{} : expected);
