@@ -235,7 +235,8 @@ private:
             return;
         const InstalledPacks installed = ReadTexturePacks(TexturePackFolder(container_));
         figures_.packFaults = installed.faults;
-        packs_ = MatchTexturePacks(installed, game_, source_->directory, source_->bytes, context_.palettes);
+        packs_ = MatchTexturePacks(installed, game_, source_->directory, source_->bytes, context_.palettes,
+                                   [this] { KeepAlive(); });
         for (const TexturePack& pack : installed.packs)
             figures_.leftForPacks.push_back({pack.name, 0});
     }

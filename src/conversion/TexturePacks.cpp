@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,7 @@ namespace {
 
 constexpr const char* kMetadataName = "metadata.json";
 constexpr size_t kMaxMatchThreads = 16;
+constexpr auto kKeepAliveInterval = std::chrono::milliseconds(50);
 
 // The file's text, refused unread when it is larger than metadata can be.
 std::string ReadMetadataText(const fs::path& path)
@@ -212,7 +215,7 @@ std::vector<bool> PacksReplacing(const TMAT& mat, const InstalledPacks& packs, c
 }  // namespace
 
 PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGOB& directory, ByteSource& source,
-                              const PaletteSet& palettes)
+                              const PaletteSet& palettes, const std::function<void()>& keepAlive)
 {
     PackMatches matches;
     const size_t entries = directory.Entries.size();
@@ -256,9 +259,29 @@ PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGO
     };
     const size_t threadCount = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxMatchThreads);
     std::vector<std::thread> threads;
-    for (size_t t = 1; t < threadCount; ++t)
-        threads.emplace_back(work);
-    work();
+    if (!keepAlive) {
+        for (size_t t = 1; t < threadCount; ++t)
+            threads.emplace_back(work);
+        work();
+    } else {
+        // The caller's thread only waits, and lets its window react meanwhile.
+        size_t finished = 0;
+        std::condition_variable allDone;
+        for (size_t t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&] {
+                work();
+                const std::lock_guard<std::mutex> lock(failureLock);
+                ++finished;
+                allDone.notify_one();
+            });
+        }
+        std::unique_lock<std::mutex> lock(failureLock);
+        while (!allDone.wait_for(lock, kKeepAliveInterval, [&] { return finished == threadCount; })) {
+            lock.unlock();
+            keepAlive();
+            lock.lock();
+        }
+    }
     for (std::thread& thread : threads)
         thread.join();
     if (failure)

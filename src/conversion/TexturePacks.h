@@ -5,6 +5,7 @@
 // converts is no longer replaced: a run leaves such textures for the pack.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -58,9 +59,11 @@ struct PackMatches {
     bool Any() const;
 };
 // `palettes` holds the game's level palettes (LoadPalettes); each colormap
-// the game's table names gives one signature.
+// the game's table names gives one signature. The textures are hashed on
+// several threads; with `keepAlive`, the calling thread only waits and calls
+// it every 50 ms meanwhile.
 PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGOB& directory, ByteSource& source,
-                              const PaletteSet& palettes);
+                              const PaletteSet& palettes, const std::function<void()>& keepAlive = {});
 
 // The packs installed for the game whose container is at `containerPath`
 // (its directory and bytes given) and which of its materials each replaces,

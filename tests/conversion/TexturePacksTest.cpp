@@ -438,6 +438,10 @@ TEST(TexturePacks, InstalledPacksAreCountedEachOnItsOwn)
     EXPECT_EQ(matches.packOf[g.Index("mat\\01wall.mat")], 0);
     EXPECT_EQ(matches.packOf[g.Index("mat\\grate.mat")], 1);
     EXPECT_EQ(matches.packOf[g.Index("mat\\glass.mat")], -1);
+    // Waiting on the threads while the caller's window reacts finds the same.
+    const PackMatches waited = MatchTexturePacks(installed, TGame::JediKnight, directory, source, palettes, [] {});
+    EXPECT_EQ(waited.packOf, matches.packOf);
+    EXPECT_EQ(waited.replaced, matches.replaced);
 
     // The run counts a material for the first pack that replaces it.
     ASSERT_EQ(g.Run(), RunOutcome::Finished);
