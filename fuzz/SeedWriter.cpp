@@ -15,6 +15,7 @@
 #include "SampleArt.h"
 #include "SampleContainer.h"
 #include "SampleEntries.h"
+#include "SamplePacks.h"
 
 namespace {
 
@@ -181,6 +182,15 @@ int main(int argc, char** argv)
                 Write(out / "fuzz_gob_directory", tag + "-materials", full.Build());
             }
         }
+
+        const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+        const std::string signature = "00112233445566778899aabbccddeeff";
+        Write(out / "fuzz_pack_metadata", "pack", text(PackMetadataJson("jknup", {{signature, signature}, {}})));
+        Write(out / "fuzz_pack_metadata", "empty-object", text("{}"));
+        Write(out / "fuzz_pack_metadata", "escapes-and-numbers",
+              text("\xEF\xBB\xBF{\"a\": [-0.5e+2, true, null, {\"b\": \"\\u00e9\\ud83d\\ude00\\n\"}],"
+                   " \"materials\": [{\"replaces_signatures\": [\"" +
+                   signature + "\"]}]}"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seed_writer: %s\n", e.what());
         return 1;

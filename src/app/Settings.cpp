@@ -81,6 +81,7 @@ forms::StoredOptions ReadStoredOptions(QSettings& settings)
     }
     options.saveBackup = ReadFlag(settings, forms::kSaveBackupValue);
     options.useSkipList = ReadFlag(settings, forms::kUseSkipListValue);
+    options.convertPackTextures = ReadFlag(settings, forms::kConvertPackTexturesValue);
     options.previewZoom = ReadNumber(settings, forms::kPreviewZoomValue);
     options.previewWidth = ReadNumber(settings, forms::kPreviewWidthValue);
     options.previewHeight = ReadNumber(settings, forms::kPreviewHeightValue);

@@ -39,6 +39,9 @@ constexpr std::string_view kHelp =
     "    --no-backup       replace CONTAINER without keeping CONTAINER.bak\n"
     "    --skip-list FILE  skip-list file; by default the first SkipList.txt found\n" TEXMEND_SKIP_LIST_PLACES
     "    --no-skip-list    convert every material\n"
+    "    --convert-pack-textures\n"
+    "                      convert the textures an installed texture pack\n"
+    "                      replaces too; by default they are left for the pack\n"
     "    --yes             overwrite an existing CONTAINER.bak without asking\n"
     "    --quiet           no progress and no notes; the result lines stay\n"
     "texmend-cli restore [--yes] [CONTAINER]\n"
@@ -77,7 +80,10 @@ constexpr std::string_view kHelp =
     "game draws water and glass see-through by the surface: they need no skip\n"
     "list. In OpenJKDF2, lit textures that glow no longer glow once converted,\n"
     "and its Android and browser builds cannot show 16-bit textures.\n"
-    "Progress is shown on standard error when it is a terminal.\n"
+    "A texture pack (jkgfxmod's) is installed in\n"
+    "jkgm/materials/<pack>/metadata.json beside the game's Resource folder; a\n"
+    "pack that cannot be read is named and passed over. Progress is shown on\n"
+    "standard error when it is a terminal.\n"
     "Converting a container that was converted from its CONTAINER.bak converts\n"
     "that backup again (at this run's radius and skip list) and leaves it as it\n"
     "is; a container with nothing left to convert and no such backup is left as\n"
@@ -112,7 +118,7 @@ struct OptionSpec {
 
 constexpr OptionSpec kConvertOptions[] = {
     {"--game", true},          {"--radius", true}, {"--no-backup", false}, {"--skip-list", true},
-    {"--no-skip-list", false}, {"--yes", false},   {"--quiet", false},
+    {"--no-skip-list", false}, {"--yes", false},   {"--quiet", false},     {"--convert-pack-textures", false},
 };
 constexpr OptionSpec kRestoreOptions[] = {{"--yes", false}};
 constexpr OptionSpec kPreviewOptions[] = {
@@ -181,6 +187,8 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
             throw UsageError("--skip-list and --no-skip-list exclude each other", o.command);
         o.skipList = SkipListChoice::None;
         skipListFlagSeen = true;
+    } else if (name == "--convert-pack-textures") {
+        o.convertPackTextures = true;
     } else if (name == "--yes") {
         o.yes = true;
     } else if (name == "--quiet") {

@@ -36,6 +36,7 @@ struct CliOptions {
     bool keepBackup = true;
     SkipListChoice skipList = SkipListChoice::Default;
     std::string skipListFile;
+    bool convertPackTextures = false;  // convert: the textures installed packs replace too
     bool yes = false;
     bool quiet = false;
     // preview: --material (in order), --count, --scale, --output, --labels

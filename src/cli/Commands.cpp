@@ -2,6 +2,9 @@
 
 #include "common/Errors.h"
 #include "conversion/Game.h"
+#include "conversion/TexturePacks.h"
+#include "formats/ByteSource.h"
+#include "formats/LEC_GOB.h"
 #include "platform/FileStatus.h"
 #include "platform/GameLocator.h"
 
@@ -34,6 +37,28 @@ std::string SkipListInUse(const std::string& path, const SkipList& list)
     for (const std::string& line : list.lines)
         names += line.empty() ? 0 : 1;
     return "using skip list " + path + ": " + std::to_string(names) + (names == 1 ? " name" : " names");
+}
+
+std::vector<std::string> TexturePackLines(const std::string& container, TGame game)
+{
+    if (TexturePackFolder(container).empty() || !PathExists(TexturePackFolder(container)))
+        return {};
+    std::vector<std::string> lines;
+    try {
+        FileSource source(container);
+        TGOB directory;
+        directory.LoadDirectory(source);
+        const PackSurvey survey = SurveyTexturePacks(container, game, directory, source);
+        for (size_t p = 0; p < survey.installed.packs.size(); ++p) {
+            const int32_t n = survey.matches.replaced[p];
+            lines.push_back("texture pack " + survey.installed.packs[p].name + " replaces " + std::to_string(n) +
+                            " of its textures");
+        }
+        lines.insert(lines.end(), survey.installed.faults.begin(), survey.installed.faults.end());
+    } catch (const Error& e) {
+        lines.push_back(std::string("texture packs cannot be matched: ") + e.what());
+    }
+    return lines;
 }
 
 std::optional<TGame> ContainerGame(const CliOptions& options, Command command)

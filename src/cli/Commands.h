@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/CliOptions.h"
 #include "conversion/SkipList.h"
@@ -37,6 +38,13 @@ std::optional<SkipList> LoadSkipList(const CliOptions& options, std::string& pat
 
 // "using skip list PATH: N names", counting the lines that can name an entry.
 std::string SkipListInUse(const std::string& path, const SkipList& list);
+
+// What info and detect say of the texture packs installed for the game of
+// the container at `container`: "texture pack jknup replaces 212 of its
+// textures" for each pack, then each pack that cannot be read, with why; a
+// container or colormap that cannot be read for the signatures is a line
+// saying so. Empty when no pack is installed.
+std::vector<std::string> TexturePackLines(const std::string& container, TGame game);
 
 // How a command without CONTAINER goes over the games detection finds.
 enum class FoundGames {

@@ -64,6 +64,7 @@ public:
     bool CancelRequested() override { return Interrupted(); }
     bool UseSkipList() override { return useSkipList_; }
     bool KeepBackup() override { return options_.keepBackup; }
+    bool ConvertPackTextures() override { return options_.convertPackTextures; }
     // The run is over, however it ended: the bar makes way for the result.
     void ClearProgress() { progress_.Clear(); }
 
@@ -160,6 +161,10 @@ int RunConvert(const CliOptions& options)
         std::printf("%s\n", PrintableName(NotConvertedReport(f.notConverted)).c_str());
     if (const std::string shadowed = ShadowedMaterialsReport(ShadowedMaterials(container)); !shadowed.empty())
         std::printf("%s\n", PrintableName(shadowed).c_str());
+    for (const std::string& line : f.packFaults)
+        std::printf("%s\n", PrintableName(line).c_str());
+    for (const std::string& line : PackReport(f.leftForPacks))
+        std::printf("%s\n", PrintableName(line).c_str());
     std::printf("%s\n", result.message.c_str());
     return kExitSuccess;
 }

@@ -84,6 +84,8 @@ int RunDetect(const CliOptions&)
             continue;
         }
         PrintFind(lead, "  ", search.finds.front());
+        for (const std::string& line : TexturePackLines(search.finds.front().path, games[i]))
+            std::printf("  %s\n", line.c_str());
         for (size_t f = 1; f < search.finds.size(); ++f)
             PrintFind("  also found, not used: ", "  ", search.finds[f]);
     }

@@ -94,6 +94,12 @@ int RunInfo(const CliOptions& options)
     if (const std::string shadowed = ShadowedMaterialsReport(ShadowedMaterials(options.container, directory));
         !shadowed.empty())
         std::printf("%s\n", PrintableName(shadowed).c_str());
+    for (std::string line :
+         TexturePackLines(options.container, GameFromFileName(options.container).value_or(TGame::JediKnight))) {
+        if (line.rfind("texture", 0) == 0)
+            line[0] = 'T';
+        std::printf("%s\n", PrintableName(line).c_str());
+    }
     // A run copies what it cannot convert and goes on: the container is sound.
     return kExitSuccess;
 }

@@ -37,6 +37,18 @@ constexpr bool AsciiIStartsWith(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && AsciiIEquals(text.substr(0, prefix.size()), prefix);
 }
 
+// The value of an ASCII hexadecimal digit of either case; -1 for any other byte.
+constexpr int AsciiHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Whether `text` holds `part` anywhere, ignoring ASCII case.
 constexpr bool AsciiIContains(std::string_view text, std::string_view part)
 {

@@ -15,6 +15,7 @@
 #include "conversion/MaterialPipeline.h"
 #include "conversion/OpenedContainer.h"
 #include "conversion/RunSource.h"
+#include "conversion/TexturePacks.h"
 #include "platform/BackgroundSync.h"
 #include "platform/DiskSpace.h"
 #include "platform/ExclusiveFile.h"
@@ -245,14 +246,30 @@ private:
         flusher_.emplace(*output_);
         host_.RunStarted(int32_t(EntryCount()));
         LoadPalettes(game_, source_->directory, source_->bytes, context_.palettes);
+        LeaveTexturesForPacks();
 
         // The skip list's answer the entries are planned with. It is asked
         // again at each material: should it change, the rest is planned anew.
         const bool useSkipList = context_.skipList && !context_.skipList->lines.empty() && host_.UseSkipList();
         materials_.emplace(source_->bytes, *output_, source_->directory, game_, context_.palettes, *radius_);
-        plan_.emplace(*source_, *output_, *materials_, context_.skipList, useSkipList);
+        plan_.emplace(*source_, *output_, *materials_, context_.skipList, useSkipList,
+                      packs_.Any() ? &packs_.packOf : nullptr);
         if (plan_->End() != 0)
             output_->Reserve(plan_->End());
+    }
+
+    // The materials whose textures an installed pack replaces are left as
+    // they are, unless the host wants them converted anyway.
+    void LeaveTexturesForPacks()
+    {
+        if (host_.ConvertPackTextures())
+            return;
+        const InstalledPacks installed = ReadTexturePacks(TexturePackFolder(container_));
+        figures_.packFaults = installed.faults;
+        packs_ = MatchTexturePacks(installed, game_, source_->directory, source_->bytes, context_.palettes,
+                                   [this] { KeepAlive(); });
+        for (const TexturePack& pack : installed.packs)
+            figures_.leftForPacks.push_back({pack.name, 0});
     }
 
     size_t EntryCount() const { return source_->directory.Entries.size(); }
@@ -286,6 +303,9 @@ private:
         const EntryPlan::Placement& place = plan_->At(i);
         if (place.skipped) {
             ++figures_.skipped;
+            CopyThrough(i);
+        } else if (place.leftForPack) {
+            ++figures_.leftForPacks[size_t(packs_.packOf[i])].materials;
             CopyThrough(i);
         } else if (!place.converted) {
             ++figures_.copied;  // already at 16 bits, or not a texture material
@@ -380,6 +400,7 @@ private:
             ThrowWithoutRemoved(e);
         }
         output_.reset();
+        std::erase_if(figures_.leftForPacks, [](const PackLeft& left) { return left.materials == 0; });
         return {FromBackup() ? RunOutcome::FinishedFromBackup : RunOutcome::Finished,
                 FinishedCaption(context_.matCount), figures_, keptAt_};
     }
@@ -477,6 +498,7 @@ private:
     OpenedContainer* source_ = nullptr;        // the one the entries come from
 
     RunFigures figures_;  // what was done with the material entries so far
+    PackMatches packs_;   // the materials installed texture packs replace
     Clock::time_point lastEvents_ = Clock::now();
 
     std::optional<ExclusiveFile> output_;  // the temporary file while it exists

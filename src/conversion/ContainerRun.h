@@ -13,6 +13,7 @@
 #include "conversion/Game.h"
 #include "conversion/RunTexts.h"
 #include "conversion/SkipList.h"
+#include "conversion/TexturePacks.h"
 
 namespace texmend {
 
@@ -24,6 +25,11 @@ struct RunFigures {
     // Texture materials that cannot be read as the game reads them (cut
     // short, a foreign header, sizes that do not fit), copied as they were.
     std::vector<NotConvertedMaterial> notConverted;
+    // Texture materials left as they are for the texture packs installed for
+    // the game that replace them: each pack that replaces any, with how many.
+    std::vector<PackLeft> leftForPacks = {};
+    // The packs that could not be read, each named with why (passed over).
+    std::vector<std::string> packFaults = {};
 };
 
 // The caller's side of a run: its questions, and what it hears while the run
@@ -70,6 +76,10 @@ public:
     virtual bool CancelRequested() { return false; }
     // Asked for every material entry: is the skip list in use?
     virtual bool UseSkipList() { return false; }
+    // Asked once, as the run starts on the files: convert the textures an
+    // installed texture pack replaces too? When not, they are left for the
+    // pack, for this run only.
+    virtual bool ConvertPackTextures() { return false; }
     // Asked once, when the new container is complete: keep the old one as
     // CONTAINER.bak? Not asked when the run converted the backup.
     virtual bool KeepBackup() { return true; }

@@ -24,11 +24,12 @@ void RequireAddressable(uint64_t end, const std::string& container)
 }  // namespace
 
 EntryPlan::EntryPlan(OpenedContainer& source, ExclusiveFile& output, MaterialPipeline& materials,
-                     const SkipList* skipList, bool useSkipList)
+                     const SkipList* skipList, bool useSkipList, const std::vector<int>* packOf)
     : source_(source),
       output_(output),
       materials_(materials),
       skipList_(skipList != nullptr && !skipList->lines.empty() ? skipList : nullptr),
+      packOf_(packOf),
       useSkipList_(useSkipList && skipList_ != nullptr),
       placed_(size_t(source.directory.Count())),
       headers_(source.bytes, kHeaderWindow)
@@ -78,7 +79,8 @@ void EntryPlan::Plan(size_t from, uint64_t position)
         const std::string name = entry.NameString();
         if (IsMatEntryName(name)) {
             place.skipped = useSkipList_ && skipList_->InSkipList(name);
-            if (!place.skipped) {
+            place.leftForPack = !place.skipped && packOf_ != nullptr && (*packOf_)[i] >= 0;
+            if (!place.skipped && !place.leftForPack) {
                 const MatEntryForecast forecast =
                     ForecastMatEntry(headers_, uint64_t(entry.Offset), uint64_t(entry.Length));
                 place.converted = forecast.rewritten;

@@ -22,18 +22,20 @@ public:
     // One entry's place in the new container.
     struct Placement {
         uint64_t offset = 0;
-        uint64_t length = 0;     // of its new bytes
-        bool skipped = false;    // a material copied as it is for the skip list
-        bool converted = false;  // a material the workers rewrite (else copied)
-        bool known = true;       // its length was told before it was converted
+        uint64_t length = 0;       // of its new bytes
+        bool skipped = false;      // a material copied as it is for the skip list
+        bool leftForPack = false;  // a material copied as it is for a texture pack
+        bool converted = false;    // a material the workers rewrite (else copied)
+        bool known = true;         // its length was told before it was converted
     };
 
     // Plans the entries of `source` into `output` from the directory's data
     // start, with `useSkipList` the skip list's answer; nothing is planned
-    // from the skip list when `skipList` is null or empty. All four must
-    // outlive the plan.
+    // from the skip list when `skipList` is null or empty. The materials
+    // `packOf` gives a pack (0 or more; one a directory entry) are copied as
+    // they are. All must outlive the plan.
     EntryPlan(OpenedContainer& source, ExclusiveFile& output, MaterialPipeline& materials, const SkipList* skipList,
-              bool useSkipList);
+              bool useSkipList, const std::vector<int>* packOf = nullptr);
     EntryPlan(const EntryPlan&) = delete;
     EntryPlan& operator=(const EntryPlan&) = delete;
 
@@ -70,6 +72,7 @@ private:
     ExclusiveFile& output_;
     MaterialPipeline& materials_;
     const SkipList* skipList_;
+    const std::vector<int>* packOf_;
     bool useSkipList_;
     std::vector<Placement> placed_;
     // The material headers the plan reads, through a window: in most

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "formats/ByteIO.h"
+#include "common/AsciiCase.h"
 #include "common/Errors.h"
 
 namespace texmend {
@@ -17,21 +18,6 @@ const std::array<const char*, 15> MotSPaletteNames = {
     "dflt",    "06Baron", "01narsh", "01narsh", "01narsh", "06Baron", "06Baron", "06Baron",
     "06Baron", "01narsh", "10Cargo", "01narsh", "01narsh", "54sith",  "54sith",
 };
-
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::optional<int32_t> ParseLevelInteger(std::string_view text)
 {
@@ -58,7 +44,7 @@ std::optional<int32_t> ParseLevelInteger(std::string_view text)
 
     int64_t value = 0;
     for (; i < text.size(); ++i) {
-        const int d = HexDigit(text[i]);
+        const int d = AsciiHexDigit(text[i]);
         if (d < 0 || d >= base)
             return std::nullopt;
         value = value * base + d;

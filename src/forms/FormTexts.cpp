@@ -31,6 +31,17 @@ std::string ShadowedMaterialsNotice(const std::string& containerPath, const std:
     return report.empty() ? report : PathToUtf8(PathFromUtf8(containerPath).filename()) + ": " + report + ".";
 }
 
+std::string TexturePackNotice(const std::string& containerPath, const RunFigures& figures)
+{
+    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    std::string notice;
+    for (const std::string& line : PackReport(figures.leftForPacks))
+        notice += (notice.empty() ? "" : "\n") + name + ": " + line + ".";
+    for (const std::string& fault : figures.packFaults)
+        notice += (notice.empty() ? "" : "\n") + fault + ".";
+    return notice;
+}
+
 std::string WebsiteLink()
 {
     return WebsiteAddress();

@@ -44,6 +44,11 @@ std::string NotConvertedNotice(const std::string& containerPath, const std::vect
 // of its Resource folder: "Res2.gob: " and ShadowedMaterialsReport, then a
 // full stop; empty when there are none.
 std::string ShadowedMaterialsNotice(const std::string& containerPath, const std::vector<ShadowingContainer>& shadowed);
+// After a run beside installed texture packs: "Res2.gob: 212 textures left
+// as they are: the texture pack jknup replaces them." a line for each pack
+// materials were left for, then each pack passed over, with why; empty when
+// there is nothing to say.
+std::string TexturePackNotice(const std::string& containerPath, const RunFigures& figures);
 inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
 // After a run that ended with an error (shown in a box of its own).
 inline constexpr const char* kRunFailedCaption = "Conversion failed: see the message";

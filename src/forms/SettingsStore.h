@@ -20,6 +20,9 @@ inline constexpr const char* kSettingsKey = "Software\\Quillfern\\Texmend";
 inline constexpr const char* kRadiusValue = "GaussianBlurRadius";
 inline constexpr const char* kSaveBackupValue = "SaveBackup";
 inline constexpr const char* kUseSkipListValue = "UseSkipList";
+// Set to 1 by the player (the window never writes it): a run converts the
+// textures installed texture packs replace too, instead of leaving them.
+inline constexpr const char* kConvertPackTexturesValue = "ConvertPackTextures";
 // The preview window's, as 32-bit integers: its zoom (0 for fit, else 1, 2,
 // 4 or 8) and its client area's size in pixels.
 inline constexpr const char* kPreviewZoomValue = "PreviewZoom";
@@ -33,6 +36,7 @@ struct StoredOptions {
     std::optional<std::string> blurRadius;  // exactly as typed (UTF-8), number or not
     std::optional<bool> saveBackup;         // any non-zero number reads as checked
     std::optional<bool> useSkipList;
+    std::optional<bool> convertPackTextures = std::nullopt;  // read, never written
     // The preview window's, as stored (TMainForm checks them).
     std::optional<int> previewZoom = std::nullopt;
     std::optional<int> previewWidth = std::nullopt;

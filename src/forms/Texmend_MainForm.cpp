@@ -103,6 +103,7 @@ void TMainForm::LoadSettings()
         view_.SetChecked(MainControl::BackupCheckBox, *stored.saveBackup);
     if (stored.useSkipList)
         view_.SetChecked(MainControl::SkipCheckBox, *stored.useSkipList);
+    convertPackTextures_ = stored.convertPackTextures.value_or(false);
     if (stored.previewZoom)
         previewZoom = ZoomFromFactor(*stored.previewZoom);
     // A size the window could not have had (hand-edited, say) is the table's.
@@ -335,18 +336,22 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
     case RunOutcome::NothingToConvert:
     case RunOutcome::Cancelled:
     case RunOutcome::Finished:
-    case RunOutcome::FinishedFromBackup:
+    case RunOutcome::FinishedFromBackup: {
         runNotice_.clear();
         view_.SetProgressPosition(0);
         view_.SetProgressCaption(result.message);
         if (!result.figures.notConverted.empty())
             view_.ShowWarning(NotConvertedNotice(containerPath, result.figures.notConverted));
-        if (result.outcome == RunOutcome::Finished || result.outcome == RunOutcome::FinishedFromBackup) {
-            const std::string shadowed = ShadowedMaterialsNotice(containerPath, ShadowedMaterials(containerPath));
-            if (!shadowed.empty())
-                view_.ShowWarning(shadowed);
-        }
+        // One box after the run for what it left to another container or a pack.
+        std::string notices;
+        if (result.outcome == RunOutcome::Finished || result.outcome == RunOutcome::FinishedFromBackup)
+            notices = ShadowedMaterialsNotice(containerPath, ShadowedMaterials(containerPath));
+        if (const std::string packs = TexturePackNotice(containerPath, result.figures); !packs.empty())
+            notices += (notices.empty() ? "" : "\n") + packs;
+        if (!notices.empty())
+            view_.ShowWarning(notices);
         break;
+    }
     case RunOutcome::NoContainer:
     case RunOutcome::BackupDeclined:
     case RunOutcome::ChangedDeclined:
@@ -451,6 +456,11 @@ bool TMainForm::UseSkipList()
 bool TMainForm::KeepBackup()
 {
     return view_.IsChecked(MainControl::BackupCheckBox);
+}
+
+bool TMainForm::ConvertPackTextures()
+{
+    return convertPackTextures_;
 }
 
 bool TMainForm::ConfirmRestore(TGame, const std::string& question)

@@ -133,6 +133,7 @@ private:
     bool CancelRequested() override;
     bool UseSkipList() override;
     bool KeepBackup() override;
+    bool ConvertPackTextures() override;
 
     // RestoreHost
     bool ConfirmRestore(TGame game, const std::string& question) override;
@@ -146,6 +147,8 @@ private:
     MainFormServices services_;
     // The window was closed during a run: close it once the run has stopped.
     bool closeWhenIdle_ = false;
+    // The stored ConvertPackTextures: convert what installed texture packs replace too.
+    bool convertPackTextures_ = false;
     // While a run converts a container's backup again, the progress caption
     // says so instead of counting files.
     std::string runNotice_;

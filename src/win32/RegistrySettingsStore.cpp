@@ -32,6 +32,7 @@ forms::StoredOptions RegistrySettingsStore::Load()
     stored.blurRadius = ReadUserString(key_, forms::kRadiusValue);
     stored.saveBackup = ReadFlag(key_, forms::kSaveBackupValue);
     stored.useSkipList = ReadFlag(key_, forms::kUseSkipListValue);
+    stored.convertPackTextures = ReadFlag(key_, forms::kConvertPackTexturesValue);
     stored.previewZoom = ReadInt(key_, forms::kPreviewZoomValue);
     stored.previewWidth = ReadInt(key_, forms::kPreviewWidthValue);
     stored.previewHeight = ReadInt(key_, forms::kPreviewHeightValue);

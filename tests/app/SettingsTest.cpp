@@ -85,6 +85,23 @@ private slots:
         QVERIFY2(text.contains("UseSkipList=1\n"), text.constData());
     }
 
+    // ConvertPackTextures is the player's to set: read, kept, never written.
+    void convertPackTexturesIsReadAndLeftAsItIs()
+    {
+        GameFolder folder;
+        QtSettingsStore store;
+        QCOMPARE(store.Load().convertPackTextures, std::optional<bool>());
+        Store(QStringLiteral("ConvertPackTextures"), 1);
+        QCOMPARE(store.Load().convertPackTextures, std::optional<bool>(true));
+        MainWindow form(folder.Services(false, false));
+        form.show();
+        QVERIFY(form.close());
+        const QByteArray text = StoredText();
+        QVERIFY2(text.contains("ConvertPackTextures=1\n"), text.constData());
+        Store(QStringLiteral("ConvertPackTextures"), 0);
+        QCOMPARE(store.Load().convertPackTextures, std::optional<bool>(false));
+    }
+
     // A value of another type than the one written reads as nothing stored.
     void valueOfTheWrongTypeIsIgnored()
     {

@@ -23,6 +23,7 @@ struct ScriptedHost : RunHost, RestoreHost {
     std::optional<float> radius = 1.0f;
     bool useSkipList = true;
     bool keepBackup = true;
+    bool convertPackTextures = false;
     bool confirmRestore = true;
     bool convertChanged = false;      // ConfirmConvertChanged's answer
     bool restoreOverChanged = false;  // ConfirmRestoreOverChanged's answer
@@ -67,6 +68,7 @@ struct ScriptedHost : RunHost, RestoreHost {
         keptAt = k;
         return convertChanged;
     }
+    bool ConvertPackTextures() override { return convertPackTextures; }
     bool ConfirmRestore(TGame, const std::string& q) override
     {
         questions.push_back(q);

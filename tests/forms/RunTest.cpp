@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/Utf8Path.h"
 #include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
 #include "forms/FormTexts.h"
 #include "ContainerBuilder.h"
 #include "FormsTestSupport.h"
 #include "SampleEntries.h"
+#include "SamplePacks.h"
 #include "common/Utf8Path.h"
 
 using namespace texmend;
@@ -124,6 +126,42 @@ TEST(Run, MaterialsTheGameTakesFromAnEarlierContainerAreCountedAfterTheRun)
     window.logic.GOButtonClick();
     EXPECT_EQ(window.view.caption, forms::kCancelledCaption);
     EXPECT_EQ(window.view.boxes, expected);
+}
+
+// A texture an installed pack replaces is left for the pack, and a box says
+// so once the run has finished; the stored ConvertPackTextures converts it.
+TEST(Run, TexturesAPackReplacesAreLeftUnlessTheSettingSaysConvert)
+{
+    for (const bool convert : {false, true}) {
+        SCOPED_TRACE(convert ? "ConvertPackTextures=1" : "default");
+        GameFolder folder;
+        const std::vector<uint8_t> original = folder.WriteJK(6);
+        const std::string wall = MaterialNames(6).at(0);
+        const std::string jk = folder.Path() + "/JK";
+        samplegen::WritePack(
+            jk, "jknup",
+            samplegen::PackMetadataJson(
+                "jknup", {{samplegen::PackSignature(EntryBytes(folder.JKPath(), wall), 0, 1,
+                                                    EntryBytes(folder.JKPath(), "misc\\cmp\\dflt.cmp"))}}));
+        samplegen::WritePack(jk, "broken", "[]");
+        forms::StoredOptions stored;
+        if (convert)
+            stored.convertPackTextures = true;
+        Window window(folder, true, false, stored);
+        window.logic.GOButtonClick();
+
+        EXPECT_EQ(window.view.steps.back().caption, "Finished converting 6 MAT textures");
+        EXPECT_EQ(EntryBytes(folder.JKPath(), wall) == EntryBytes(folder.JKPath() + ".bak", wall), !convert);
+        EXPECT_NE(EntryBytes(folder.JKPath(), MaterialNames(6).at(1)),
+                  EntryBytes(folder.JKPath() + ".bak", MaterialNames(6).at(1)));
+        const std::string broken =
+            PathToUtf8(PathFromUtf8(folder.Path()) / "JK" / "jkgm" / "materials" / "broken" / "metadata.json") +
+            ": line 1, column 1: the metadata is not a JSON object; the texture pack broken is passed over.";
+        const std::vector<SeenBox> expected = {
+            {BoxKind::Warning, "Res2.gob: 1 texture left as it is: the texture pack jknup replaces it.\n" + broken}};
+        EXPECT_EQ(window.view.boxes, convert ? std::vector<SeenBox>{} : expected);
+        EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), original);
+    }
 }
 
 // Cancel during the Jedi Knight run: its container as it was, no temporary

@@ -325,5 +325,20 @@ TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
     EXPECT_TRUE(IsChecked(MainControl::SkipCheckBox));
 }
 
+// ConvertPackTextures is set by the player as a DWORD; the window never writes it.
+TEST_F(MainWindowTest, ConvertPackTexturesIsReadFromTheRegistry)
+{
+    const std::wstring key = Wide(settingsKey_);
+    EXPECT_FALSE(settings_->Load().convertPackTextures);
+    const DWORD one = 1;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"ConvertPackTextures", REG_DWORD, &one, sizeof(one)),
+              ERROR_SUCCESS);
+    EXPECT_EQ(settings_->Load().convertPackTextures, std::optional<bool>(true));
+    const wchar_t text[] = L"1";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"ConvertPackTextures", REG_SZ, text, sizeof(text)),
+              ERROR_SUCCESS);
+    EXPECT_FALSE(settings_->Load().convertPackTextures) << "a value of another type is ignored";
+}
+
 }  // namespace
 }  // namespace texmend::win32::test
