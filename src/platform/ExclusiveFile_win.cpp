@@ -68,7 +68,17 @@ ExclusiveFile ExclusiveFile::CreateForWriting(const std::string& path, const std
     const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw PlatformError(path + ": cannot create the file: a folder of that name exists");
-    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // A file left at this name (a stale temporary file) is removed, never
+        // reused: overwritten, it would hand its attributes (read-only,
+        // hidden) on to the new container, and through a link it would write
+        // to another file.
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            SetFileAttributesW(widePath.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+        if (!DeleteFileW(widePath.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            ThrowOpenError(path, "cannot create");
+    }
+    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         ThrowOpenError(path, "cannot create");
