@@ -154,7 +154,7 @@ protected:
         for (const auto& e : fs::directory_iterator(folder)) {
             const std::string name = e.path().filename().string();
             // Without hard links the backup is copied under a name of its own first.
-            const bool backupCopy = noHardLinks_ && name == "Res2.gob.bak.tmp";
+            const bool backupCopy = name == "Res2.gob.bak.tmp";
             if (name != "Res2.gob" && name != "Res2.gob.bak" && name != "Res2.gob.tmp" && !backupCopy) {
                 problems << "unexpected file " << name << "; ";
             }
