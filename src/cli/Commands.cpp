@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "conversion/Game.h"
+#include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "platform/GameLocator.h"
 
@@ -38,7 +39,7 @@ std::string SkipListInUse(const std::string& path, const SkipList& list)
 
 std::optional<TGame> ContainerGame(const CliOptions& options, Command command)
 {
-    if (!PathExists(options.container)) {
+    if (!PathExists(options.container) && !IsInterruptedReplace(options.container)) {
         PrintError(options.container + ": no such file");
         return std::nullopt;
     }
@@ -59,7 +60,7 @@ int RunOnFoundGames(const CliOptions& options, int (*command)(const CliOptions&)
         // other is (finds that exist come first).
         if (options.game && *options.game != games[i])
             continue;
-        if (searches[i].finds.empty() || !IsRegularFile(searches[i].finds.front().path))
+        if (searches[i].finds.empty() || !ContainerPresent(searches[i].finds.front().path))
             continue;
         found = true;
         CliOptions one = options;

@@ -4,6 +4,7 @@
 #include "conversion/BackupRestore.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "platform/FileReplace.h"
 
 namespace texmend::cli {
 
@@ -45,9 +46,11 @@ int RunRestore(const CliOptions& options)
     const std::string& container = options.container;
     const std::string backup = container + ".bak";
     CliRestoreHost host(options);
+    const bool interrupted = IsInterruptedReplace(container);
     switch (RestoreBackup(container, options.game.value_or(TGame::JediKnight), host)) {
     case RestoreOutcome::Restored:
-        std::printf("Restored %s from %s\n", container.c_str(), backup.c_str());
+        std::printf("Restored %s from %s%s\n", container.c_str(), backup.c_str(),
+                    interrupted ? ("; the unfinished " + container + ".tmp was removed").c_str() : "");
         return kExitSuccess;
     case RestoreOutcome::Declined:
         if (host.RefusedWithoutTerminal()) {

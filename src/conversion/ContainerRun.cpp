@@ -124,9 +124,14 @@ public:
 
     RunResult Run()
     {
-        if (!PathExists(container_))
+        const bool interrupted = IsInterruptedReplace(container_);
+        if (!interrupted && !PathExists(container_))
             return {RunOutcome::NoContainer, {}, {}};
         try {
+            if (interrupted) {
+                if (std::optional<RunResult> refused = UndoInterruptedReplace())
+                    return std::move(*refused);
+            }
             if (std::optional<RunResult> refused = OpenAndCheck())
                 return std::move(*refused);
             Start();
@@ -143,6 +148,28 @@ public:
     }
 
 private:
+    // An older version was stopped between moving the container to its
+    // backup and the new one in, or the power failed there: the backup, the
+    // old container, is put back in one step once it reads as a container
+    // (the unfinished temporary file goes), and the run goes on as over any
+    // container, keeping the backup again whatever KeepBackup says. However it
+    // ends, the container's name then holds a whole container. A result means
+    // the run ends here with nothing touched.
+    std::optional<RunResult> UndoInterruptedReplace()
+    {
+        // Nothing is touched for a radius the run would refuse.
+        if (const char* refusal = RadiusRefusal(host_.Radius()))
+            return RunResult{RunOutcome::RadiusRefused, refusal, {}};
+        {
+            OpenedContainer backup(backup_);
+            backup.LoadDirectory();  // one that is no container stays where it is
+        }
+        RestoreBackupFile(container_);
+        undidInterruptedReplace_ = true;
+        host_.ConvertingBackup(game_, InterruptedReplaceRunNotice(container_));
+        return std::nullopt;
+    }
+
     // Takes hold of the container, decides whether the entries come from it
     // or from the backup it was made from, and asks what must be asked. A
     // result means the run ends here with nothing touched.
@@ -328,8 +355,9 @@ private:
         source_->file.Close();
         held_->file.Close();  // the commit takes its own hold
 
-        // Converting the backup again leaves it as it is: only the container is replaced.
-        const bool keepBackup = !FromBackup() && host_.KeepBackup();
+        // Converting the backup again leaves it as it is: only the container is
+        // replaced. The backup an interrupted replace left is made again.
+        const bool keepBackup = !FromBackup() && (undidInterruptedReplace_ || host_.KeepBackup());
         try {
             CommitContainer(container_, temporary_, keepBackup);
         } catch (const PlatformError&) {
@@ -407,6 +435,7 @@ private:
     BusyScope busy_;
     std::string currentEntry_;  // named in errors; empty outside the entries
     std::optional<float> radius_;
+    bool undidInterruptedReplace_ = false;  // the backup was put back at the start
 
     std::optional<OpenedContainer> held_;      // the container, held from the first read to the end
     std::optional<OpenedContainer> original_;  // the backup, when the container was made from it

@@ -36,7 +36,10 @@ public:
     virtual ~RunHost() = default;
     // The container is a conversion of CONTAINER.bak: the run converts the
     // backup again into the container and leaves the backup as it is, without
-    // asking ConfirmOverwriteBackup. `notice` is ConvertingBackupNotice.
+    // asking ConfirmOverwriteBackup. `notice` is ConvertingBackupNotice. Also
+    // told, with InterruptedReplaceRunNotice, when the run found no container
+    // but an interrupted replace (IsInterruptedReplace): it put the backup
+    // back and converts it, keeping it as the backup without asking KeepBackup.
     virtual void ConvertingBackup(TGame, const std::string& /*notice*/) {}
     // CONTAINER.bak exists: may the run go on (and later replace it)?
     virtual bool ConfirmOverwriteBackup(TGame, const std::string& /*question*/) { return false; }
@@ -61,7 +64,8 @@ public:
     // Asked for every material entry: is the skip list in use?
     virtual bool UseSkipList() { return false; }
     // Asked once, when the new container is complete: keep the old one as
-    // CONTAINER.bak? Not asked when the run converted the backup.
+    // CONTAINER.bak? Not asked when the run converted the backup, nor when it
+    // put back the backup of an interrupted replace (which it keeps).
     virtual bool KeepBackup() { return true; }
 };
 

@@ -54,6 +54,21 @@ std::string ConvertingBackupNotice(const std::string& containerPath)
     return name + " is already converted; converting its backup " + name + ".bak again";
 }
 
+std::string InterruptedReplaceRunNotice(const std::string& containerPath)
+{
+    const std::string name = FileName(containerPath);
+    return name + " was missing; converting its backup " + name + ".bak";
+}
+
+std::string InterruptedReplaceNotice(const std::string& containerPath, const std::string& convert,
+                                     const std::string& restore)
+{
+    const std::string name = FileName(containerPath);
+    return containerPath + " is missing: a conversion was stopped while it put the new file in place. " + name +
+           ".bak beside it is the original game file. " + convert + " converts it again and keeps it as the backup; " +
+           restore + " puts it back. Either removes the unfinished " + name + ".tmp.";
+}
+
 std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped)
 {
     return FileName(containerPath) +

@@ -9,6 +9,7 @@
 
 #include "common/Utf8Path.h"
 #include "platform/DiskSpace.h"
+#include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "platform/ProgramFolders.h"
 #include "forms/FormTexts.h"
@@ -135,6 +136,12 @@ void TMainForm::DetectGames()
     };
     found(FJKPath, MainControl::JKCheckBox);
     found(FMotsPath, MainControl::MOTSCheckBox);
+    // A replace stopped halfway by an older version: the game is there under
+    // its backup's name, and the player learns what GO and Restore do now.
+    for (const std::string& path : {FJKPath, FMotsPath}) {
+        if (!path.empty() && IsInterruptedReplace(path))
+            view_.ShowWarning(InterruptedReplaceNotice(path, "GO", "Restore"));
+    }
 }
 
 SkipListFolders TMainForm::SkipFolders() const
@@ -169,7 +176,7 @@ bool TMainForm::HasEnoughDiskSpace()
     std::vector<Volume> volumes;
     const auto need = [&](const std::string& container, int64_t bytes) {
         // A missing container is left alone by its run: nothing to write.
-        if (container.empty() || !IsRegularFile(container))
+        if (container.empty() || !ContainerPresent(container))
             return;
         // The new container is written beside the old one.
         const std::string folder = FolderOf(container, workingFolder);

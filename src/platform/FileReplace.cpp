@@ -136,6 +136,11 @@ bool IsInterruptedReplace(const std::string& container)
            IsRegularFile(container + ".tmp");
 }
 
+bool ContainerPresent(const std::string& path)
+{
+    return IsRegularFile(path) || IsInterruptedReplace(path);
+}
+
 void RestoreBackupFile(const std::string& container)
 {
     const bool interrupted = IsInterruptedReplace(container);

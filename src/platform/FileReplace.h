@@ -31,6 +31,10 @@ std::string BackupCopyPath(const std::string& container);
 // (or a power cut there). The backup holds the old container.
 bool IsInterruptedReplace(const std::string& container);
 
+// A regular file at `path`, or an interrupted replace of it: either way the
+// game is there, and a run or a restore can go on from what is there.
+bool ContainerPresent(const std::string& path);
+
 // Puts container + ".bak" in place of `container` in one atomic step (also when
 // the container is missing; the temporary file of an interrupted replace is
 // then removed). FileInUseError while another program holds either file.
