@@ -1,5 +1,6 @@
 #include "conversion/ContainerRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -451,6 +452,29 @@ private:
 };
 
 }  // namespace
+
+std::optional<SpaceForecast> ForecastSpace(const std::string& containerPath)
+{
+    std::optional<SpaceForecast> forecast;
+    const bool present = IsRegularFile(containerPath);
+    for (const std::string& path : {containerPath, containerPath + ".bak"}) {
+        if (!IsRegularFile(path))
+            continue;
+        try {
+            OpenedContainer source(path);
+            source.LoadDirectory();
+            const uint64_t length = ForecastContainerLength(source);
+            if (!forecast)
+                forecast.emplace();
+            forecast->newContainer = std::max(forecast->newContainer, length);
+            if (path == containerPath || !present)
+                forecast->oldContainer = source.bytes.Size();
+        } catch (const std::exception&) {
+            // Not a container, or held by another program: the run says which.
+        }
+    }
+    return forecast;
+}
 
 RunResult ConvertContainer(const std::string& containerPath, TGame game, RunHost& host, RunContext context)
 {

@@ -96,6 +96,18 @@ struct RunContext {
     const SkipList* skipList = nullptr;  // consulted when the host says it is in use
 };
 
+// What a run over a container writes beside it, as far as the files tell.
+struct SpaceForecast {
+    // The new container as the run forecasts it: from the container, or from
+    // CONTAINER.bak where the run may start from it (the longer of the two).
+    uint64_t newContainer = 0;
+    // The container the run replaces (the backup an interrupted replace puts
+    // back): what keeping it as a copy takes where the volume has no hard links.
+    uint64_t oldContainer = 0;
+};
+// nullopt when neither file reads as a container.
+std::optional<SpaceForecast> ForecastSpace(const std::string& containerPath);
+
 // Converts the container at `containerPath`, or, when the container is a
 // conversion of CONTAINER.bak, converts that backup into the container again.
 // Errors come as the error family's own kinds (FormatError for a malformed
