@@ -1,6 +1,7 @@
 #include "conversion/BackupRestore.h"
 
 #include "common/Errors.h"
+#include "GameFileLinks_detail.h"
 #include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "platform/PlatformError.h"
@@ -19,6 +20,7 @@ std::string BackupMissingMessage(TGame game)
 
 RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, RestoreHost& host)
 {
+    detail::RefuseLinkedGameFiles(containerPath, "restore");
     if (!IsRegularFile(containerPath + ".bak")) {
         host.BackupMissing(game, BackupMissingMessage(game));
         return RestoreOutcome::NoBackup;

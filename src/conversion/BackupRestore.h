@@ -20,7 +20,9 @@ public:
 enum class RestoreOutcome { Restored, Declined, NoBackup };
 
 // Throws texmend::Error when the replace fails (AccessDeniedError when the
-// folder refuses the user); the backup is then where it was.
+// folder refuses the user); the backup is then where it was. IoError, with
+// nothing asked or changed, when the container or the backup is a symbolic
+// link (or a Windows junction).
 RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, RestoreHost& host);
 
 }  // namespace texmend

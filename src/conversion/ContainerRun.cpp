@@ -15,6 +15,7 @@
 #include "conversion/MaterialPipeline.h"
 #include "conversion/OpenedContainer.h"
 #include "conversion/RunSource.h"
+#include "GameFileLinks_detail.h"
 #include "platform/BackgroundSync.h"
 #include "platform/ExclusiveFile.h"
 #include "platform/FileReplace.h"
@@ -29,21 +30,14 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kEventInterval = std::chrono::milliseconds(50);
 constexpr size_t kDirectoryPiece = 512;  // entries written at a time
 
-// The container is replaced by a new file at the end. Through a symbolic link
-// that would cut the link and leave the file it points to unconverted; a
-// read-only file is one the player asked to keep as it is.
-void RefuseLinkOrReadOnly(const std::string& container)
+// The container is replaced by a new file at the end: a read-only file is
+// one the player asked to keep as it is.
+void RefuseReadOnly(const std::string& container)
 {
     namespace fs = std::filesystem;
-    const fs::path path = PathFromUtf8(container);
     std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path target = fs::read_symlink(path, ec);
-        throw IoError(container + ": is a symbolic link (to \"" + PathToUtf8(target) +
-                      "\"); convert the file it points to instead");
-    }
     const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(PathFromUtf8(container), ec);
     if (!ec && fs::is_regular_file(status) && (status.permissions() & writable) == fs::perms::none) {
         throw IoError(container + ": is read-only; make it writable to convert it");
     }
@@ -129,6 +123,9 @@ public:
         if (!interrupted && !PathExists(container_))
             return {RunOutcome::NoContainer, {}, {}};
         try {
+            // The container is replaced by a new file at the end, and its
+            // backup by the old one: through a link either would be cut.
+            detail::RefuseLinkedGameFiles(container_, "convert");
             if (interrupted) {
                 if (std::optional<RunResult> refused = UndoInterruptedReplace())
                     return std::move(*refused);
@@ -235,7 +232,7 @@ private:
     void Start()
     {
         busy_.Start();
-        RefuseLinkOrReadOnly(container_);
+        RefuseReadOnly(container_);
         source_ = FromBackup() ? &*original_ : &*held_;
 
         output_.emplace(ExclusiveFile::CreateForWriting(temporary_, container_));
