@@ -1,7 +1,6 @@
 #include "platform/FileReplace.h"
 
 #include <filesystem>
-#include <optional>
 
 #include "platform/ExclusiveFile.h"
 #include "platform/FileLock.h"
@@ -34,10 +33,9 @@ std::string Unchanged(const std::string& container, const std::string& temporary
            ".";
 }
 
-// Copies the held `original` to BackupCopyPath, flushes the copy to the disk
-// and only then gives it the name `backup`: that name holds the old backup or
-// the whole copy at every moment. No copy is left behind on failure.
-void CopyAsBackup(const ExclusiveFile& original, const std::string& container, const std::string& backup)
+// Copies the held `original` to BackupCopyPath and flushes the copy to the
+// disk; no copy is left behind on failure.
+void CopyForBackup(const ExclusiveFile& original, const std::string& container)
 {
     const std::string copyPath = BackupCopyPath(container);
     try {
@@ -47,8 +45,6 @@ void CopyAsBackup(const ExclusiveFile& original, const std::string& container, c
         copy.CopyAt(0, original, 0, size);
         copy.Sync();
         copy.Close();
-        detail::AllowRenamingOnto(backup);
-        ReplaceFileAtomically(copyPath, backup);
     } catch (...) {
         RemoveFileNoThrow(copyPath);
         throw;
@@ -102,21 +98,30 @@ void CommitContainer(const std::string& container, const std::string& temporary,
     // The backup becomes a second name of the old container, or a copy of it,
     // and the container stays at its path until the new one replaces it in
     // one step: no moment leaves the path empty, whenever the program is
-    // stopped.
+    // stopped. Windows cannot remove or replace a second name of a file
+    // that is open, so there the hold ends here.
+    lock.AllowReplace();
     if (keepBackup && (detail::hardLinksRefused || !detail::LinkAsBackup(container, backup))) {
+        // Without hard links the copy is complete and on the disk under a
+        // name of its own before it becomes the backup: that name holds the
+        // old backup or the whole copy at every moment.
         try {
-            // Read through a handle of its own, which holds it meanwhile.
             lock.Release();
-            std::optional<ExclusiveFile> original(ExclusiveFile::OpenForReading(container));
-            CopyAsBackup(*original, container, backup);
-            original.reset();
+            {
+                // Read through a handle of its own, which holds it meanwhile.
+                const ExclusiveFile original = ExclusiveFile::OpenForReading(container);
+                CopyForBackup(original, container);
+            }
             lock = FileLock::Acquire(container);
+            lock.AllowReplace();
+            detail::AllowRenamingOnto(backup);
+            ReplaceFileAtomically(BackupCopyPath(container), backup);
         } catch (const PlatformError& e) {
+            RemoveFileNoThrow(BackupCopyPath(container));
             RethrowWith(e, Unchanged(container, temporary));
         }
     }
 
-    lock.AllowReplace();
     detail::AllowRenamingOnto(container);
     try {
         ReplaceFileAtomically(temporary, container);

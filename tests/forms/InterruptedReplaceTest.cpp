@@ -41,6 +41,9 @@ protected:
         LocatorEnvironment environment;
         environment.engineRoots[kJediKnightKey.engineVariable] = folder_.Path() + "/JK";
         services.readGamePath = [environment](const GameKey& key) {
+            // Windows' own registry is searched too, and may name the other game.
+            if (key.key != kJediKnightKey.key)
+                return std::string();
             const std::optional<GameLocation> location = LocateGame(key, environment);
             return location ? location->path : std::string();
         };
@@ -54,11 +57,13 @@ protected:
 TEST_F(InterruptedReplace, FoundAndTheWindowSaysWhatGoAndRestoreDo)
 {
     Window window(DetectingServices());
-    EXPECT_EQ(window.logic.FJKPath, folder_.JKPath());
+    // The same file, whichever separators detection joined it with.
+    EXPECT_EQ(std::filesystem::path(window.logic.FJKPath), std::filesystem::path(folder_.JKPath()));
     EXPECT_TRUE(window.view.enabled[MainControl::JKCheckBox]);
     EXPECT_TRUE(window.view.checked[MainControl::JKCheckBox]);
-    EXPECT_EQ(window.view.boxes,
-              (std::vector<SeenBox>{{BoxKind::Warning, InterruptedReplaceNotice(folder_.JKPath(), "GO", "Restore")}}));
+    EXPECT_EQ(
+        window.view.boxes,
+        (std::vector<SeenBox>{{BoxKind::Warning, InterruptedReplaceNotice(window.logic.FJKPath, "GO", "Restore")}}));
     EXPECT_NE(window.view.boxes[0].text.find("Res2.gob.bak beside it is the original game file"), std::string::npos);
     // Its volume is measured like any container's.
     folder_.spaceAsked.clear();

@@ -91,12 +91,14 @@ TEST(FileStatusWin, SymbolicLinksAndJunctionsAreLinksOtherFilesAreNot)
     EXPECT_FALSE(IsSymbolicLink(dir / "Res2.gob"));
     EXPECT_FALSE(IsSymbolicLink(dir / "folder"));
     EXPECT_FALSE(IsSymbolicLink(dir / "missing"));
-    // Creating a symbolic link needs a right not every account has.
-    if (CreateSymbolicLinkW(Utf8ToWide(dir / "link.gob").c_str(), Utf8ToWide(dir / "Res2.gob").c_str(), 0) ||
-        CreateSymbolicLinkW(Utf8ToWide(dir / "link.gob").c_str(), Utf8ToWide(dir / "Res2.gob").c_str(),
-                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    // Creating a symbolic link needs a right not every account has; Wine 8
+    // says it made one and makes nothing.
+    const std::wstring link = Utf8ToWide(dir / "link.gob");
+    if (!CreateSymbolicLinkW(link.c_str(), Utf8ToWide(dir / "Res2.gob").c_str(), 0))
+        CreateSymbolicLinkW(link.c_str(), Utf8ToWide(dir / "Res2.gob").c_str(),
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
         EXPECT_TRUE(IsSymbolicLink(dir / "link.gob"));
-    }
 }
 
 TEST(CommitContainerWin, NonAsciiInstallFolder)
