@@ -142,4 +142,34 @@ DuringRun::DuringRun(std::function<bool()> action) : action_(std::move(action))
     timer_.start(0);
 }
 
+QImage ToImage(const RgbImage& sheet)
+{
+    return QImage(sheet.pixels.data(), sheet.width, sheet.height, 3 * sheet.width, QImage::Format_RGB888).copy();
+}
+
+QImage Shown(const texmend::app::PreviewWindow& window)
+{
+    const QPixmap pixmap = window.Picture->pixmap();
+    return pixmap.isNull() ? QImage() : pixmap.toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+void WithPreview(texmend::app::MainWindow& main, const std::function<void(texmend::app::PreviewWindow&)>& body,
+                 const std::function<void()>& open)
+{
+    bool ran = false;
+    QTimer::singleShot(0, &main, [&] {
+        auto* preview = qobject_cast<texmend::app::PreviewWindow*>(QApplication::activeModalWidget());
+        if (preview == nullptr)
+            return;
+        ran = true;
+        body(*preview);
+        preview->close();
+    });
+    if (open)
+        open();
+    else
+        QTest::mouseClick(main.Label1, Qt::LeftButton);
+    QVERIFY2(ran, "the label opened no preview window");
+}
+
 }  // namespace texmend::apptest

@@ -84,17 +84,6 @@ std::vector<uint8_t> ConvertedAt(const std::vector<uint8_t>& bytes, float radius
     return ReadBytes(path);
 }
 
-QImage ToImage(const RgbImage& sheet)
-{
-    return QImage(sheet.pixels.data(), sheet.width, sheet.height, 3 * sheet.width, QImage::Format_RGB888).copy();
-}
-
-QImage Shown(const PreviewWindow& window)
-{
-    const QPixmap pixmap = window.Picture->pixmap();
-    return pixmap.isNull() ? QImage() : pixmap.toImage().convertToFormat(QImage::Format_RGB888);
-}
-
 }  // namespace
 
 class CommaLocaleTest : public QObject {
@@ -151,15 +140,10 @@ private slots:
         MainWindow main(folder.Services(true, false));
         main.show();
         main.BlurBox->setText(QStringLiteral("1,5"));
-        bool ran = false;
-        QTimer::singleShot(0, &main, [&] {
-            auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
-            if (preview == nullptr)
-                return;
-            ran = true;
-            QCOMPARE(preview->RadiusEdit->text(), QStringLiteral("1,5"));
+        WithPreview(main, [&](PreviewWindow& preview) {
+            QCOMPARE(preview.RadiusEdit->text(), QStringLiteral("1,5"));
             // What the forms logic draws at 1.5 and at 1, read in the C locale.
-            const QSize room = preview->PictureArea->viewport()->size();
+            const QSize room = preview.PictureArea->viewport()->size();
             forms::TPreviewForm reference(folder.JKPath(), TGame::JediKnight);
             std::setlocale(LC_ALL, "C");
             const forms::PreviewSheet atOneAndAHalf = reference.Render("1.5", '.', room.width(), room.height());
@@ -168,11 +152,8 @@ private slots:
             QVERIFY(atOneAndAHalf.sheet && atOne.sheet);
             const QImage expected = ToImage(*atOneAndAHalf.sheet);
             QVERIFY(expected != ToImage(*atOne.sheet));
-            QTRY_COMPARE_WITH_TIMEOUT(Shown(*preview), expected, 5000);
-            preview->close();
+            QTRY_COMPARE_WITH_TIMEOUT(Shown(preview), expected, 5000);
         });
-        QTest::mouseClick(main.Label1, Qt::LeftButton);
-        QVERIFY2(ran, "the label opened no preview window");
     }
 };
 

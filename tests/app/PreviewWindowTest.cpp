@@ -30,11 +30,6 @@ using namespace texmend::apptest;
 
 namespace {
 
-QImage ToImage(const RgbImage& sheet)
-{
-    return QImage(sheet.pixels.data(), sheet.width, sheet.height, 3 * sheet.width, QImage::Format_RGB888).copy();
-}
-
 // The sheet the forms logic makes of the container's default choice at the
 // zoom and room of `window`.
 QImage ExpectedSheet(const PreviewWindow& window, const std::string& container, const char* radius)
@@ -43,33 +38,6 @@ QImage ExpectedSheet(const PreviewWindow& window, const std::string& container, 
     const QSize room = window.PictureArea->viewport()->size();
     const forms::PreviewSheet picture = preview.Render(radius, '.', room.width(), room.height());
     return picture.sheet ? ToImage(*picture.sheet) : QImage();
-}
-
-QImage Shown(const PreviewWindow& window)
-{
-    const QPixmap pixmap = window.Picture->pixmap();
-    return pixmap.isNull() ? QImage() : pixmap.toImage().convertToFormat(QImage::Format_RGB888);
-}
-
-// Clicks the radius's label and runs `body` in the preview window it opens,
-// then closes that window; returns once it is closed.
-void WithPreview(MainWindow& main, const std::function<void(PreviewWindow&)>& body,
-                 const std::function<void()>& open = {})
-{
-    bool ran = false;
-    QTimer::singleShot(0, &main, [&] {
-        auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
-        if (preview == nullptr)
-            return;
-        ran = true;
-        body(*preview);
-        preview->close();
-    });
-    if (open)
-        open();
-    else
-        QTest::mouseClick(main.Label1, Qt::LeftButton);
-    QVERIFY2(ran, "the label opened no preview window");
 }
 
 }  // namespace

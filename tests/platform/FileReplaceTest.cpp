@@ -68,6 +68,17 @@ public:
     NoHardLinks& operator=(const NoHardLinks&) = delete;
 };
 
+// Leaves what a stop between the two renames of an older version left: no
+// container, the old one as the backup and the new one beside it. Returns
+// the container's path.
+std::string LeaveInterruptedReplace(const ScratchFolder& dir)
+{
+    const std::string container = dir / "Res2.gob";
+    WriteText(container + ".bak", "old container");
+    WriteText(container + ".tmp", "new container");
+    return container;
+}
+
 struct CommitCase {
     const char* name;
     bool keepBackup;
@@ -174,9 +185,7 @@ TEST(CommitContainer, WithoutHardLinksAFailedReplaceKeepsTheContainerAndItsCopy)
 TEST(CommitContainer, FinishesAnInterruptedReplace)
 {
     ScratchFolder dir;
-    const std::string container = dir / "Res2.gob";
-    WriteText(container + ".bak", "old container");
-    WriteText(container + ".tmp", "new container");
+    const std::string container = LeaveInterruptedReplace(dir);
     EXPECT_TRUE(IsInterruptedReplace(container));
 
     CommitContainer(container, container + ".tmp", false);
@@ -266,13 +275,11 @@ TEST(RestoreBackupFile, ReplacesTheContainerOrTakesItsMissingPlace)
 TEST(RestoreBackupFile, UndoesAnInterruptedReplace)
 {
     ScratchFolder dir;
-    const std::string container = dir / "Res2.gob";
-    WriteText(container + ".bak", "original");
-    WriteText(container + ".tmp", "new container");
+    const std::string container = LeaveInterruptedReplace(dir);
 
     RestoreBackupFile(container);
 
-    EXPECT_EQ(ReadText(container), "original");
+    EXPECT_EQ(ReadText(container), "old container");
     EXPECT_FALSE(PathExists(container + ".bak"));
     EXPECT_FALSE(PathExists(container + ".tmp"));
 }
@@ -280,14 +287,12 @@ TEST(RestoreBackupFile, UndoesAnInterruptedReplace)
 TEST(RestoreBackupFile, RefusesWhileARunHoldsTheBackupOfAnInterruptedReplace)
 {
     ScratchFolder dir;
-    const std::string container = dir / "Res2.gob";
-    WriteText(container + ".bak", "original");
-    WriteText(container + ".tmp", "new container");
+    const std::string container = LeaveInterruptedReplace(dir);
     {
         const ExclusiveFile run = ExclusiveFile::OpenForReading(container + ".bak");
         EXPECT_THROW(RestoreBackupFile(container), FileInUseError);
     }
-    EXPECT_EQ(ReadText(container + ".bak"), "original");
+    EXPECT_EQ(ReadText(container + ".bak"), "old container");
     EXPECT_EQ(ReadText(container + ".tmp"), "new container");
     EXPECT_FALSE(PathExists(container));
 }

@@ -97,8 +97,8 @@ TEST(FileStatusWin, SymbolicLinksAndJunctionsAreLinksOtherFilesAreNot)
     if (!CreateSymbolicLinkW(link.c_str(), Utf8ToWide(dir / "Res2.gob").c_str(), 0))
         CreateSymbolicLinkW(link.c_str(), Utf8ToWide(dir / "Res2.gob").c_str(),
                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-    if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
-        EXPECT_TRUE(IsSymbolicLink(dir / "link.gob"));
+    const bool made = GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(IsSymbolicLink(dir / "link.gob"), made);
 }
 
 TEST(CommitContainerWin, NonAsciiInstallFolder)
