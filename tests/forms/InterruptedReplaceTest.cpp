@@ -88,6 +88,24 @@ TEST_F(InterruptedReplace, GoConvertsTheBackupAgainAndKeepsIt)
     EXPECT_EQ(window.view.caption, "Finished converting 6 MAT textures");
 }
 
+// The preview shows the textures GO converts: the backup's.
+TEST_F(InterruptedReplace, ThePreviewShowsTheBackup)
+{
+    Window window(DetectingServices());
+    window.view.boxes.clear();
+    bool shown = false;
+    window.view.duringPreview = [&](forms::TPreviewForm& preview, const std::string&) {
+        shown = true;
+        EXPECT_EQ(preview.ContainerPath(), window.logic.FJKPath + ".bak");
+        EXPECT_EQ(preview.Materials().size(), 6u);
+        EXPECT_EQ(preview.Notice(),
+                  "Res2.gob is missing: showing its backup, Res2.gob.bak, the original converting starts from");
+    };
+    window.logic.Label1Click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(window.view.boxes.empty());
+}
+
 TEST_F(InterruptedReplace, RestorePutsTheBackupBack)
 {
     Window window(DetectingServices());
