@@ -130,13 +130,15 @@ TEST(CliFoundGames, AnInterruptedReplaceIsFoundToldAndFinishedOrUndone)
               std::string::npos)
         << detect.out;
 
+    // The backup, the only original, is kept even with --no-backup.
     const ProgramRun convert =
-        RunCli(folder.Path(), {"convert", "--game", "jk", "--yes", "--no-skip-list"}, HomeOnly(home));
+        RunCli(folder.Path(), {"convert", "--game", "jk", "--yes", "--no-skip-list", "--no-backup"}, HomeOnly(home));
     EXPECT_EQ(convert.exitCode, 0) << convert.err;
     EXPECT_EQ(convert.out.rfind(
                   "Res2.gob was missing; converting its backup Res2.gob.bak\nConverted " + games.jkPath + ": ", 0),
               0u)
         << convert.out;
+    EXPECT_NE(convert.out.find("; the old container is " + games.jkPath + ".bak\n"), std::string::npos) << convert.out;
     EXPECT_EQ(ReadBytes(games.jkPath), converted);
     EXPECT_EQ(ReadBytes(games.jkPath + ".bak"), SmallJediKnightContainer());
     EXPECT_FALSE(PathExists(games.jkPath + ".tmp"));
