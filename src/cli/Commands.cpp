@@ -5,6 +5,7 @@
 #include "conversion/TexturePacks.h"
 #include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
+#include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "platform/GameLocator.h"
 
@@ -63,7 +64,7 @@ std::vector<std::string> TexturePackLines(const std::string& container, TGame ga
 
 std::optional<TGame> ContainerGame(const CliOptions& options, Command command)
 {
-    if (!PathExists(options.container)) {
+    if (!PathExists(options.container) && !IsInterruptedReplace(options.container)) {
         PrintError(options.container + ": no such file");
         return std::nullopt;
     }
@@ -84,7 +85,7 @@ int RunOnFoundGames(const CliOptions& options, int (*command)(const CliOptions&)
         // other is (finds that exist come first).
         if (options.game && *options.game != games[i])
             continue;
-        if (searches[i].finds.empty() || !IsRegularFile(searches[i].finds.front().path))
+        if (searches[i].finds.empty() || !ContainerPresent(searches[i].finds.front().path))
             continue;
         found = true;
         CliOptions one = options;

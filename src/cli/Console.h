@@ -24,6 +24,12 @@ bool ReadAnswer(std::string& line);
 void CatchInterrupts();
 bool Interrupted();
 
+// Everything the program prints is UTF-8. Where standard output or error is a
+// Windows console, it shows that as such (not in the console's own code page,
+// which turns "é" into "Ã©") until the program ends; through a pipe or into a
+// file the bytes go as they are. Nothing to do elsewhere.
+void ShowUtf8OnConsole();
+
 // The arguments after the program name, as UTF-8.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 

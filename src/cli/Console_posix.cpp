@@ -88,4 +88,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return arguments;
 }
 
+void ShowUtf8OnConsole()
+{
+    // Terminals take the program's bytes as the locale says, UTF-8 nearly always.
+}
+
 }  // namespace texmend::cli

@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 
 #include "platform/TextEncoding.h"
@@ -28,7 +29,32 @@ BOOL WINAPI OnConsoleControl(DWORD type)
     }
 }
 
+// The console's code page before the program set it to UTF-8: it belongs
+// to the console, which the command prompt keeps using after the program.
+UINT gConsoleCodePage = 0;
+
+bool IsConsole(DWORD handle)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(handle), &mode) != 0;
+}
+
 }  // namespace
+
+void ShowUtf8OnConsole()
+{
+    if (!IsConsole(STD_OUTPUT_HANDLE) && !IsConsole(STD_ERROR_HANDLE))
+        return;
+    const UINT current = GetConsoleOutputCP();
+    if (current == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8))
+        return;
+    gConsoleCodePage = current;
+    std::atexit([] {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        SetConsoleOutputCP(gConsoleCodePage);
+    });
+}
 
 bool StdinIsTerminal()
 {

@@ -11,6 +11,7 @@
 #include "cli/ProgressBar.h"
 #include "conversion/ShadowedMaterials.h"
 #include "conversion/SkipList.h"
+#include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 
 namespace texmend::cli {
@@ -99,6 +100,8 @@ int RunConvert(const CliOptions& options)
     if (skipList && !options.quiet)
         std::printf("%s\n", SkipListInUse(skipListPath, *skipList).c_str());
     CliRunHost host(options, skipList.has_value());
+    // The backup an interrupted replace left is kept whatever --no-backup says.
+    const bool keepsBackup = options.keepBackup || IsInterruptedReplace(container);
     auto palettes = std::make_unique<PaletteSet>();
     int32_t matCount = 0;
     const RunResult result =
@@ -152,7 +155,7 @@ int RunConvert(const CliOptions& options)
     } else if (outcome == RunOutcome::FinishedFromBackup) {
         std::printf("Converted %s again from %s: %s; the backup is kept as it was\n", container.c_str(), backup.c_str(),
                     figures.c_str());
-    } else if (options.keepBackup) {
+    } else if (keepsBackup) {
         std::printf("Converted %s: %s; the old container is %s\n", container.c_str(), figures.c_str(), backup.c_str());
     } else {
         std::printf("Converted %s: %s; the old container was not kept\n", container.c_str(), figures.c_str());

@@ -5,6 +5,8 @@
 
 #include "cli/Commands.h"
 #include "conversion/Game.h"
+#include "conversion/RunTexts.h"
+#include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "platform/GameLocator.h"
 
@@ -44,6 +46,27 @@ void PrintParts(const std::string& indent, const std::string& text)
     }
 }
 
+// `text` in lines of at most kColumns after `indent`, broken between words.
+void PrintWrapped(const std::string& indent, const std::string& text)
+{
+    std::string line = indent;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kColumns) {
+            std::printf("%s\n", line.c_str());
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        start = end + 1;
+    }
+    if (line.size() > indent.size())
+        std::printf("%s\n", line.c_str());
+}
+
 // "<indent>found in <where>" when it fits, else "found in" alone and `where`
 // below it, indented two more.
 void PrintWhere(const std::string& indent, const std::string& where)
@@ -60,9 +83,15 @@ void PrintWhere(const std::string& indent, const std::string& where)
 // The container's path on a line of its own, then where it was found.
 void PrintFind(const std::string& lead, const std::string& indent, const GameLocation& location)
 {
-    const bool present = IsRegularFile(location.path);
-    std::printf("%s%s%s\n", lead.c_str(), location.path.c_str(), present ? "" : " - no such file");
+    const bool interrupted = IsInterruptedReplace(location.path);
+    const bool present = interrupted || IsRegularFile(location.path);
+    std::printf("%s%s%s\n", lead.c_str(), location.path.c_str(),
+                interrupted ? " - missing, its backup beside it"
+                : present   ? ""
+                            : " - no such file");
     PrintWhere(indent, location.foundIn);
+    if (interrupted)
+        PrintWrapped(indent, InterruptedReplaceNotice(location.path, "texmend-cli convert", "texmend-cli restore"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/ProgressBar.h"
+#include "platform/FileReplace.h"
 
 namespace texmend::cli {
 
@@ -58,13 +59,15 @@ int RunRestore(const CliOptions& options)
     const std::string& container = options.container;
     const std::string backup = container + ".bak";
     CliRestoreHost host(options);
+    const bool interrupted = IsInterruptedReplace(container);
     switch (RestoreBackup(container, options.game, host)) {
     case RestoreOutcome::Restored:
         if (!host.KeptAt().empty()) {
             std::printf("Restored %s from %s; the container that was in place is kept as %s\n", container.c_str(),
                         backup.c_str(), host.KeptAt().c_str());
         } else {
-            std::printf("Restored %s from %s\n", container.c_str(), backup.c_str());
+            std::printf("Restored %s from %s%s\n", container.c_str(), backup.c_str(),
+                        interrupted ? ("; the unfinished " + container + ".tmp was removed").c_str() : "");
         }
         return kExitSuccess;
     case RestoreOutcome::Refused:

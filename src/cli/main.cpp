@@ -70,6 +70,7 @@ int main(int argc, char** argv)
     // A file size limit then makes a write fail with an error the run
     // reports and cleans up after, instead of killing the program midway.
     texmend::IgnoreFileSizeSignal();
+    ShowUtf8OnConsole();
 
     CliOptions options;
     try {

@@ -9,6 +9,7 @@
 #include "conversion/RunTexts.h"
 #include "FileWrite_detail.h"
 #include "formats/LEC_CMP.h"
+#include "GameFileLinks_detail.h"
 #include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "platform/PlatformError.h"
@@ -132,6 +133,7 @@ RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, Resto
 RestoreOutcome RestoreBackup(const std::string& containerPath, std::optional<TGame> game, RestoreHost& host)
 {
     const TGame told = game.value_or(TGame::JediKnight);
+    detail::RefuseLinkedGameFiles(containerPath, "restore");
     if (!IsRegularFile(containerPath + ".bak")) {
         host.BackupMissing(told, BackupMissingMessage(told));
         return RestoreOutcome::NoBackup;

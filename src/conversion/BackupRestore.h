@@ -40,7 +40,9 @@ enum class RestoreOutcome { Restored, Declined, NoBackup, Refused };
 
 // Throws texmend::Error when a file cannot be read or the replace fails
 // (AccessDeniedError when the folder refuses the user); the backup is then
-// where it was. The backup must hold `game`'s colormaps.
+// where it was. The backup must hold `game`'s colormaps. IoError, with
+// nothing asked or changed, when the container or the backup is a symbolic
+// link (or a Windows junction).
 RestoreOutcome RestoreBackup(const std::string& containerPath, TGame game, RestoreHost& host);
 // The same where the game is not known: the backup must hold one game's
 // colormaps; the host hears of Jedi Knight.

@@ -1,5 +1,6 @@
 #include "conversion/ContainerRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "conversion/OpenedContainer.h"
 #include "conversion/RunSource.h"
 #include "conversion/TexturePacks.h"
+#include "GameFileLinks_detail.h"
 #include "platform/BackgroundSync.h"
 #include "platform/DiskSpace.h"
 #include "platform/ExclusiveFile.h"
@@ -31,21 +33,14 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kEventInterval = std::chrono::milliseconds(50);
 constexpr size_t kDirectoryPiece = 512;  // entries written at a time
 
-// The container is replaced by a new file at the end. Through a symbolic link
-// that would cut the link and leave the file it points to unconverted; a
-// read-only file is one the player asked to keep as it is.
-void RefuseLinkOrReadOnly(const std::string& container)
+// The container is replaced by a new file at the end: a read-only file is
+// one the player asked to keep as it is.
+void RefuseReadOnly(const std::string& container)
 {
     namespace fs = std::filesystem;
-    const fs::path path = PathFromUtf8(container);
     std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path target = fs::read_symlink(path, ec);
-        throw IoError(container + ": is a symbolic link (to \"" + PathToUtf8(target) +
-                      "\"); convert the file it points to instead");
-    }
     const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(PathFromUtf8(container), ec);
     if (!ec && fs::is_regular_file(status) && (status.permissions() & writable) == fs::perms::none) {
         throw IoError(container + ": is read-only; make it writable to convert it");
     }
@@ -127,9 +122,17 @@ public:
 
     RunResult Run()
     {
-        if (!PathExists(container_))
+        const bool interrupted = IsInterruptedReplace(container_);
+        if (!interrupted && !PathExists(container_))
             return {RunOutcome::NoContainer, {}, {}, {}};
         try {
+            // The container is replaced by a new file at the end, and its
+            // backup by the old one: through a link either would be cut.
+            detail::RefuseLinkedGameFiles(container_, "convert");
+            if (interrupted) {
+                if (std::optional<RunResult> refused = UndoInterruptedReplace())
+                    return std::move(*refused);
+            }
             if (std::optional<RunResult> refused = OpenAndCheck())
                 return std::move(*refused);
             Start();
@@ -152,6 +155,28 @@ public:
     }
 
 private:
+    // An older version was stopped between moving the container to its
+    // backup and the new one in, or the power failed there: the backup, the
+    // old container, is put back in one step once it reads as a container
+    // (the unfinished temporary file goes), and the run goes on as over any
+    // container, keeping the backup again whatever KeepBackup says. However it
+    // ends, the container's name then holds a whole container. A result means
+    // the run ends here with nothing touched.
+    std::optional<RunResult> UndoInterruptedReplace()
+    {
+        // Nothing is touched for a radius the run would refuse.
+        if (const char* refusal = RadiusRefusal(host_.Radius()))
+            return RunResult{RunOutcome::RadiusRefused, refusal, {}, {}};
+        {
+            OpenedContainer backup(backup_);
+            backup.LoadDirectory();  // one that is no container stays where it is
+        }
+        RestoreBackupFile(container_);
+        undidInterruptedReplace_ = true;
+        host_.ConvertingBackup(game_, InterruptedReplaceRunNotice(container_));
+        return std::nullopt;
+    }
+
     // Takes hold of the container, decides whether the entries come from it
     // or from the backup it was made from, and asks what must be asked. A
     // result means the run ends here with nothing touched.
@@ -239,7 +264,7 @@ private:
     void Start()
     {
         busy_.Start();
-        RefuseLinkOrReadOnly(container_);
+        RefuseReadOnly(container_);
         source_ = FromBackup() ? &*original_ : &*held_;
 
         output_.emplace(ExclusiveFile::CreateForWriting(temporary_, container_));
@@ -379,8 +404,9 @@ private:
         source_->file.Close();
         held_->file.Close();  // the commit takes its own hold
 
-        // Converting the backup again leaves it as it is: only the container is replaced.
-        const bool keepBackup = !FromBackup() && host_.KeepBackup();
+        // Converting the backup again leaves it as it is: only the container is
+        // replaced. The backup an interrupted replace left is made again.
+        const bool keepBackup = !FromBackup() && (undidInterruptedReplace_ || host_.KeepBackup());
         // A container changed since its conversion keeps its name's data
         // under another name before the new one takes its place.
         if (!keptAt_.empty())
@@ -490,8 +516,9 @@ private:
     BusyScope busy_;
     std::string currentEntry_;  // named in errors; empty outside the entries
     std::optional<float> radius_;
-    std::string backupProblem_;  // why CONTAINER.bak cannot be read; empty when it can, or is not there
-    std::string keptAt_;         // where a container changed since its conversion is kept
+    std::string backupProblem_;             // why CONTAINER.bak cannot be read; empty when it can, or is not there
+    std::string keptAt_;                    // where a container changed since its conversion is kept
+    bool undidInterruptedReplace_ = false;  // the backup was put back at the start
 
     std::optional<OpenedContainer> held_;      // the container, held from the first read to the end
     std::optional<OpenedContainer> original_;  // the backup, when the container was made from it
@@ -508,6 +535,29 @@ private:
 };
 
 }  // namespace
+
+std::optional<SpaceForecast> ForecastSpace(const std::string& containerPath)
+{
+    std::optional<SpaceForecast> forecast;
+    const bool present = IsRegularFile(containerPath);
+    for (const std::string& path : {containerPath, containerPath + ".bak"}) {
+        if (!IsRegularFile(path))
+            continue;
+        try {
+            OpenedContainer source(path);
+            source.LoadDirectory();
+            const uint64_t length = ForecastContainerLength(source);
+            if (!forecast)
+                forecast.emplace();
+            forecast->newContainer = std::max(forecast->newContainer, length);
+            if (path == containerPath || !present)
+                forecast->oldContainer = source.bytes.Size();
+        } catch (const std::exception&) {
+            // Not a container, or held by another program: the run says which.
+        }
+    }
+    return forecast;
+}
 
 RunResult ConvertContainer(const std::string& containerPath, TGame game, RunHost& host, RunContext context)
 {

@@ -42,7 +42,10 @@ public:
     virtual ~RunHost() = default;
     // The container is a conversion of CONTAINER.bak: the run converts the
     // backup again into the container and leaves the backup as it is, without
-    // asking ConfirmOverwriteBackup. `notice` is ConvertingBackupNotice.
+    // asking ConfirmOverwriteBackup. `notice` is ConvertingBackupNotice. Also
+    // told, with InterruptedReplaceRunNotice, when the run found no container
+    // but an interrupted replace (IsInterruptedReplace): it put the backup
+    // back and converts it, keeping it as the backup without asking KeepBackup.
     virtual void ConvertingBackup(TGame, const std::string& /*notice*/) {}
     // The container was converted from CONTAINER.bak and changed since (an
     // entry added, removed, edited or moved): may the run convert the backup
@@ -81,7 +84,8 @@ public:
     // pack, for this run only.
     virtual bool ConvertPackTextures() { return false; }
     // Asked once, when the new container is complete: keep the old one as
-    // CONTAINER.bak? Not asked when the run converted the backup.
+    // CONTAINER.bak? Not asked when the run converted the backup, nor when it
+    // put back the backup of an interrupted replace (which it keeps).
     virtual bool KeepBackup() { return true; }
 };
 
@@ -116,6 +120,18 @@ struct RunContext {
     int32_t& matCount;                   // material entries met, added to
     const SkipList* skipList = nullptr;  // consulted when the host says it is in use
 };
+
+// What a run over a container writes beside it, as far as the files tell.
+struct SpaceForecast {
+    // The new container as the run forecasts it: from the container, or from
+    // CONTAINER.bak where the run may start from it (the longer of the two).
+    uint64_t newContainer = 0;
+    // The container the run replaces (the backup an interrupted replace puts
+    // back): what keeping it as a copy takes where the volume has no hard links.
+    uint64_t oldContainer = 0;
+};
+// nullopt when neither file reads as a container.
+std::optional<SpaceForecast> ForecastSpace(const std::string& containerPath);
 
 // Converts the container at `containerPath`, or, when the container is
 // exactly a conversion of CONTAINER.bak (CompareWithBackup), converts that

@@ -23,6 +23,22 @@ void RequireAddressable(uint64_t end, const std::string& container)
 
 }  // namespace
 
+uint64_t ForecastContainerLength(OpenedContainer& source)
+{
+    BufferedSource headers(source.bytes, 64 << 10);
+    uint64_t end = source.directory.DataStart();
+    for (const TGOBEntry& entry : source.directory.Entries) {
+        uint64_t length = uint64_t(entry.Length);
+        if (length != 0 && IsMatEntryName(entry.NameString())) {
+            const MatEntryForecast forecast = ForecastMatEntry(headers, uint64_t(entry.Offset), length);
+            if (forecast.rewritten && forecast.length)
+                length = *forecast.length;
+        }
+        end += length;
+    }
+    return end;
+}
+
 EntryPlan::EntryPlan(OpenedContainer& source, ExclusiveFile& output, MaterialPipeline& materials,
                      const SkipList* skipList, bool useSkipList, const std::vector<int>* packOf)
     : source_(source),

@@ -17,6 +17,13 @@
 
 namespace texmend {
 
+// The length of the container a run over `source` writes, at most: the
+// directory, then every entry copied, each material to convert at the length
+// its forecast tells and any other (also one whose headers tell nothing,
+// which is then copied) at its own. The skip list is left out: an entry it
+// keeps is never longer than its conversion.
+uint64_t ForecastContainerLength(OpenedContainer& source);
+
 class EntryPlan {
 public:
     // One entry's place in the new container.

@@ -15,6 +15,7 @@
 #include "common/Errors.h"
 #include "common/Utf8Path.h"
 #include "conversion/RunSource.h"
+#include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "imaging/Image24.h"
 #include "formats/LEC_MAT.h"
@@ -281,6 +282,11 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
 PreviewContainer ChoosePreviewContainer(const std::string& containerPath)
 {
     const std::string backupPath = containerPath + ".bak";
+    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    // What converting starts from after an interrupted replace.
+    if (IsInterruptedReplace(containerPath))
+        return {backupPath,
+                name + " is missing: showing its backup, " + name + ".bak, the original converting starts from"};
     try {
         if (!IsRegularFile(containerPath) || !IsRegularFile(backupPath))
             return {containerPath, {}};
@@ -299,7 +305,6 @@ PreviewContainer ChoosePreviewContainer(const std::string& containerPath)
     } catch (const std::exception&) {
         return {containerPath, {}};
     }
-    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
     return {backupPath,
             name + " is already converted: showing its backup, " + name + ".bak, the original it was made from"};
 }

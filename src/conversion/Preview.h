@@ -118,8 +118,10 @@ struct PreviewContainer {
 // backup (containerPath + ".bak") is read instead when the container was made
 // exactly by converting it, as converting again would (CompareWithBackup), with a notice such as
 // "Res2.gob is already converted: showing its backup, Res2.gob.bak, the
-// original it was made from". Anything that cannot be read leaves the
-// container as the choice: reading it tells why.
+// original it was made from". After an interrupted replace (no container,
+// IsInterruptedReplace) the backup is read, which converting starts from.
+// Anything that cannot be read leaves the container as the choice: reading
+// it tells why.
 PreviewContainer ChoosePreviewContainer(const std::string& containerPath);
 
 // A few materials spread over the container, for a preview when none are

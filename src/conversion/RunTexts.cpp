@@ -1,6 +1,7 @@
 #include "conversion/RunTexts.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -50,6 +51,21 @@ std::string ConvertingBackupNotice(const std::string& containerPath)
 {
     const std::string name = FileNameOf(containerPath);
     return name + " is already converted; converting its backup " + name + ".bak again";
+}
+
+std::string InterruptedReplaceRunNotice(const std::string& containerPath)
+{
+    const std::string name = FileNameOf(containerPath);
+    return name + " was missing; converting its backup " + name + ".bak";
+}
+
+std::string InterruptedReplaceNotice(const std::string& containerPath, const std::string& convert,
+                                     const std::string& restore)
+{
+    const std::string name = FileNameOf(containerPath);
+    return containerPath + " is missing: a conversion was stopped while it put the new file in place. " + name +
+           ".bak beside it is the original game file. " + convert + " converts it again and keeps it as the backup; " +
+           restore + " puts it back. Either removes the unfinished " + name + ".tmp.";
 }
 
 std::string NothingToConvertNotice(const std::string& containerPath, bool allSkipped)
@@ -199,7 +215,13 @@ std::optional<float> ParseRadiusText(const std::string& text, char decimalSepara
     if (i != end)
         return std::nullopt;
 
-    // strtod on text of our own making: digits, '.', sign and exponent only.
+    // strtod on text of our own making: digits, sign, exponent and the
+    // decimal point of the C library's locale, which the window's toolkit
+    // sets from the player's (Qt: ',' under German or French), so that no
+    // locale stops it short of the fraction.
+    const std::string point = std::localeconv()->decimal_point;
+    if (const size_t dot = s.find('.'); dot != std::string::npos && point != ".")
+        s.replace(dot, 1, point);
     const double value = std::strtod(s.c_str(), nullptr);
     if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max())) {
         return std::nullopt;

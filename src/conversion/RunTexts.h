@@ -26,6 +26,15 @@ std::string OverwriteBackupQuestion(TGame game);
 // "Res2.gob is already converted; converting its backup Res2.gob.bak again"
 // (the container's file name, without its folder).
 std::string ConvertingBackupNotice(const std::string& containerPath);
+// "Res2.gob was missing; converting its backup Res2.gob.bak": a run that
+// found an interrupted replace and put the backup back first.
+std::string InterruptedReplaceRunNotice(const std::string& containerPath);
+// What an interrupted replace at `containerPath` is, for the player (the path
+// in full, then file names), with `convert` and `restore` the names of what
+// the player has to convert and to restore ("GO", "Restore"): "... is
+// missing: a conversion was stopped while it put the new file in place. ..."
+std::string InterruptedReplaceNotice(const std::string& containerPath, const std::string& convert,
+                                     const std::string& restore);
 // "Res2.gob is already converted; nothing is left to convert", or, when the
 // textures left are all on the skip list, "Res2.gob: every 8-bit texture in
 // it is on the skip list; nothing is left to convert".

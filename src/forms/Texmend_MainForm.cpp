@@ -1,5 +1,6 @@
 #include "forms/Texmend_MainForm.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "common/Utf8Path.h"
 #include "platform/DiskSpace.h"
+#include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "platform/ProgramFolders.h"
 #include "forms/FormTexts.h"
@@ -36,6 +38,7 @@ MainFormServices MainFormServices::Platform()
     services.readGamePath = [](const GameKey& key) { return texmend::ReadGamePath(key); };
     services.freeDiskSpace = [](const std::string& path) { return texmend::FreeDiskSpace(path); };
     services.sameVolume = [](const std::string& a, const std::string& b) { return texmend::SameVolume(a, b); };
+    services.hardLinks = [](const std::string& path) { return texmend::HasHardLinks(path); };
     services.workingFolder = [] {
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::current_path(error);
@@ -136,6 +139,12 @@ void TMainForm::DetectGames()
     };
     found(FJKPath, MainControl::JKCheckBox);
     found(FMotsPath, MainControl::MOTSCheckBox);
+    // A replace stopped halfway by an older version: the game is there under
+    // its backup's name, and the player learns what GO and Restore do now.
+    for (const std::string& path : {FJKPath, FMotsPath}) {
+        if (!path.empty() && IsInterruptedReplace(path))
+            view_.ShowWarning(InterruptedReplaceNotice(path, "GO", "Restore"));
+    }
 }
 
 SkipListFolders TMainForm::SkipFolders() const
@@ -168,12 +177,20 @@ bool TMainForm::HasEnoughDiskSpace()
     };
     const std::string workingFolder = services_.workingFolder();
     std::vector<Volume> volumes;
-    const auto need = [&](const std::string& container, int64_t bytes) {
+    const bool keepBackup = view_.IsChecked(MainControl::BackupCheckBox);
+    const auto need = [&](const std::string& container, int64_t tableFigure) {
         // A missing container is left alone by its run: nothing to write.
-        if (container.empty() || !IsRegularFile(container))
+        if (container.empty() || !ContainerPresent(container))
             return;
-        // The new container is written beside the old one.
+        // The new container is written beside the old one, and where the
+        // volume has no hard links the backup is a copy of the old one; the
+        // backup of an interrupted replace is made again whatever the box.
         const std::string folder = FolderOf(container, workingFolder);
+        const bool backupCopied =
+            (keepBackup || IsInterruptedReplace(container)) && !(services_.hardLinks && services_.hardLinks(folder));
+        const SpaceForecast forecast = ForecastSpace(container).value_or(SpaceForecast{});
+        const int64_t bytes =
+            std::max(tableFigure, int64_t(forecast.newContainer)) + (backupCopied ? int64_t(forecast.oldContainer) : 0);
         for (Volume& volume : volumes) {
             if (services_.sameVolume(volume.folder, folder)) {
                 volume.needed += bytes;

@@ -27,6 +27,8 @@ struct MainFormServices {
     // Bytes free to the user on the volume holding an existing path, -1 when unknown.
     std::function<int64_t(const std::string&)> freeDiskSpace;
     std::function<bool(const std::string&, const std::string&)> sameVolume;
+    // Whether the volume holding an existing path has hard links (unset: no).
+    std::function<bool(const std::string&)> hardLinks;
     // The working folder (UTF-8), where the skip list is looked for first and
     // whose volume is measured when no game is selected.
     std::function<std::string()> workingFolder;
@@ -85,8 +87,11 @@ public:
     // counts as Mysteries of the Sith.
     TGame GameOf(const std::string& containerPath) const;
     // True when every volume that will receive a new container has room for
-    // it (both games' figures added up on a shared volume); with nothing to
-    // write, true when the working folder's free space can be determined.
+    // it (both games' needs added up on a shared volume); with nothing to
+    // write, true when the working folder's free space can be determined. A
+    // game needs its new container's forecast length, never less than the
+    // game table's figure, plus the old container again where the backup is
+    // a copy (a volume without hard links).
     bool HasEnoughDiskSpace();
 
     // State held for the program's life.

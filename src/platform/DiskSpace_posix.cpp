@@ -3,6 +3,9 @@
 #include <limits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 namespace texmend {
 
@@ -25,6 +28,30 @@ bool SameVolume(const std::string& a, const std::string& b)
     struct stat first {};
     struct stat second {};
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+bool HasHardLinks(const std::string& path)
+{
+#ifdef __linux__
+    struct statfs info {};
+    if (statfs(path.c_str(), &info) != 0)
+        return false;
+    // The kernel's magic numbers of the file systems without hard links, and
+    // of those that may lack them.
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x4d44UL:      // vfat, msdos
+    case 0x2011BAB0UL:  // exfat (the kernel's driver)
+    case 0x65735546UL:  // FUSE: exfat-fuse, ntfs-3g, sshfs...
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+        return false;
+    default:
+        return true;
+    }
+#else
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+#endif
 }
 
 }  // namespace texmend

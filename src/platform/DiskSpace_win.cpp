@@ -69,4 +69,13 @@ bool SameVolume(const std::string& a, const std::string& b)
                                 static_cast<int>(secondId.size()), TRUE) == CSTR_EQUAL;
 }
 
+bool HasHardLinks(const std::string& path)
+{
+    const std::optional<std::wstring> root = VolumeRoot(path);
+    DWORD flags = 0;
+    if (!root || !GetVolumeInformationW(root->c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+        return false;
+    return (flags & FILE_SUPPORTS_HARD_LINKS) != 0;
+}
+
 }  // namespace texmend

@@ -79,6 +79,20 @@ ExclusiveFile ExclusiveFile::CreateForWriting(const std::string& path, const std
     const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw PlatformError(path + ": cannot create the file: a folder of that name exists");
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // A file left at this name (a stale temporary file) hands nothing on
+        // to the new one: overwritten with its attributes, a read-only one
+        // would make the new container read-only, and a hidden one could not
+        // be overwritten at all. A link is removed, never written through.
+        // (Removing a plain file first could leave it pending deletion while
+        // a scanner holds it, and the name unusable.)
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            if (!DeleteFileW(widePath.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+                ThrowOpenError(path, "cannot create");
+        } else {
+            SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
+    }
     HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)

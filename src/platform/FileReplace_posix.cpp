@@ -49,6 +49,11 @@ bool LinkAsBackup(const std::string& container, const std::string& backup) noexc
     return true;
 }
 
+void AllowRenamingOnto(const std::string&) noexcept
+{
+    // rename() replaces a file whatever its permissions: the folder's decide.
+}
+
 }  // namespace detail
 
 void ReplaceFileAtomically(const std::string& from, const std::string& to)

@@ -19,17 +19,25 @@ bool LinkAsBackup(const std::string& container, const std::string& backup) noexc
     try {
         const std::wstring wideContainer = Utf8ToWide(container);
         const std::wstring wideBackup = Utf8ToWide(backup);
-        // Windows refuses to rename onto a read-only file, so a read-only
-        // container (as copied from a CD) could not be replaced while it keeps
-        // its name; it is moved aside to become the backup instead.
-        const DWORD attributes = GetFileAttributesW(wideContainer.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-            return false;
         if (!DeleteFileW(wideBackup.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
             return false;
         return CreateHardLinkW(wideBackup.c_str(), wideContainer.c_str(), nullptr) != 0;
     } catch (...) {
         return false;
+    }
+}
+
+void AllowRenamingOnto(const std::string& path) noexcept
+{
+    // Files copied from a CD keep their read-only attribute, and Windows
+    // refuses to rename onto such a file. The attribute belongs to the file
+    // the new one replaces; the backup keeps its bytes.
+    try {
+        const std::wstring widePath = Utf8ToWide(path);
+        const DWORD attributes = GetFileAttributesW(widePath.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            SetFileAttributesW(widePath.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    } catch (...) {
     }
 }
 

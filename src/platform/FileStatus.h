@@ -8,8 +8,12 @@ namespace texmend {
 // A regular file, following symbolic links.
 bool IsRegularFile(const std::string& path);
 
-// Anything at all at `path` (file, folder, device...).
+// Anything at all at `path` (file, folder, device...), following symbolic links.
 bool PathExists(const std::string& path);
+
+// A symbolic link at `path` itself, whether or not what it names exists; on
+// Windows also a junction (the other reparse point that names another path).
+bool IsSymbolicLink(const std::string& path);
 
 // The name of the user who owns `path` (its number when it has no name); ""
 // when it cannot be told, and on Windows, where folders are guarded by

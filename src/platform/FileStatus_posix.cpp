@@ -18,6 +18,12 @@ bool PathExists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
+bool IsSymbolicLink(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 std::string OwnerOf(const std::string& path)
 {
     struct stat info {};

@@ -30,6 +30,26 @@ bool PathExists(const std::string& path)
     }
 }
 
+bool IsSymbolicLink(const std::string& path)
+{
+    try {
+        const std::wstring widePath = Utf8ToWide(path);
+        const DWORD attributes = GetFileAttributesW(widePath.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+            return false;
+        // Other reparse points (files kept in the cloud, deduplicated ones)
+        // are the file itself, read and replaced as any other.
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(widePath.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return true;
+        FindClose(search);
+        return found.dwReserved0 == IO_REPARSE_TAG_SYMLINK || found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
+    } catch (const PlatformError&) {
+        return false;
+    }
+}
+
 std::string OwnerOf(const std::string&)
 {
     return {};

@@ -1,6 +1,7 @@
 #include "platform/GameLocator.h"
 
 #include "common/AsciiCase.h"
+#include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "GameLocator_detail.h"
 #include "PathLookup_detail.h"
@@ -26,7 +27,8 @@ void SearchLog::Looked(const std::string& place)
 
 void SearchLog::Found(const std::string& path, const std::string& foundIn)
 {
-    entries_.push_back({IsRegularFile(path) ? kPresent : kMissing, {path, foundIn}});
+    // A replace stopped halfway leaves the game there, under the backup's name.
+    entries_.push_back({ContainerPresent(path) ? kPresent : kMissing, {path, foundIn}});
 }
 
 void SearchLog::KeyWithoutValue(const std::string& path, const std::string& foundIn)
@@ -91,7 +93,7 @@ void SearchSteamLibraries(const std::vector<GameKey>& games, const LocatorEnviro
                 components.insert(components.end(), inside.begin(), inside.end());
                 const std::string container =
                     detail::ResolveIgnoringCase(detail::JoinPath(steamapps, "common"), components);
-                if (IsRegularFile(container))
+                if (ContainerPresent(container))
                     logs[i].Found(container, "Steam library " + library + ", app " + manifest.appId);
             }
         }
@@ -122,7 +124,7 @@ void SearchEngineFolders(const std::vector<GameKey>& games, const LocatorEnviron
             continue;
         logs[i].Looked(place);
         const std::string container = detail::ResolveIgnoringCase(folder, ContainerComponents(game));
-        if (IsRegularFile(container))
+        if (ContainerPresent(container))
             logs[i].Found(container, place);
     }
 }

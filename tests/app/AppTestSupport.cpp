@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QAbstractButton>
@@ -140,6 +141,50 @@ DuringRun::DuringRun(std::function<bool()> action) : action_(std::move(action))
             done_ = true;
     });
     timer_.start(0);
+}
+
+QImage ToImage(const RgbImage& sheet)
+{
+    return QImage(sheet.pixels.data(), sheet.width, sheet.height, 3 * sheet.width, QImage::Format_RGB888).copy();
+}
+
+QImage Part(const texmend::app::PreviewWindow& window, const RgbImage& sheet)
+{
+    const forms::SheetRect& view = window.Canvas().View();
+    const QSize room = window.PictureArea->viewport()->size();
+    const int width = std::max(0, std::min(room.width(), sheet.width - view.left));
+    const int height = std::max(0, std::min(room.height(), sheet.height - view.top));
+    return ToImage(sheet).copy(view.left, view.top, width, height);
+}
+
+QImage Shown(const texmend::app::PreviewWindow& window)
+{
+    forms::PreviewCanvas& canvas = window.Canvas();
+    if (!window.PictureArea->isVisible() || !canvas.HasSheet() || canvas.Drawing())
+        return QImage();
+    const QImage grabbed = window.PictureArea->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const forms::SheetRect& view = canvas.View();
+    return grabbed.copy(0, 0, std::min(grabbed.width(), canvas.Width() - view.left),
+                        std::min(grabbed.height(), canvas.Height() - view.top));
+}
+
+void WithPreview(texmend::app::MainWindow& main, const std::function<void(texmend::app::PreviewWindow&)>& body,
+                 const std::function<void()>& open)
+{
+    bool ran = false;
+    QTimer::singleShot(0, &main, [&] {
+        auto* preview = qobject_cast<texmend::app::PreviewWindow*>(QApplication::activeModalWidget());
+        if (preview == nullptr)
+            return;
+        ran = true;
+        body(*preview);
+        preview->close();
+    });
+    if (open)
+        open();
+    else
+        QTest::mouseClick(main.Label1, Qt::LeftButton);
+    QVERIFY2(ran, "the label opened no preview window");
 }
 
 }  // namespace texmend::apptest

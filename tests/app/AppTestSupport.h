@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,8 @@
 #include "conversion/ContainerRun.h"
 #include "FormsTestSupport.h"
 #include "app/MainWindow.h"
+#include "app/PreviewWindow.h"
+#include "imaging/RgbImage.h"
 
 namespace texmend::apptest {
 
@@ -96,6 +99,21 @@ public:
 
 // The progress caption the window shows.
 QString Caption(const texmend::app::MainWindow& form);
+
+// --- the preview window ----------------------------------------------------
+
+// A sheet the forms logic drew, as a picture.
+QImage ToImage(const RgbImage& sheet);
+// The part of `sheet` in the preview window's view.
+QImage Part(const texmend::app::PreviewWindow& window, const RgbImage& sheet);
+// What the picture shows over the sheet's part in view, once every cell
+// there is drawn: the viewport as Qt paints it; null while it draws none.
+QImage Shown(const texmend::app::PreviewWindow& window);
+// Clicks the radius's label of `main` (or calls `open`) and runs `body` in
+// the preview window it opens, then closes that window; returns once it is
+// closed.
+void WithPreview(texmend::app::MainWindow& main, const std::function<void(texmend::app::PreviewWindow&)>& body,
+                 const std::function<void()>& open = {});
 
 // Calls `action` from the event processing of a run: whenever events are
 // processed while it lives, until `action` returns true.

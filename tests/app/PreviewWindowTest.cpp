@@ -31,21 +31,6 @@ using namespace texmend::apptest;
 
 namespace {
 
-QImage ToImage(const RgbImage& sheet)
-{
-    return QImage(sheet.pixels.data(), sheet.width, sheet.height, 3 * sheet.width, QImage::Format_RGB888).copy();
-}
-
-// The part of `sheet` in the window's view.
-QImage Part(const PreviewWindow& window, const RgbImage& sheet)
-{
-    const forms::SheetRect& view = window.Canvas().View();
-    const QSize room = window.PictureArea->viewport()->size();
-    const int width = std::max(0, std::min(room.width(), sheet.width - view.left));
-    const int height = std::max(0, std::min(room.height(), sheet.height - view.top));
-    return ToImage(sheet).copy(view.left, view.top, width, height);
-}
-
 // The whole sheet the forms logic makes of the container's default choice
 // at the zoom and room of `window`.
 RgbImage ExpectedSheet(const PreviewWindow& window, const std::string& container, const char* radius)
@@ -54,19 +39,6 @@ RgbImage ExpectedSheet(const PreviewWindow& window, const std::string& container
     const QSize room = window.PictureArea->viewport()->size();
     const forms::PreviewSheet picture = preview.Render(radius, '.', room.width(), room.height());
     return picture.sheet ? *picture.sheet : RgbImage();
-}
-
-// What the picture shows over the sheet's part in view, once every cell
-// there is drawn: the viewport as Qt paints it.
-QImage Shown(const PreviewWindow& window)
-{
-    forms::PreviewCanvas& canvas = window.Canvas();
-    if (!window.PictureArea->isVisible() || !canvas.HasSheet() || canvas.Drawing())
-        return QImage();
-    const QImage grabbed = window.PictureArea->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB888);
-    const forms::SheetRect& view = canvas.View();
-    return grabbed.copy(0, 0, std::min(grabbed.width(), canvas.Width() - view.left),
-                        std::min(grabbed.height(), canvas.Height() - view.top));
 }
 
 // The viewport painted at a device scale of `ratio`.
@@ -78,27 +50,6 @@ QImage PaintedAt(const PreviewWindow& window, qreal ratio)
     image.fill(Qt::black);
     viewport->render(&image);
     return image;
-}
-
-// Clicks the radius's label and runs `body` in the preview window it opens,
-// then closes that window; returns once it is closed.
-void WithPreview(MainWindow& main, const std::function<void(PreviewWindow&)>& body,
-                 const std::function<void()>& open = {})
-{
-    bool ran = false;
-    QTimer::singleShot(0, &main, [&] {
-        auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
-        if (preview == nullptr)
-            return;
-        ran = true;
-        body(*preview);
-        preview->close();
-    });
-    if (open)
-        open();
-    else
-        QTest::mouseClick(main.Label1, Qt::LeftButton);
-    QVERIFY2(ran, "the label opened no preview window");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "CliHarness.h"
+#include "common/Utf8Path.h"
 #include "SampleEntries.h"
 #include "formats/LEC_GOB.h"
 
@@ -97,6 +98,22 @@ TEST(CliConvert, ConvertsWithAndWithoutBackup)
     EXPECT_NE(EntryData(result, "mat\\10grate.mat"), EntryData(source, "mat\\10grate.mat"));
     EXPECT_EQ(EntryData(result, "mat\\red.mat"), EntryData(source, "mat\\red.mat"));
     EXPECT_EQ(EntryData(result, "misc\\readme.txt"), EntryData(source, "misc\\readme.txt"));
+}
+
+// Names outside ASCII, as a player's install folder has them, go through a
+// pipe as the UTF-8 they are (a console is set to show UTF-8 as such).
+TEST(CliConvert, NonAsciiPathsGoThroughAPipeAsUtf8)
+{
+    ScratchFolder folder;
+    const fs::path dir = folder.Path() / PathFromUtf8("Jedi Knight \xC3\xA9");
+    fs::create_directory(dir);
+    WriteBytes(dir / "Res2.gob", SmallJediKnightContainer());
+    const std::string container = PathToUtf8(dir / "Res2.gob");
+
+    const ProgramRun r = RunCli(folder.Path(), {"convert", "--yes", container});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, Converted(container, true));
+    EXPECT_NE(r.out.find("Jedi Knight \xC3\xA9"), std::string::npos);
 }
 
 TEST(CliConvert, AnExistingBackupIsOnlyReplacedWithYesWithoutATerminal)

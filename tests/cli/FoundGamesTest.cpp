@@ -102,6 +102,57 @@ TEST(CliFoundGames, ConvertDoesEveryGameFound)
     EXPECT_EQ(ReadBytes(games.motsPath), SmallMotsContainer());
 }
 
+// A replace an older version was stopped in: no container, its backup and
+// the finished temporary file beside it. detect finds it and says what
+// convert and restore do; convert converts the backup again and keeps it;
+// restore puts it back; either removes the temporary file.
+TEST(CliFoundGames, AnInterruptedReplaceIsFoundToldAndFinishedOrUndone)
+{
+    ScratchFolder folder;
+    const fs::path home = folder.Path() / "home";
+    const WineGames games(home, true, false);
+    ASSERT_EQ(RunCli(folder.Path(), {"convert", "--quiet", "--no-skip-list", "--game", "jk", games.jkPath}).exitCode,
+              0);
+    const std::vector<uint8_t> converted = ReadBytes(games.jkPath);
+    const auto interrupt = [&] { fs::rename(games.jkPath, games.jkPath + ".tmp"); };
+    interrupt();
+
+    const ProgramRun detect = RunCli(folder.Path(), {"detect"}, HomeOnly(home));
+    EXPECT_EQ(detect.exitCode, 0);
+    EXPECT_NE(detect.out.find("Jedi Knight: " + games.jkPath + " - missing, its backup beside it\n"), std::string::npos)
+        << detect.out;
+    // The notice below it, wrapped to the console's width.
+    std::string unwrapped = detect.out;
+    for (size_t at; (at = unwrapped.find("\n  ")) != std::string::npos;)
+        unwrapped.replace(at, 3, " ");
+    EXPECT_NE(unwrapped.find(". texmend-cli convert converts it again and keeps it as the backup; texmend-cli restore "
+                             "puts it back. Either removes the unfinished Res2.gob.tmp."),
+              std::string::npos)
+        << detect.out;
+
+    // The backup, the only original, is kept even with --no-backup.
+    const ProgramRun convert =
+        RunCli(folder.Path(), {"convert", "--game", "jk", "--yes", "--no-skip-list", "--no-backup"}, HomeOnly(home));
+    EXPECT_EQ(convert.exitCode, 0) << convert.err;
+    EXPECT_EQ(convert.out.rfind(
+                  "Res2.gob was missing; converting its backup Res2.gob.bak\nConverted " + games.jkPath + ": ", 0),
+              0u)
+        << convert.out;
+    EXPECT_NE(convert.out.find("; the old container is " + games.jkPath + ".bak\n"), std::string::npos) << convert.out;
+    EXPECT_EQ(ReadBytes(games.jkPath), converted);
+    EXPECT_EQ(ReadBytes(games.jkPath + ".bak"), SmallJediKnightContainer());
+    EXPECT_FALSE(PathExists(games.jkPath + ".tmp"));
+
+    interrupt();
+    const ProgramRun restore = RunCli(folder.Path(), {"restore", "--yes"}, HomeOnly(home));
+    EXPECT_EQ(restore.exitCode, 0) << restore.err;
+    EXPECT_EQ(restore.out, "Restored " + games.jkPath + " from " + games.jkPath + ".bak; the unfinished " +
+                               games.jkPath + ".tmp was removed\n");
+    EXPECT_EQ(ReadBytes(games.jkPath), SmallJediKnightContainer());
+    EXPECT_FALSE(PathExists(games.jkPath + ".bak"));
+    EXPECT_FALSE(PathExists(games.jkPath + ".tmp"));
+}
+
 // Restore goes on to the next game when one has no backup, as the window's
 // Restore does; preview shows the first game found.
 TEST(CliFoundGames, RestoreEveryGamePreviewTheFirst)

@@ -178,6 +178,7 @@ forms::MainFormServices GameFolder::Services(bool jk, bool mots)
         return freeSpace;
     };
     services.sameVolume = [](const std::string&, const std::string&) { return true; };
+    services.hardLinks = [this](const std::string&) { return hardLinks; };
     services.workingFolder = [this] { return path_; };
     // A second passes between any two readings: every moment of a run's
     // progress is shown, as the tests that follow each entry expect.

@@ -63,11 +63,13 @@ public:
     std::vector<uint8_t> WriteMots(int materials = 4);
 
     // Services that find the games asked for, report `freeSpace` bytes on
-    // every volume (all paths on one volume), and record the folders whose
+    // every volume (all paths on one volume, with hard links as `hardLinks`
+    // says), and record the folders whose
     // free space was asked. Their clock moves a second at each reading, so
     // every entry of a run is shown.
     forms::MainFormServices Services(bool jk, bool mots);
     int64_t freeSpace = int64_t(1) << 40;
+    bool hardLinks = true;  // what the services say of every volume
     std::vector<std::string> spaceAsked;
 
 private:

@@ -2,6 +2,9 @@
 // containers are, the game boxes, then (for each game) the blur radius.
 #include <gtest/gtest.h>
 
+#include "ContainerBuilder.h"
+#include "SampleEntries.h"
+#include "conversion/ContainerRun.h"
 #include "forms/FormTexts.h"
 #include "FormsTestSupport.h"
 
@@ -80,6 +83,57 @@ TEST(GoButton, MissingContainerNeedsNoSpace)
     folder.freeSpace = 125'427'120;
     EXPECT_TRUE(window.logic.HasEnoughDiskSpace());
     EXPECT_EQ(folder.spaceAsked, std::vector<std::string>{FolderOf(folder.MotsPath())});
+}
+
+// Where the volume has no hard links and the old container is kept, its copy
+// needs room too; unkept, or with hard links, it needs none.
+TEST(GoButton, SpaceForTheBackupsCopyWithoutHardLinks)
+{
+    GameFolder folder;
+    const int64_t size = int64_t(folder.WriteJK().size());
+    struct Case {
+        bool hardLinks, keepBackup;
+        int64_t needed;
+    };
+    for (const Case& c :
+         {Case{false, true, 76'035'283 + size}, Case{false, false, 76'035'283}, Case{true, true, 76'035'283}}) {
+        SCOPED_TRACE(testing::Message() << "hard links " << c.hardLinks << ", backup " << c.keepBackup);
+        folder.hardLinks = c.hardLinks;
+        Window window(folder, true, false);
+        window.view.checked[MainControl::BackupCheckBox] = c.keepBackup;
+        folder.freeSpace = c.needed - 1;
+        EXPECT_FALSE(window.logic.HasEnoughDiskSpace());
+        folder.freeSpace = c.needed;
+        EXPECT_TRUE(window.logic.HasEnoughDiskSpace());
+    }
+}
+
+// A container whose new one will be longer than the game table's figure
+// needs what the run's plan forecasts for it.
+TEST(GoButton, SpaceForTheForecastWhenItPassesTheTable)
+{
+    GameFolder folder;
+    // Two 8-bit textures of 4096 x 4800: 39 MB now, 79 MB at 16 bits.
+    const std::vector<uint8_t> pixels(4096 * 4800, 7);
+    samplegen::ContainerBuilder container;
+    container.Add("mat\01big.mat", samplegen::MakeTextureMat({samplegen::TextureSpec{4096, 4800, 0, 1, pixels},
+                                                              samplegen::TextureSpec{4096, 4800, 0, 1, pixels}}));
+    WriteBytes(folder.JKPath(), container.Build());
+    const std::optional<SpaceForecast> forecast = ForecastSpace(folder.JKPath());
+    ASSERT_TRUE(forecast);
+    ASSERT_GT(forecast->newContainer, uint64_t(forms::kJediKnightSpaceNeeded));
+
+    Window window(folder, true, false);
+    folder.freeSpace = int64_t(forecast->newContainer) - 1;
+    EXPECT_FALSE(window.logic.HasEnoughDiskSpace());
+    folder.freeSpace = int64_t(forecast->newContainer);
+    EXPECT_TRUE(window.logic.HasEnoughDiskSpace());
+    // And its copy, as the backup, where the volume has no hard links.
+    folder.hardLinks = false;
+    Window withoutLinks(folder, true, false);
+    EXPECT_FALSE(withoutLinks.logic.HasEnoughDiskSpace());
+    folder.freeSpace = int64_t(forecast->newContainer + forecast->oldContainer);
+    EXPECT_TRUE(withoutLinks.logic.HasEnoughDiskSpace());
 }
 
 // With no box checked the working folder's volume is measured, so an unknown

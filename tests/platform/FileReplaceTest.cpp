@@ -2,6 +2,7 @@
 #include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "platform/PlatformError.h"
+#include "FileReplace_detail.h"
 #include "SystemErrorText_detail.h"
 #include "ScratchFolder.h"
 
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -57,11 +59,32 @@ TEST(ReplaceFileAtomically, FailureNamesBothPathsAndTheReasonAndChangesNothing)
     EXPECT_EQ(ReadText(dir / "old"), "old");
 }
 
+// Makes hard links fail while it lives, as they do on FAT and exFAT.
+class NoHardLinks {
+public:
+    NoHardLinks() { detail::hardLinksRefused = true; }
+    ~NoHardLinks() { detail::hardLinksRefused = false; }
+    NoHardLinks(const NoHardLinks&) = delete;
+    NoHardLinks& operator=(const NoHardLinks&) = delete;
+};
+
+// Leaves what a stop between the two renames of an older version left: no
+// container, the old one as the backup and the new one beside it. Returns
+// the container's path.
+std::string LeaveInterruptedReplace(const ScratchFolder& dir)
+{
+    const std::string container = dir / "Res2.gob";
+    WriteText(container + ".bak", "old container");
+    WriteText(container + ".tmp", "new container");
+    return container;
+}
+
 struct CommitCase {
     const char* name;
     bool keepBackup;
     bool oldBackup;
     const char* expectedBackup;  // nullptr: no backup file afterwards
+    bool hardLinks = true;       // false: the backup is made as a copy
 };
 
 void PrintTo(const CommitCase& c, std::ostream* out)
@@ -81,10 +104,14 @@ TEST_P(CommitContainerTest, PutsTheNewContainerInPlace)
     if (c.oldBackup)
         WriteText(container + ".bak", "old backup");
 
+    std::optional<NoHardLinks> noLinks;
+    if (!c.hardLinks)
+        noLinks.emplace();
     CommitContainer(container, container + ".tmp", c.keepBackup);
 
     EXPECT_EQ(ReadText(container), "new container");
     EXPECT_FALSE(PathExists(container + ".tmp"));
+    EXPECT_FALSE(PathExists(BackupCopyPath(container)));
     if (c.expectedBackup)
         EXPECT_EQ(ReadText(container + ".bak"), c.expectedBackup);
     else
@@ -95,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommitContainerTest,
                          ::testing::Values(CommitCase{"BackupNoOldBackup", true, false, "old container"},
                                            CommitCase{"BackupReplacesOldBackup", true, true, "old container"},
                                            CommitCase{"NoBackup", false, false, nullptr},
-                                           CommitCase{"NoBackupLeavesOldBackupAlone", false, true, "old backup"}),
+                                           CommitCase{"NoBackupLeavesOldBackupAlone", false, true, "old backup"},
+                                           CommitCase{"CopiedBackup", true, false, "old container", false},
+                                           CommitCase{"CopiedBackupReplacesOldBackup", true, true, "old container",
+                                                      false},
+                                           CommitCase{"NoBackupWithoutHardLinks", false, true, "old backup", false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CommitContainer, FailedReplaceWithBackupLeavesTheOldContainerInPlace)
@@ -115,6 +146,75 @@ TEST(CommitContainer, FailedReplaceWithBackupLeavesTheOldContainerInPlace)
     }
     EXPECT_EQ(ReadText(container), "old container");
     EXPECT_EQ(ReadText(container + ".bak"), "old container");
+}
+
+TEST(CommitContainer, WithoutHardLinksAFailedCopyChangesNothing)
+{
+    ScratchFolder dir;
+    const std::string container = dir / "Res2.gob";
+    WriteText(container, "old container");
+    WriteText(container + ".tmp", "new container");
+    WriteText(container + ".bak", "old backup");
+    fs::create_directory(BackupCopyPath(container));  // the copy cannot be made
+    const NoHardLinks noLinks;
+    try {
+        CommitContainer(container, container + ".tmp", true);
+        FAIL() << "expected an error";
+    } catch (const PlatformError& e) {
+        EXPECT_THAT(e.what(), AllOf(HasSubstr(BackupCopyPath(container)),
+                                    HasSubstr("The old container is unchanged at \"" + container + "\"")));
+    }
+    EXPECT_EQ(ReadText(container), "old container");
+    EXPECT_EQ(ReadText(container + ".tmp"), "new container");
+    EXPECT_EQ(ReadText(container + ".bak"), "old backup");
+}
+
+TEST(CommitContainer, WithoutHardLinksAFailedReplaceKeepsTheContainerAndItsCopy)
+{
+    ScratchFolder dir;
+    const std::string container = dir / "Res2.gob";
+    WriteText(container, "old container");
+    const NoHardLinks noLinks;
+    // No temporary file: the replace fails once the backup is copied.
+    EXPECT_THROW(CommitContainer(container, container + ".tmp", true), PlatformError);
+    EXPECT_EQ(ReadText(container), "old container");
+    EXPECT_EQ(ReadText(container + ".bak"), "old container");
+    EXPECT_FALSE(PathExists(BackupCopyPath(container)));
+}
+
+TEST(CommitContainer, FinishesAnInterruptedReplace)
+{
+    ScratchFolder dir;
+    const std::string container = LeaveInterruptedReplace(dir);
+    EXPECT_TRUE(IsInterruptedReplace(container));
+
+    CommitContainer(container, container + ".tmp", false);
+    EXPECT_EQ(ReadText(container), "new container");
+    EXPECT_EQ(ReadText(container + ".bak"), "old container");
+    EXPECT_FALSE(IsInterruptedReplace(container));
+}
+
+TEST(IsInterruptedReplace, OnlyWithoutAContainerAndWithBothFilesBesideIt)
+{
+    struct Case {
+        const char* name;
+        bool container, backup, temporary, result;
+    };
+    for (const Case& c :
+         {Case{"backup and temporary file", false, true, true, true},
+          Case{"container there too", true, true, true, false}, Case{"backup alone", false, true, false, false},
+          Case{"temporary file alone", false, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder dir;
+        const std::string container = dir / "JKMRES.GOO";
+        if (c.container)
+            WriteText(container, "container");
+        if (c.backup)
+            WriteText(container + ".bak", "backup");
+        if (c.temporary)
+            WriteText(container + ".tmp", "new");
+        EXPECT_EQ(IsInterruptedReplace(container), c.result);
+    }
 }
 
 TEST(CommitContainer, FailureWithoutBackupLeavesTheContainerUnchanged)
@@ -170,6 +270,31 @@ TEST(RestoreBackupFile, ReplacesTheContainerOrTakesItsMissingPlace)
         EXPECT_EQ(ReadText(container), "original");
         EXPECT_FALSE(PathExists(container + ".bak"));
     }
+}
+
+TEST(RestoreBackupFile, UndoesAnInterruptedReplace)
+{
+    ScratchFolder dir;
+    const std::string container = LeaveInterruptedReplace(dir);
+
+    RestoreBackupFile(container);
+
+    EXPECT_EQ(ReadText(container), "old container");
+    EXPECT_FALSE(PathExists(container + ".bak"));
+    EXPECT_FALSE(PathExists(container + ".tmp"));
+}
+
+TEST(RestoreBackupFile, RefusesWhileARunHoldsTheBackupOfAnInterruptedReplace)
+{
+    ScratchFolder dir;
+    const std::string container = LeaveInterruptedReplace(dir);
+    {
+        const ExclusiveFile run = ExclusiveFile::OpenForReading(container + ".bak");
+        EXPECT_THROW(RestoreBackupFile(container), FileInUseError);
+    }
+    EXPECT_EQ(ReadText(container + ".bak"), "old container");
+    EXPECT_EQ(ReadText(container + ".tmp"), "new container");
+    EXPECT_FALSE(PathExists(container));
 }
 
 TEST(RestoreBackupFile, WithoutBackupFailsAndKeepsTheContainer)

@@ -2,6 +2,7 @@
 // hold, onto read-only files, and under names outside any code page.
 #include "platform/ExclusiveFile.h"
 #include "platform/FileReplace.h"
+#include "FileReplace_detail.h"
 #include "platform/FileStatus.h"
 #include "platform/PlatformError.h"
 #include "ScratchFolder.h"
@@ -46,19 +47,58 @@ TEST(ReplaceFileAtomicallyWin, FileOpenElsewhereIsNotReplaced)
 
 TEST(CommitContainerWin, ReadOnlyContainerBecomesTheBackup)
 {
-    // Files copied from a CD keep their read-only attribute. Renaming such a
-    // file is allowed, so it can still become the backup; replacing it is not
-    // (on Windows; Wine allows both, so there this only pins the outcome).
-    ScratchFolder dir;
-    const std::string container = dir / "Res2.gob";
-    WriteText(container, "old container");
-    WriteText(container + ".tmp", "new container");
-    ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(container).c_str(), FILE_ATTRIBUTE_READONLY));
+    // Files copied from a CD keep their read-only attribute, and Windows
+    // refuses to rename onto such a file (Wine allows it, so there this only
+    // pins the outcome). With hard links and without (FAT, exFAT).
+    for (const bool hardLinks : {true, false}) {
+        SCOPED_TRACE(hardLinks ? "hard links" : "no hard links");
+        ScratchFolder dir;
+        const std::string container = dir / "Res2.gob";
+        WriteText(container, "old container");
+        WriteText(container + ".tmp", "new container");
+        ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(container).c_str(), FILE_ATTRIBUTE_READONLY));
 
-    CommitContainer(container, container + ".tmp", true);
-    EXPECT_EQ(ReadText(container), "new container");
-    EXPECT_EQ(ReadText(container + ".bak"), "old container");
-    EXPECT_FALSE(PathExists(container + ".tmp"));
+        detail::hardLinksRefused = !hardLinks;
+        CommitContainer(container, container + ".tmp", true);
+        detail::hardLinksRefused = false;
+        EXPECT_EQ(ReadText(container), "new container");
+        EXPECT_EQ(ReadText(container + ".bak"), "old container");
+        EXPECT_FALSE(PathExists(container + ".tmp"));
+        EXPECT_FALSE(PathExists(container + ".bak.tmp"));
+    }
+}
+
+TEST(ExclusiveFileWin, StaleReadOnlyTemporaryFileHandsNothingOn)
+{
+    ScratchFolder dir;
+    const std::string temporary = dir / "Res2.gob.tmp";
+    WriteText(temporary, "left by a stopped run");
+    ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(temporary).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    {
+        ExclusiveFile file = ExclusiveFile::CreateForWriting(temporary);
+        EXPECT_EQ(file.Size(), 0u);
+        file.Close();
+    }
+    const DWORD attributes = GetFileAttributesW(Utf8ToWide(temporary).c_str());
+    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+}
+
+TEST(FileStatusWin, SymbolicLinksAndJunctionsAreLinksOtherFilesAreNot)
+{
+    ScratchFolder dir;
+    WriteText(dir / "Res2.gob", "container");
+    fs::create_directory(dir / "folder");
+    EXPECT_FALSE(IsSymbolicLink(dir / "Res2.gob"));
+    EXPECT_FALSE(IsSymbolicLink(dir / "folder"));
+    EXPECT_FALSE(IsSymbolicLink(dir / "missing"));
+    // Creating a symbolic link needs a right not every account has; Wine 8
+    // says it made one and makes nothing.
+    const std::wstring link = Utf8ToWide(dir / "link.gob");
+    if (!CreateSymbolicLinkW(link.c_str(), Utf8ToWide(dir / "Res2.gob").c_str(), 0))
+        CreateSymbolicLinkW(link.c_str(), Utf8ToWide(dir / "Res2.gob").c_str(),
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const bool made = GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(IsSymbolicLink(dir / "link.gob"), made);
 }
 
 TEST(CommitContainerWin, NonAsciiInstallFolder)

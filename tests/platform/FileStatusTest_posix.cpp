@@ -1,5 +1,5 @@
 // Symbolic links (which need a privilege on Windows): followed to what they
-// name.
+// name, and told apart from what they name.
 #include "platform/FileStatus.h"
 #include "ScratchFolder.h"
 
@@ -25,11 +25,15 @@ TEST(FileStatusPosix, FollowsSymbolicLinks)
         std::string name;
         bool regular;
         bool exists;
+        bool link;
     };
-    for (const Case& c : {Case{"link", true, true}, Case{"folder link", false, true}, Case{"dangling", false, false}}) {
+    for (const Case& c :
+         {Case{"link", true, true, true}, Case{"folder link", false, true, true}, Case{"dangling", false, false, true},
+          Case{"file", true, true, false}, Case{"folder", false, true, false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsRegularFile(dir / c.name), c.regular);
         EXPECT_EQ(PathExists(dir / c.name), c.exists);
+        EXPECT_EQ(IsSymbolicLink(dir / c.name), c.link);
     }
 }
 

@@ -327,6 +327,20 @@ TEST_P(SearchGamesTest, FindsEachContainerInOrder)
 }
 
 const HomeCase kHomeCases[] = {
+    // A replace stopped halfway left the game under its backup's name: it is
+    // there, before a registry path whose file is gone.
+    {"InterruptedReplaceIsThere",
+     [](Machine& m) {
+         m.Prefix(m.Wine(), Section(kJk32, R"("Install Path"="C:\\Gone")"));
+         m.Manifest(m.Steam(), "32380", kJkSteamName, "Star Wars Jedi Knight");
+         const std::string container = m.Steam() + "/steamapps/common/Star Wars Jedi Knight/Resource/Res2.gob";
+         m.File(container + ".bak");
+         m.File(container + ".tmp");
+     },
+     {"{root}/home/.local/share/Steam/steamapps/common/Star Wars Jedi Knight/Resource/Res2.gob | "
+      "Steam library {root}/home/.local/share/Steam, app 32380",
+      "{root}/home/.wine/drive_c/Gone/Resource/Res2.gob | Wine prefix {root}/home/.wine, 32-bit registry view"},
+     {}},
     {"SteamManifestWithoutRegistry",
      [](Machine& m) {
          m.Manifest(m.Steam(), "32380", kJkSteamName, "Star Wars Jedi Knight");

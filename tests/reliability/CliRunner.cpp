@@ -36,7 +36,7 @@ test::ProgramOptions ProgramOptionsOf(const ChildOptions& options)
     test::ProgramOptions p;
     for (const auto& [name, value] : options.env)
         p.environment.emplace_back(name, value);
-    if (!options.stopAt.empty() || !options.stopCounts.empty()) {
+    if (!options.stopAt.empty() || !options.stopCounts.empty() || options.noHardLinks) {
         const std::string preload = Environment(options, "LD_PRELOAD");
         p.environment.emplace_back("LD_PRELOAD", StopShimPath() + (preload.empty() ? "" : ":" + preload));
         // A sanitizer build wants its runtime first; the stop library only
@@ -47,6 +47,8 @@ test::ProgramOptions ProgramOptionsOf(const ChildOptions& options)
             p.environment.emplace_back("TEXMEND_STOP_AT", options.stopAt);
         if (!options.stopCounts.empty())
             p.environment.emplace_back("TEXMEND_STOP_COUNTS", options.stopCounts);
+        if (options.noHardLinks)
+            p.environment.emplace_back("TEXMEND_NO_HARD_LINKS", "1");
     }
     p.fileSizeLimit = options.fileSizeLimit;
     p.uid = options.uid;

@@ -40,6 +40,8 @@ struct ChildOptions {
     std::string stopAt;
     // Where the stop library writes its call counts at exit.
     std::string stopCounts;
+    // Hard links fail, as on FAT and exFAT (through the stop library).
+    bool noHardLinks = false;
 };
 
 inline ChildOptions StopAt(const std::string& at)

@@ -3,7 +3,8 @@
 // rename of its files. Whatever the moment, the container's path holds the old
 // container or the complete new one, a backup is the old container, and the
 // next run finishes the job (replacing the stale temporary file). Converting
-// again from the backup, killed at any moment, keeps both files.
+// again from the backup, killed at any moment, keeps both files. Where the
+// file system has no hard links, the backup is a copy: the same holds.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -52,7 +53,7 @@ protected:
             old_ = samplegen::ContainerPlan(samplegen::Shape::Sample, scale).Build();
             fs::remove(container + ".bak");
             WriteBytes(container, old_);
-            const CliResult r = RunCli(Args(container), CountCalls(counts));
+            const CliResult r = RunCli(Args(container), Child(CountCalls(counts)));
             ASSERT_EQ(r.exitCode, 0) << r.err;
             seconds_ = r.elapsed.count();
             new_ = ReadBytes(container);
@@ -135,7 +136,7 @@ protected:
 
         landed = false;
         int status = 0;
-        const pid_t pid = StartCli(Args(container.string()), StopAt(m.stopAt));
+        const pid_t pid = StartCli(Args(container.string()), Child(StopAt(m.stopAt)));
         if (m.stopAt.empty()) {
             std::this_thread::sleep_for(std::chrono::duration<double>(m.atSeconds));
             kill(pid, SIGKILL);
@@ -152,7 +153,9 @@ protected:
         std::ostringstream problems;
         for (const auto& e : fs::directory_iterator(folder)) {
             const std::string name = e.path().filename().string();
-            if (name != "Res2.gob" && name != "Res2.gob.bak" && name != "Res2.gob.tmp") {
+            // Without hard links the backup is copied under a name of its own first.
+            const bool backupCopy = name == "Res2.gob.bak.tmp";
+            if (name != "Res2.gob" && name != "Res2.gob.bak" && name != "Res2.gob.tmp" && !backupCopy) {
                 problems << "unexpected file " << name << "; ";
             }
         }
@@ -177,13 +180,15 @@ protected:
 
         // The next run finishes the job: it converts the old container, or
         // the backup that the new one was made from, or finds nothing left.
-        const CliResult again = RunCli(Args(container.string()));
+        const CliResult again = RunCli(Args(container.string()), Child());
         if (again.exitCode != 0)
             return "the next run failed: " + again.err;
         if (!SameBytes(container, new_))
             problems << "after the next run the container is not the new one; ";
         if (fs::exists(folder / "Res2.gob.tmp"))
             problems << "the next run left a temporary file; ";
+        if (fs::exists(folder / "Res2.gob.bak.tmp"))
+            problems << "the next run left a copy of the backup; ";
         if (keepBackup_ && !SameBytes(backup, old_))
             problems << "after the next run the backup is wrong; ";
         if (!keepBackup_ && fs::exists(backup))
@@ -214,8 +219,17 @@ protected:
         EXPECT_EQ(survived, tried) << failures.str();
     }
 
+    // The program's options as the variant of the run wants them: with
+    // noHardLinks_, link fails as on FAT and exFAT.
+    ChildOptions Child(ChildOptions options = {}) const
+    {
+        options.noHardLinks = noHardLinks_;
+        return options;
+    }
+
     ScratchFolder work_;
     bool keepBackup_ = true;
+    bool noHardLinks_ = false;
     std::vector<uint8_t> old_, new_;
     double seconds_ = 0;
     std::map<std::string, long> counts_;
@@ -303,6 +317,21 @@ TEST_F(KillTest, WithoutBackup)
     for (const Moment& m : TimedMoments(8))
         moments.push_back(m);
     Survive(moments, "kills without backup");
+}
+
+// A file system without hard links (FAT, exFAT: SD cards and USB drives):
+// the backup is a copy of the old container, made before the new one takes
+// its place in one step.
+TEST_F(KillTest, WithoutHardLinks)
+{
+    noHardLinks_ = true;
+    Prepare(true);
+    if (HasFatalFailure())
+        return;
+    std::vector<Moment> moments = FileOperationMoments();
+    for (const Moment& m : TimedMoments(8))
+        moments.push_back(m);
+    Survive(moments, "kills without hard links, with backup");
 }
 
 }  // namespace

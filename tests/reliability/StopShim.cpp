@@ -7,6 +7,7 @@
 //
 //   TEXMEND_STOP_AT=rename:2:before   stop (SIGSTOP) right before the 2nd rename
 //   TEXMEND_STOP_COUNTS=FILE          at exit, write how often each call was made
+//   TEXMEND_NO_HARD_LINKS=1           link fails with EPERM, as on FAT and exFAT
 //
 // The program itself is unchanged; only these calls pass through here.
 #include <dlfcn.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,7 +151,13 @@ int fsync(int fd)
 int link(const char* from, const char* to) noexcept
 {
     static const auto real = Next<int (*)(const char*, const char*)>("link");
-    return Around<int>(kLink, [&] { return real(from, to); });
+    static const bool refused = std::getenv("TEXMEND_NO_HARD_LINKS") != nullptr;
+    return Around<int>(kLink, [&] {
+        if (!refused)
+            return real(from, to);
+        errno = EPERM;
+        return -1;
+    });
 }
 
 int rename(const char* from, const char* to) noexcept
