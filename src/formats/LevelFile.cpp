@@ -60,8 +60,11 @@ public:
             bool goesOn = true;
             while (goesOn && pos_ < text_.size()) {
                 std::string_view piece = TakePhysical();
-                if (piece.empty() || piece.front() == '#' || piece.front() == ';')
+                if (piece.empty() || piece.front() == '#' || piece.front() == ';') {
+                    if (line_.empty())
+                        number_ = physical_ + 1;
                     continue;
+                }
                 goesOn = false;
                 if (const size_t hash = piece.find('#'); hash != std::string_view::npos)
                     piece = piece.substr(0, hash);
@@ -70,7 +73,7 @@ public:
                     goesOn = true;
                 }
                 if (line_.size() + piece.size() > kMaxLevelLineLength)
-                    FailTooLong();
+                    FailTooLong(number_);
                 line_.append(piece);
             }
             if (line_.find_first_not_of(" \t\r\v\f") != std::string::npos) {
@@ -94,15 +97,18 @@ public:
         return line_;
     }
 
-    [[noreturn]] void Fail(const std::string& why) const
-    {
-        throw FormatError(name_ + ", line " + std::to_string(number_) + ": " + why);
-    }
+    [[noreturn]] void Fail(const std::string& why) const { FailAt(number_, why); }
 
 private:
-    [[noreturn]] void FailTooLong() const
+    [[noreturn]] void FailAt(size_t line, const std::string& why) const
     {
-        Fail("the line is longer than the " + std::to_string(kMaxLevelLineLength) + " characters the game reads");
+        throw FormatError(name_ + ", line " + std::to_string(line) + ": " + why);
+    }
+
+    [[noreturn]] void FailTooLong(size_t line) const
+    {
+        FailAt(line,
+               "the line is longer than the " + std::to_string(kMaxLevelLineLength) + " characters the game reads");
     }
 
     // The physical line at the position, without its line break.
@@ -113,13 +119,13 @@ private:
         pos_ = end + 1;
         ++physical_;
         if (piece.find('\0') != std::string_view::npos)
-            Fail("the line holds a NUL byte: this is not a text file");
+            FailAt(physical_, "the line holds a NUL byte: this is not a text file");
         if (!piece.empty() && piece.back() == '\r')
             piece.remove_suffix(1);
         // Every line counts, comments too: the game would read the rest of a
         // longer one as a line of its own.
         if (piece.size() > kMaxLevelLineLength)
-            FailTooLong();
+            FailTooLong(physical_);
         return piece;
     }
 
@@ -241,8 +247,7 @@ void ReadEndedTable(LevelText& text, std::string_view table, std::string_view wh
             return;
         AddOnce(names, RowName(text, kArgSeparators, table, what));
         if (names.size() - before > size_t(count)) {
-            text.Fail(std::string(table) + " has room for " + std::to_string(count) +
-                      " names, and this is one more");
+            text.Fail(std::string(table) + " has room for " + std::to_string(count) + " names, and this is one more");
         }
     }
 }
