@@ -28,10 +28,12 @@ std::vector<std::string_view> Words(std::string_view line, std::string_view sepa
     return words;
 }
 
-// Rows of counted tables, the params of templates and things and sprites are
-// read as the game reads its "args": words split at spaces, tabs and commas.
-constexpr std::string_view kArgSeparators = " \t,";
-constexpr std::string_view kSpaces = " \t";
+// Rows of the tables read to their "end", the params of templates and things
+// and sprites are read as the game reads its "args": words split at spaces,
+// tabs, carriage returns and commas. Its other lines it reads with scanf,
+// whose words end at any space.
+constexpr std::string_view kArgSeparators = " \t\r,";
+constexpr std::string_view kSpaces = " \t\r\v\f";
 
 // A line as it appears in a message: quoted, and cut where it is long.
 std::string Quoted(std::string_view line)
@@ -76,7 +78,7 @@ public:
                     FailTooLong(number_);
                 line_.append(piece);
             }
-            if (line_.find_first_not_of(" \t\r\v\f") != std::string::npos) {
+            if (line_.find_first_not_of(kSpaces) != std::string::npos) {
                 for (char& c : line_)
                     c = AsciiLower(c);
                 return true;
