@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 
 #include "common/AsciiCase.h"
 #include "common/Errors.h"
@@ -207,11 +208,30 @@ int32_t TableCount(LevelText& text, std::string_view separators, std::string_vie
     return *count;
 }
 
-void AddOnce(std::vector<std::string>& names, std::string name)
-{
-    if (std::find(names.begin(), names.end(), name) == names.end())
-        names.push_back(std::move(name));
-}
+// A list that takes each name once, in the order first given, and can tell
+// so without searching the list (a level may name thousands).
+class UniqueNames {
+public:
+    explicit UniqueNames(std::vector<std::string>& list) : list_(list) {}
+
+    void Add(std::string name)
+    {
+        if (seen_.insert(name).second)
+            list_.push_back(std::move(name));
+    }
+    size_t Size() const { return list_.size(); }
+
+private:
+    std::vector<std::string>& list_;
+    std::unordered_set<std::string> seen_;
+};
+
+// The lists of a level that take each name once.
+struct LevelNames {
+    UniqueNames materials;
+    UniqueNames models;
+    UniqueNames sprites;
+};
 
 void ReadColormaps(LevelText& text, LevelResources& level)
 {
@@ -232,13 +252,12 @@ void ReadColormaps(LevelText& text, LevelResources& level)
 // names (a name listed again takes no room). Models and sprites counted 0
 // are not read at all, as the game reads them.
 enum class ZeroCount { ReadsRows, SkipsRows };
-void ReadEndedTable(LevelText& text, std::string_view table, std::string_view what, std::vector<std::string>& names,
-                    ZeroCount zero)
+void ReadEndedTable(LevelText& text, std::string_view table, std::string_view what, UniqueNames& names, ZeroCount zero)
 {
     const int32_t count = TableCount(text, kArgSeparators, table);
     if (count == 0 && zero == ZeroCount::SkipsRows)
         return;
-    const size_t before = names.size();
+    const size_t before = names.Size();
     for (;;) {
         if (!text.Next())
             text.Fail("the text ends inside " + std::string(table) + ", before its \"end\"");
@@ -247,15 +266,16 @@ void ReadEndedTable(LevelText& text, std::string_view table, std::string_view wh
             continue;  // only commas: the game passes over a line without words
         if (words[0] == "end")
             return;
-        AddOnce(names, RowName(text, kArgSeparators, table, what));
-        if (names.size() - before > size_t(count)) {
-            text.Fail(std::string(table) + " has room for " + std::to_string(count) + " names, and this is one more");
+        names.Add(RowName(text, kArgSeparators, table, what));
+        if (names.Size() - before > size_t(count)) {
+            text.Fail(std::string(table) + " has room for " + std::to_string(count) + " " + std::string(what) +
+                      (count == 1 ? "" : "s") + ", and this is one more");
         }
     }
 }
 
 // The params of a template or thing that name what it is drawn with.
-void ReadParams(LevelText& text, LevelResources& level)
+void ReadParams(LevelText& text, LevelNames& names)
 {
     for (const std::string_view word : Words(text.Line(), kArgSeparators)) {
         const size_t equals = word.find('=');
@@ -264,11 +284,11 @@ void ReadParams(LevelText& text, LevelResources& level)
         const std::string_view key = word.substr(0, equals);
         const std::string_view value = word.substr(equals + 1);
         if (key == "material")
-            AddOnce(level.materials, Name(text, value, "material"));
+            names.materials.Add(Name(text, value, "material"));
         else if (key == "model3d")
-            AddOnce(level.models, Name(text, value, "model"));
+            names.models.Add(Name(text, value, "model"));
         else if (key == "sprite")
-            AddOnce(level.sprites, Name(text, value, "sprite"));
+            names.sprites.Add(Name(text, value, "sprite"));
     }
 }
 
@@ -283,6 +303,7 @@ LevelResources ReadLevelFile(std::string_view text, const std::string& levelName
 {
     LevelText lines(text, levelName);
     LevelResources level;
+    LevelNames names{UniqueNames(level.materials), UniqueNames(level.models), UniqueNames(level.sprites)};
     bool colormapsRead = false;
     bool materialsRead = false;
     bool modelsRead = false;
@@ -297,7 +318,7 @@ LevelResources ReadLevelFile(std::string_view text, const std::string& levelName
         const auto section = SectionName(lines.Line());
         if (!section) {
             if (inParams)
-                ReadParams(lines, level);
+                ReadParams(lines, names);
             continue;
         }
         inParams = false;
@@ -306,13 +327,13 @@ LevelResources ReadLevelFile(std::string_view text, const std::string& levelName
             ReadColormaps(lines, level);
         } else if (*section == "materials") {
             once(materialsRead, *section);
-            ReadEndedTable(lines, "World materials", "material", level.materials, ZeroCount::ReadsRows);
+            ReadEndedTable(lines, "World materials", "material", names.materials, ZeroCount::ReadsRows);
         } else if (*section == "models") {
             once(modelsRead, *section);
-            ReadEndedTable(lines, "World models", "model", level.models, ZeroCount::SkipsRows);
+            ReadEndedTable(lines, "World models", "model", names.models, ZeroCount::SkipsRows);
         } else if (*section == "sprites") {
             once(spritesRead, *section);
-            ReadEndedTable(lines, "World sprites", "sprite", level.sprites, ZeroCount::SkipsRows);
+            ReadEndedTable(lines, "World sprites", "sprite", names.sprites, ZeroCount::SkipsRows);
         } else if (*section == "templates" || *section == "things") {
             inParams = true;
         }

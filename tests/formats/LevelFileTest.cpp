@@ -197,7 +197,7 @@ TEST(LevelFile, RefusesWhatItCannotRead)
         {"an index that is no number", Edited(8, {"x: wall.mat 1 1"}),
          "line 9: a row of World materials should be \"index: name\", not \"x: wall.mat 1 1\""},
         {"more materials than their room", Edited(7, {"World materials 1"}),
-         "line 10: World materials has room for 1 names, and this is one more"},
+         "line 10: World materials has room for 1 material, and this is one more"},
         {"a table without its end", Edited(10, {}),
          "line 11: a row of World materials should be \"index: name\", not \"section: georesource\""},
         {"the text ends inside a table",
