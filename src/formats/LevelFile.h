@@ -45,10 +45,12 @@ struct LevelResources {
 // Reads a level's text. The sections read are "georesource" (its first
 // line "World colormaps N", then N rows "i: name.cmp"), "materials",
 // "models" and "sprites" ("World KIND N", then rows "i: name ..." up to
-// "end", no more than N of them, since the game makes room for N), and the
-// params of "templates" and "things". Both georesource and materials must be
-// there, with at least one colormap. Materials, models and sprites a level's
-// cog scripts name are not followed: the scripts are not read.
+// "end", naming no more than N files, since the game makes room for N; a
+// count of 0 models or sprites, which the game reads no row of, reads none),
+// and the params of "templates" and "things". Both georesource and materials
+// must be there, once each, with at least one colormap. Materials, models and
+// sprites a level's cog scripts name are not followed: the scripts are not
+// read.
 LevelResources ReadLevelFile(std::string_view text, const std::string& levelName);
 
 // The materials a model draws with, index 0 first, from where the game reads
