@@ -135,6 +135,34 @@ std::vector<uint8_t> ForGame(std::vector<uint8_t> bytes, TGame game)
     return bytes;
 }
 
+void WriteText(const fs::path& folder, const std::string& name, const std::string& text)
+{
+    Write(folder, name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// Texts of the kinds a level is made of: levels, a model, sprites.
+void WriteLevelTexts(const fs::path& folder)
+{
+    WriteText(folder, "level",
+              "# a level\nSECTION: JK\nSECTION: HEADER\nVersion 1\n\n"
+              "SECTION: MATERIALS\nWorld materials 8\n0:\twall.mat\t1.0\t1.0\n1: Floor.MAT 1 1\nend\n"
+              "SECTION: GEORESOURCE\nWorld Colormaps 2\n0: dflt.cmp\n1: sky.cmp\nWorld vertices 1\n0: 0 0 0\n"
+              "SECTION: MODELS\nWorld models 4\n0: crate.3do\nend\n"
+              "SECTION: SPRITES\nWorld sprites 4\n0: glow.spr\nend\n"
+              "SECTION: TEMPLATES\nWorld templates 2\n_base none type=ghost\n"
+              "spark _base type=particle material=spark.mat model3d=torch.3do sprite=flame.spr\nend\n"
+              "SECTION: THINGS\nWorld things 1\n0: spark spark 1 2 3 0 0 0 0 sprite=glow.spr\nend\n");
+    WriteText(folder, "level-crlf-continued",
+              "section: materials # the textures\r\n  WORLD MATERIALS 3\r\n; old comment\r\n0: a.mat 1 1\r\n"
+              "1:,b.mat,1,1\r\nend\r\nsection:georesource\r\nworld colormaps \\\r\n# between\r\n1\r\n"
+              "0: Level.Cmp # its own\r\nsection: models\r\nworld models 0\r\nend");
+    WriteText(folder, "model",
+              "# MODEL\nSECTION: HEADER\n3DO 2.1\n\nSECTION: MODELRESOURCE\nMATERIALS 3\n\n0:\tCrate.mat\n"
+              "1:  crate_side.mat\n2: crate.mat\n\nSECTION: GEOMETRYDEF\n");
+    WriteText(folder, "sprite", "# sprite\r\n\r\nFlame.MAT, 2, 0.05, 0.05, 4, 0, 0, 0.0, 0.0, 0.0, 0.0\r\n");
+    WriteText(folder, "sprite-long-name", std::string(40, 'n') + " 0 +1 1e-1 0 0 0 0 0 0 0\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -150,6 +178,8 @@ int main(int argc, char** argv)
             Write(out / "fuzz_mat_roundtrip", name, bytes);
             Write(out / "fuzz_mat_entry", name, bytes);
         }
+
+        WriteLevelTexts(out / "fuzz_level_file");
 
         ContainerBuilder small;
         Write(out / "fuzz_gob_directory", "empty", small.Build());
