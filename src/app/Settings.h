@@ -30,6 +30,7 @@ public:
     forms::StoredOptions Load() override;
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
     void SavePreview(int zoomFactor, int width, int height) override;
+    void SaveGamePaths(const std::string& jkPath, const std::string& motsPath) override;
 };
 
 }  // namespace texmend::app

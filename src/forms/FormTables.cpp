@@ -107,6 +107,12 @@ const ControlSpec kMainControls[kMainControlCount] = {
     CheckBox("SkipCheckBox", kOptionsBox, 90, 45, 61, "&Skip List", true, true),
     Button("HelpButton", 5, 150, "&Help", ButtonPicture::Help),
     Button("RestoreButton", 90, 150, "&Restore", ButtonPicture::Retry),
+    // After the form's own controls, so that every tabled control keeps its
+    // place and its turn of the Tab key; Tab reaches these last.
+    WithToolTip(Control(ControlKind::Button, "JKPickButton", kPathGroup, 134, 17, 21, 21, kPickButtonCaption),
+                kJKPickToolTip),
+    WithToolTip(Control(ControlKind::Button, "MOTSPickButton", kPathGroup, 134, 42, 21, 21, kPickButtonCaption),
+                kMotsPickToolTip),
 };
 
 const ControlSpec kHelpControls[kHelpControlCount] = {

@@ -46,8 +46,11 @@ enum class MainControl {
     SkipCheckBox,
     HelpButton,
     RestoreButton,
+    // Beside each game box, inside PathGroup: the player shows where the game is.
+    JKPickButton,
+    MOTSPickButton,
 };
-inline constexpr std::size_t kMainControlCount = 15;
+inline constexpr std::size_t kMainControlCount = 17;
 
 // The help window's controls, in table order.
 enum class HelpControl {

@@ -1,8 +1,23 @@
 #include "forms/FormTexts.h"
 
+#include "conversion/GameContainer.h"
+
 #include "common/Utf8Path.h"
 
 namespace texmend::forms {
+
+std::string GameNotFoundToolTip(TGame game)
+{
+    return std::string(GameName(game)) + " was not found. Press the " + kPickButtonCaption +
+           " button beside this box (or Tab to it and press Space) to show where its " + ContainerFileName(game) +
+           " is.";
+}
+
+std::string PickGameTitle(TGame game)
+{
+    return std::string("Where is ") + GameName(game) + "? Pick its " + ContainerFileName(game) +
+           " (in the game's Resource folder)";
+}
 
 const char* WebsiteAddress()
 {

@@ -34,6 +34,16 @@ std::string SkipListMissingMessage(const std::vector<std::string>& places);
 std::string AdministratorQuestion(const std::string& folder);
 std::string FolderNotWritableMessage(const std::string& folder, const std::string& owner);
 inline constexpr const char* kIdleCaption = "Press GO to start conversion";
+// The "..." button beside each game box, and the box of a game not found.
+inline constexpr const char* kPickButtonCaption = "...";
+inline constexpr const char* kJKPickToolTip = "Show where Jedi Knight is installed (its Res2.gob or its folder)";
+inline constexpr const char* kMotsPickToolTip =
+    "Show where Mysteries of the Sith is installed (its JKMRES.GOO or its folder)";
+// "Jedi Knight was not found. Press the ... button beside this box (or Tab
+// to it and press Space) to show where its Res2.gob is."
+std::string GameNotFoundToolTip(TGame game);
+// The title of the window that asks where the game is.
+std::string PickGameTitle(TGame game);
 // After a finished run that met textures it could not convert: "Res2.gob: 1
 // material copied unchanged: mat\\x.mat: <why>. The game shows these as
 // before." (at most kNotConvertedNamed of them named).

@@ -25,6 +25,10 @@ inline constexpr const char* kUseSkipListValue = "UseSkipList";
 inline constexpr const char* kPreviewZoomValue = "PreviewZoom";
 inline constexpr const char* kPreviewWidthValue = "PreviewWidth";
 inline constexpr const char* kPreviewHeightValue = "PreviewHeight";
+// The game containers the player pointed the game boxes at, as strings
+// (UTF-8 paths; empty or absent: none, the games are detected).
+inline constexpr const char* kJediKnightPathValue = "JediKnightPath";
+inline constexpr const char* kMotsPathValue = "MysteriesOfTheSithPath";
 
 // The options as stored. A value that is absent, or stored as another type
 // than the one written (a string where a number belongs, ...), is empty: its
@@ -37,6 +41,9 @@ struct StoredOptions {
     std::optional<int> previewZoom = std::nullopt;
     std::optional<int> previewWidth = std::nullopt;
     std::optional<int> previewHeight = std::nullopt;
+    // The containers the player chose (TMainForm checks them).
+    std::optional<std::string> jkPath = std::nullopt;
+    std::optional<std::string> motsPath = std::nullopt;
 };
 
 class ISettingsStore {
@@ -62,6 +69,13 @@ public:
         (void)zoomFactor;
         (void)width;
         (void)height;
+    }
+    // Writes the containers the player chose ("" for a game detected), as
+    // Save writes its own (never throws), right after Save.
+    virtual void SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
+    {
+        (void)jkPath;
+        (void)motsPath;
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Utf8Path.h"
+#include "conversion/GameContainer.h"
 #include "platform/DiskSpace.h"
 #include "platform/FileStatus.h"
 #include "platform/ProgramFolders.h"
@@ -109,6 +110,8 @@ void TMainForm::LoadSettings()
     const auto sensible = [](const std::optional<int>& value) {
         return value && *value > 0 && *value <= kMaxPreviewWindowSide ? *value : 0;
     };
+    chosenJKPath_ = stored.jkPath.value_or("");
+    chosenMotsPath_ = stored.motsPath.value_or("");
     previewWidth = sensible(stored.previewWidth);
     previewHeight = sensible(stored.previewHeight);
     if (previewWidth == 0 || previewHeight == 0)
@@ -120,21 +123,70 @@ void TMainForm::SaveSettings()
     settings_.Save(view_.BlurText(), view_.IsChecked(MainControl::BackupCheckBox),
                    view_.IsChecked(MainControl::SkipCheckBox));
     settings_.SavePreview(ZoomFactor(previewZoom), previewWidth, previewHeight);
+    settings_.SaveGamePaths(chosenJKPath_, chosenMotsPath_);
 }
 
 void TMainForm::DetectGames()
 {
-    FJKPath = services_.readGamePath(kJediKnightKey);
-    FMotsPath = services_.readGamePath(kMysteriesOfTheSithKey);
-    const auto found = [this](const std::string& path, MainControl box) {
-        if (path.empty())
+    FJKPath = ChosenOrDetected(TGame::JediKnight);
+    FMotsPath = ChosenOrDetected(TGame::MysteriesOfTheSith);
+    const auto found = [this](const std::string& path, MainControl box, TGame game) {
+        if (path.empty()) {
+            view_.SetToolTip(box, GameNotFoundToolTip(game));
             return;
+        }
         view_.SetEnabled(box, true);
         view_.SetChecked(box, true);
         view_.SetToolTip(box, path);
     };
-    found(FJKPath, MainControl::JKCheckBox);
-    found(FMotsPath, MainControl::MOTSCheckBox);
+    found(FJKPath, MainControl::JKCheckBox, TGame::JediKnight);
+    found(FMotsPath, MainControl::MOTSCheckBox, TGame::MysteriesOfTheSith);
+}
+
+std::string& TMainForm::ChosenPath(TGame game)
+{
+    return game == TGame::JediKnight ? chosenJKPath_ : chosenMotsPath_;
+}
+
+std::string TMainForm::ChosenOrDetected(TGame game)
+{
+    // A chosen copy that is gone for now (a drive not plugged in, a replace
+    // interrupted) stays remembered: detection stands in until it is back.
+    const std::string& chosen = ChosenPath(game);
+    if (!chosen.empty()) {
+        const PickedContainer check = CheckPickedContainer(game, chosen);
+        if (!check.path.empty())
+            return check.path;
+    }
+    return services_.readGamePath(game == TGame::JediKnight ? kJediKnightKey : kMysteriesOfTheSithKey);
+}
+
+void TMainForm::PickGameButtonClick(TGame game)
+{
+    if (FBusy)
+        return;
+    const std::string& current = game == TGame::JediKnight ? FJKPath : FMotsPath;
+    const std::string start = current.empty() ? std::string() : FolderOf(current, services_.workingFolder());
+    const std::string picked = view_.PickGameContainer(PickGameTitle(game), ContainerFileName(game), start);
+    if (!picked.empty())
+        PointGameAt(game, picked);
+}
+
+bool TMainForm::PointGameAt(TGame game, const std::string& picked)
+{
+    const PickedContainer check = CheckPickedContainer(game, picked);
+    if (check.path.empty()) {
+        view_.ShowError(check.problem);
+        return false;
+    }
+    const bool jk = game == TGame::JediKnight;
+    (jk ? FJKPath : FMotsPath) = check.path;
+    ChosenPath(game) = check.path;
+    const MainControl box = jk ? MainControl::JKCheckBox : MainControl::MOTSCheckBox;
+    view_.SetEnabled(box, true);
+    view_.SetChecked(box, true);
+    view_.SetToolTip(box, check.path);
+    return true;
 }
 
 SkipListFolders TMainForm::SkipFolders() const

@@ -76,6 +76,15 @@ public:
     // during a run; a container that cannot be read is shown as an error.
     // Edits the preview made to the skip list are used from the next GO on.
     void Label1Click();
+    // The "..." button beside a game's box: asks where the game is and points
+    // the box at what the player picks (PointGameAt). Ignored during a run.
+    void PickGameButtonClick(TGame game);
+    // Points the game's box at the container at `picked` (the file, the game's
+    // folder or its Resource folder): checked for the container's name and
+    // signature, then used as if detected, shown as the box's tooltip and
+    // remembered in the settings. A pick that is not the game's container is
+    // shown as an error and changes nothing; false then.
+    bool PointGameAt(TGame game, const std::string& picked);
 
     // The container the preview shows: the first checked game's, else the
     // first detected; "" when no game was found.
@@ -110,6 +119,10 @@ private:
     void LoadSettings();
     void SaveSettings();
     void DetectGames();
+    // The container the player chose for `game` when it is still there,
+    // else what detection finds.
+    std::string ChosenOrDetected(TGame game);
+    std::string& ChosenPath(TGame game);
     void LoadSkipList();
     // Where the skip list is looked for, and the player's own is made.
     SkipListFolders SkipFolders() const;
@@ -139,6 +152,10 @@ private:
     IMainFormView& view_;
     ISettingsStore& settings_;
     MainFormServices services_;
+    // The containers the player pointed the boxes at ("" for none), kept in
+    // the settings.
+    std::string chosenJKPath_;
+    std::string chosenMotsPath_;
     // The window was closed during a run: close it once the run has stopped.
     bool closeWhenIdle_ = false;
     // While a run converts a container's backup again, the progress caption

@@ -35,6 +35,8 @@ forms::StoredOptions RegistrySettingsStore::Load()
     stored.previewZoom = ReadInt(key_, forms::kPreviewZoomValue);
     stored.previewWidth = ReadInt(key_, forms::kPreviewWidthValue);
     stored.previewHeight = ReadInt(key_, forms::kPreviewHeightValue);
+    stored.jkPath = ReadUserString(key_, forms::kJediKnightPathValue);
+    stored.motsPath = ReadUserString(key_, forms::kMotsPathValue);
     return stored;
 }
 
@@ -59,6 +61,15 @@ void RegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
         {forms::kPreviewZoomValue, number(zoomFactor)},
         {forms::kPreviewWidthValue, number(width)},
         {forms::kPreviewHeightValue, number(height)},
+    };
+    WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
+}
+
+void RegistrySettingsStore::SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
+{
+    const UserValue values[] = {
+        {forms::kJediKnightPathValue, jkPath},
+        {forms::kMotsPathValue, motsPath},
     };
     WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
 }

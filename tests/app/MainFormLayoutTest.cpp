@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "forms/FormTexts.h"
 #include "app/FormSupport.h"
 #include "forms/FormTables.h"
 #include "forms/FormTexts.h"
@@ -95,7 +96,7 @@ private slots:
             if (auto* button = qobject_cast<QAbstractButton*>(control))
                 QCOMPARE(button->text(), caption);
             if (auto* button = qobject_cast<QPushButton*>(control)) {
-                QVERIFY(!button->icon().isNull());
+                QCOMPARE(!button->icon().isNull(), spec.Picture != forms::ButtonPicture::None);
                 QCOMPARE(button->isDefault(), spec.DefaultButton);
             }
             if (auto* box = qobject_cast<QCheckBox*>(control))
@@ -140,7 +141,10 @@ private slots:
         GameFolder folder;
         MainWindow form(folder.Services(true, false));
         QCOMPARE(form.JKCheckBox->toolTip().toStdString(), folder.JKPath());
-        QVERIFY(form.MOTSCheckBox->toolTip().isEmpty());
+        // A game not found says how to show where it is.
+        QCOMPARE(form.MOTSCheckBox->toolTip().toStdString(), forms::GameNotFoundToolTip(TGame::MysteriesOfTheSith));
+        QVERIFY(form.MOTSPickButton->isEnabled());
+        QVERIFY(!form.MOTSPickButton->toolTip().isEmpty());
     }
 
     void buttonPictures()
@@ -174,9 +178,10 @@ private slots:
         GameFolder folder;
         MainWindow form(folder.Services(true, true));
         // The radius's link opens the preview from the keyboard.
-        const QList<QWidget*> expected = {form.GOButton,   form.CancelButton, form.JKCheckBox,     form.MOTSCheckBox,
-                                          form.BlurBox,    form.Label1,       form.BackupCheckBox, form.SkipCheckBox,
-                                          form.HelpButton, form.RestoreButton};
+        const QList<QWidget*> expected = {form.GOButton,       form.CancelButton, form.JKCheckBox,
+                                          form.MOTSCheckBox,   form.BlurBox,      form.Label1,
+                                          form.BackupCheckBox, form.SkipCheckBox, form.HelpButton,
+                                          form.RestoreButton,  form.JKPickButton, form.MOTSPickButton};
         QList<QWidget*> chain;
         QWidget* widget = form.GOButton;
         do {

@@ -10,6 +10,7 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
+using forms::GameNotFoundToolTip;
 using forms::MainControl;
 using forms::StoredOptions;
 
@@ -30,8 +31,11 @@ TEST(StartUp, GamesFoundAreEnabledCheckedAndShowTheirPath)
         EXPECT_EQ(window.view.checked[MainControl::JKCheckBox], c.jk);
         EXPECT_EQ(window.view.enabled[MainControl::MOTSCheckBox], c.mots);
         EXPECT_EQ(window.view.checked[MainControl::MOTSCheckBox], c.mots);
-        EXPECT_EQ(window.view.toolTips[MainControl::JKCheckBox], c.jk ? folder.JKPath() : "");
-        EXPECT_EQ(window.view.toolTips[MainControl::MOTSCheckBox], c.mots ? folder.MotsPath() : "");
+        // A greyed box says why, and how to point it at the game.
+        EXPECT_EQ(window.view.toolTips[MainControl::JKCheckBox],
+                  c.jk ? folder.JKPath() : GameNotFoundToolTip(TGame::JediKnight));
+        EXPECT_EQ(window.view.toolTips[MainControl::MOTSCheckBox],
+                  c.mots ? folder.MotsPath() : GameNotFoundToolTip(TGame::MysteriesOfTheSith));
         // Whether the containers exist is left to the runs.
         EXPECT_TRUE(window.view.boxes.empty());
     }

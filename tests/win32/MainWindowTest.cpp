@@ -306,5 +306,38 @@ TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
     EXPECT_TRUE(IsChecked(MainControl::SkipCheckBox));
 }
 
+// A game box pointed at another copy of the game: the choice lands in the
+// registry as a string and the next window starts with it, before what
+// detection finds.
+TEST_F(MainWindowTest, APickedGameIsKeptInTheRegistry)
+{
+    const fs::path game = folder_ / L"Chosen \u00e9";
+    const fs::path chosen = game / L"Resource" / L"Res2.gob";
+    fs::create_directories(chosen.parent_path());
+    WriteBytes(chosen, original_);
+    {
+        BoxAnswerer answerer;
+        OpenWindow();
+        ASSERT_TRUE(window_->Logic().PointGameAt(TGame::JediKnight, Narrow(game.wstring())));
+        EXPECT_EQ(window_->Logic().FJKPath, Narrow(chosen.wstring()));
+        EXPECT_TRUE(IsWindowEnabled(Control(MainControl::JKPickButton)));
+        CloseByTitleBar();
+        EXPECT_TRUE(window_->Closed());
+        EXPECT_TRUE(answerer.Seen().empty());
+    }
+    DWORD type = REG_NONE;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, Wide(settingsKey_).c_str(), L"JediKnightPath", RRF_RT_ANY, &type, nullptr,
+                           nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+
+    window_.reset();
+    BoxAnswerer answerer;
+    OpenWindow();
+    EXPECT_EQ(window_->Logic().FJKPath, Narrow(chosen.wstring()));
+    EXPECT_TRUE(IsChecked(MainControl::JKCheckBox));
+    EXPECT_TRUE(answerer.Seen().empty());
+}
+
 }  // namespace
 }  // namespace texmend::win32::test
