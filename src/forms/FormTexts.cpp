@@ -6,6 +6,35 @@
 
 namespace texmend::forms {
 
+std::string CancelledAfterCaption(TGame first, RunOutcome firstOutcome, TGame cancelled)
+{
+    const bool converted = firstOutcome == RunOutcome::Finished || firstOutcome == RunOutcome::FinishedFromBackup;
+    return std::string(GameName(first)) + (converted ? " converted, " : " left as it was, ") + GameName(cancelled) +
+           " canceled";
+}
+
+std::string GamesNotFoundNotice(const std::vector<std::pair<TGame, std::string>>& games)
+{
+    std::string text;
+    for (const auto& [game, container] : games) {
+        if (!text.empty())
+            text += "\n\n";
+        text += std::string(GameName(game)) + " was not found" + (container.empty() ? "" : " at " + container) +
+                ": not converted";
+    }
+    return text;
+}
+
+std::string RestoredCaption(const std::vector<TGame>& restored)
+{
+    if (restored.empty())
+        return "Nothing was restored";
+    std::string text = "Restored ";
+    for (size_t i = 0; i < restored.size(); ++i)
+        text += std::string(i == 0 ? "" : " and ") + GameName(restored[i]);
+    return text;
+}
+
 std::string GameNotFoundToolTip(TGame game)
 {
     return std::string(GameName(game)) + " was not found. Press the " + kPickButtonCaption +

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/ContainerRun.h"
@@ -50,6 +51,16 @@ std::string PickGameTitle(TGame game);
 inline constexpr size_t kNotConvertedNamed = 10;
 std::string NotConvertedNotice(const std::string& containerPath, const std::vector<NotConvertedMaterial>& materials);
 inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
+// After a Cancel during the second game: "Jedi Knight converted, Mysteries
+// of the Sith canceled" (or "left as it was" for a first game not changed).
+std::string CancelledAfterCaption(TGame first, RunOutcome firstOutcome, TGame cancelled);
+// After GO, for the checked games whose container is not there:
+// "Mysteries of the Sith was not found at <path>: not converted", a blank
+// line between two.
+std::string GamesNotFoundNotice(const std::vector<std::pair<TGame, std::string>>& games);
+// After Restore: "Restored Jedi Knight and Mysteries of the Sith", or
+// "Nothing was restored".
+std::string RestoredCaption(const std::vector<TGame>& restored);
 // After a run that ended with an error (shown in a box of its own).
 inline constexpr const char* kRunFailedCaption = "Conversion failed: see the message";
 

@@ -45,7 +45,8 @@ MainFormServices MainFormServices::Platform()
     services.now = SteadyClock();
     services.configHome = [] { return UserConfigHome(); };
     services.programFolder = [] { return texmend::ProgramFolder(); };
-    if (kCanStartAsAdministrator)
+    // Under Wine the program started again would be refused the same way.
+    if (kCanStartAsAdministrator && !RunningUnderWine())
         services.startAsAdministrator = [](const std::string& folder) { return texmend::StartAsAdministrator(folder); };
     return services;
 }
@@ -268,19 +269,20 @@ void TMainForm::GOButtonClick()
         view_.ShowWarning(kNoGamesSelected);
         return;
     }
+    if (RadiusRefusedUpFront())
+        return;
     FCancelRequested = false;
     FMatCount = 0;
+    gameRuns_.clear();
     try {
         // The boxes are read again after the first run: the user may have
         // unchecked the second game meanwhile.
+        bool goOn = true;
         if (view_.IsChecked(MainControl::JKCheckBox))
-            ConvertContainer(FJKPath);
-        if (!FCancelRequested && view_.IsChecked(MainControl::MOTSCheckBox))
-            ConvertContainer(FMotsPath);
-    } catch (const AccessDeniedError& error) {
-        FBusy = false;
-        view_.SetProgressPosition(0);
-        FolderRefused(error);
+            goOn = ConvertGame(FJKPath);
+        if (goOn && !FCancelRequested && view_.IsChecked(MainControl::MOTSCheckBox))
+            ConvertGame(FMotsPath);
+        ReportGameRuns();
     } catch (const std::exception& error) {
         // The run has put everything back; only the window's state is left,
         // and a caption that no longer looks as if work were going on.
@@ -362,16 +364,17 @@ void TMainForm::RestoreButtonClick()
         view_.ShowWarning(kNoGamesSelected);
         return;
     }
+    gameRestores_.clear();
     try {
+        bool goOn = true;
         if (view_.IsChecked(MainControl::JKCheckBox))
-            RestoreBackup(FJKPath);
-        if (view_.IsChecked(MainControl::MOTSCheckBox))
-            RestoreBackup(FMotsPath);
-    } catch (const AccessDeniedError& error) {
-        FolderRefused(error);
+            goOn = RestoreGame(FJKPath);
+        if (goOn && view_.IsChecked(MainControl::MOTSCheckBox))
+            RestoreGame(FMotsPath);
     } catch (const std::exception& error) {
         view_.ShowError(error.what());
     }
+    ShowRestoreCaption();
 }
 
 void TMainForm::ConvertContainer(const std::string& containerPath)
@@ -379,6 +382,7 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
     runNotice_.clear();
     const RunResult result = texmend::ConvertContainer(containerPath, GameOf(containerPath), *this,
                                                        RunContext{FPalettes, FMatCount, &FSkipList});
+    gameRuns_.push_back({GameOf(containerPath), containerPath, result.outcome});
     switch (result.outcome) {
     case RunOutcome::RadiusRefused:
         view_.ShowError(result.message);
@@ -402,25 +406,89 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
 
 void TMainForm::RestoreBackup(const std::string& containerPath)
 {
-    texmend::RestoreBackup(containerPath, GameOf(containerPath), *this);
+    const RestoreOutcome outcome = texmend::RestoreBackup(containerPath, GameOf(containerPath), *this);
+    if (outcome == RestoreOutcome::Restored)
+        gameRestores_.push_back(GameOf(containerPath));
 }
 
-void TMainForm::FolderRefused(const AccessDeniedError& error)
+bool TMainForm::FolderRefused(const AccessDeniedError& error)
 {
     if (!services_.startAsAdministrator) {
         view_.ShowError(FolderNotWritableMessage(error.Folder(), OwnerOf(error.Folder())));
-        return;
+        return false;
     }
     if (!view_.AskYesNo(AdministratorQuestion(error.Folder())))
-        return;
+        return false;
     try {
         // The new copy reads the settings as it starts: they are saved first.
         SaveSettings();
-        if (services_.startAsAdministrator(services_.workingFolder()))
+        if (services_.startAsAdministrator(services_.workingFolder())) {
             view_.CloseWindow();
+            return true;
+        }
     } catch (const std::exception& failure) {
         view_.ShowError(failure.what());
     }
+    return false;
+}
+
+// --- what a GO or Restore click says of each game ---------------------------------
+
+bool TMainForm::RadiusRefusedUpFront()
+{
+    // Both runs would refuse the same text: said once, before either starts
+    // (and before a backup question that would lead nowhere).
+    const char* refusal = RadiusRefusal(Radius());
+    if (refusal == nullptr)
+        return false;
+    view_.ShowError(refusal);
+    view_.FocusBlurBox();
+    return true;
+}
+
+bool TMainForm::ConvertGame(const std::string& containerPath)
+{
+    try {
+        ConvertContainer(containerPath);
+    } catch (const AccessDeniedError& error) {
+        FBusy = false;
+        runNotice_.clear();
+        view_.SetProgressPosition(0);
+        gameRuns_.push_back({GameOf(containerPath), containerPath, std::nullopt});
+        // The other game may lie in a folder of the player's own.
+        return !FolderRefused(error);
+    }
+    return true;
+}
+
+bool TMainForm::RestoreGame(const std::string& containerPath)
+{
+    try {
+        RestoreBackup(containerPath);
+    } catch (const AccessDeniedError& error) {
+        return !FolderRefused(error);
+    }
+    return true;
+}
+
+void TMainForm::ReportGameRuns()
+{
+    // A Cancel during the second game: the caption says what the first became.
+    if (gameRuns_.size() == 2 && gameRuns_[1].outcome == RunOutcome::Cancelled && gameRuns_[0].outcome &&
+        *gameRuns_[0].outcome != RunOutcome::Cancelled)
+        view_.SetProgressCaption(CancelledAfterCaption(gameRuns_[0].game, *gameRuns_[0].outcome, gameRuns_[1].game));
+    std::vector<std::pair<TGame, std::string>> missing;
+    for (const GameRun& run : gameRuns_)
+        if (run.outcome == RunOutcome::NoContainer)
+            missing.emplace_back(run.game, run.container);
+    if (!missing.empty())
+        view_.ShowWarning(GamesNotFoundNotice(missing));
+}
+
+void TMainForm::ShowRestoreCaption()
+{
+    view_.SetProgressPosition(0);
+    view_.SetProgressCaption(RestoredCaption(gameRestores_));
 }
 
 // --- the run's host --------------------------------------------------------------

@@ -6,7 +6,9 @@
 // the handlers below and answers what they ask.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/BackupRestore.h"
 #include "conversion/ContainerRun.h"
@@ -131,7 +133,19 @@ private:
     // A run or restore was refused the right to change the game's folder: on
     // Windows offers to start again as administrator (and closes the window
     // once that copy is started); elsewhere says whose folder it is.
-    void FolderRefused(const AccessDeniedError& error);
+    // True when the program was started again and this window is closing.
+    bool FolderRefused(const AccessDeniedError& error);
+
+    // What a GO or Restore click says of each checked game.
+    bool RadiusRefusedUpFront();
+    // One game's run or restore; a folder that refuses the user is reported
+    // here. False when the click must stop: the window is closing.
+    bool ConvertGame(const std::string& containerPath);
+    bool RestoreGame(const std::string& containerPath);
+    // After the runs: a Cancel during the second game names what the first
+    // became; checked games whose container is missing are named.
+    void ReportGameRuns();
+    void ShowRestoreCaption();
 
     // RunHost
     void ConvertingBackup(TGame game, const std::string& notice) override;
@@ -156,6 +170,15 @@ private:
     // the settings.
     std::string chosenJKPath_;
     std::string chosenMotsPath_;
+    // The runs of the GO click going on, and the games the Restore click put
+    // back. A run whose folder refused the user has no outcome.
+    struct GameRun {
+        TGame game;
+        std::string container;
+        std::optional<RunOutcome> outcome;
+    };
+    std::vector<GameRun> gameRuns_;
+    std::vector<TGame> gameRestores_;
     // The window was closed during a run: close it once the run has stopped.
     bool closeWhenIdle_ = false;
     // While a run converts a container's backup again, the progress caption

@@ -22,6 +22,12 @@ inline constexpr bool kCanStartAsAdministrator = true;
 inline constexpr bool kCanStartAsAdministrator = false;
 #endif
 
+// True when this Windows program runs under Wine (its ntdll exports
+// wine_get_version): there a folder's rights are its Linux folder's, and
+// starting again as administrator gives no more. False on Windows itself and
+// on other systems.
+bool RunningUnderWine();
+
 // Starts the running program's executable again, without arguments, with
 // administrator rights ("runas": the system asks the player's consent) in
 // `workingFolder`. True once started; false when the player declined.

@@ -44,6 +44,12 @@ std::string UserConfigHome()
     return {};
 }
 
+bool RunningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool StartAsAdministrator(const std::string& workingFolder)
 {
     const std::wstring program = ProgramPath();

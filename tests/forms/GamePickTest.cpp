@@ -151,19 +151,20 @@ TEST(PickGame, IsRememberedAcrossARestartAndConverted)
         first.view.picks.push_back(folder.Path() + "/Chosen");
         first.logic.PickGameButtonClick(TGame::MysteriesOfTheSith);
         // The dialog opens where the box's container is.
-        EXPECT_EQ(first.view.picksAsked.at(0).startFolder, fs::path(folder.MotsPath()).parent_path().string());
-        EXPECT_EQ(first.logic.FMotsPath, chosen);
+        EXPECT_TRUE(fs::equivalent(first.view.picksAsked.at(0).startFolder, fs::path(folder.MotsPath()).parent_path()));
+        EXPECT_TRUE(fs::equivalent(first.logic.FMotsPath, chosen));
         EXPECT_TRUE(first.view.Close());
         stored = first.settings.stored;
     }
-    EXPECT_EQ(stored.motsPath, chosen);
+    ASSERT_TRUE(stored.motsPath.has_value());
+    EXPECT_TRUE(fs::equivalent(*stored.motsPath, chosen));
     EXPECT_EQ(stored.jkPath, "") << "a game detected is not stored";
 
     Window second(folder, true, true, stored);
     EXPECT_EQ(second.logic.FJKPath, folder.JKPath());
-    EXPECT_EQ(second.logic.FMotsPath, chosen);
+    EXPECT_EQ(second.logic.FMotsPath, *stored.motsPath);
     EXPECT_TRUE(second.view.checked[MainControl::MOTSCheckBox]);
-    EXPECT_EQ(second.view.toolTips[MainControl::MOTSCheckBox], chosen);
+    EXPECT_EQ(second.view.toolTips[MainControl::MOTSCheckBox], *stored.motsPath);
 
     second.view.checked[MainControl::JKCheckBox] = false;
     second.view.answers = {true};

@@ -36,6 +36,17 @@ std::string Normal(std::string path)
     return path;
 }
 
+// The finds inside the tree: on Windows the search reads the machine's
+// registry too, whose keys (the Windows lane writes some) name other places.
+std::vector<GameLocation> FindsIn(const GameSearch& search, const ScratchFolder& tree)
+{
+    std::vector<GameLocation> finds;
+    for (const GameLocation& find : search.finds)
+        if (find.path.starts_with(tree.Utf8()))
+            finds.push_back(find);
+    return finds;
+}
+
 LocatorEnvironment TreeEnvironment(const ScratchFolder& tree)
 {
     const WindowsFolders folders =
@@ -107,16 +118,16 @@ TEST_P(WindowsTreeTest, FindsTheGameWithoutAnyKey)
         WriteText(OnDriveC(tree, R"(C:\ProgramData\GOG.com\Galaxy\config.json)"), settings);
     }
 
-    const GameSearch search = SearchGame(kJediKnightKey, TreeEnvironment(tree));
+    const std::vector<GameLocation> finds = FindsIn(SearchGame(kJediKnightKey, TreeEnvironment(tree)), tree);
     if (c.jk == nullptr) {
-        EXPECT_TRUE(search.finds.empty()) << search.finds.front().path;
+        EXPECT_TRUE(finds.empty()) << finds.front().path;
         return;
     }
-    ASSERT_EQ(search.finds.size(), 1u) << "one install, one find";
-    EXPECT_EQ(Normal(search.finds[0].path), OnDriveC(tree, c.jk));
+    ASSERT_EQ(finds.size(), 1u) << "one install, one find";
+    EXPECT_EQ(Normal(finds[0].path), OnDriveC(tree, c.jk));
     std::string foundIn = c.foundIn;
     foundIn.replace(foundIn.find("{C}"), 3, OnDriveC(tree, ""));
-    EXPECT_EQ(Normal(search.finds[0].foundIn.substr(0, foundIn.size())), Normal(foundIn));
+    EXPECT_EQ(Normal(finds[0].foundIn.substr(0, foundIn.size())), Normal(foundIn));
 }
 
 const TreeCase kTreeCases[] = {
@@ -156,10 +167,10 @@ TEST(WindowsTree, FindsSteamsDefaultFolderByItsManifest)
         steam + "/steamapps/appmanifest_32380.acf",
         R"("AppState" { "appid" "32380" "name" "Star Wars Jedi Knight: Dark Forces II" "installdir" "Jedi Knight" })");
     WriteText(steam + "/steamapps/common/Jedi Knight/Resource/Res2.gob", "GOB ");
-    const GameSearch search = SearchGame(kJediKnightKey, TreeEnvironment(tree));
-    ASSERT_EQ(search.finds.size(), 1u);
-    EXPECT_EQ(search.finds[0].path, steam + "/steamapps/common/Jedi Knight/Resource/Res2.gob");
-    EXPECT_EQ(search.finds[0].foundIn, "Steam library " + steam + ", app 32380");
+    const std::vector<GameLocation> finds = FindsIn(SearchGame(kJediKnightKey, TreeEnvironment(tree)), tree);
+    ASSERT_EQ(finds.size(), 1u);
+    EXPECT_EQ(Normal(finds[0].path), Normal(steam + "/steamapps/common/Jedi Knight/Resource/Res2.gob"));
+    EXPECT_EQ(finds[0].foundIn, "Steam library " + steam + ", app 32380");
 }
 
 // The same folder named by two places (a Galaxy library that is also GOG's
@@ -172,9 +183,9 @@ TEST(WindowsTree, ListsAFolderNamedTwiceOnce)
     std::replace(library.begin(), library.end(), '\\', '/');
     WriteText(OnDriveC(tree, R"(C:\ProgramData\GOG.com\Galaxy\config.json)"), R"({"libraryPath": ")" + library + "\"}");
     const GameSearch search = SearchGame(kJediKnightKey, TreeEnvironment(tree));
-    ASSERT_EQ(search.finds.size(), 1u);
+    EXPECT_EQ(FindsIn(search, tree).size(), 1u);
     EXPECT_EQ(std::count_if(search.looked.begin(), search.looked.end(),
-                            [](const std::string& place) { return place.find("GOG") != std::string::npos; }),
+                            [](const std::string& place) { return place.starts_with("GOG"); }),
               1);
 }
 

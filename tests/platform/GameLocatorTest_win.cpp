@@ -38,11 +38,14 @@ TEST_F(RegistryTest, FindsEachGameInTheViewItsInstallerUsed)
     EXPECT_EQ(jk->foundIn,
               R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company\JediKnight\v1.0, 32-bit registry view)");
 
-    const std::optional<GameLocation> mots = LocateGame(kMysteriesOfTheSithKey, {});
-    ASSERT_TRUE(mots.has_value());
-    EXPECT_EQ(mots->path, "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
+    // GOG's entry names a container that is there: it comes first.
+    const GameSearch search = SearchGame(kMysteriesOfTheSithKey, {});
+    ASSERT_EQ(search.finds.size(), 2u);
+    EXPECT_EQ(search.finds[0].foundIn, R"(HKEY_LOCAL_MACHINE\Software\GOG.com\Games\1422440177, 32-bit registry view)");
+    const GameLocation& mots = search.finds[1];
+    EXPECT_EQ(mots.path, "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
     EXPECT_EQ(
-        mots->foundIn,
+        mots.foundIn,
         R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0, native registry view)");
 }
 

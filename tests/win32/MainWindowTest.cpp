@@ -12,6 +12,8 @@
 #include "BoxAnswerer.h"
 #include "conversion/ContainerRun.h"
 #include "forms/FormTexts.h"
+#include "platform/FileStatus.h"
+#include "platform/ProgramFolders.h"
 #include "win32/MessagePump.h"
 #include "SampleContainer.h"
 #include "win32/Win32Support.h"
@@ -228,6 +230,36 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
     EXPECT_TRUE(PumpUntil([this] { return window_->Closed(); }));
     EXPECT_EQ(ReadBytes(container), before);
     EXPECT_TRUE(settings_->Load().blurRadius.has_value()) << "the settings were saved for the new copy";
+}
+
+// The same folder with the program's own services: under Wine, where being
+// administrator gives no more rights, the message names the folder instead
+// of the question, which would start the same refused program again.
+TEST_F(MainWindowTest, UnderWineAProtectedGameFolderIsAMessageNotTheQuestion)
+{
+    const wchar_t* named = _wgetenv(L"TEXMEND_TEST_PROTECTED_CONTAINER");
+    if (named == nullptr || *named == L'\0')
+        GTEST_SKIP() << "the Windows lane names a write-protected container in TEXMEND_TEST_PROTECTED_CONTAINER";
+    if (!RunningUnderWine())
+        GTEST_SKIP() << "on Windows itself the question stays";
+    EXPECT_FALSE(forms::MainFormServices::Platform().startAsAdministrator);
+    const fs::path container = named;
+    const std::vector<uint8_t> before = ReadBytes(container);
+    const std::string folder = Narrow(container.parent_path().wstring());
+    adjustServices_ = [&](forms::MainFormServices& services) {
+        const std::string path = Narrow(container.wstring());
+        services.readGamePath = [path](const GameKey& game) {
+            return game.key == kJediKnightKey.key ? path : std::string();
+        };
+    };
+    BoxAnswerer answerer({Answer::Ok});
+    OpenWindow();
+    Click(MainControl::GOButton);
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text, Wide(forms::FolderNotWritableMessage(folder, OwnerOf(folder))));
+    EXPECT_TRUE(answerer.Seen()[0].errorIcon);
+    EXPECT_FALSE(window_->Closed());
+    EXPECT_EQ(ReadBytes(container), before);
 }
 
 TEST_F(MainWindowTest, HelpIsModalAndClosesByEnterNotEsc)
