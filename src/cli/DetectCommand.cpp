@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "conversion/Game.h"
+#include "conversion/GameContainer.h"
 #include "platform/FileStatus.h"
 #include "platform/GameLocator.h"
 
@@ -65,6 +66,24 @@ void PrintFind(const std::string& lead, const std::string& indent, const GameLoc
     PrintWhere(indent, location.foundIn);
 }
 
+// Every command takes a container's path: said when a game was not found.
+template <size_t N>
+void PrintHowToGiveAPath(const std::vector<GameSearch>& searches, const TGame (&games)[N])
+{
+    for (size_t i = 0; i < searches.size() && i < N; ++i) {
+        if (!searches[i].finds.empty())
+            continue;
+#ifdef _WIN32
+        const char* folder = "...\\";
+#else
+        const char* folder = ".../";
+#endif
+        std::printf("To use a copy not found, give its path: texmend-cli convert \"%s%s\"\n", folder,
+                    ContainerFileName(games[i]));
+        return;
+    }
+}
+
 }  // namespace
 
 int RunDetect(const CliOptions&)
@@ -87,6 +106,7 @@ int RunDetect(const CliOptions&)
         for (size_t f = 1; f < search.finds.size(); ++f)
             PrintFind("  also found, not used: ", "  ", search.finds[f]);
     }
+    PrintHowToGiveAPath(searches, games);
     return kExitSuccess;
 }
 
