@@ -95,6 +95,7 @@ forms::StoredOptions ReadStoredOptions(QSettings& settings)
     options.previewHeight = ReadNumber(settings, forms::kPreviewHeightValue);
     options.jkPath = ReadText(settings, forms::kJediKnightPathValue);
     options.motsPath = ReadText(settings, forms::kMotsPathValue);
+    options.skipListWarned = ReadFlag(settings, forms::kSkipListWarnedValue);
     return options;
 }
 
@@ -133,6 +134,13 @@ void QtSettingsStore::SaveGamePaths(const std::string& jkPath, const std::string
     };
     write(forms::kJediKnightPathValue, jkPath);
     write(forms::kMotsPathValue, motsPath);
+    settings->sync();
+}
+
+void QtSettingsStore::SaveSkipListWarned(bool warned)
+{
+    const auto settings = OpenUserSettings();
+    settings->setValue(QString::fromLatin1(forms::kSkipListWarnedValue), warned ? 1 : 0);
     settings->sync();
 }
 

@@ -94,7 +94,7 @@ std::string OnItsOwnLines(const std::vector<std::string>& paths)
 
 }  // namespace
 
-std::string SkipListMissingMessage(const std::vector<std::string>& places)
+std::string SkipListMissingMessage(const std::vector<std::string>& places, const std::vector<std::string>& own)
 {
     std::vector<std::string> folders;
     for (const std::string& place : places) {
@@ -103,7 +103,12 @@ std::string SkipListMissingMessage(const std::vector<std::string>& places)
     }
     return std::string("The skip list file SkipList.txt cannot be found in ") +
            (folders.size() == 1 ? "this folder:" : "any of these folders:") + OnItsOwnLines(folders) +
-           "No textures will be skipped.";
+           "No textures will be skipped." +
+           (own.empty() ? std::string()
+                        : std::string(" The first texture you keep as it is in the preview (opened from Gaussian "
+                                      "Blur Radius) makes your own list") +
+                              (own.size() == 1 ? ":" : ", in the first of these you may write in:") +
+                              OnItsOwnLines(own) + "This warning is not shown again.");
 }
 
 std::string AdministratorQuestion(const std::string& folder)

@@ -27,8 +27,10 @@ inline constexpr const char* kErrorTitle = "Error";
 inline constexpr const char* kNotEnoughSpace = "Not enough free disk space.";
 inline constexpr const char* kNoGamesSelected = "No games selected. Click boxes if games are installed.";
 // The skip list was in none of `places` (files, in the order looked at):
-// names their folders, one a line, so that no path is broken across lines.
-std::string SkipListMissingMessage(const std::vector<std::string>& places);
+// names their folders, one a line, so that no path is broken across lines,
+// and where the player's own list will be made (`own`: the first of them
+// the player may write in; none: not said). Shown once, at the first start.
+std::string SkipListMissingMessage(const std::vector<std::string>& places, const std::vector<std::string>& own = {});
 // A run or a restore was refused the right to change files in `folder`. On
 // Windows the question whether to start again as administrator; elsewhere
 // the message naming the folder's owner ("" when unknown).

@@ -29,6 +29,9 @@ inline constexpr const char* kPreviewHeightValue = "PreviewHeight";
 // (UTF-8 paths; empty or absent: none, the games are detected).
 inline constexpr const char* kJediKnightPathValue = "JediKnightPath";
 inline constexpr const char* kMotsPathValue = "MysteriesOfTheSithPath";
+// 1 once the player was told that no skip list was found, as a 32-bit
+// integer: an empty list and none behave the same, so it is told once.
+inline constexpr const char* kSkipListWarnedValue = "SkipListWarned";
 
 // The options as stored. A value that is absent, or stored as another type
 // than the one written (a string where a number belongs, ...), is empty: its
@@ -44,6 +47,7 @@ struct StoredOptions {
     // The containers the player chose (TMainForm checks them).
     std::optional<std::string> jkPath = std::nullopt;
     std::optional<std::string> motsPath = std::nullopt;
+    std::optional<bool> skipListWarned = std::nullopt;
 };
 
 class ISettingsStore {
@@ -77,6 +81,8 @@ public:
         (void)jkPath;
         (void)motsPath;
     }
+    // Writes whether the missing skip list was told, likewise.
+    virtual void SaveSkipListWarned(bool warned) { (void)warned; }
 };
 
 }  // namespace texmend::forms

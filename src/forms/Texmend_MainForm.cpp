@@ -111,6 +111,7 @@ void TMainForm::LoadSettings()
     const auto sensible = [](const std::optional<int>& value) {
         return value && *value > 0 && *value <= kMaxPreviewWindowSide ? *value : 0;
     };
+    skipListWarned_ = stored.skipListWarned.value_or(false);
     chosenJKPath_ = stored.jkPath.value_or("");
     chosenMotsPath_ = stored.motsPath.value_or("");
     previewWidth = sensible(stored.previewWidth);
@@ -125,6 +126,7 @@ void TMainForm::SaveSettings()
                    view_.IsChecked(MainControl::SkipCheckBox));
     settings_.SavePreview(ZoomFactor(previewZoom), previewWidth, previewHeight);
     settings_.SaveGamePaths(chosenJKPath_, chosenMotsPath_);
+    settings_.SaveSkipListWarned(skipListWarned_);
 }
 
 void TMainForm::DetectGames()
@@ -203,7 +205,7 @@ void TMainForm::LoadSkipList()
     const std::vector<std::string> places = SkipListPlaces(SkipFolders());
     const std::string path = FirstSkipList(places);
     if (path.empty()) {
-        view_.ShowWarning(SkipListMissingMessage(places));
+        WarnSkipListMissing(places);
         return;
     }
     FSkipList = SkipList::FromFile(path);
@@ -433,6 +435,19 @@ bool TMainForm::FolderRefused(const AccessDeniedError& error)
 }
 
 // --- what a GO or Restore click says of each game ---------------------------------
+
+void TMainForm::WarnSkipListMissing(const std::vector<std::string>& places)
+{
+    // An empty list and none skip the same: told at the first start only.
+    if (skipListWarned_)
+        return;
+    skipListWarned_ = true;
+    std::vector<std::string> own;
+    for (const std::string& file : {UserSkipListPath(SkipFolders()), FallbackSkipListPath(SkipFolders())})
+        if (!file.empty())
+            own.push_back(file);
+    view_.ShowWarning(SkipListMissingMessage(places, own));
+}
 
 bool TMainForm::RadiusRefusedUpFront()
 {

@@ -146,6 +146,9 @@ private:
     // became; checked games whose container is missing are named.
     void ReportGameRuns();
     void ShowRestoreCaption();
+    // No skip list anywhere: said once in the program's life (the settings
+    // remember it), with where the player's own will be made.
+    void WarnSkipListMissing(const std::vector<std::string>& places);
 
     // RunHost
     void ConvertingBackup(TGame game, const std::string& notice) override;
@@ -170,6 +173,7 @@ private:
     // the settings.
     std::string chosenJKPath_;
     std::string chosenMotsPath_;
+    bool skipListWarned_ = false;
     // The runs of the GO click going on, and the games the Restore click put
     // back. A run whose folder refused the user has no outcome.
     struct GameRun {

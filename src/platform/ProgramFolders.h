@@ -11,8 +11,8 @@ namespace texmend {
 std::string ProgramFolder();
 
 // The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
-// path, else $HOME/.config; "" when neither is known, and on Windows, where
-// the settings live in the registry.
+// path, else $HOME/.config; on Windows %APPDATA% (the settings themselves
+// live in the registry); "" when none is known.
 std::string UserConfigHome();
 
 // Windows only: elevation lets a program change folders such as Program Files.

@@ -41,7 +41,8 @@ std::string ProgramFolder()
 
 std::string UserConfigHome()
 {
-    return {};
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    return appData != nullptr && *appData != L'\0' ? WideToUtf8(appData) : std::string();
 }
 
 bool RunningUnderWine()

@@ -37,6 +37,7 @@ forms::StoredOptions RegistrySettingsStore::Load()
     stored.previewHeight = ReadInt(key_, forms::kPreviewHeightValue);
     stored.jkPath = ReadUserString(key_, forms::kJediKnightPathValue);
     stored.motsPath = ReadUserString(key_, forms::kMotsPathValue);
+    stored.skipListWarned = ReadFlag(key_, forms::kSkipListWarnedValue);
     return stored;
 }
 
@@ -62,6 +63,12 @@ void RegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
         {forms::kPreviewWidthValue, number(width)},
         {forms::kPreviewHeightValue, number(height)},
     };
+    WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
+}
+
+void RegistrySettingsStore::SaveSkipListWarned(bool warned)
+{
+    const UserValue values[] = {{forms::kSkipListWarnedValue, std::uint32_t{warned ? 1u : 0u}}};
     WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
 }
 

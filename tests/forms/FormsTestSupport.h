@@ -164,6 +164,7 @@ public:
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
     void SavePreview(int zoomFactor, int width, int height) override;
     void SaveGamePaths(const std::string& jkPath, const std::string& motsPath) override;
+    void SaveSkipListWarned(bool warned) override { stored.skipListWarned = warned; }
 
     forms::StoredOptions stored;
     std::optional<std::string> loadError;
