@@ -107,6 +107,10 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
     connect(MaterialList, &QListWidget::itemSelectionChanged, this, &PreviewWindow::MaterialsPicked);
     connect(KeepCheckBox, &QCheckBox::clicked, this, &PreviewWindow::KeepClicked);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(qobject_cast<QPushButton*>(control(PreviewControl::UseRadiusButton)), &QPushButton::clicked, this, [this] {
+        if (logic_.UseRadiusClick(RadiusEdit->text().toStdString(), decimalSeparator_))
+            accept();
+    });
 
     FocusInitialControl(controls_, forms::PreviewFormControls());
     Redraw();

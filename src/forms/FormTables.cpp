@@ -146,6 +146,8 @@ const ControlSpec kPreviewControls[kPreviewControlCount] = {
     Control(ControlKind::Label, "LegendLabel", kWindow, 276, 460, 456, 13, ""),
     // Esc closes the window; Enter presses nothing (it is typed in the radius).
     Button("CloseButton", 657, 487, "&Close", ButtonPicture::None, false, true),
+    WithToolTip(Control(ControlKind::Button, "UseRadiusButton", kWindow, 547, 487, 102, 25, kUseRadiusCaption),
+                kUseRadiusToolTip),
 };
 
 const FormSpec kMainForm{kMainFormCaption, 343, 181, "MS Sans Serif", 8, false, true};
@@ -172,6 +174,7 @@ constexpr Follow kPreviewFollow[kPreviewControlCount] = {
     {0, 0, 1, 1},  // MessageLabel
     {0, 1, 1, 0},  // LegendLabel
     {1, 1, 0, 0},  // CloseButton
+    {1, 1, 0, 0},  // UseRadiusButton
 };
 
 }  // namespace

@@ -88,8 +88,10 @@ enum class PreviewControl {
     MessageLabel,
     LegendLabel,
     CloseButton,
+    // Closes the window and takes its radius back to the main window.
+    UseRadiusButton,
 };
-inline constexpr std::size_t kPreviewControlCount = 14;
+inline constexpr std::size_t kPreviewControlCount = 15;
 
 // The picture a button shows beside its caption.
 enum class ButtonPicture {

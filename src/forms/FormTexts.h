@@ -71,6 +71,8 @@ inline constexpr const char* kRunFailedCaption = "Conversion failed: see the mes
 inline constexpr const char* kPreviewToolTip = "Preview the textures at this radius (Tab to here, then Enter)";
 inline constexpr const char* kPreviewRadiusCaption = "Gaussian Blur &Radius";
 inline constexpr const char* kKeepCaption = "&Keep as it is (skip list)";
+inline constexpr const char* kUseRadiusCaption = "&Use this radius";
+inline constexpr const char* kUseRadiusToolTip = "Close the preview; the main window converts at this radius";
 inline constexpr const char* kKeepToolTip =
     "Ticked, a run leaves the picked textures as they are: their names are written in the skip list";
 inline constexpr const char* kZoomFitToolTip = "The largest of 1x, 2x, 4x and 8x that fits the window";

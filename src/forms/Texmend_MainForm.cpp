@@ -346,6 +346,7 @@ void TMainForm::Label1Click()
     preview->windowWidth = previewWidth;
     preview->windowHeight = previewHeight;
     view_.ShowPreviewModal(*preview, view_.BlurText());
+    AcceptPreviewRadius(*preview);
     previewZoom = preview->Zoom();
     previewWidth = preview->windowWidth;
     previewHeight = preview->windowHeight;
@@ -435,6 +436,13 @@ bool TMainForm::FolderRefused(const AccessDeniedError& error)
 }
 
 // --- what a GO or Restore click says of each game ---------------------------------
+
+void TMainForm::AcceptPreviewRadius(const TPreviewForm& preview)
+{
+    // Closed without "Use this radius", the main window keeps its own.
+    if (preview.UsedRadius())
+        view_.SetBlurText(*preview.UsedRadius());
+}
 
 void TMainForm::WarnSkipListMissing(const std::vector<std::string>& places)
 {

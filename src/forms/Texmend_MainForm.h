@@ -149,6 +149,8 @@ private:
     // No skip list anywhere: said once in the program's life (the settings
     // remember it), with where the player's own will be made.
     void WarnSkipListMissing(const std::vector<std::string>& places);
+    // The radius the preview was closed with by "Use this radius".
+    void AcceptPreviewRadius(const TPreviewForm& preview);
 
     // RunHost
     void ConvertingBackup(TGame game, const std::string& notice) override;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/Errors.h"
+#include "conversion/RunTexts.h"
 #include "forms/FormTexts.h"
 
 namespace texmend::forms {
@@ -232,6 +233,14 @@ std::optional<PreviewSheet> DrawPreview(PreviewSource& source, const PreviewRequ
     legend << kPreviewLegendBefore << *radius << '.' << kPreviewLegendZoom << picture.scale << "x.";
     picture.legend = legend.str();
     return picture;
+}
+
+bool TPreviewForm::UseRadiusClick(const std::string& radiusText, char decimalSeparator)
+{
+    if (RadiusRefusal(ParseRadiusText(radiusText, decimalSeparator)) != nullptr)
+        return false;
+    usedRadius_ = radiusText;
+    return true;
 }
 
 }  // namespace texmend::forms

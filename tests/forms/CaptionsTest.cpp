@@ -115,3 +115,37 @@ TEST(Captions, RestoreWithAMissingBackupNamesOnlyWhatWasRestored)
 }
 
 }  // namespace
+
+namespace {
+
+// "Use this radius" takes the preview's radius back to the main window, which
+// GO then converts at; closing without it, or with a radius a run would
+// refuse, leaves the main window's radius as it was.
+TEST(PreviewRadius, UseThisRadiusTakesItBackToTheMainWindow)
+{
+    struct Case {
+        const char* name;
+        const char* typed;  // in the preview; nullptr: closed without the button
+        bool accepted;
+        const char* after;  // the main window's radius afterwards
+    };
+    for (const Case& c : {Case{"used", "2,5", true, "2,5"}, Case{"closed without it", nullptr, false, "1"},
+                          Case{"refused radius", "0", false, "1"}, Case{"not a number", "abc", false, "1"}}) {
+        SCOPED_TRACE(c.name);
+        GameFolder folder;
+        folder.WriteJK(2);
+        Window window(folder, true, false);
+        window.view.separator = ',';
+        std::string opened;
+        window.view.duringPreview = [&](forms::TPreviewForm& preview, const std::string& radius) {
+            opened = radius;
+            if (c.typed != nullptr)
+                EXPECT_EQ(preview.UseRadiusClick(c.typed, window.view.DecimalSeparator()), c.accepted);
+        };
+        window.logic.Label1Click();
+        EXPECT_EQ(opened, "1");
+        EXPECT_EQ(window.view.blur, c.after);
+    }
+}
+
+}  // namespace
