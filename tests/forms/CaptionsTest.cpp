@@ -139,8 +139,9 @@ TEST(PreviewRadius, UseThisRadiusTakesItBackToTheMainWindow)
         std::string opened;
         window.view.duringPreview = [&](forms::TPreviewForm& preview, const std::string& radius) {
             opened = radius;
-            if (c.typed != nullptr)
+            if (c.typed != nullptr) {
                 EXPECT_EQ(preview.UseRadiusClick(c.typed, window.view.DecimalSeparator()), c.accepted);
+            }
         };
         window.logic.Label1Click();
         EXPECT_EQ(opened, "1");
