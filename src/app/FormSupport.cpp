@@ -238,6 +238,40 @@ QRect GroupFrame(QGroupBox* group)
     return frame;
 }
 
+void FitFormFont(QWidget* window, std::span<const ControlSpec> table)
+{
+    QFont font = window->font();
+    const QFontMetrics metrics(font);
+    const QStyle* style = window->style();
+    double narrowest = 1.0;
+    for (const ControlSpec& spec : table) {
+        if (spec.FontPixels > 0 || spec.Centred || spec.Caption == nullptr || *spec.Caption == '\0')
+            continue;
+        int room = spec.Width;
+        switch (spec.Kind) {
+        case ControlKind::CheckBox:
+            room -= style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                    style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2;
+            break;
+        case ControlKind::Label:
+        case ControlKind::LinkLabel:
+            // A label grows to the right as far as its group box.
+            if (spec.Parent >= 0)
+                room = std::max(room, table[static_cast<size_t>(spec.Parent)].Width - spec.Left - 4);
+            break;
+        default:
+            continue;
+        }
+        const int text = metrics.horizontalAdvance(QString::fromUtf8(forms::PlainCaption(spec.Caption).c_str()));
+        if (text > room && room > 0)
+            narrowest = std::min(narrowest, static_cast<double>(room) / text);
+    }
+    if (narrowest < 1.0) {
+        font.setStretch(std::max(60, static_cast<int>(narrowest * 100)));
+        window->setFont(font);
+    }
+}
+
 std::vector<QWidget*> BuildControls(QWidget* window, std::span<const ControlSpec> table)
 {
     std::vector<QWidget*> controls;

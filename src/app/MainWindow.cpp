@@ -37,6 +37,7 @@ MainWindow::MainWindow(forms::MainFormServices services, QWidget* parent)
     setFixedSize(spec.ClientWidth, spec.ClientHeight);
     setSizeGripEnabled(false);
 
+    FitFormFont(this, forms::MainFormControls());
     controls_ = BuildControls(this, forms::MainFormControls());
     const auto typed = [this](auto*& field, MainControl control) {
         field = qobject_cast<std::remove_reference_t<decltype(field)>>(Control(control));

@@ -57,6 +57,7 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
     setFont(FormFont(spec.FontPoints));
     resize(spec.ClientWidth, spec.ClientHeight);
 
+    FitFormFont(this, forms::PreviewFormControls());
     controls_ = BuildControls(this, forms::PreviewFormControls());
     const auto control = [this](PreviewControl which) { return controls_.at(static_cast<std::size_t>(which)); };
     RadiusLabel = qobject_cast<QLabel*>(control(PreviewControl::RadiusLabel));

@@ -13,6 +13,16 @@ std::string CancelledAfterCaption(TGame first, RunOutcome firstOutcome, TGame ca
            " canceled";
 }
 
+std::string ConvertingBackupCaption(const std::string& containerPath)
+{
+    return "Converting the original, " + PathToUtf8(PathFromUtf8(containerPath).filename()) + ".bak, again";
+}
+
+std::string NothingLeftCaption(const std::string& containerPath)
+{
+    return PathToUtf8(PathFromUtf8(containerPath).filename()) + ": nothing left to convert";
+}
+
 std::string GamesNotFoundNotice(const std::vector<std::pair<TGame, std::string>>& games)
 {
     std::string text;

@@ -56,6 +56,12 @@ inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
 // After a Cancel during the second game: "Jedi Knight converted, Mysteries
 // of the Sith canceled" (or "left as it was" for a first game not changed).
 std::string CancelledAfterCaption(TGame first, RunOutcome firstOutcome, TGame cancelled);
+// The progress caption while a run converts the backup again ("Converting
+// the original, Res2.gob.bak, again"), and after a run that found nothing
+// to convert ("Res2.gob: nothing left to convert"); the run's whole notice
+// is the caption's tooltip.
+std::string ConvertingBackupCaption(const std::string& containerPath);
+std::string NothingLeftCaption(const std::string& containerPath);
 // After GO, for the checked games whose container is not there:
 // "Mysteries of the Sith was not found at <path>: not converted", a blank
 // line between two.

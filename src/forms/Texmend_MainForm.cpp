@@ -392,6 +392,12 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
         view_.FocusBlurBox();
         break;
     case RunOutcome::NothingToConvert:
+        // The notice says why at a length the caption has no room for: it
+        // is the caption's tooltip.
+        view_.SetProgressPosition(0);
+        view_.SetProgressCaption(NothingLeftCaption(containerPath));
+        view_.SetToolTip(MainControl::ProgressLabel, result.message);
+        break;
     case RunOutcome::Cancelled:
     case RunOutcome::Finished:
     case RunOutcome::FinishedFromBackup:
@@ -516,10 +522,12 @@ void TMainForm::ShowRestoreCaption()
 
 // --- the run's host --------------------------------------------------------------
 
-void TMainForm::ConvertingBackup(TGame, const std::string& notice)
+void TMainForm::ConvertingBackup(TGame game, const std::string& notice)
 {
-    runNotice_ = notice;
-    view_.SetProgressCaption(notice);
+    // The whole notice is longer than the caption's room: it is the tooltip.
+    runNotice_ = ConvertingBackupCaption(game == TGame::JediKnight ? FJKPath : FMotsPath);
+    view_.SetProgressCaption(runNotice_);
+    view_.SetToolTip(MainControl::ProgressLabel, notice);
 }
 
 bool TMainForm::ConfirmOverwriteBackup(TGame, const std::string& question)
@@ -542,6 +550,8 @@ void TMainForm::RunStarted(int32_t count)
     // A range of 0 to 0 would make some bars a busy indicator.
     view_.SetProgressMax(count > 0 ? count : 1);
     view_.SetProgressPosition(0);
+    if (runNotice_.empty())
+        view_.SetToolTip(MainControl::ProgressLabel, "");
     progressPending_ = false;
     progressLast_ = false;
     progressThrottle_.Restart();
