@@ -18,6 +18,12 @@ std::string ConvertingBackupCaption(const std::string& containerPath)
     return "Converting the original, " + PathToUtf8(PathFromUtf8(containerPath).filename()) + ".bak, again";
 }
 
+std::string PreviewBackupNotice(const std::string& containerPath)
+{
+    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    return name + " is converted: showing " + name + ".bak";
+}
+
 std::string NothingLeftCaption(const std::string& containerPath)
 {
     return PathToUtf8(PathFromUtf8(containerPath).filename()) + ": nothing left to convert";

@@ -89,8 +89,10 @@ inline constexpr const char* kZoom8ToolTip = "Each texture pixel as 8 x 8 screen
 // The list's mark before a kept texture's name.
 inline constexpr const char* kKeptMark = "[kept] ";
 // Above the picture when "Skip List" is unticked in the main window.
-inline constexpr const char* kSkipListNotInUse =
-    "The skip list is not in use (Skip List is unticked): every texture is shown converted.";
+inline constexpr const char* kSkipListNotInUse = "Skip List is unticked: all are shown converted.";
+// Above the picture when the container is converted and its backup, the
+// original, is shown: "Res2.gob is converted: showing Res2.gob.bak".
+std::string PreviewBackupNotice(const std::string& containerPath);
 // Before the error's own text when the skip list cannot be changed.
 inline constexpr const char* kSkipListEditFailed = "The skip list was not changed. ";
 inline constexpr const char* kPreviewNothingPicked = "Pick one or more textures from the list.";

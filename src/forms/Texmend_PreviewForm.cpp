@@ -59,7 +59,8 @@ namespace {
 std::shared_ptr<PreviewSource> OpenSource(const std::string& containerPath, TGame game, std::string& notice)
 {
     const PreviewContainer chosen = ChoosePreviewContainer(containerPath);
-    notice = chosen.notice;
+    // The line above the picture has room for the short form only.
+    notice = chosen.notice.empty() ? std::string() : PreviewBackupNotice(containerPath);
     return std::make_shared<PreviewSource>(chosen.readPath, game);
 }
 
