@@ -250,8 +250,8 @@ void FitFormFont(QWidget* window, std::span<const ControlSpec> table)
         int room = spec.Width;
         switch (spec.Kind) {
         case ControlKind::CheckBox:
-            room -= style->pixelMetric(QStyle::PM_IndicatorWidth) +
-                    style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2;
+            room -=
+                style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2;
             break;
         case ControlKind::Label:
         case ControlKind::LinkLabel:

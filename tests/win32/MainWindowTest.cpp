@@ -338,6 +338,52 @@ TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
     EXPECT_TRUE(IsChecked(MainControl::SkipCheckBox));
 }
 
+BOOL CALLBACK FindToolTips(HWND window, LPARAM found)
+{
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (std::wstring(name) == TOOLTIPS_CLASSW) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A game not found greys its box, which then gets no mouse messages: the tip
+// saying why lies over the box's rectangle of the window, where the mouse
+// messages go.
+TEST_F(MainWindowTest, AGreyedBoxSaysWhyOverItsRectangle)
+{
+    adjustServices_ = [](forms::MainFormServices& services) {
+        services.readGamePath = [](const GameKey&) { return std::string(); };
+    };
+    BoxAnswerer answerer;
+    OpenWindow();
+    ASSERT_FALSE(IsWindowEnabled(Control(MainControl::JKCheckBox)));
+    HWND tips = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindToolTips, reinterpret_cast<LPARAM>(&tips));
+    ASSERT_NE(tips, nullptr);
+    RECT box;
+    GetWindowRect(Control(MainControl::JKCheckBox), &box);
+    MapWindowPoints(nullptr, window_->Handle(), reinterpret_cast<POINT*>(&box), 2);
+    const std::wstring expected = Wide(forms::GameNotFoundToolTip(TGame::JediKnight));
+    bool overTheBox = false;
+    const int count = static_cast<int>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring text(512, L'\0');
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.lpszText = text.data();
+        if (!SendMessageW(tips, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool)))
+            continue;
+        text.resize(wcslen(text.c_str()));
+        if (tool.hwnd == window_->Handle() && !(tool.uFlags & TTF_IDISHWND) && text == expected &&
+            EqualRect(&tool.rect, &box))
+            overTheBox = true;
+    }
+    EXPECT_TRUE(overTheBox);
+}
+
 // A game box pointed at another copy of the game: the choice lands in the
 // registry as a string and the next window starts with it, before what
 // detection finds.
