@@ -338,12 +338,14 @@ TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
     EXPECT_TRUE(IsChecked(MainControl::SkipCheckBox));
 }
 
+// The tip window of the window `*found` names on the way in.
 BOOL CALLBACK FindToolTips(HWND window, LPARAM found)
 {
     wchar_t name[32] = {};
     GetClassNameW(window, name, 32);
-    if (std::wstring(name) == TOOLTIPS_CLASSW) {
-        *reinterpret_cast<HWND*>(found) = window;
+    HWND& owner = *reinterpret_cast<HWND*>(found);
+    if (std::wstring(name) == TOOLTIPS_CLASSW && GetWindow(window, GW_OWNER) == owner) {
+        owner = window;
         return FALSE;
     }
     return TRUE;
@@ -360,28 +362,33 @@ TEST_F(MainWindowTest, AGreyedBoxSaysWhyOverItsRectangle)
     BoxAnswerer answerer;
     OpenWindow();
     ASSERT_FALSE(IsWindowEnabled(Control(MainControl::JKCheckBox)));
-    HWND tips = nullptr;
+    HWND tips = window_->Handle();
     EnumThreadWindows(GetCurrentThreadId(), FindToolTips, reinterpret_cast<LPARAM>(&tips));
-    ASSERT_NE(tips, nullptr);
+    ASSERT_NE(tips, window_->Handle()) << "no tip window";
     RECT box;
     GetWindowRect(Control(MainControl::JKCheckBox), &box);
     MapWindowPoints(nullptr, window_->Handle(), reinterpret_cast<POINT*>(&box), 2);
     const std::wstring expected = Wide(forms::GameNotFoundToolTip(TGame::JediKnight));
     bool overTheBox = false;
+    std::string seen;
     const int count = static_cast<int>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        std::wstring text(512, L'\0');
+        // The enumeration copies at most 80 characters of a tip's text.
+        std::wstring text(1024, L'\0');
         TOOLINFOW tool{};
         tool.cbSize = sizeof(tool);
         tool.lpszText = text.data();
         if (!SendMessageW(tips, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool)))
             continue;
         text.resize(wcslen(text.c_str()));
-        if (tool.hwnd == window_->Handle() && !(tool.uFlags & TTF_IDISHWND) && text == expected &&
+        seen += Narrow(text.substr(0, 40)) + " at " + std::to_string(tool.rect.left) + "," +
+                std::to_string(tool.rect.top) + (tool.uFlags & TTF_IDISHWND ? " (control)" : " (area)") + "\n";
+        if (tool.hwnd == window_->Handle() && !(tool.uFlags & TTF_IDISHWND) && !text.empty() &&
+            expected.compare(0, std::min<size_t>(text.size(), 60), text, 0, std::min<size_t>(text.size(), 60)) == 0 &&
             EqualRect(&tool.rect, &box))
             overTheBox = true;
     }
-    EXPECT_TRUE(overTheBox);
+    EXPECT_TRUE(overTheBox) << "box at " << box.left << "," << box.top << "; tools:\n" << seen;
 }
 
 // A game box pointed at another copy of the game: the choice lands in the
