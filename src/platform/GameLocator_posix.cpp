@@ -121,8 +121,11 @@ void SearchPrefixRegistry(const RegistryPlace& place, const std::string& where, 
         for (const RegistryView& view : views.back())
             keys.push_back(view.key);
     }
+    // GOG's entries by the part of their key no other vendor's holds: the
+    // search looks for the longest part of each key, and "Software" is in
+    // every registry.
     std::vector<std::string> searched = keys;
-    searched.push_back(R"(Software\GOG.com\Games)");
+    searched.push_back(R"(GOG.com\Games)");
     // Most prefixes hold other games only: a search of the bytes for the keys'
     // names passes over them without parsing. One buffer serves every prefix.
     static thread_local std::string text;
