@@ -2,6 +2,9 @@
 // (kind, parent, place, size, caption, first state), group boxes' children
 // below their frame line, the window itself, pictures, keys and tab order.
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -133,6 +136,41 @@ private slots:
         // Centred on the screen.
         const QRect screen = form.screen()->availableGeometry();
         QVERIFY((form.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+    }
+
+    // A face wider than the form's (DejaVu Sans, when its condensed face is
+    // missing) is narrowed until every check box's and label's caption fits
+    // its room; a face as narrow is left alone.
+    void wideFaceIsNarrowedToFit()
+    {
+        QFont wide(QStringLiteral("DejaVu Sans"));
+        if (QFontInfo(wide).family() != QStringLiteral("DejaVu Sans"))
+            QSKIP("DejaVu Sans is not installed");
+        wide.setPointSize(8);
+        QWidget window;
+        window.setFont(wide);
+        const auto table = forms::MainFormControls();
+        const auto widest = [&](const QFont& font) {
+            double worst = 0;
+            for (const forms::ControlSpec& spec : table) {
+                if (spec.Kind != forms::ControlKind::CheckBox)
+                    continue;
+                const QString caption = QString::fromStdString(forms::PlainCaption(spec.Caption));
+                const int room = spec.Width - window.style()->pixelMetric(QStyle::PM_IndicatorWidth) -
+                                 window.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+                worst = std::max(worst, double(QFontMetrics(font).horizontalAdvance(caption)) / room);
+            }
+            return worst;
+        };
+        QVERIFY2(widest(wide) > 1.0, "the wide face would cut a caption");
+        FitFormFont(&window, table);
+        QVERIFY(window.font().stretch() < 100);
+        QVERIFY(widest(window.font()) <= 1.0);
+
+        QWidget narrow;
+        narrow.setFont(window.font());
+        FitFormFont(&narrow, table);
+        QCOMPARE(narrow.font().stretch(), window.font().stretch());
     }
 
     // The found games' boxes name their containers.
