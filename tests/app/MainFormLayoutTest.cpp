@@ -1,7 +1,10 @@
 // The main window as Qt shows it: every control built from the shared table
 // (kind, parent, place, size, caption, first state), group boxes' children
 // below their frame line, the window itself, pictures, keys and tab order.
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStyle>
@@ -183,6 +186,31 @@ private slots:
         QCOMPARE(form.MOTSCheckBox->toolTip().toStdString(), forms::GameNotFoundToolTip(TGame::MysteriesOfTheSith));
         QVERIFY(form.MOTSPickButton->isEnabled());
         QVERIFY(!form.MOTSPickButton->toolTip().isEmpty());
+    }
+
+    // The "..." button beside a box asks for the game's container with the
+    // open-file window, names it in the title, and points the box at the file
+    // picked.
+    void pickButtonPointsTheBoxAtTheFilePicked()
+    {
+        GameFolder folder;
+        folder.WriteJK();
+        MainWindow form(folder.Services(false, false));
+        form.show();
+        QVERIFY(!form.JKCheckBox->isEnabled());
+        QString title;
+        QTimer::singleShot(0, &form, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            title = dialog->windowTitle();
+            dialog->selectFile(QString::fromStdString(folder.JKPath()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::mouseClick(form.JKPickButton, Qt::LeftButton);
+        QCOMPARE(title.toStdString(), forms::PickGameTitle(TGame::JediKnight));
+        QVERIFY(form.JKCheckBox->isEnabled() && form.JKCheckBox->isChecked());
+        QCOMPARE(form.Logic().FJKPath, folder.JKPath());
     }
 
     void buttonPictures()
