@@ -71,6 +71,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TEXMEND_WEBSITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window is laid out for "MS Sans Serif" 8 point; where DejaVu Sans is the
+# only face it would cut captions off ("Mysteries of the S"). DejaVu Sans
+# Condensed (fonts-dejavu-extra) is as narrow: the face the portable
+# download brings along in its fonts/ folder. Added to what the programs'
+# libraries need.
+if(TEXMEND_BUILD_GUI)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # What Debian asks of a package beyond the installed tree: stripped programs,
 # compressed man pages, the licence as the copyright file, a changelog, and

@@ -238,6 +238,50 @@ QRect GroupFrame(QGroupBox* group)
     return frame;
 }
 
+void FitFormFont(QWidget* window, std::span<const ControlSpec> table)
+{
+    const QStyle* style = window->style();
+    // The smallest share of its caption's width that a control has room for.
+    const auto narrowest = [&](const QFont& font) {
+        const QFontMetrics metrics(font);
+        double share = 1.0;
+        for (const ControlSpec& spec : table) {
+            if (spec.FontPixels > 0 || spec.Centred || spec.Caption == nullptr || *spec.Caption == '\0')
+                continue;
+            int room = spec.Width;
+            switch (spec.Kind) {
+            case ControlKind::CheckBox:
+                room -= style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                        style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2;
+                break;
+            case ControlKind::Label:
+            case ControlKind::LinkLabel:
+                // A label grows to the right as far as its group box.
+                if (spec.Parent >= 0)
+                    room = std::max(room, table[static_cast<size_t>(spec.Parent)].Width - spec.Left - 4);
+                break;
+            default:
+                continue;
+            }
+            const int text = metrics.horizontalAdvance(QString::fromUtf8(forms::PlainCaption(spec.Caption).c_str()));
+            if (text > room && room > 0)
+                share = std::min(share, static_cast<double>(room) / text);
+        }
+        return share;
+    };
+    QFont font = window->font();
+    // A stretched face is not exactly proportional: measured again until it fits.
+    for (int tries = 0; tries < 8; ++tries) {
+        const double share = narrowest(font);
+        const int stretch = font.stretch() > 0 ? font.stretch() : 100;  // 0: not set
+        if (share >= 1.0 || stretch <= 60)
+            break;
+        font.setStretch(std::max(60, std::min(stretch - 1, static_cast<int>(share * stretch))));
+    }
+    if (font != window->font())
+        window->setFont(font);
+}
+
 std::vector<QWidget*> BuildControls(QWidget* window, std::span<const ControlSpec> table)
 {
     std::vector<QWidget*> controls;

@@ -56,6 +56,11 @@ private:
 // QScrollArea holding a QLabel named after the row + "Picture". Children of a group box are moved down by as much as
 // this style draws the box's frame lower than the form's own did, so they keep their place below the frame line.
 std::vector<QWidget*> BuildControls(QWidget* window, std::span<const forms::ControlSpec> table);
+// Where the face found is wider than the one the form was laid out with
+// (DejaVu Sans alone, without its condensed face), narrows the window's font
+// until every check box's and label's caption fits its tabled room; a face
+// as narrow is left as it is.
+void FitFormFont(QWidget* window, std::span<const forms::ControlSpec> table);
 
 // Gives the focus to the table's InitialFocus row.
 void FocusInitialControl(std::span<QWidget* const> controls, std::span<const forms::ControlSpec> table);

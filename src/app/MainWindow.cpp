@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,6 +37,7 @@ MainWindow::MainWindow(forms::MainFormServices services, QWidget* parent)
     setFixedSize(spec.ClientWidth, spec.ClientHeight);
     setSizeGripEnabled(false);
 
+    FitFormFont(this, forms::MainFormControls());
     controls_ = BuildControls(this, forms::MainFormControls());
     const auto typed = [this](auto*& field, MainControl control) {
         field = qobject_cast<std::remove_reference_t<decltype(field)>>(Control(control));
@@ -55,12 +57,17 @@ MainWindow::MainWindow(forms::MainFormServices services, QWidget* parent)
     typed(SkipCheckBox, MainControl::SkipCheckBox);
     typed(HelpButton, MainControl::HelpButton);
     typed(RestoreButton, MainControl::RestoreButton);
+    typed(JKPickButton, MainControl::JKPickButton);
+    typed(MOTSPickButton, MainControl::MOTSPickButton);
     FocusInitialControl(controls_, forms::MainFormControls());
 
     connect(GOButton, &QPushButton::clicked, this, [this] { logic_.GOButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { logic_.CancelButtonClick(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] { logic_.HelpButtonClick(); });
     connect(RestoreButton, &QPushButton::clicked, this, [this] { logic_.RestoreButtonClick(); });
+    connect(JKPickButton, &QPushButton::clicked, this, [this] { logic_.PickGameButtonClick(TGame::JediKnight); });
+    connect(MOTSPickButton, &QPushButton::clicked, this,
+            [this] { logic_.PickGameButtonClick(TGame::MysteriesOfTheSith); });
     if (auto* link = qobject_cast<LinkLabel*>(Label1))
         connect(link, &LinkLabel::clicked, this, [this] { logic_.Label1Click(); });
 
@@ -178,6 +185,17 @@ void MainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::strin
 {
     PreviewWindow window(preview, FromUtf8(radiusText), DecimalSeparator(), this);
     window.exec();
+}
+
+std::string MainWindow::PickGameContainer(const std::string& title, const std::string& containerName,
+                                          const std::string& startFolder)
+{
+    // Linux file systems tell letter cases apart; the games' files come in any.
+    const QString name = FromUtf8(containerName);
+    const QString filter =
+        QStringLiteral("%1 (%2 %3 %4);;%5 (*)").arg(name, name, name.toLower(), name.toUpper(), tr("All files"));
+    const QString picked = QFileDialog::getOpenFileName(this, FromUtf8(title), FromUtf8(startFolder), filter);
+    return picked.toStdString();
 }
 
 void MainWindow::CloseWindow()

@@ -53,6 +53,8 @@ public:
     QCheckBox* SkipCheckBox = nullptr;
     QPushButton* HelpButton = nullptr;
     QPushButton* RestoreButton = nullptr;
+    QPushButton* JKPickButton = nullptr;
+    QPushButton* MOTSPickButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,6 +80,8 @@ private:
     void ProcessEvents() override;
     void ShowHelpModal() override;
     void ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText) override;
+    std::string PickGameContainer(const std::string& title, const std::string& containerName,
+                                  const std::string& startFolder) override;
     void CloseWindow() override;
 
     QtSettingsStore store_;

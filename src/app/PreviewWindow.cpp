@@ -118,6 +118,7 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
     setFont(FormFont(spec.FontPoints));
     resize(spec.ClientWidth, spec.ClientHeight);
 
+    FitFormFont(this, forms::PreviewFormControls());
     controls_ = BuildControls(this, forms::PreviewFormControls());
     const auto control = [this](PreviewControl which) { return controls_.at(static_cast<std::size_t>(which)); };
     RadiusLabel = qobject_cast<QLabel*>(control(PreviewControl::RadiusLabel));
@@ -189,6 +190,10 @@ PreviewWindow::PreviewWindow(forms::TPreviewForm& form, const QString& radiusTex
     connect(MaterialList, &QListWidget::itemSelectionChanged, this, &PreviewWindow::MaterialsPicked);
     connect(KeepCheckBox, &QCheckBox::clicked, this, &PreviewWindow::KeepClicked);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(qobject_cast<QPushButton*>(control(PreviewControl::UseRadiusButton)), &QPushButton::clicked, this, [this] {
+        if (logic_.UseRadiusClick(RadiusEdit->text().toStdString(), decimalSeparator_))
+            accept();
+    });
 
     FocusInitialControl(controls_, forms::PreviewFormControls());
     Redraw();

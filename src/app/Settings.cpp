@@ -45,6 +45,15 @@ std::optional<int> ReadNumber(QSettings& settings, const char* name)
     }
 }
 
+// A string value, as UTF-8; empty when absent or of another type.
+std::optional<std::string> ReadText(QSettings& settings, const char* name)
+{
+    const QVariant value = settings.value(QString::fromLatin1(name));
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString().toStdString();
+}
+
 std::optional<bool> ReadFlag(QSettings& settings, const char* name)
 {
     const std::optional<int> number = ReadNumber(settings, name);
@@ -85,6 +94,9 @@ forms::StoredOptions ReadStoredOptions(QSettings& settings)
     options.previewZoom = ReadNumber(settings, forms::kPreviewZoomValue);
     options.previewWidth = ReadNumber(settings, forms::kPreviewWidthValue);
     options.previewHeight = ReadNumber(settings, forms::kPreviewHeightValue);
+    options.jkPath = ReadText(settings, forms::kJediKnightPathValue);
+    options.motsPath = ReadText(settings, forms::kMotsPathValue);
+    options.skipListWarned = ReadFlag(settings, forms::kSkipListWarnedValue);
     return options;
 }
 
@@ -108,6 +120,28 @@ void QtSettingsStore::SavePreview(int zoomFactor, int width, int height)
     settings->setValue(QString::fromLatin1(forms::kPreviewZoomValue), zoomFactor);
     settings->setValue(QString::fromLatin1(forms::kPreviewWidthValue), width);
     settings->setValue(QString::fromLatin1(forms::kPreviewHeightValue), height);
+    settings->sync();
+}
+
+void QtSettingsStore::SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
+{
+    const auto settings = OpenUserSettings();
+    // A game the player did not point at leaves no value behind.
+    const auto write = [&settings](const char* name, const std::string& path) {
+        if (path.empty())
+            settings->remove(QString::fromLatin1(name));
+        else
+            settings->setValue(QString::fromLatin1(name), FromUtf8(path));
+    };
+    write(forms::kJediKnightPathValue, jkPath);
+    write(forms::kMotsPathValue, motsPath);
+    settings->sync();
+}
+
+void QtSettingsStore::SaveSkipListWarned(bool warned)
+{
+    const auto settings = OpenUserSettings();
+    settings->setValue(QString::fromLatin1(forms::kSkipListWarnedValue), warned ? 1 : 0);
     settings->sync();
 }
 

@@ -30,6 +30,8 @@ public:
     forms::StoredOptions Load() override;
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
     void SavePreview(int zoomFactor, int width, int height) override;
+    void SaveGamePaths(const std::string& jkPath, const std::string& motsPath) override;
+    void SaveSkipListWarned(bool warned) override;
 };
 
 }  // namespace texmend::app

@@ -7,6 +7,7 @@
 #include "conversion/Game.h"
 #include "conversion/RunTexts.h"
 #include "platform/FileReplace.h"
+#include "conversion/GameContainer.h"
 #include "platform/FileStatus.h"
 #include "platform/GameLocator.h"
 
@@ -94,6 +95,24 @@ void PrintFind(const std::string& lead, const std::string& indent, const GameLoc
         PrintWrapped(indent, InterruptedReplaceNotice(location.path, "texmend-cli convert", "texmend-cli restore"));
 }
 
+// Every command takes a container's path: said when a game was not found.
+template <size_t N>
+void PrintHowToGiveAPath(const std::vector<GameSearch>& searches, const TGame (&games)[N])
+{
+    for (size_t i = 0; i < searches.size() && i < N; ++i) {
+        if (!searches[i].finds.empty())
+            continue;
+#ifdef _WIN32
+        const char* folder = "...\\";
+#else
+        const char* folder = ".../";
+#endif
+        std::printf("To use a copy not found, give its path: texmend-cli convert \"%s%s\"\n", folder,
+                    ContainerFileName(games[i]));
+        return;
+    }
+}
+
 }  // namespace
 
 int RunDetect(const CliOptions&)
@@ -118,6 +137,7 @@ int RunDetect(const CliOptions&)
         for (size_t f = 1; f < search.finds.size(); ++f)
             PrintFind("  also found, not used: ", "  ", search.finds[f]);
     }
+    PrintHowToGiveAPath(searches, games);
     return kExitSuccess;
 }
 

@@ -8,6 +8,7 @@
 #include "common/Errors.h"
 #include "platform/ExclusiveFile.h"
 #include "platform/FileStatus.h"
+#include "platform/ProgramFolders.h"
 
 namespace {
 
@@ -46,14 +47,15 @@ std::string FolderRefusedLine(const texmend::AccessDeniedError& e)
     if (!line.empty() && line.back() != '.')
         line += '.';
 #ifdef _WIN32
-    return line +
-           " Windows protects this folder: run texmend-cli again from a command prompt started as "
-           "administrator.";
-#else
+    // Wine has no administrator: the folder's rights are those of its Linux folder.
+    if (!texmend::RunningUnderWine())
+        return line +
+               " Windows protects this folder: run texmend-cli again from a command prompt started as "
+               "administrator.";
+#endif
     const std::string owner = texmend::OwnerOf(e.Folder());
     return line + (owner.empty() ? std::string(" Ask") : " The folder belongs to " + owner + ": ask") +
            " for the right to write in it, or copy the game to a folder of your own.";
-#endif
 }
 
 int ReportUsageError(const UsageError& e)

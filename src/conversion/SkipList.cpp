@@ -166,6 +166,10 @@ std::vector<std::string> SkipListPlaces(const SkipListFolders& folders)
     };
     add(folders.working, "");
 #ifdef _WIN32
+    // The player's own, made there only when the program's folder refused
+    // it, holds the program's list with the player's edits: it comes first.
+    if (!folders.configHome.empty())
+        add(folders.configHome, "Texmend");
     if (!folders.program.empty())
         add(folders.program, "");
 #else
@@ -239,6 +243,17 @@ std::string UserSkipListPath(const SkipListFolders& folders)
     return PathToUtf8((PathFromUtf8(folder) / PathFromUtf8(below) / kSkipListFileName).lexically_normal());
 }
 
+std::string FallbackSkipListPath(const SkipListFolders& folders)
+{
+#ifdef _WIN32
+    if (!folders.configHome.empty())
+        return PathToUtf8((PathFromUtf8(folders.configHome) / "Texmend" / kSkipListFileName).lexically_normal());
+#else
+    (void)folders;
+#endif
+    return {};
+}
+
 std::string EditSkipListFile(const std::string& readPath, const SkipListFolders& folders, const SkipListEdit& edit)
 {
     std::string before;
@@ -253,6 +268,14 @@ std::string EditSkipListFile(const std::string& readPath, const SkipListFolders&
         return readPath;
 
     const std::string userPath = UserSkipListPath(folders);
+    const std::string fallbackPath = FallbackSkipListPath(folders);
+    const std::vector<std::string> places = SkipListPlaces(folders);
+    // The player's own files that would be read in readPath's place.
+    const auto readBefore = [&](const std::string& own) {
+        const auto at = std::find(places.begin(), places.end(), own);
+        return !own.empty() && own != readPath && at != places.end() &&
+               (readPath.empty() || std::find(at + 1, places.end(), readPath) != places.end());
+    };
     if (!readPath.empty()) {
         // A list that is a symbolic link (a player's kept settings) stays one:
         // the file it names is replaced.
@@ -269,16 +292,23 @@ std::string EditSkipListFile(const std::string& readPath, const SkipListFolders&
         } catch (const AccessDeniedError&) {
             // A system-wide copy: the player's own file takes its place, but
             // only where it is looked for first.
-            const std::vector<std::string> places = SkipListPlaces(folders);
-            const auto user = std::find(places.begin(), places.end(), userPath);
-            if (userPath.empty() || user == places.end() || std::find(user + 1, places.end(), readPath) == places.end())
+            if (!readBefore(userPath) && !readBefore(fallbackPath))
                 throw;
         }
     }
-    if (userPath.empty())
+    if (userPath.empty() && fallbackPath.empty())
         throw IoError("cannot tell where to make the skip list: the user's configuration folder is unknown");
-    WriteList(userPath, after, {});
-    return userPath;
+    if (!userPath.empty() && (readPath.empty() || readBefore(userPath))) {
+        try {
+            WriteList(userPath, after, {});
+            return userPath;
+        } catch (const AccessDeniedError&) {
+            if (!readBefore(fallbackPath))
+                throw;
+        }
+    }
+    WriteList(fallbackPath, after, {});
+    return fallbackPath;
 }
 
 std::string FirstSkipList(const std::vector<std::string>& places)

@@ -28,7 +28,7 @@ inline constexpr const char* kSkipListFileName = "SkipList.txt";
 // The folders the skip list is looked for in.
 struct SkipListFolders {
     std::string working;     // the working folder; "" names it relatively
-    std::string configHome;  // the user's configuration folder (~/.config); "" for none
+    std::string configHome;  // the user's configuration folder (~/.config, %APPDATA%); "" for none
     std::string program;     // the running program's folder; "" when unknown
 
     // The process's: the working folder named relatively, as the player gave
@@ -39,8 +39,9 @@ struct SkipListFolders {
 // The files looked for, in order, each once: SkipList.txt in the working
 // folder; on Linux then in configHome/texmend, in the program's folder (the
 // portable download) and in share/texmend beside the program's folder (an
-// installed program: /usr/bin's is /usr/share/texmend); on Windows then
-// beside texmend.exe. An empty folder adds no place.
+// installed program: /usr/bin's is /usr/share/texmend); on Windows then in
+// configHome\Texmend, where the player's own is made when the program's
+// folder refuses it, and beside texmend.exe. An empty folder adds no place.
 std::vector<std::string> SkipListPlaces(const SkipListFolders& folders);
 
 // The first of `places` that is a regular file (a folder of that name counts
@@ -68,6 +69,9 @@ std::string SkipListTextRemoving(const std::string& text, const std::string& nam
 // Linux, SkipList.txt in the program's folder on Windows; "" when that folder
 // is unknown.
 std::string UserSkipListPath(const SkipListFolders& folders);
+// Where it is made when that folder refuses the user: on Windows
+// configHome\Texmend\SkipList.txt; "" elsewhere and when unknown.
+std::string FallbackSkipListPath(const SkipListFolders& folders);
 
 struct SkipListEdit {
     std::vector<std::string> add, remove;  // the removals are made first
@@ -80,7 +84,8 @@ struct SkipListEdit {
 //   stay in use, when there is no readPath or the system refuses the user
 //   readPath's folder (a system-wide copy), provided the user's file is
 //   looked for before readPath (SkipListPlaces), so that it is the one read
-//   from then on.
+//   from then on; to FallbackSkipListPath(folders) likewise when the folder
+//   of UserSkipListPath refuses the user (texmend.exe in Program Files).
 // The file is written through a temporary file beside it and one atomic
 // replace, its folder made when missing, so a crash leaves the old or the
 // new list, never half of one. An edit that changes nothing writes nothing

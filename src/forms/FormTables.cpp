@@ -107,6 +107,12 @@ const ControlSpec kMainControls[kMainControlCount] = {
     CheckBox("SkipCheckBox", kOptionsBox, 90, 45, 61, "&Skip List", true, true),
     Button("HelpButton", 5, 150, "&Help", ButtonPicture::Help),
     Button("RestoreButton", 90, 150, "&Restore", ButtonPicture::Retry),
+    // After the form's own controls, so that every tabled control keeps its
+    // place and its turn of the Tab key; Tab reaches these last.
+    WithToolTip(Control(ControlKind::Button, "JKPickButton", kPathGroup, 134, 17, 21, 21, kPickButtonCaption),
+                kJKPickToolTip),
+    WithToolTip(Control(ControlKind::Button, "MOTSPickButton", kPathGroup, 134, 42, 21, 21, kPickButtonCaption),
+                kMotsPickToolTip),
 };
 
 const ControlSpec kHelpControls[kHelpControlCount] = {
@@ -140,6 +146,8 @@ const ControlSpec kPreviewControls[kPreviewControlCount] = {
     Control(ControlKind::Label, "LegendLabel", kWindow, 276, 460, 456, 13, ""),
     // Esc closes the window; Enter presses nothing (it is typed in the radius).
     Button("CloseButton", 657, 487, "&Close", ButtonPicture::None, false, true),
+    WithToolTip(Control(ControlKind::Button, "UseRadiusButton", kWindow, 547, 487, 102, 25, kUseRadiusCaption),
+                kUseRadiusToolTip),
 };
 
 const FormSpec kMainForm{kMainFormCaption, 343, 181, "MS Sans Serif", 8, false, true};
@@ -166,6 +174,7 @@ constexpr Follow kPreviewFollow[kPreviewControlCount] = {
     {0, 0, 1, 1},  // MessageLabel
     {0, 1, 1, 0},  // LegendLabel
     {1, 1, 0, 0},  // CloseButton
+    {1, 1, 0, 0},  // UseRadiusButton
 };
 
 }  // namespace

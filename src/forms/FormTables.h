@@ -46,8 +46,11 @@ enum class MainControl {
     SkipCheckBox,
     HelpButton,
     RestoreButton,
+    // Beside each game box, inside PathGroup: the player shows where the game is.
+    JKPickButton,
+    MOTSPickButton,
 };
-inline constexpr std::size_t kMainControlCount = 15;
+inline constexpr std::size_t kMainControlCount = 17;
 
 // The help window's controls, in table order.
 enum class HelpControl {
@@ -85,8 +88,10 @@ enum class PreviewControl {
     MessageLabel,
     LegendLabel,
     CloseButton,
+    // Closes the window and takes its radius back to the main window.
+    UseRadiusButton,
 };
-inline constexpr std::size_t kPreviewControlCount = 14;
+inline constexpr std::size_t kPreviewControlCount = 15;
 
 // The picture a button shows beside its caption.
 enum class ButtonPicture {

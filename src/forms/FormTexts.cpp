@@ -1,8 +1,75 @@
 #include "forms/FormTexts.h"
 
+#include "conversion/GameContainer.h"
+#include "conversion/RunTexts.h"
+#include "platform/FileReplace.h"
+
 #include "common/Utf8Path.h"
 
 namespace texmend::forms {
+
+std::string CancelledAfterCaption(TGame first, RunOutcome firstOutcome, TGame cancelled)
+{
+    const bool converted = firstOutcome == RunOutcome::Finished || firstOutcome == RunOutcome::FinishedFromBackup;
+    return std::string(GameName(first)) + (converted ? " converted, " : " left as it was, ") + GameName(cancelled) +
+           " canceled";
+}
+
+std::string ConvertingBackupCaption(const std::string& containerPath, const std::string& notice)
+{
+    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    if (notice == InterruptedReplaceRunNotice(containerPath))
+        return name + " was missing: converting " + name + ".bak";
+    return "Converting the original, " + name + ".bak, again";
+}
+
+std::string PreviewBackupNotice(const std::string& containerPath)
+{
+    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    if (IsInterruptedReplace(containerPath))
+        return name + " is missing: showing " + name + ".bak";
+    return name + " is converted: showing " + name + ".bak";
+}
+
+std::string NothingLeftCaption(const std::string& containerPath)
+{
+    return PathToUtf8(PathFromUtf8(containerPath).filename()) + ": nothing left to convert";
+}
+
+std::string GamesNotFoundNotice(const std::vector<std::pair<TGame, std::string>>& games)
+{
+    std::string text;
+    for (const auto& [game, container] : games) {
+        if (!text.empty())
+            text += "\n\n";
+        text += std::string(GameName(game)) + " was not found" + (container.empty() ? "" : " at " + container) +
+                ": not converted";
+    }
+    return text;
+}
+
+std::string RestoredCaption(const std::vector<TGame>& restored)
+{
+    if (restored.empty())
+        return "Nothing was restored";
+    std::string text = "Restored ";
+    for (size_t i = 0; i < restored.size(); ++i)
+        text += std::string(i == 0 ? "" : " and ") + GameName(restored[i]);
+    return text;
+}
+
+std::string GameNotFoundToolTip(TGame game)
+{
+    return std::string(GameName(game)) + " was not found. Press the " + kPickButtonCaption +
+           " button beside this box (or Tab to it and press Space) to show where its " + ContainerFileName(game) +
+           " is.";
+}
+
+std::string PickGameTitle(TGame game)
+{
+    return std::string("Where is ") + GameName(game) + "? Pick its " + ContainerFileName(game) +
+           " (in the game's Resource folder)";
+}
 
 const char* WebsiteAddress()
 {
@@ -67,7 +134,7 @@ std::string OnItsOwnLines(const std::vector<std::string>& paths)
 
 }  // namespace
 
-std::string SkipListMissingMessage(const std::vector<std::string>& places)
+std::string SkipListMissingMessage(const std::vector<std::string>& places, const std::vector<std::string>& own)
 {
     std::vector<std::string> folders;
     for (const std::string& place : places) {
@@ -76,7 +143,12 @@ std::string SkipListMissingMessage(const std::vector<std::string>& places)
     }
     return std::string("The skip list file SkipList.txt cannot be found in ") +
            (folders.size() == 1 ? "this folder:" : "any of these folders:") + OnItsOwnLines(folders) +
-           "No textures will be skipped.";
+           "No textures will be skipped." +
+           (own.empty() ? std::string()
+                        : std::string(" The first texture you keep as it is in the preview (opened from Gaussian "
+                                      "Blur Radius) makes your own list") +
+                              (own.size() == 1 ? ":" : ", in the first of these you may write in:") +
+                              OnItsOwnLines(own) + "This warning is not shown again.");
 }
 
 std::string AdministratorQuestion(const std::string& folder)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/ContainerRun.h"
@@ -27,14 +28,26 @@ inline constexpr const char* kErrorTitle = "Error";
 inline constexpr const char* kNotEnoughSpace = "Not enough free disk space.";
 inline constexpr const char* kNoGamesSelected = "No games selected. Click boxes if games are installed.";
 // The skip list was in none of `places` (files, in the order looked at):
-// names their folders, one a line, so that no path is broken across lines.
-std::string SkipListMissingMessage(const std::vector<std::string>& places);
+// names their folders, one a line, so that no path is broken across lines,
+// and where the player's own list will be made (`own`: the first of them
+// the player may write in; none: not said). Shown once, at the first start.
+std::string SkipListMissingMessage(const std::vector<std::string>& places, const std::vector<std::string>& own = {});
 // A run or a restore was refused the right to change files in `folder`. On
 // Windows the question whether to start again as administrator; elsewhere
 // the message naming the folder's owner ("" when unknown).
 std::string AdministratorQuestion(const std::string& folder);
 std::string FolderNotWritableMessage(const std::string& folder, const std::string& owner);
 inline constexpr const char* kIdleCaption = "Press GO to start conversion";
+// The "..." button beside each game box, and the box of a game not found.
+inline constexpr const char* kPickButtonCaption = "...";
+inline constexpr const char* kJKPickToolTip = "Show where Jedi Knight is installed (its Res2.gob or its folder)";
+inline constexpr const char* kMotsPickToolTip =
+    "Show where Mysteries of the Sith is installed (its JKMRES.GOO or its folder)";
+// "Jedi Knight was not found. Press the ... button beside this box (or Tab
+// to it and press Space) to show where its Res2.gob is."
+std::string GameNotFoundToolTip(TGame game);
+// The title of the window that asks where the game is.
+std::string PickGameTitle(TGame game);
 // After a finished run that met textures it could not convert: "Res2.gob: 1
 // material copied unchanged: mat\\x.mat: <why>. The game shows these as
 // before." (at most kNotConvertedNamed of them named).
@@ -50,6 +63,23 @@ std::string ShadowedMaterialsNotice(const std::string& containerPath, const std:
 // there is nothing to say.
 std::string TexturePackNotice(const std::string& containerPath, const RunFigures& figures);
 inline constexpr const char* kCancelledCaption = texmend::kCancelledCaption;
+// After a Cancel during the second game: "Jedi Knight converted, Mysteries
+// of the Sith canceled" (or "left as it was" for a first game not changed).
+std::string CancelledAfterCaption(TGame first, RunOutcome firstOutcome, TGame cancelled);
+// The progress caption while a run converts the backup again ("Converting
+// the original, Res2.gob.bak, again", or "Res2.gob was missing: converting
+// Res2.gob.bak" when the run's `notice` says an interrupted replace left only
+// the backup), and after a run that found nothing to convert ("Res2.gob:
+// nothing left to convert"); the run's whole notice is the caption's tooltip.
+std::string ConvertingBackupCaption(const std::string& containerPath, const std::string& notice);
+std::string NothingLeftCaption(const std::string& containerPath);
+// After GO, for the checked games whose container is not there:
+// "Mysteries of the Sith was not found at <path>: not converted", a blank
+// line between two.
+std::string GamesNotFoundNotice(const std::vector<std::pair<TGame, std::string>>& games);
+// After Restore: "Restored Jedi Knight and Mysteries of the Sith", or
+// "Nothing was restored".
+std::string RestoredCaption(const std::vector<TGame>& restored);
 // After a run that ended with an error (shown in a box of its own).
 inline constexpr const char* kRunFailedCaption = "Conversion failed: see the message";
 
@@ -58,6 +88,8 @@ inline constexpr const char* kRunFailedCaption = "Conversion failed: see the mes
 inline constexpr const char* kPreviewToolTip = "Preview the textures at this radius (Tab to here, then Enter)";
 inline constexpr const char* kPreviewRadiusCaption = "Gaussian Blur &Radius";
 inline constexpr const char* kKeepCaption = "&Keep as it is (skip list)";
+inline constexpr const char* kUseRadiusCaption = "&Use this radius";
+inline constexpr const char* kUseRadiusToolTip = "Close the preview; the main window converts at this radius";
 inline constexpr const char* kKeepToolTip =
     "Ticked, a run leaves the picked textures as they are: their names are written in the skip list";
 inline constexpr const char* kZoomFitToolTip = "The largest of 1x, 2x, 4x and 8x that fits the window";
@@ -68,8 +100,12 @@ inline constexpr const char* kZoom8ToolTip = "Each texture pixel as 8 x 8 screen
 // The list's mark before a kept texture's name.
 inline constexpr const char* kKeptMark = "[kept] ";
 // Above the picture when "Skip List" is unticked in the main window.
-inline constexpr const char* kSkipListNotInUse =
-    "The skip list is not in use (Skip List is unticked): every texture is shown converted.";
+inline constexpr const char* kSkipListNotInUse = "Skip List is unticked: all are shown converted.";
+// Above the picture when the container is converted and its backup, the
+// original, is shown: "Res2.gob is converted: showing Res2.gob.bak"; when an
+// interrupted replace left only the backup, "Res2.gob is missing: showing
+// Res2.gob.bak".
+std::string PreviewBackupNotice(const std::string& containerPath);
 // Before the error's own text when the skip list cannot be changed.
 inline constexpr const char* kSkipListEditFailed = "The skip list was not changed. ";
 inline constexpr const char* kPreviewNothingPicked = "Pick one or more textures from the list.";

@@ -51,6 +51,12 @@ public:
     // Shows the preview window over `preview` modally, its radius edit
     // starting with `radiusText`; returns when it is closed.
     virtual void ShowPreviewModal(TPreviewForm& preview, const std::string& radiusText) = 0;
+    // Asks the player for a game's container with the system's open-file
+    // window titled `title`, files named `containerName` offered first,
+    // opening in `startFolder` ("" for the system's choice). The file (or
+    // folder) picked, UTF-8; "" when the player cancelled.
+    virtual std::string PickGameContainer(const std::string& title, const std::string& containerName,
+                                          const std::string& startFolder) = 0;
     // Closes the main window, asking TMainForm::FormCloseQuery as any close does.
     virtual void CloseWindow() = 0;
 };

@@ -28,6 +28,13 @@ inline constexpr const char* kConvertPackTexturesValue = "ConvertPackTextures";
 inline constexpr const char* kPreviewZoomValue = "PreviewZoom";
 inline constexpr const char* kPreviewWidthValue = "PreviewWidth";
 inline constexpr const char* kPreviewHeightValue = "PreviewHeight";
+// The game containers the player pointed the game boxes at, as strings
+// (UTF-8 paths; empty or absent: none, the games are detected).
+inline constexpr const char* kJediKnightPathValue = "JediKnightPath";
+inline constexpr const char* kMotsPathValue = "MysteriesOfTheSithPath";
+// 1 once the player was told that no skip list was found, as a 32-bit
+// integer: an empty list and none behave the same, so it is told once.
+inline constexpr const char* kSkipListWarnedValue = "SkipListWarned";
 
 // The options as stored. A value that is absent, or stored as another type
 // than the one written (a string where a number belongs, ...), is empty: its
@@ -41,6 +48,10 @@ struct StoredOptions {
     std::optional<int> previewZoom = std::nullopt;
     std::optional<int> previewWidth = std::nullopt;
     std::optional<int> previewHeight = std::nullopt;
+    // The containers the player chose (TMainForm checks them).
+    std::optional<std::string> jkPath = std::nullopt;
+    std::optional<std::string> motsPath = std::nullopt;
+    std::optional<bool> skipListWarned = std::nullopt;
 };
 
 class ISettingsStore {
@@ -67,6 +78,15 @@ public:
         (void)width;
         (void)height;
     }
+    // Writes the containers the player chose ("" for a game detected), as
+    // Save writes its own (never throws), right after Save.
+    virtual void SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
+    {
+        (void)jkPath;
+        (void)motsPath;
+    }
+    // Writes whether the missing skip list was told, likewise.
+    virtual void SaveSkipListWarned(bool warned) { (void)warned; }
 };
 
 }  // namespace texmend::forms

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Utf8Path.h"
+#include "conversion/GameContainer.h"
 #include "platform/DiskSpace.h"
 #include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
@@ -47,7 +48,8 @@ MainFormServices MainFormServices::Platform()
     services.now = SteadyClock();
     services.configHome = [] { return UserConfigHome(); };
     services.programFolder = [] { return texmend::ProgramFolder(); };
-    if (kCanStartAsAdministrator)
+    // Under Wine the program started again would be refused the same way.
+    if (kCanStartAsAdministrator && !RunningUnderWine())
         services.startAsAdministrator = [](const std::string& folder) { return texmend::StartAsAdministrator(folder); };
     return services;
 }
@@ -113,6 +115,9 @@ void TMainForm::LoadSettings()
     const auto sensible = [](const std::optional<int>& value) {
         return value && *value > 0 && *value <= kMaxPreviewWindowSide ? *value : 0;
     };
+    skipListWarned_ = stored.skipListWarned.value_or(false);
+    chosenJKPath_ = stored.jkPath.value_or("");
+    chosenMotsPath_ = stored.motsPath.value_or("");
     previewWidth = sensible(stored.previewWidth);
     previewHeight = sensible(stored.previewHeight);
     if (previewWidth == 0 || previewHeight == 0)
@@ -124,27 +129,77 @@ void TMainForm::SaveSettings()
     settings_.Save(view_.BlurText(), view_.IsChecked(MainControl::BackupCheckBox),
                    view_.IsChecked(MainControl::SkipCheckBox));
     settings_.SavePreview(ZoomFactor(previewZoom), previewWidth, previewHeight);
+    settings_.SaveGamePaths(chosenJKPath_, chosenMotsPath_);
+    settings_.SaveSkipListWarned(skipListWarned_);
 }
 
 void TMainForm::DetectGames()
 {
-    FJKPath = services_.readGamePath(kJediKnightKey);
-    FMotsPath = services_.readGamePath(kMysteriesOfTheSithKey);
-    const auto found = [this](const std::string& path, MainControl box) {
-        if (path.empty())
+    FJKPath = ChosenOrDetected(TGame::JediKnight);
+    FMotsPath = ChosenOrDetected(TGame::MysteriesOfTheSith);
+    const auto found = [this](const std::string& path, MainControl box, TGame game) {
+        if (path.empty()) {
+            view_.SetToolTip(box, GameNotFoundToolTip(game));
             return;
+        }
         view_.SetEnabled(box, true);
         view_.SetChecked(box, true);
         view_.SetToolTip(box, path);
     };
-    found(FJKPath, MainControl::JKCheckBox);
-    found(FMotsPath, MainControl::MOTSCheckBox);
+    found(FJKPath, MainControl::JKCheckBox, TGame::JediKnight);
+    found(FMotsPath, MainControl::MOTSCheckBox, TGame::MysteriesOfTheSith);
     // A replace stopped halfway by an older version: the game is there under
     // its backup's name, and the player learns what GO and Restore do now.
     for (const std::string& path : {FJKPath, FMotsPath}) {
         if (!path.empty() && IsInterruptedReplace(path))
             view_.ShowWarning(InterruptedReplaceNotice(path, "GO", "Restore"));
     }
+}
+
+std::string& TMainForm::ChosenPath(TGame game)
+{
+    return game == TGame::JediKnight ? chosenJKPath_ : chosenMotsPath_;
+}
+
+std::string TMainForm::ChosenOrDetected(TGame game)
+{
+    // A chosen copy that is gone for now (a drive not plugged in, a replace
+    // interrupted) stays remembered: detection stands in until it is back.
+    const std::string& chosen = ChosenPath(game);
+    if (!chosen.empty()) {
+        const PickedContainer check = CheckPickedContainer(game, chosen);
+        if (!check.path.empty())
+            return check.path;
+    }
+    return services_.readGamePath(game == TGame::JediKnight ? kJediKnightKey : kMysteriesOfTheSithKey);
+}
+
+void TMainForm::PickGameButtonClick(TGame game)
+{
+    if (FBusy)
+        return;
+    const std::string& current = game == TGame::JediKnight ? FJKPath : FMotsPath;
+    const std::string start = current.empty() ? std::string() : FolderOf(current, services_.workingFolder());
+    const std::string picked = view_.PickGameContainer(PickGameTitle(game), ContainerFileName(game), start);
+    if (!picked.empty())
+        PointGameAt(game, picked);
+}
+
+bool TMainForm::PointGameAt(TGame game, const std::string& picked)
+{
+    const PickedContainer check = CheckPickedContainer(game, picked);
+    if (check.path.empty()) {
+        view_.ShowError(check.problem);
+        return false;
+    }
+    const bool jk = game == TGame::JediKnight;
+    (jk ? FJKPath : FMotsPath) = check.path;
+    ChosenPath(game) = check.path;
+    const MainControl box = jk ? MainControl::JKCheckBox : MainControl::MOTSCheckBox;
+    view_.SetEnabled(box, true);
+    view_.SetChecked(box, true);
+    view_.SetToolTip(box, check.path);
+    return true;
 }
 
 SkipListFolders TMainForm::SkipFolders() const
@@ -160,7 +215,7 @@ void TMainForm::LoadSkipList()
     const std::vector<std::string> places = SkipListPlaces(SkipFolders());
     const std::string path = FirstSkipList(places);
     if (path.empty()) {
-        view_.ShowWarning(SkipListMissingMessage(places));
+        WarnSkipListMissing(places);
         return;
     }
     FSkipList = SkipList::FromFile(path);
@@ -234,19 +289,20 @@ void TMainForm::GOButtonClick()
         view_.ShowWarning(kNoGamesSelected);
         return;
     }
+    if (RadiusRefusedUpFront())
+        return;
     FCancelRequested = false;
     FMatCount = 0;
+    gameRuns_.clear();
     try {
         // The boxes are read again after the first run: the user may have
         // unchecked the second game meanwhile.
+        bool goOn = true;
         if (view_.IsChecked(MainControl::JKCheckBox))
-            ConvertContainer(FJKPath);
-        if (!FCancelRequested && view_.IsChecked(MainControl::MOTSCheckBox))
-            ConvertContainer(FMotsPath);
-    } catch (const AccessDeniedError& error) {
-        FBusy = false;
-        view_.SetProgressPosition(0);
-        FolderRefused(error);
+            goOn = ConvertGame(FJKPath);
+        if (goOn && !FCancelRequested && view_.IsChecked(MainControl::MOTSCheckBox))
+            ConvertGame(FMotsPath);
+        ReportGameRuns();
     } catch (const std::exception& error) {
         // The run has put everything back; only the window's state is left,
         // and a caption that no longer looks as if work were going on.
@@ -308,6 +364,7 @@ void TMainForm::Label1Click()
     preview->windowWidth = previewWidth;
     preview->windowHeight = previewHeight;
     view_.ShowPreviewModal(*preview, view_.BlurText());
+    AcceptPreviewRadius(*preview);
     previewZoom = preview->Zoom();
     previewWidth = preview->windowWidth;
     previewHeight = preview->windowHeight;
@@ -328,16 +385,17 @@ void TMainForm::RestoreButtonClick()
         view_.ShowWarning(kNoGamesSelected);
         return;
     }
+    gameRestores_.clear();
     try {
+        bool goOn = true;
         if (view_.IsChecked(MainControl::JKCheckBox))
-            RestoreBackup(FJKPath);
-        if (view_.IsChecked(MainControl::MOTSCheckBox))
-            RestoreBackup(FMotsPath);
-    } catch (const AccessDeniedError& error) {
-        FolderRefused(error);
+            goOn = RestoreGame(FJKPath);
+        if (goOn && view_.IsChecked(MainControl::MOTSCheckBox))
+            RestoreGame(FMotsPath);
     } catch (const std::exception& error) {
         view_.ShowError(error.what());
     }
+    ShowRestoreCaption();
 }
 
 void TMainForm::ConvertContainer(const std::string& containerPath)
@@ -345,12 +403,19 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
     runNotice_.clear();
     const RunResult result = texmend::ConvertContainer(containerPath, GameOf(containerPath), *this,
                                                        RunContext{FPalettes, FMatCount, &FSkipList});
+    gameRuns_.push_back({GameOf(containerPath), containerPath, result.outcome});
     switch (result.outcome) {
     case RunOutcome::RadiusRefused:
         view_.ShowError(result.message);
         view_.FocusBlurBox();
         break;
     case RunOutcome::NothingToConvert:
+        // The notice says why at a length the caption has no room for: it
+        // is the caption's tooltip.
+        view_.SetProgressPosition(0);
+        view_.SetProgressCaption(NothingLeftCaption(containerPath));
+        view_.SetToolTip(MainControl::ProgressLabel, result.message);
+        break;
     case RunOutcome::Cancelled:
     case RunOutcome::Finished:
     case RunOutcome::FinishedFromBackup: {
@@ -378,33 +443,119 @@ void TMainForm::ConvertContainer(const std::string& containerPath)
 
 void TMainForm::RestoreBackup(const std::string& containerPath)
 {
-    texmend::RestoreBackup(containerPath, GameOf(containerPath), *this);
+    const RestoreOutcome outcome = texmend::RestoreBackup(containerPath, GameOf(containerPath), *this);
+    if (outcome == RestoreOutcome::Restored)
+        gameRestores_.push_back(GameOf(containerPath));
 }
 
-void TMainForm::FolderRefused(const AccessDeniedError& error)
+bool TMainForm::FolderRefused(const AccessDeniedError& error)
 {
     if (!services_.startAsAdministrator) {
         view_.ShowError(FolderNotWritableMessage(error.Folder(), OwnerOf(error.Folder())));
-        return;
+        return false;
     }
     if (!view_.AskYesNo(AdministratorQuestion(error.Folder())))
-        return;
+        return false;
     try {
         // The new copy reads the settings as it starts: they are saved first.
         SaveSettings();
-        if (services_.startAsAdministrator(services_.workingFolder()))
+        if (services_.startAsAdministrator(services_.workingFolder())) {
             view_.CloseWindow();
+            return true;
+        }
     } catch (const std::exception& failure) {
         view_.ShowError(failure.what());
     }
+    return false;
+}
+
+// --- what a GO or Restore click says of each game ---------------------------------
+
+void TMainForm::AcceptPreviewRadius(const TPreviewForm& preview)
+{
+    // Closed without "Use this radius", the main window keeps its own.
+    if (preview.UsedRadius())
+        view_.SetBlurText(*preview.UsedRadius());
+}
+
+void TMainForm::WarnSkipListMissing(const std::vector<std::string>& places)
+{
+    // An empty list and none skip the same: told at the first start only.
+    if (skipListWarned_)
+        return;
+    skipListWarned_ = true;
+    std::vector<std::string> own;
+    for (const std::string& file : {UserSkipListPath(SkipFolders()), FallbackSkipListPath(SkipFolders())})
+        if (!file.empty())
+            own.push_back(file);
+    view_.ShowWarning(SkipListMissingMessage(places, own));
+}
+
+bool TMainForm::RadiusRefusedUpFront()
+{
+    // Both runs would refuse the same text: said once, before either starts
+    // (and before a backup question that would lead nowhere).
+    const char* refusal = RadiusRefusal(Radius());
+    if (refusal == nullptr)
+        return false;
+    view_.ShowError(refusal);
+    view_.FocusBlurBox();
+    return true;
+}
+
+bool TMainForm::ConvertGame(const std::string& containerPath)
+{
+    try {
+        ConvertContainer(containerPath);
+    } catch (const AccessDeniedError& error) {
+        FBusy = false;
+        runNotice_.clear();
+        view_.SetProgressPosition(0);
+        gameRuns_.push_back({GameOf(containerPath), containerPath, std::nullopt});
+        // The other game may lie in a folder of the player's own.
+        return !FolderRefused(error);
+    }
+    return true;
+}
+
+bool TMainForm::RestoreGame(const std::string& containerPath)
+{
+    try {
+        RestoreBackup(containerPath);
+    } catch (const AccessDeniedError& error) {
+        return !FolderRefused(error);
+    }
+    return true;
+}
+
+void TMainForm::ReportGameRuns()
+{
+    // A Cancel during the second game: the caption says what the first became.
+    if (gameRuns_.size() == 2 && gameRuns_[1].outcome == RunOutcome::Cancelled && gameRuns_[0].outcome &&
+        *gameRuns_[0].outcome != RunOutcome::Cancelled)
+        view_.SetProgressCaption(CancelledAfterCaption(gameRuns_[0].game, *gameRuns_[0].outcome, gameRuns_[1].game));
+    std::vector<std::pair<TGame, std::string>> missing;
+    for (const GameRun& run : gameRuns_)
+        if (run.outcome == RunOutcome::NoContainer)
+            missing.emplace_back(run.game, run.container);
+    if (!missing.empty())
+        view_.ShowWarning(GamesNotFoundNotice(missing));
+}
+
+void TMainForm::ShowRestoreCaption()
+{
+    view_.SetProgressPosition(0);
+    view_.SetProgressCaption(RestoredCaption(gameRestores_));
 }
 
 // --- the run's host --------------------------------------------------------------
 
-void TMainForm::ConvertingBackup(TGame, const std::string& notice)
+void TMainForm::ConvertingBackup(TGame game, const std::string& notice)
 {
-    runNotice_ = notice;
-    view_.SetProgressCaption(notice);
+    // The whole notice is longer than the caption's room: it is the tooltip.
+    runNotice_ = ConvertingBackupCaption(game == TGame::JediKnight ? FJKPath : FMotsPath, notice);
+    view_.SetProgressCaption(runNotice_);
+    view_.SetToolTip(MainControl::ProgressLabel, notice);
 }
 
 bool TMainForm::ConfirmConvertChanged(TGame, const std::string& question, const std::string&, const std::string&)
@@ -432,6 +583,8 @@ void TMainForm::RunStarted(int32_t count)
     // A range of 0 to 0 would make some bars a busy indicator.
     view_.SetProgressMax(count > 0 ? count : 1);
     view_.SetProgressPosition(0);
+    if (runNotice_.empty())
+        view_.SetToolTip(MainControl::ProgressLabel, "");
     progressPending_ = false;
     progressLast_ = false;
     progressThrottle_.Restart();

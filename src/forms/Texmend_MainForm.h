@@ -6,7 +6,9 @@
 // the handlers below and answers what they ask.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/BackupRestore.h"
 #include "conversion/ContainerRun.h"
@@ -78,6 +80,15 @@ public:
     // during a run; a container that cannot be read is shown as an error.
     // Edits the preview made to the skip list are used from the next GO on.
     void Label1Click();
+    // The "..." button beside a game's box: asks where the game is and points
+    // the box at what the player picks (PointGameAt). Ignored during a run.
+    void PickGameButtonClick(TGame game);
+    // Points the game's box at the container at `picked` (the file, the game's
+    // folder or its Resource folder): checked for the container's name and
+    // signature, then used as if detected, shown as the box's tooltip and
+    // remembered in the settings. A pick that is not the game's container is
+    // shown as an error and changes nothing; false then.
+    bool PointGameAt(TGame game, const std::string& picked);
 
     // The container the preview shows: the first checked game's, else the
     // first detected; "" when no game was found.
@@ -115,6 +126,10 @@ private:
     void LoadSettings();
     void SaveSettings();
     void DetectGames();
+    // The container the player chose for `game` when it is still there,
+    // else what detection finds.
+    std::string ChosenOrDetected(TGame game);
+    std::string& ChosenPath(TGame game);
     void LoadSkipList();
     // Where the skip list is looked for, and the player's own is made.
     SkipListFolders SkipFolders() const;
@@ -123,7 +138,24 @@ private:
     // A run or restore was refused the right to change the game's folder: on
     // Windows offers to start again as administrator (and closes the window
     // once that copy is started); elsewhere says whose folder it is.
-    void FolderRefused(const AccessDeniedError& error);
+    // True when the program was started again and this window is closing.
+    bool FolderRefused(const AccessDeniedError& error);
+
+    // What a GO or Restore click says of each checked game.
+    bool RadiusRefusedUpFront();
+    // One game's run or restore; a folder that refuses the user is reported
+    // here. False when the click must stop: the window is closing.
+    bool ConvertGame(const std::string& containerPath);
+    bool RestoreGame(const std::string& containerPath);
+    // After the runs: a Cancel during the second game names what the first
+    // became; checked games whose container is missing are named.
+    void ReportGameRuns();
+    void ShowRestoreCaption();
+    // No skip list anywhere: said once in the program's life (the settings
+    // remember it), with where the player's own will be made.
+    void WarnSkipListMissing(const std::vector<std::string>& places);
+    // The radius the preview was closed with by "Use this radius".
+    void AcceptPreviewRadius(const TPreviewForm& preview);
 
     // RunHost
     void ConvertingBackup(TGame game, const std::string& notice) override;
@@ -150,6 +182,20 @@ private:
     IMainFormView& view_;
     ISettingsStore& settings_;
     MainFormServices services_;
+    // The containers the player pointed the boxes at ("" for none), kept in
+    // the settings.
+    std::string chosenJKPath_;
+    std::string chosenMotsPath_;
+    bool skipListWarned_ = false;
+    // The runs of the GO click going on, and the games the Restore click put
+    // back. A run whose folder refused the user has no outcome.
+    struct GameRun {
+        TGame game;
+        std::string container;
+        std::optional<RunOutcome> outcome;
+    };
+    std::vector<GameRun> gameRuns_;
+    std::vector<TGame> gameRestores_;
     // The window was closed during a run: close it once the run has stopped.
     bool closeWhenIdle_ = false;
     // The stored ConvertPackTextures: convert what installed texture packs replace too.

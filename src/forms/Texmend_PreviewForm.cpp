@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/Errors.h"
+#include "conversion/RunTexts.h"
 #include "forms/FormTexts.h"
 #include "forms/PreviewCanvas.h"
 
@@ -75,7 +76,8 @@ namespace {
 std::shared_ptr<PreviewSource> OpenSource(const std::string& containerPath, TGame game, std::string& notice)
 {
     const PreviewContainer chosen = ChoosePreviewContainer(containerPath);
-    notice = chosen.notice;
+    // The line above the picture has room for the short form only.
+    notice = chosen.notice.empty() ? std::string() : PreviewBackupNotice(containerPath);
     return std::make_shared<PreviewSource>(chosen.readPath, game);
 }
 
@@ -214,6 +216,14 @@ PreviewSheet TPreviewForm::Render(const std::string& radiusText, char decimalSep
     legend << kPreviewLegendBefore << *radius << '.' << kPreviewLegendZoom << picture.scale << "x.";
     picture.legend = legend.str();
     return picture;
+}
+
+bool TPreviewForm::UseRadiusClick(const std::string& radiusText, char decimalSeparator)
+{
+    if (RadiusRefusal(ParseRadiusText(radiusText, decimalSeparator)) != nullptr)
+        return false;
+    usedRadius_ = radiusText;
+    return true;
 }
 
 }  // namespace texmend::forms

@@ -150,6 +150,14 @@ public:
     const PreviewSkipList& SkipList() const { return skipList_; }
     bool SkipListEdited() const { return skipListEdited_; }
 
+    // "Use this radius": the radius as typed goes back to the main window
+    // when a run would accept it (read with `decimalSeparator`); true then,
+    // and the window closes. A radius the run would refuse stays here: the
+    // sheet already says why.
+    bool UseRadiusClick(const std::string& radiusText, char decimalSeparator);
+    // The radius to take back; empty when the window was closed without it.
+    const std::optional<std::string>& UsedRadius() const { return usedRadius_; }
+
     PreviewZoom Zoom() const { return zoom_; }
     void SetZoom(PreviewZoom zoom) { zoom_ = zoom; }
     // The window's size (client area, pixels at 96 dpi) to open at, and the
@@ -189,6 +197,7 @@ private:
     PreviewSkipList skipList_;
     bool skipListEdited_ = false;
     PreviewZoom zoom_ = PreviewZoom::Fit;
+    std::optional<std::string> usedRadius_;
 };
 
 }  // namespace texmend::forms

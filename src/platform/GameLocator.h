@@ -1,8 +1,10 @@
 #pragma once
 // Finds where the games are installed: the registry keys their installers
 // wrote (Windows' own registry, or the registries of Wine and Proton
-// prefixes), Steam's libraries, the data folders of the OpenJKDF2 engine and
-// the prefixes of the Linux game launchers. Never writes anything.
+// prefixes), GOG's registry entries and folders, Steam's libraries, the data
+// folders of the OpenJKDF2 engine and the prefixes of the Linux game
+// launchers. Never writes anything.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@ struct GameKey {
     std::string steamAppId = {};      // the app id of the game's own Steam release
     std::string engineVariable = {};  // environment variable naming the engine's data folder
     std::string engineFolder = {};    // that folder under the user data folder when it is not set
+    std::string gogName = {};         // part of the "gameName" GOG's installer writes
 };
 
 inline const GameKey kJediKnightKey{R"(\Software\LucasArts Entertainment Company\JediKnight\v1.0)",
@@ -27,14 +30,16 @@ inline const GameKey kJediKnightKey{R"(\Software\LucasArts Entertainment Company
                                     "Jedi Knight: Dark Forces II",
                                     "32380",
                                     "OPENJKDF2_ROOT",
-                                    "OpenJKDF2/openjkdf2"};
+                                    "OpenJKDF2/openjkdf2",
+                                    "Jedi Knight: Dark Forces II"};
 inline const GameKey kMysteriesOfTheSithKey{
     R"(\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0)",
     R"(\Resource\JKMRES.GOO)",
     "Mysteries of the Sith",
     "32390",
     "OPENJKMOTS_ROOT",
-    "OpenJKDF2/openjkmots"};
+    "OpenJKDF2/openjkmots",
+    "Mysteries of the Sith"};
 inline constexpr const char* kInstallPathValue = "Install Path";
 
 struct GameLocation {
@@ -55,9 +60,11 @@ struct GameSearch {
 };
 
 // Where to look. FromProcess() takes HOME, WINEPREFIX, XDG_DATA_HOME,
-// XDG_CONFIG_HOME (APPDATA on Windows), OPENJKDF2_ROOT, OPENJKMOTS_ROOT and
-// the Steam folders (Linux: ~/.steam/steam, ~/.local/share/Steam, Flatpak's;
-// Windows: "SteamPath" under HKEY_CURRENT_USER\Software\Valve\Steam).
+// XDG_CONFIG_HOME (APPDATA on Windows), OPENJKDF2_ROOT, OPENJKMOTS_ROOT, the
+// Steam folders (Linux: ~/.steam/steam, ~/.local/share/Steam, Flatpak's;
+// Windows: "SteamPath" under HKEY_CURRENT_USER\Software\Valve\Steam, then
+// Steam's default folders under Program Files) and the GOG folders (Linux:
+// ~/GOG Games; Windows: DefaultWindowsFolders()).
 struct LocatorEnvironment {
     std::string home;
     std::string winePrefix;                          // empty: not set
@@ -65,6 +72,8 @@ struct LocatorEnvironment {
     std::string dataHome;                            // per-user data: ~/.local/share, or %APPDATA% on Windows
     std::string configHome;                          // per-user settings (~/.config), where Linux launchers keep theirs
     std::map<std::string, std::string> engineRoots;  // engine data folder by variable name, when set
+    std::vector<std::string> gogFolders;             // folders whose subfolders are games GOG installed
+    std::string galaxySettings;                      // GOG Galaxy's config.json, which names its library folders
 
     static LocatorEnvironment FromProcess();
 };
@@ -77,11 +86,35 @@ struct LocatorEnvironment {
 //    not a string does not name the game.
 // 2. Each Steam library: the app manifest whose "name" holds the game's
 //    name, its "installdir" under steamapps/common.
-// 3. The engine's data folder.
-// 4. The registries of the Lutris, Heroic and Bottles prefixes (not on Windows).
-// Paths inside game folders are matched without regard to case.
+// 2b. GOG's entries (Software\GOG.com\Games\<id>, both views, in each
+//    registry of 1.): an entry whose "gameName" holds the game's GOG name, or
+//    whose "path" holds its container.
+// 3. Each GOG folder, then the library folders of GOG Galaxy's settings: a
+//    subfolder that holds the container. In each Wine prefix too, with
+//    Steam's and GOG's default folders of its drive C (not on Windows).
+// 4. The engine's data folder.
+// 5. The registries of the Lutris, Heroic and Bottles prefixes (not on Windows).
+// Paths inside game folders are matched without regard to case; on Windows a
+// path found twice in two letter cases is one find.
 std::vector<GameSearch> SearchGames(const std::vector<GameKey>& games, const LocatorEnvironment& environment);
 GameSearch SearchGame(const GameKey& game, const LocatorEnvironment& environment);
+
+// GOG's and Steam's default folders on a Windows system whose drive is
+// `systemDrive` ("C:") and whose folders are `programFilesX86`,
+// `programFiles` and `programData` (Windows paths), turned into paths this
+// program can open by `local`.
+struct WindowsFolders {
+    std::vector<std::string> gogFolders;  // <drive>\GOG Games, Program Files (x86)\GOG Galaxy\Games
+    std::vector<std::string> steamRoots;  // Program Files (x86)\Steam, Program Files\Steam
+    std::string galaxySettings;           // ProgramData\GOG.com\Galaxy\config.json
+};
+WindowsFolders DefaultWindowsFolders(const std::string& systemDrive, const std::string& programFilesX86,
+                                     const std::string& programFiles, const std::string& programData,
+                                     const std::function<std::string(const std::string&)>& local);
+
+// The library folders GOG Galaxy's config.json names ("libraryPath", then
+// each of "installationPaths"), as written there.
+std::vector<std::string> ParseGalaxyLibraries(const std::string& jsonText);
 
 // The first find, or nothing when the game was found nowhere.
 std::optional<GameLocation> LocateGame(const GameKey& game, const LocatorEnvironment& environment);

@@ -2,6 +2,7 @@
 // What the portable part of game detection asks of each system's part.
 #include "platform/GameLocator.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,27 @@ struct RegistryPlace {
 std::vector<RegistryPlace> RegistryPlaces(const LocatorEnvironment& environment, const std::vector<GameKey>& games);
 // Reads one registry for every game's key and logs what it names.
 void SearchRegistry(const RegistryPlace& place, const std::vector<GameKey>& games, std::vector<SearchLog>& logs);
+
+// One of GOG's registry entries (Software\GOG.com\Games\<id>): its "path"
+// and "gameName" values as written, and where it was read.
+struct GogEntry {
+    std::string path;
+    std::string gameName;
+    std::string foundIn;
+};
+// Logs the container of each game the entry is: its name holds the game's GOG
+// name, or its folder holds the container. `local` turns the entry's Windows
+// path into one this program can open.
+void LogGogEntry(const GogEntry& entry, const std::vector<GameKey>& games, std::vector<SearchLog>& logs,
+                 const std::function<std::string(const std::string&)>& local);
+
+// Each Steam library of `steamRoots` (see SearchGames).
+void SearchSteamLibraries(const std::vector<std::string>& steamRoots, const std::vector<GameKey>& games,
+                          std::vector<SearchLog>& logs);
+// The GOG folders, then the libraries of GOG Galaxy's settings (mapped by `local`).
+void SearchGogFolders(const std::vector<std::string>& folders, const std::string& galaxySettings,
+                      const std::vector<GameKey>& games, std::vector<SearchLog>& logs,
+                      const std::function<std::string(const std::string&)>& local);
 
 // The process's variable as UTF-8; empty when it is not set.
 std::string ProcessVariable(const char* name);

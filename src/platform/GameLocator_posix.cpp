@@ -73,6 +73,8 @@ void AddSystemDefaults(LocatorEnvironment& environment)
         environment.steamRoots.push_back(home + "/.steam/steam");
         environment.steamRoots.push_back(home + "/.local/share/Steam");
         environment.steamRoots.push_back(home + "/.var/app/com.valvesoftware.Steam/.local/share/Steam");
+        // Where minigalaxy, GOG's client for Linux, installs.
+        environment.gogFolders.push_back(home + "/GOG Games");
     }
 }
 
@@ -88,12 +90,30 @@ std::vector<RegistryPlace> RegistryPlaces(const LocatorEnvironment& environment,
     return places;
 }
 
-void SearchRegistry(const RegistryPlace& place, const std::vector<GameKey>& games, std::vector<SearchLog>& logs)
-{
-    const std::string where = place.kind + " " + place.path;
-    for (SearchLog& log : logs)
-        log.Looked(where);
+namespace {
 
+// GOG's entries under Software\GOG.com\Games (32-bit view, then native).
+void SearchGogEntries(const RegistryPlace& place, const std::string& where, const std::string& text,
+                      const std::vector<GameKey>& games, std::vector<SearchLog>& logs)
+{
+    const auto local = [&place](const std::string& path) { return WineToUnixPath(place.path, path); };
+    for (const RegistryView& view : Views(R"(\Software\GOG.com\Games)")) {
+        std::istringstream registry(text);
+        for (const RegistrySubkey& subkey : ReadWineRegistrySubkeys(registry, view.key, {"path", "gameName"})) {
+            const auto value = [&](size_t i) {
+                return subkey.values[i].status == RegistryString::Status::Found ? subkey.values[i].value
+                                                                                : std::string();
+            };
+            LogGogEntry({value(0), value(1), where + ", " + view.name + ", GOG entry " + subkey.name}, games, logs,
+                        local);
+        }
+    }
+}
+
+// The game keys and GOG's entries in the prefix's system.reg.
+void SearchPrefixRegistry(const RegistryPlace& place, const std::string& where, const std::vector<GameKey>& games,
+                          std::vector<SearchLog>& logs)
+{
     std::vector<std::vector<RegistryView>> views;
     std::vector<std::string> keys;
     for (const GameKey& game : games) {
@@ -101,10 +121,15 @@ void SearchRegistry(const RegistryPlace& place, const std::vector<GameKey>& game
         for (const RegistryView& view : views.back())
             keys.push_back(view.key);
     }
+    // GOG's entries by the part of their key no other vendor's holds: the
+    // search looks for the longest part of each key, and "Software" is in
+    // every registry.
+    std::vector<std::string> searched = keys;
+    searched.push_back(R"(GOG.com\Games)");
     // Most prefixes hold other games only: a search of the bytes for the keys'
     // names passes over them without parsing. One buffer serves every prefix.
     static thread_local std::string text;
-    if (!ReadInto(JoinPath(place.path, "system.reg"), text) || !MayHoldAnyKey(text, keys))
+    if (!ReadInto(JoinPath(place.path, "system.reg"), text) || !MayHoldAnyKey(text, searched))
         return;
     std::istringstream registry(text);
     const std::vector<RegistryString> found = ReadWineRegistryStrings(registry, keys, kInstallPathValue);
@@ -120,6 +145,25 @@ void SearchRegistry(const RegistryPlace& place, const std::vector<GameKey>& game
                 logs[g].KeyWithoutValue(WineToUnixPath(place.path, games[g].suffix), foundIn);
         }
     }
+    SearchGogEntries(place, where, text, games, logs);
+}
+
+}  // namespace
+
+void SearchRegistry(const RegistryPlace& place, const std::vector<GameKey>& games, std::vector<SearchLog>& logs)
+{
+    const std::string where = place.kind + " " + place.path;
+    for (SearchLog& log : logs)
+        log.Looked(where);
+    SearchPrefixRegistry(place, where, games, logs);
+
+    // Steam's and GOG's default folders of the prefix's drive C, which an
+    // installer run in the prefix uses without writing any key of ours.
+    const auto local = [&place](const std::string& path) { return WineToUnixPath(place.path, path); };
+    const WindowsFolders folders =
+        DefaultWindowsFolders("C:", R"(C:\Program Files (x86))", R"(C:\Program Files)", R"(C:\ProgramData)", local);
+    SearchSteamLibraries(folders.steamRoots, games, logs);
+    SearchGogFolders(folders.gogFolders, folders.galaxySettings, games, logs, local);
 }
 
 }  // namespace texmend::detail

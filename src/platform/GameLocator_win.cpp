@@ -81,6 +81,20 @@ void AddSystemDefaults(LocatorEnvironment& environment)
     std::replace(steam.begin(), steam.end(), '/', '\\');
     if (!steam.empty())
         environment.steamRoots.push_back(steam);
+    // Steam and GOG where their installers put them when nothing names them.
+    std::string drive = ProcessVariable("SystemDrive");
+    if (drive.empty())
+        drive = "C:";
+    std::string programFilesX86 = ProcessVariable("ProgramFiles(x86)");
+    const std::string programFiles = ProcessVariable("ProgramFiles");
+    if (programFilesX86.empty())
+        programFilesX86 = programFiles;
+    const WindowsFolders defaults =
+        DefaultWindowsFolders(drive, programFilesX86, programFiles, ProcessVariable("ProgramData"),
+                              [](const std::string& path) { return path; });
+    environment.steamRoots.insert(environment.steamRoots.end(), defaults.steamRoots.begin(), defaults.steamRoots.end());
+    environment.gogFolders = defaults.gogFolders;
+    environment.galaxySettings = defaults.galaxySettings;
 }
 
 std::vector<RegistryPlace> RegistryPlaces(const LocatorEnvironment&, const std::vector<GameKey>&)
@@ -88,15 +102,59 @@ std::vector<RegistryPlace> RegistryPlaces(const LocatorEnvironment&, const std::
     return {RegistryPlace{"", "Windows registry", false}};
 }
 
+namespace {
+
+struct View {
+    REGSAM flag;
+    const char* name;
+};
+// The games' 32-bit installers write to the 32-bit view on 64-bit Windows.
+const View kViews[] = {{KEY_WOW64_32KEY, "32-bit registry view"}, {0, "native registry view"}};
+
+// A string value of `key` as UTF-8; empty when it is missing or not a string.
+std::string StringValue(HKEY key, const wchar_t* name)
+{
+    std::wstring value;
+    return ReadString(key, name, value) == ValueState::Found ? WideToUtf8(value) : std::string();
+}
+
+// GOG's installers write one key per game under Software\GOG.com\Games.
+void SearchGogRegistry(const std::vector<GameKey>& games, std::vector<SearchLog>& logs)
+{
+    const std::string gamesKey = "\\Software\\GOG.com\\Games";
+    for (const View& view : kViews) {
+        const std::string place = "HKEY_LOCAL_MACHINE" + gamesKey + ", " + view.name;
+        for (SearchLog& log : logs)
+            log.Looked(place);
+        HKEY parent = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\GOG.com\\Games", 0, KEY_READ | view.flag, &parent) !=
+            ERROR_SUCCESS)
+            continue;
+        for (DWORD index = 0;; ++index) {
+            wchar_t name[256];
+            DWORD length = 256;
+            const LSTATUS status = RegEnumKeyExW(parent, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+            if (status == ERROR_MORE_DATA)
+                continue;
+            if (status != ERROR_SUCCESS)
+                break;
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(parent, name, 0, KEY_READ | view.flag, &key) != ERROR_SUCCESS)
+                continue;
+            const std::string id = WideToUtf8(std::wstring(name, length));
+            const GogEntry entry{StringValue(key, L"path"), StringValue(key, L"gameName"),
+                                 "HKEY_LOCAL_MACHINE" + gamesKey + "\\" + id + ", " + view.name};
+            RegCloseKey(key);
+            LogGogEntry(entry, games, logs, [](const std::string& path) { return path; });
+        }
+        RegCloseKey(parent);
+    }
+}
+
+}  // namespace
+
 void SearchRegistry(const RegistryPlace&, const std::vector<GameKey>& games, std::vector<SearchLog>& logs)
 {
-    struct View {
-        REGSAM flag;
-        const char* name;
-    };
-    // The games' 32-bit installers write to the 32-bit view on 64-bit Windows.
-    const View views[] = {{KEY_WOW64_32KEY, "32-bit registry view"}, {0, "native registry view"}};
-
     for (size_t g = 0; g < games.size(); ++g) {
         const GameKey& game = games[g];
         std::string subkey = game.key;
@@ -110,7 +168,7 @@ void SearchRegistry(const RegistryPlace&, const std::vector<GameKey>& games, std
         } catch (const PlatformError&) {
             continue;
         }
-        for (const View& view : views) {
+        for (const View& view : kViews) {
             const std::string foundIn = "HKEY_LOCAL_MACHINE" + game.key + ", " + view.name;
             logs[g].Looked(foundIn);
             HKEY key = nullptr;
@@ -125,6 +183,7 @@ void SearchRegistry(const RegistryPlace&, const std::vector<GameKey>& games, std
                 logs[g].KeyWithoutValue(game.suffix, foundIn);
         }
     }
+    SearchGogRegistry(games, logs);
 }
 
 }  // namespace detail

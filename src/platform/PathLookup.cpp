@@ -41,7 +41,15 @@ std::string Identity(const std::string& path)
 {
     std::error_code error;
     const fs::path canonical = fs::canonical(PathFromUtf8(path), error);
-    return error ? path : PathToUtf8(canonical);
+    const std::string identity = error ? path : PathToUtf8(canonical);
+    // Windows' file systems do not tell letter cases apart, and canonical()
+    // there keeps the case it was given: "c:/steam" and "C:\Steam" are one folder.
+    if constexpr (fs::path::preferred_separator == '\\') {
+        std::string folded = AsciiLowerCopy(identity);
+        std::replace(folded.begin(), folded.end(), '/', '\\');
+        return folded;
+    }
+    return identity;
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder)

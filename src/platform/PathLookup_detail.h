@@ -12,7 +12,8 @@ namespace texmend::detail {
 std::string JoinPath(const std::string& folder, const std::string& name);
 
 bool IsDirectory(const std::string& path);
-// The same file or folder reached through different links gives the same text.
+// The same file or folder reached through different links (on Windows, or in
+// other letter cases) gives the same text.
 std::string Identity(const std::string& path);
 
 // The names in a folder, sorted; none when it cannot be listed.

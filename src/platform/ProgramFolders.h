@@ -11,8 +11,8 @@ namespace texmend {
 std::string ProgramFolder();
 
 // The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
-// path, else $HOME/.config; "" when neither is known, and on Windows, where
-// the settings live in the registry.
+// path, else $HOME/.config; on Windows %APPDATA% (the settings themselves
+// live in the registry); "" when none is known.
 std::string UserConfigHome();
 
 // Windows only: elevation lets a program change folders such as Program Files.
@@ -21,6 +21,12 @@ inline constexpr bool kCanStartAsAdministrator = true;
 #else
 inline constexpr bool kCanStartAsAdministrator = false;
 #endif
+
+// True when this Windows program runs under Wine (its ntdll exports
+// wine_get_version): there a folder's rights are its Linux folder's, and
+// starting again as administrator gives no more. False on Windows itself and
+// on other systems.
+bool RunningUnderWine();
 
 // Starts the running program's executable again, without arguments, with
 // administrator rights ("runas": the system asks the player's consent) in

@@ -27,6 +27,11 @@ std::string UserConfigHome()
     return (std::filesystem::path(home) / ".config").string();
 }
 
+bool RunningUnderWine()
+{
+    return false;
+}
+
 bool StartAsAdministrator(const std::string&)
 {
     throw PlatformError("starting a program as administrator is a Windows feature");

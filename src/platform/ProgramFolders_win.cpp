@@ -41,7 +41,14 @@ std::string ProgramFolder()
 
 std::string UserConfigHome()
 {
-    return {};
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    return appData != nullptr && *appData != L'\0' ? WideToUtf8(appData) : std::string();
+}
+
+bool RunningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 bool StartAsAdministrator(const std::string& workingFolder)

@@ -317,52 +317,110 @@ bool MayHoldAnyKey(std::string_view registryText, const std::vector<std::string>
                        [&](const std::string& part) { return ContainsFolded(registryText, part); });
 }
 
-std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, const std::vector<std::string>& keys,
-                                                    const std::string& valueName)
+namespace {
+
+// Calls `section(name)` for each key of the file, which answers where its
+// values go (nullptr: nowhere), and `value(into, name, data)` for each value there.
+template <typename Section, typename Value>
+void ReadWineRegistry(std::istream& registry, Section section, Value value)
 {
-    std::vector<RegistryString> results(keys.size());
     std::string line;
     if (!std::getline(registry, line) || TrimLineEnd(line) != "WINE REGISTRY Version 2")
-        return results;
-
-    // Index of the wanted key the current section is, or kNone. (A plain
-    // index rather than std::optional: GCC 12 at -O3 warns falsely about it.)
-    constexpr size_t kNone = static_cast<size_t>(-1);
-    size_t section = kNone;
+        return;
+    std::vector<RegistryString>* into = nullptr;
     while (std::getline(registry, line)) {
         line = TrimLineEnd(std::move(line));
         const size_t at = SkipSpaces(line, 0);
         if (at == line.size())
             continue;
         if (line[at] == '[') {
-            section = kNone;
+            into = nullptr;
             std::u16string units;
-            if (!ParseEscaped(line, at + 1, ']', units))
-                continue;
-            const std::string name = Utf16ToUtf8(units);
-            for (size_t i = 0; i < keys.size(); ++i) {
-                if (AsciiIEquals(name, keys[i])) {
-                    section = i;
-                    if (results[i].status == Status::KeyMissing)
-                        results[i].status = Status::ValueMissing;
-                    break;
-                }
-            }
+            if (ParseEscaped(line, at + 1, ']', units))
+                into = section(Utf16ToUtf8(units));
             continue;
         }
-        if (section == kNone || line[at] != '"')
+        if (into == nullptr || line[at] != '"')
             continue;
         std::u16string units;
         const std::optional<size_t> afterName = ParseEscaped(line, at + 1, '"', units);
-        if (!afterName || !AsciiIEquals(Utf16ToUtf8(units), valueName))
+        if (!afterName)
             continue;
         const size_t equals = SkipSpaces(line, *afterName);
         if (equals == line.size() || line[equals] != '=')
             continue;
-        // A key written twice takes its later value, as Wine loads it.
-        results[section] = ParseData(registry, line, SkipSpaces(line, equals + 1));
+        value(*into, Utf16ToUtf8(units), [&] { return ParseData(registry, line, SkipSpaces(line, equals + 1)); });
     }
+}
+
+// Sets the result of the value named `name` among `names` to what `data()` reads.
+template <typename Data>
+void SetNamedValue(std::vector<RegistryString>& results, const std::vector<std::string>& names, const std::string& name,
+                   Data data)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (AsciiIEquals(name, names[i])) {
+            // A key written twice takes its later value, as Wine loads it.
+            results[i] = data();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, const std::vector<std::string>& keys,
+                                                    const std::string& valueName)
+{
+    std::vector<RegistryString> results(keys.size());
+    // One result per key; a key's value goes through a one-value list.
+    std::vector<std::vector<RegistryString>> values(keys.size(), std::vector<RegistryString>(1));
+    const std::vector<std::string> names{valueName};
+    ReadWineRegistry(
+        registry,
+        [&](const std::string& name) -> std::vector<RegistryString>* {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (AsciiIEquals(name, keys[i])) {
+                    if (values[i][0].status == Status::KeyMissing)
+                        values[i][0].status = Status::ValueMissing;
+                    return &values[i];
+                }
+            }
+            return nullptr;
+        },
+        [&](std::vector<RegistryString>& into, const std::string& name, auto data) {
+            SetNamedValue(into, names, name, data);
+        });
+    for (size_t i = 0; i < keys.size(); ++i)
+        results[i] = values[i][0];
     return results;
+}
+
+std::vector<RegistrySubkey> ReadWineRegistrySubkeys(std::istream& registry, const std::string& parentKey,
+                                                    const std::vector<std::string>& valueNames)
+{
+    std::vector<RegistrySubkey> subkeys;
+    const std::string start = parentKey + "\\";
+    ReadWineRegistry(
+        registry,
+        [&](const std::string& name) -> std::vector<RegistryString>* {
+            if (!AsciiIStartsWith(name, start) || name.size() == start.size() ||
+                name.find('\\', start.size()) != std::string::npos)
+                return nullptr;
+            const std::string child = name.substr(start.size());
+            for (RegistrySubkey& subkey : subkeys)
+                if (AsciiIEquals(subkey.name, child))
+                    return &subkey.values;
+            std::vector<RegistryString> missing(valueNames.size());
+            for (RegistryString& value : missing)
+                value.status = Status::ValueMissing;
+            subkeys.push_back({child, missing});
+            return &subkeys.back().values;
+        },
+        [&](std::vector<RegistryString>& into, const std::string& name, auto data) {
+            SetNamedValue(into, valueNames, name, data);
+        });
+    return subkeys;
 }
 
 }  // namespace texmend

@@ -22,6 +22,16 @@ struct RegistryString {
 std::vector<RegistryString> ReadWineRegistryStrings(std::istream& registry, const std::vector<std::string>& keys,
                                                     const std::string& valueName);
 
+struct RegistrySubkey {
+    std::string name;                    // below the parent, as written
+    std::vector<RegistryString> values;  // one per value name asked for
+};
+
+// The direct subkeys of `parentKey` that the file holds, in file order, each
+// with the string values `valueNames` (matched as ReadWineRegistryStrings does).
+std::vector<RegistrySubkey> ReadWineRegistrySubkeys(std::istream& registry, const std::string& parentKey,
+                                                    const std::vector<std::string>& valueNames);
+
 // False only when `registryText` cannot hold any of `keys`: a plain search of
 // the bytes, ignoring ASCII case, for the longest part of each key's name that
 // Wine writes unescaped. Much quicker than reading the file.

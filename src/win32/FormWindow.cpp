@@ -354,6 +354,25 @@ void FormWindow::SetToolTip(std::size_t index, const std::string& text)
     SendMessageW(toolTips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     if (!text.empty())
         SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // A disabled control gets no mouse messages: the window under it does.
+    // The same tip over the control's rectangle of the window shows there
+    // (a greyed game box says why it is greyed).
+    TOOLINFOW area{};
+    area.cbSize = sizeof(area);
+    area.uFlags = TTF_SUBCLASS;
+    area.hwnd = window_;
+    area.uId = AreaToolId(index);
+    area.rect = TabledRect(index);
+    area.lpszText = tip.data();
+    SendMessageW(toolTips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&area));
+    if (!text.empty())
+        SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&area));
+}
+
+UINT_PTR FormWindow::AreaToolId(std::size_t index)
+{
+    // Far from any window handle the control tools use as their ids.
+    return 0x7E00 + index;
 }
 
 bool FormWindow::IsPushButton(std::size_t index) const
@@ -439,6 +458,14 @@ void FormWindow::Reposition()
         SetWindowPos(controls_[i], nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         FitLabel(i);
+        if (toolTips_) {
+            TOOLINFOW area{};
+            area.cbSize = sizeof(area);
+            area.hwnd = window_;
+            area.uId = AreaToolId(i);
+            area.rect = rect;
+            SendMessageW(toolTips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&area));
+        }
     }
 }
 

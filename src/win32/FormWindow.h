@@ -100,6 +100,8 @@ private:
     // A button that is a push button now (not one made a toggle).
     bool IsPushButton(std::size_t index) const;
     void Reposition();
+    // The id of the tip shown over a control's rectangle of the window.
+    static UINT_PTR AreaToolId(std::size_t index);
     void FitLabel(std::size_t index);
     RECT TabledRect(std::size_t index) const;
     void ReleaseGdi();

@@ -1,6 +1,9 @@
 #include "win32/MainWindow.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
+
+#include <cwchar>
 
 #include "forms/FormTexts.h"
 #include "win32/MessageBoxes.h"
@@ -152,6 +155,31 @@ void MainWindow::ShowPreviewModal(forms::TPreviewForm& preview, const std::strin
     window.ShowModal(window_);
 }
 
+std::string MainWindow::PickGameContainer(const std::string& title, const std::string& containerName,
+                                          const std::string& startFolder)
+{
+    // "Res2.gob\0Res2.gob\0All files\0*.*\0\0": Windows matches names in any case.
+    const std::wstring name = Wide(containerName);
+    std::wstring filter = name + L'\0' + name + L'\0' + L"All files" + L'\0' + L"*.*" + L'\0' + L'\0';
+    std::wstring file(32768, L'\0');
+    const std::wstring wideTitle = Wide(title);
+    const std::wstring folder = Wide(startFolder);
+    OPENFILENAMEW open{};
+    open.lStructSize = sizeof open;
+    open.hwndOwner = window_;
+    open.lpstrFilter = filter.c_str();
+    open.nFilterIndex = 1;
+    open.lpstrFile = file.data();
+    open.nMaxFile = static_cast<DWORD>(file.size());
+    open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    open.lpstrTitle = wideTitle.c_str();
+    open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetOpenFileNameW(&open))
+        return "";
+    file.resize(wcsnlen(file.c_str(), file.size()));
+    return Narrow(file);
+}
+
 void MainWindow::CloseWindow()
 {
     // Posted: the form may ask from inside one of the window's own handlers.
@@ -175,6 +203,12 @@ void MainWindow::Command(int index)
         break;
     case MainControl::Label1:
         logic_->Label1Click();
+        break;
+    case MainControl::JKPickButton:
+        logic_->PickGameButtonClick(TGame::JediKnight);
+        break;
+    case MainControl::MOTSPickButton:
+        logic_->PickGameButtonClick(TGame::MysteriesOfTheSith);
         break;
     default:
         break;

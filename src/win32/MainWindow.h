@@ -54,6 +54,8 @@ public:
     void ProcessEvents() override;
     void ShowHelpModal() override;
     void ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText) override;
+    std::string PickGameContainer(const std::string& title, const std::string& containerName,
+                                  const std::string& startFolder) override;
     void CloseWindow() override;
 
 private:

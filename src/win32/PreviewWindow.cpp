@@ -526,6 +526,9 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             KeepClicked();
         } else if (control == PreviewControl::CloseButton && code == BN_CLICKED) {
             showing_ = false;  // Close, and Esc
+        } else if (control == PreviewControl::UseRadiusButton && code == BN_CLICKED) {
+            if (logic_.UseRadiusClick(Narrow(TextOf(RadiusEdit())), decimalSeparator_))
+                showing_ = false;
         } else if (code == BN_CLICKED) {
             for (const auto& [button, zoom] : kZoomButtons) {
                 if (button == control)

@@ -36,6 +36,9 @@ forms::StoredOptions RegistrySettingsStore::Load()
     stored.previewZoom = ReadInt(key_, forms::kPreviewZoomValue);
     stored.previewWidth = ReadInt(key_, forms::kPreviewWidthValue);
     stored.previewHeight = ReadInt(key_, forms::kPreviewHeightValue);
+    stored.jkPath = ReadUserString(key_, forms::kJediKnightPathValue);
+    stored.motsPath = ReadUserString(key_, forms::kMotsPathValue);
+    stored.skipListWarned = ReadFlag(key_, forms::kSkipListWarnedValue);
     return stored;
 }
 
@@ -60,6 +63,21 @@ void RegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
         {forms::kPreviewZoomValue, number(zoomFactor)},
         {forms::kPreviewWidthValue, number(width)},
         {forms::kPreviewHeightValue, number(height)},
+    };
+    WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
+}
+
+void RegistrySettingsStore::SaveSkipListWarned(bool warned)
+{
+    const UserValue values[] = {{forms::kSkipListWarnedValue, std::uint32_t{warned ? 1u : 0u}}};
+    WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
+}
+
+void RegistrySettingsStore::SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
+{
+    const UserValue values[] = {
+        {forms::kJediKnightPathValue, jkPath},
+        {forms::kMotsPathValue, motsPath},
     };
     WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
 }

@@ -16,6 +16,9 @@ public:
     // ISettingsStore::Save says.
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
     void SavePreview(int zoomFactor, int width, int height) override;
+    // An empty path is written as an empty string: no choice.
+    void SaveGamePaths(const std::string& jkPath, const std::string& motsPath) override;
+    void SaveSkipListWarned(bool warned) override;
 
 private:
     std::string key_;

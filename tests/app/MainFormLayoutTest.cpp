@@ -1,7 +1,13 @@
 // The main window as Qt shows it: every control built from the shared table
 // (kind, parent, place, size, caption, first state), group boxes' children
 // below their frame line, the window itself, pictures, keys and tab order.
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTimer>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +18,7 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "forms/FormTexts.h"
 #include "app/FormSupport.h"
 #include "forms/FormTables.h"
 #include "forms/FormTexts.h"
@@ -95,7 +102,7 @@ private slots:
             if (auto* button = qobject_cast<QAbstractButton*>(control))
                 QCOMPARE(button->text(), caption);
             if (auto* button = qobject_cast<QPushButton*>(control)) {
-                QVERIFY(!button->icon().isNull());
+                QCOMPARE(!button->icon().isNull(), spec.Picture != forms::ButtonPicture::None);
                 QCOMPARE(button->isDefault(), spec.DefaultButton);
             }
             if (auto* box = qobject_cast<QCheckBox*>(control))
@@ -134,13 +141,76 @@ private slots:
         QVERIFY((form.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
     }
 
+    // A face wider than the form's (DejaVu Sans, when its condensed face is
+    // missing) is narrowed until every check box's and label's caption fits
+    // its room; a face as narrow is left alone.
+    void wideFaceIsNarrowedToFit()
+    {
+        QFont wide(QStringLiteral("DejaVu Sans"));
+        if (QFontInfo(wide).family() != QStringLiteral("DejaVu Sans"))
+            QSKIP("DejaVu Sans is not installed");
+        wide.setPointSize(8);
+        QWidget window;
+        window.setFont(wide);
+        const auto table = forms::MainFormControls();
+        const auto widest = [&](const QFont& font) {
+            double worst = 0;
+            for (const forms::ControlSpec& spec : table) {
+                if (spec.Kind != forms::ControlKind::CheckBox)
+                    continue;
+                const QString caption = QString::fromStdString(forms::PlainCaption(spec.Caption));
+                const int room = spec.Width - window.style()->pixelMetric(QStyle::PM_IndicatorWidth) -
+                                 window.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+                worst = std::max(worst, double(QFontMetrics(font).horizontalAdvance(caption)) / room);
+            }
+            return worst;
+        };
+        QVERIFY2(widest(wide) > 1.0, "the wide face would cut a caption");
+        FitFormFont(&window, table);
+        QVERIFY(window.font().stretch() < 100);
+        QVERIFY(widest(window.font()) <= 1.0);
+
+        QWidget narrow;
+        narrow.setFont(window.font());
+        FitFormFont(&narrow, table);
+        QCOMPARE(narrow.font().stretch(), window.font().stretch());
+    }
+
     // The found games' boxes name their containers.
     void gameToolTips()
     {
         GameFolder folder;
         MainWindow form(folder.Services(true, false));
         QCOMPARE(form.JKCheckBox->toolTip().toStdString(), folder.JKPath());
-        QVERIFY(form.MOTSCheckBox->toolTip().isEmpty());
+        // A game not found says how to show where it is.
+        QCOMPARE(form.MOTSCheckBox->toolTip().toStdString(), forms::GameNotFoundToolTip(TGame::MysteriesOfTheSith));
+        QVERIFY(form.MOTSPickButton->isEnabled());
+        QVERIFY(!form.MOTSPickButton->toolTip().isEmpty());
+    }
+
+    // The "..." button beside a box asks for the game's container with the
+    // open-file window, names it in the title, and points the box at the file
+    // picked.
+    void pickButtonPointsTheBoxAtTheFilePicked()
+    {
+        GameFolder folder;
+        folder.WriteJK();
+        MainWindow form(folder.Services(false, false));
+        form.show();
+        QVERIFY(!form.JKCheckBox->isEnabled());
+        QString title;
+        QTimer::singleShot(0, &form, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            title = dialog->windowTitle();
+            dialog->selectFile(QString::fromStdString(folder.JKPath()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::mouseClick(form.JKPickButton, Qt::LeftButton);
+        QCOMPARE(title.toStdString(), forms::PickGameTitle(TGame::JediKnight));
+        QVERIFY(form.JKCheckBox->isEnabled() && form.JKCheckBox->isChecked());
+        QCOMPARE(form.Logic().FJKPath, folder.JKPath());
     }
 
     void buttonPictures()
@@ -174,9 +244,10 @@ private slots:
         GameFolder folder;
         MainWindow form(folder.Services(true, true));
         // The radius's link opens the preview from the keyboard.
-        const QList<QWidget*> expected = {form.GOButton,   form.CancelButton, form.JKCheckBox,     form.MOTSCheckBox,
-                                          form.BlurBox,    form.Label1,       form.BackupCheckBox, form.SkipCheckBox,
-                                          form.HelpButton, form.RestoreButton};
+        const QList<QWidget*> expected = {form.GOButton,       form.CancelButton, form.JKCheckBox,
+                                          form.MOTSCheckBox,   form.BlurBox,      form.Label1,
+                                          form.BackupCheckBox, form.SkipCheckBox, form.HelpButton,
+                                          form.RestoreButton,  form.JKPickButton, form.MOTSPickButton};
         QList<QWidget*> chain;
         QWidget* widget = form.GOButton;
         do {

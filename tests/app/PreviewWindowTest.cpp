@@ -93,6 +93,27 @@ private slots:
         QVERIFY(main.isVisible());
     }
 
+    // "Use this radius" closes the preview and the main window takes its radius.
+    void useThisRadiusTakesItBack()
+    {
+        GameFolder folder;
+        folder.WriteJK();
+        MainWindow main(folder.Services(true, false));
+        main.show();
+        WithPreview(main, [&](PreviewWindow& preview) {
+            auto* use = preview.findChild<QPushButton*>(QStringLiteral("UseRadiusButton"));
+            QVERIFY(use != nullptr);
+            QCOMPARE(use->text(), QStringLiteral("&Use this radius"));
+            preview.RadiusEdit->setText(QStringLiteral("0"));
+            QTest::mouseClick(use, Qt::LeftButton);
+            QVERIFY2(preview.isVisible(), "a radius a run refuses stays in the preview");
+            preview.RadiusEdit->setText(QStringLiteral("4"));
+            QTest::mouseClick(use, Qt::LeftButton);
+            QVERIFY(!preview.isVisible());
+        });
+        QCOMPARE(main.BlurBox->text(), QStringLiteral("4"));
+    }
+
     // Typing a radius draws it shortly after; a radius the run refuses shows
     // the run's message instead, and a good one draws again.
     void showsTheRadiusTypedAndRefusesABadOne()

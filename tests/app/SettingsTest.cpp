@@ -70,6 +70,35 @@ private slots:
         QVERIFY(answers.Seen().empty());
     }
 
+    // The container the player pointed a box at, outside ASCII too, is kept
+    // under its own name and used at the next start; a game not pointed at
+    // leaves no value.
+    void pickedGameKeptAcrossARestart()
+    {
+        GameFolder folder;
+        const std::vector<uint8_t> bytes = folder.WriteJK();
+        const std::string chosen = folder.Path() + "/Jeux \xC3\xA9/Resource/Res2.gob";
+        WriteBytes(chosen, bytes);
+        {
+            MainWindow form(folder.Services(false, false));
+            QVERIFY(!form.JKCheckBox->isEnabled());
+            QVERIFY(form.Logic().PointGameAt(TGame::JediKnight, folder.Path() + "/Jeux \xC3\xA9"));
+            QVERIFY(form.JKCheckBox->isEnabled() && form.JKCheckBox->isChecked());
+            QCOMPARE(form.JKCheckBox->toolTip().toStdString(), chosen);
+            form.show();
+            QVERIFY(form.close());
+        }
+        const auto settings = OpenUserSettings();
+        QCOMPARE(settings->value(QStringLiteral("JediKnightPath")).toString().toStdString(), chosen);
+        QVERIFY(!settings->contains(QStringLiteral("MysteriesOfTheSithPath")));
+
+        BoxAnswerer answers;
+        MainWindow again(folder.Services(false, false));
+        QCOMPARE(again.Logic().FJKPath, chosen);
+        QVERIFY(again.JKCheckBox->isEnabled() && again.JKCheckBox->isChecked());
+        QVERIFY(answers.Seen().empty());
+    }
+
     void anyNonZeroNumberIsCheckedAndWrittenBackAsOne()
     {
         GameFolder folder;

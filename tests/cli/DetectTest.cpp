@@ -44,7 +44,8 @@ TEST(CliDetect, AnEmptyHomeFindsNothing)
               "Jedi Knight: not found\n"
               "  nowhere to look: no Wine prefix, Steam library or OpenJKDF2 data folder exists\n"
               "Mysteries of the Sith: not found\n"
-              "  nowhere to look: no Wine prefix, Steam library or OpenJKDF2 data folder exists\n");
+              "  nowhere to look: no Wine prefix, Steam library or OpenJKDF2 data folder exists\n"
+              "To use a copy not found, give its path: texmend-cli convert \".../Res2.gob\"\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -150,7 +151,8 @@ TEST(CliDetect, NamesEveryPlaceItLookedWhenItFindsNothing)
                                Parts("  ", "Steam library " + library.string());
     EXPECT_EQ(r.out, "Jedi Knight: not found; looked in\n" + shared +
                          Parts("  ", "OpenJKDF2 data folder " + (home / ".local/share/OpenJKDF2/openjkdf2").string()) +
-                         "Mysteries of the Sith: not found; looked in\n" + shared);
+                         "Mysteries of the Sith: not found; looked in\n" + shared +
+                         "To use a copy not found, give its path: texmend-cli convert \".../Res2.gob\"\n");
 }
 
 }  // namespace

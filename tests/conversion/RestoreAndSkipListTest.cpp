@@ -117,6 +117,11 @@ TEST(SkipList, PlacesLookedIn)
 #ifdef _WIN32
     const Case cases[] = {
         {{"C:\\Games", "", "C:\\Texmend"}, {"C:\\Games\\SkipList.txt", "C:\\Texmend\\SkipList.txt"}},
+        // The player's own in %APPDATA%\Texmend (made when the program's
+        // folder refuses it) before the program's.
+        {{"C:\\Games", "C:\\Users\\me\\AppData\\Roaming", "C:\\Program Files\\Texmend"},
+         {"C:\\Games\\SkipList.txt", "C:\\Users\\me\\AppData\\Roaming\\Texmend\\SkipList.txt",
+          "C:\\Program Files\\Texmend\\SkipList.txt"}},
         {{"C:\\Texmend", "", "C:\\Texmend"}, {"C:\\Texmend\\SkipList.txt"}},
         {{"", "", ""}, {"SkipList.txt"}},
     };

@@ -85,9 +85,9 @@ TEST(FormTables, MainFormLayout)
             tabs.push_back(c.Name);
     // The radius's link opens the preview from the keyboard too, between
     // the radius and the check boxes; its tooltip says how.
-    EXPECT_EQ(tabs,
-              (std::vector<std::string>{"GOButton", "CancelButton", "JKCheckBox", "MOTSCheckBox", "BlurBox", "Label1",
-                                        "BackupCheckBox", "SkipCheckBox", "HelpButton", "RestoreButton"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"GOButton", "CancelButton", "JKCheckBox", "MOTSCheckBox", "BlurBox",
+                                              "Label1", "BackupCheckBox", "SkipCheckBox", "HelpButton", "RestoreButton",
+                                              "JKPickButton", "MOTSPickButton"}));
     EXPECT_NE(std::string(Spec(MainControl::Label1).ToolTip).find("Enter"), std::string::npos);
     EXPECT_EQ(InitialFocus(MainFormControls()), static_cast<int>(MainControl::GOButton));
     EXPECT_EQ(EscapeButton(MainFormControls()), static_cast<int>(MainControl::CancelButton));

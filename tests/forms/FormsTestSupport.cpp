@@ -282,6 +282,23 @@ void FakeSettings::SavePreview(int zoomFactor, int width, int height)
     stored.previewHeight = height;
 }
 
+void FakeSettings::SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
+{
+    stored.jkPath = jkPath;
+    stored.motsPath = motsPath;
+}
+
+std::string FakeMainView::PickGameContainer(const std::string& title, const std::string& containerName,
+                                            const std::string& startFolder)
+{
+    picksAsked.push_back({title, containerName, startFolder});
+    if (picks.empty())
+        return "";
+    std::string picked = picks.front();
+    picks.pop_front();
+    return picked;
+}
+
 Window::Window(GameFolder& folder, bool jk, bool mots, forms::StoredOptions stored)
     : Window(folder.Services(jk, mots), std::move(stored))
 {

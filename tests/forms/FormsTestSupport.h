@@ -128,6 +128,10 @@ public:
     void ShowHelpModal() override;
     void ShowPreviewModal(forms::TPreviewForm& preview, const std::string& radiusText) override;
     void CloseWindow() override { Close(); }
+    // Answers with the next of `picks` ("" when they run out: cancelled),
+    // recording what it was asked.
+    std::string PickGameContainer(const std::string& title, const std::string& containerName,
+                                  const std::string& startFolder) override;
 
     // The title bar's close button: true when the window closed.
     bool Close();
@@ -153,6 +157,11 @@ public:
     std::function<void(forms::TPreviewForm&, const std::string&)> duringPreview;
     int previewShown = 0;
     bool closed = false;
+    std::deque<std::string> picks;
+    struct PickAsked {
+        std::string title, containerName, startFolder;
+    };
+    std::vector<PickAsked> picksAsked;
 };
 
 // The settings store, in memory; Load throws when `loadError` is set.
@@ -161,6 +170,8 @@ public:
     forms::StoredOptions Load() override;
     void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
     void SavePreview(int zoomFactor, int width, int height) override;
+    void SaveGamePaths(const std::string& jkPath, const std::string& motsPath) override;
+    void SaveSkipListWarned(bool warned) override { stored.skipListWarned = warned; }
 
     forms::StoredOptions stored;
     std::optional<std::string> loadError;

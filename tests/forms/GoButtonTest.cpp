@@ -185,8 +185,8 @@ TEST(GoButton, TooLittleSpaceTouchesNothing)
 }
 
 // A radius that is no number, or that is zero as a 32-bit float, is refused
-// for each game before any file is touched (a refusal is not a Cancel), and
-// the focus goes to the box.
+// once for the click, before either game's run and any file is touched (a
+// refusal is not a Cancel), and the focus goes to the box.
 TEST(GoButton, RadiusRefused)
 {
     struct Case {
@@ -205,8 +205,9 @@ TEST(GoButton, RadiusRefused)
         Window window(folder, true, true);
         window.view.blur = c.radius;
         window.logic.GOButtonClick();
-        EXPECT_EQ(window.view.boxes, (std::vector<SeenBox>{{BoxKind::Error, c.message}, {BoxKind::Error, c.message}}));
+        EXPECT_EQ(window.view.boxes, (std::vector<SeenBox>{{BoxKind::Error, c.message}}));
         EXPECT_TRUE(window.view.blurFocused);
+        EXPECT_TRUE(window.view.steps.empty()) << "no run started";
         EXPECT_FALSE(window.logic.FBusy);
         EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
         EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);

@@ -84,7 +84,7 @@ TEST_F(InterruptedReplace, GoConvertsTheBackupAgainAndKeepsIt)
     EXPECT_EQ(ReadBytes(folder_.JKPath() + ".bak"), original_);
     EXPECT_FALSE(Exists(folder_.JKPath() + ".tmp"));
     ASSERT_FALSE(window.view.steps.empty());
-    EXPECT_EQ(window.view.steps.front().caption, InterruptedReplaceRunNotice(folder_.JKPath()));
+    EXPECT_EQ(window.view.steps.front().caption, "Res2.gob was missing: converting Res2.gob.bak");
     EXPECT_EQ(window.view.caption, "Finished converting 6 MAT textures");
 }
 
@@ -98,8 +98,7 @@ TEST_F(InterruptedReplace, ThePreviewShowsTheBackup)
         shown = true;
         EXPECT_EQ(preview.ContainerPath(), window.logic.FJKPath + ".bak");
         EXPECT_EQ(preview.Materials().size(), 6u);
-        EXPECT_EQ(preview.Notice(),
-                  "Res2.gob is missing: showing its backup, Res2.gob.bak, the original converting starts from");
+        EXPECT_EQ(preview.Notice(), "Res2.gob is missing: showing Res2.gob.bak");
     };
     window.logic.Label1Click();
     EXPECT_TRUE(shown);

@@ -352,7 +352,9 @@ TEST(Run, ConvertingAgainStartsFromTheBackup)
     again.logic.GOButtonClick();
     const std::string notice = "Res2.gob is already converted; converting its backup Res2.gob.bak again";
     EXPECT_TRUE(again.view.boxes.empty());
-    EXPECT_TRUE(Saw(again.view, notice));
+    // The caption says it short; its tooltip is the whole notice.
+    EXPECT_TRUE(Saw(again.view, "Converting the original, Res2.gob.bak, again"));
+    EXPECT_EQ(again.view.toolTips[MainControl::ProgressLabel], notice);
     EXPECT_FALSE(Saw(again.view, ProgressText("Jedi Knight", 1, EntryCount(folder.JKPath()))));
     EXPECT_EQ(again.view.caption, "Finished converting 6 MAT textures");
     EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), original);
@@ -365,7 +367,9 @@ TEST(Run, ConvertingAgainStartsFromTheBackup)
     Window nothing(folder, true, false);
     nothing.logic.GOButtonClick();
     EXPECT_TRUE(nothing.view.boxes.empty());
-    EXPECT_EQ(nothing.view.caption, "Res2.gob is already converted; nothing is left to convert");
+    EXPECT_EQ(nothing.view.caption, "Res2.gob: nothing left to convert");
+    EXPECT_EQ(nothing.view.toolTips[MainControl::ProgressLabel],
+              "Res2.gob is already converted; nothing is left to convert");
     EXPECT_EQ(ReadBytes(folder.JKPath()), converted);
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
     EXPECT_FALSE(nothing.logic.FBusy);

@@ -10,6 +10,7 @@
 
 using namespace texmend;
 using namespace texmend::formstest;
+using forms::GameNotFoundToolTip;
 using forms::MainControl;
 using forms::StoredOptions;
 
@@ -30,8 +31,11 @@ TEST(StartUp, GamesFoundAreEnabledCheckedAndShowTheirPath)
         EXPECT_EQ(window.view.checked[MainControl::JKCheckBox], c.jk);
         EXPECT_EQ(window.view.enabled[MainControl::MOTSCheckBox], c.mots);
         EXPECT_EQ(window.view.checked[MainControl::MOTSCheckBox], c.mots);
-        EXPECT_EQ(window.view.toolTips[MainControl::JKCheckBox], c.jk ? folder.JKPath() : "");
-        EXPECT_EQ(window.view.toolTips[MainControl::MOTSCheckBox], c.mots ? folder.MotsPath() : "");
+        // A greyed box says why, and how to point it at the game.
+        EXPECT_EQ(window.view.toolTips[MainControl::JKCheckBox],
+                  c.jk ? folder.JKPath() : GameNotFoundToolTip(TGame::JediKnight));
+        EXPECT_EQ(window.view.toolTips[MainControl::MOTSCheckBox],
+                  c.mots ? folder.MotsPath() : GameNotFoundToolTip(TGame::MysteriesOfTheSith));
         // Whether the containers exist is left to the runs.
         EXPECT_TRUE(window.view.boxes.empty());
     }
@@ -130,6 +134,25 @@ TEST(SkipList, MissingListIsAWarning)
     }
 }
 
+// No list anywhere is told at the first start only: an empty list and none
+// skip the same, and the settings remember it was told.
+TEST(SkipList, MissingListIsToldOnce)
+{
+    GameFolder folder(false);
+    forms::StoredOptions stored;
+    {
+        Window first(folder, false, false);
+        EXPECT_EQ(first.view.boxes.size(), 1u);
+        first.logic.FormClose();
+        stored = first.settings.stored;
+    }
+    EXPECT_EQ(stored.skipListWarned, true);
+    Window second(folder, false, false, stored);
+    EXPECT_TRUE(second.view.boxes.empty());
+    second.logic.FormClose();
+    EXPECT_EQ(second.settings.stored.skipListWarned, true);
+}
+
 // The list is looked for in the working folder, then (Linux) the user's
 // configuration folder, beside the program and in the share folder of an
 // installed program; (Windows) beside the program. The first one found is
@@ -141,11 +164,14 @@ TEST(SkipList, FoundInTheFirstPlaceThatHoldsOne)
     const std::string working = folder.SkipListPath();
     const std::string beside = PathToUtf8(root / "opt" / "bin" / "SkipList.txt");
 #ifdef _WIN32
-    const std::vector<std::string> places = {working, beside};
+    const std::string own = PathToUtf8(root / "config" / "Texmend" / "SkipList.txt");
+    const std::vector<std::string> places = {working, own, beside};
+    const std::vector<std::string> made = {beside, own};
 #else
     const std::string config = PathToUtf8(root / "config" / "texmend" / "SkipList.txt");
     const std::string shared = PathToUtf8(root / "opt" / "share" / "texmend" / "SkipList.txt");
     const std::vector<std::string> places = {working, config, beside, shared};
+    const std::vector<std::string> made = {config};
 #endif
     auto services = folder.Services(false, false);
     services.configHome = [root] { return PathToUtf8(root / "config"); };
@@ -165,7 +191,9 @@ TEST(SkipList, FoundInTheFirstPlaceThatHoldsOne)
             ASSERT_EQ(window.view.boxes.size(), 1u);
             const std::string& text = window.view.boxes[0].text;
             EXPECT_EQ(window.view.boxes[0].kind, BoxKind::Warning);
-            EXPECT_EQ(text, forms::SkipListMissingMessage(places));
+            EXPECT_EQ(text, forms::SkipListMissingMessage(places, made));
+            // Where the player's own will be made, whole on a line of its own.
+            EXPECT_NE(text.find("\n" + made[0] + "\n"), std::string::npos) << text;
             // Each folder whole on a line of its own.
             for (const std::string& place : places) {
                 const std::string line = "\n" + PathToUtf8(PathFromUtf8(place).parent_path()) + "\n";

@@ -144,4 +144,63 @@ TEST(WriteProtectedFolder, ElsewhereNamesTheFolderAndItsOwner)
     }
 }
 
+// The folder of one game refuses the user; the other game's is the
+// player's own: after No, or after the message where there is no
+// administrator (Linux, Wine), the other checked game is still converted,
+// or restored. Yes starts the program again and converts nothing more here.
+TEST(WriteProtectedFolder, TheOtherCheckedGameIsStillDone)
+{
+    struct Case {
+        const char* name;
+        Action action;
+        bool canElevate;
+        bool yes;
+    };
+    for (const Case c : {Case{"GO, no administrator", Action::Go, false, false},
+                         Case{"GO, No to the question", Action::Go, true, false},
+                         Case{"GO, Yes to the question", Action::Go, true, true},
+                         Case{"Restore, no administrator", Action::Restore, false, false},
+                         Case{"Restore, No to the question", Action::Restore, true, false}}) {
+        SCOPED_TRACE(c.name);
+        ProtectedGame game(c.action, c.canElevate);
+        const std::vector<uint8_t> mots = game.folder.WriteMots();
+        const std::string jkPath = game.folder.JKPath();
+        const std::string motsPath = game.folder.MotsPath();
+        if (c.action == Action::Restore) {
+            // Mysteries of the Sith converted, its original kept as the backup.
+            Window converting(game.folder, false, true);
+            converting.logic.GOButtonClick();
+            ASSERT_EQ(ReadBytes(motsPath + ".bak"), mots);
+        }
+        forms::MainFormServices services = game.services;
+        services.readGamePath = [jkPath, motsPath](const GameKey& key) {
+            return key.key == kJediKnightKey.key ? jkPath : motsPath;
+        };
+        Window window(services);
+        test::WriteProtect protect(PathFromUtf8(game.GameFolderPath()));
+        if (!protect.Protected())
+            GTEST_SKIP() << "cannot write-protect a folder here";
+        // Restore asks its own question for each game.
+        if (c.action == Action::Restore)
+            window.view.answers = c.canElevate ? std::deque<bool>{true, c.yes, true} : std::deque<bool>{true, true};
+        else
+            window.view.answers = {c.yes, true};
+        Click(window, c.action);
+
+        game.ExpectUntouched(c.action);
+        EXPECT_EQ(window.view.closed, c.yes);
+        if (c.yes) {
+            EXPECT_EQ(ReadBytes(motsPath), mots) << "nothing more is done in the closing window";
+            continue;
+        }
+        if (c.action == Action::Go) {
+            EXPECT_TRUE(Exists(motsPath + ".bak")) << "Mysteries of the Sith was converted";
+            EXPECT_EQ(ReadBytes(motsPath + ".bak"), mots);
+        } else {
+            EXPECT_EQ(ReadBytes(motsPath), mots) << "Mysteries of the Sith was restored";
+            EXPECT_EQ(window.view.caption, "Restored Mysteries of the Sith");
+        }
+    }
+}
+
 }  // namespace

@@ -17,6 +17,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libc6' <<<"$depends" || fail "Depends without libc6: '$depends'"
 if [ "$with_window" = 1 ]; then
   grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends without Qt: '$depends'"
+  # The narrow face the window's captions fit in where DejaVu Sans is the only one.
+  grep -q 'fonts-dejavu-extra' <<<"$depends" || fail "Depends without the condensed face: '$depends'"
 fi
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -v '^\./$' || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 
 namespace texmend {
 namespace {
@@ -25,6 +26,8 @@ namespace fs = std::filesystem;
 // Section names as Wine writes them in system.reg (backslashes doubled).
 constexpr const char* kJk32 = R"(Software\\Wow6432Node\\LucasArts Entertainment Company\\JediKnight\\v1.0)";
 constexpr const char* kJk64 = R"(Software\\LucasArts Entertainment Company\\JediKnight\\v1.0)";
+constexpr const char* kGog32 = R"(Software\\Wow6432Node\\GOG.com\\Games\\)";
+constexpr const char* kGog64 = R"(Software\\GOG.com\\Games\\)";
 constexpr const char* kMots32 =
     R"(Software\\Wow6432Node\\LucasArts Entertainment Company LLC\\Mysteries of the Sith\\v1.0)";
 
@@ -82,6 +85,7 @@ public:
         environment.dataHome = Home() + "/.local/share";
         environment.configHome = Home() + "/.config";
         environment.engineRoots = engineRoots;
+        environment.gogFolders = {Home() + "/GOG Games"};
         return environment;
     }
 
@@ -230,11 +234,116 @@ const LocateCase kLocateCases[] = {
          WriteText(m.Wine() + "/system.reg", Section(kJk32, R"("Install Path"="C:\\JK")"));
      },
      nullptr, nullptr},
+    {"GogEntryNamedForTheGame",
+     [](Machine& m) {
+         // GOG's entry names the game: its folder is the game's even before the file is looked at.
+         m.Prefix(m.Wine(), Section(std::string(kGog32) + "1422440133",
+                                    "\"gameName\"=\"STAR WARS\\x2122 Jedi Knight: Dark Forces II\"\n"
+                                    "\"path\"=\"C:\\\\GOG Games\\\\Star Wars - Jedi Knight\""));
+     },
+     "{root}/home/.wine/drive_c/GOG Games/Star Wars - Jedi Knight/Resource/Res2.gob",
+     "Wine prefix {root}/home/.wine, 32-bit registry view, GOG entry 1422440133"},
+    {"GogEntryHoldingTheContainer",
+     [](Machine& m) {
+         m.Prefix(m.Wine(),
+                  Section(std::string(kGog64) + "2", "\"PATH\"=\"C:\\\\Games\\\\jk\"\n\"gameName\"=\"Bundle\""));
+         m.File(m.Wine() + "/drive_c/Games/JK/Resource/Res2.gob");
+     },
+     "{root}/home/.wine/drive_c/Games/JK/Resource/Res2.gob", "native registry view, GOG entry 2"},
+    {"GogEntryOfAnotherGameIsPassedOver",
+     [](Machine& m) {
+         m.Prefix(m.Wine(),
+                  Section(std::string(kGog32) + "3", "\"path\"=\"C:\\\\Games\\\\DF\"\n\"gameName\"=\"Dark Forces\""));
+     },
+     nullptr, nullptr},
+    {"MysteriesOfTheSithGogEntry",
+     [](Machine& m) {
+         m.Prefix(m.Wine(),
+                  Section(std::string(kGog32) + "1422440133",
+                          "\"gameName\"=\"STAR WARS Jedi Knight: Dark Forces II\"\n\"path\"=\"C:\\\\JK\"") +
+                      Section(std::string(kGog32) + "1422440177",
+                              "\"gameName\"=\"Jedi Knight - Mysteries of the Sith\"\n\"path\"=\"C:\\\\MotS\""));
+     },
+     "{root}/home/.wine/drive_c/MotS/Resource/JKMRES.GOO", "GOG entry 1422440177", &kMysteriesOfTheSithKey},
+    {"GogGamesFolderInAPrefix",
+     [](Machine& m) {
+         m.Prefix(m.Wine(), "");
+         m.File(m.Wine() + "/drive_c/GOG Games/Jedi Knight/RESOURCE/res2.GOB");
+     },
+     "{root}/home/.wine/drive_c/GOG Games/Jedi Knight/RESOURCE/res2.GOB",
+     "GOG folder {root}/home/.wine/drive_c/GOG Games"},
+    {"GalaxyGamesFolderInALutrisPrefix",
+     [](Machine& m) {
+         m.Prefix(m.Home() + "/Games/gog-galaxy", "");
+         m.File(
+             m.Home() +
+             "/Games/gog-galaxy/drive_c/Program Files (x86)/GOG Galaxy/Games/Star Wars Jedi Knight/Resource/Res2.gob");
+     },
+     "{root}/home/Games/gog-galaxy/drive_c/Program Files (x86)/GOG Galaxy/Games/Star Wars Jedi "
+     "Knight/Resource/Res2.gob",
+     "GOG folder {root}/home/Games/gog-galaxy/drive_c/Program Files (x86)/GOG Galaxy/Games"},
+    {"GalaxyLibraryOnAnotherDriveOfAPrefix",
+     [](Machine& m) {
+         m.Prefix(m.Wine(), "");
+         WriteText(m.Wine() + "/drive_c/ProgramData/GOG.com/Galaxy/config.json", R"({"libraryPath":"D:\\GOG"})");
+         fs::create_directories(m.Root() + "/disk");
+         fs::create_symlink(m.Root() + "/disk", m.Wine() + "/dosdevices/d:");
+         m.File(m.Root() + "/disk/GOG/JK/Resource/Res2.gob");
+     },
+     "{root}/disk/GOG/JK/Resource/Res2.gob", "GOG Galaxy library D:\\GOG"},
+    {"SteamDefaultFolderInAPrefix",
+     [](Machine& m) {
+         m.Prefix(m.Wine(), "");
+         const std::string steam = m.Wine() + "/drive_c/Program Files (x86)/Steam";
+         m.Manifest(steam, "32380", "Star Wars Jedi Knight: Dark Forces II", "Jedi Knight");
+         m.File(steam + "/steamapps/common/Jedi Knight/Resource/Res2.gob");
+     },
+     "{root}/home/.wine/drive_c/Program Files (x86)/Steam/steamapps/common/Jedi Knight/Resource/Res2.gob",
+     "Steam library {root}/home/.wine/drive_c/Program Files (x86)/Steam, app 32380"},
+    {"MinigalaxyGogGames", [](Machine& m) { m.File(m.Home() + "/GOG Games/Jedi Knight/Resource/Res2.gob"); },
+     "{root}/home/GOG Games/Jedi Knight/Resource/Res2.gob", "GOG folder {root}/home/GOG Games"},
     {"NothingInstalled", [](Machine&) {}, nullptr, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LocateGameTest, ::testing::ValuesIn(kLocateCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The one install named by the game's key, GOG's entry (in other letter
+// cases) and GOG's folder is one find.
+TEST(SearchGames, ListsAnInstallFoundThroughSeveralPlacesOnce)
+{
+    Machine machine;
+    machine.Prefix(
+        machine.Wine(),
+        Section(kJk32, R"("Install Path"="C:\\gog games\\JEDI KNIGHT")") +
+            Section(std::string(kGog32) + "1422440133",
+                    "\"gameName\"=\"Jedi Knight: Dark Forces II\"\n\"path\"=\"c:\\\\GOG GAMES\\\\jedi knight\""));
+    machine.File(machine.Wine() + "/drive_c/GOG Games/Jedi Knight/Resource/Res2.gob");
+    const GameSearch search = SearchGame(kJediKnightKey, machine.Environment());
+    ASSERT_EQ(search.finds.size(), 1u);
+    EXPECT_EQ(search.finds[0].path, machine.Wine() + "/drive_c/GOG Games/Jedi Knight/Resource/Res2.gob");
+    EXPECT_THAT(search.finds[0].foundIn, HasSubstr("32-bit registry view"));
+}
+
+TEST(ReadWineRegistrySubkeys, ReadsEachDirectSubkeysValues)
+{
+    std::istringstream registry(
+        "WINE REGISTRY Version 2\n\n" +
+        Section(R"(Software\\GOG.com\\Games\\1)", "\"path\"=\"C:\\\\A\"\n\"gameName\"=\"One\"") +
+        Section(R"(software\\gog.com\\games\\2)", R"("PATH"=dword:00000001)") +
+        Section(R"(Software\\GOG.com\\Games\\2\\Deeper)", R"("path"="C:\\Deep")") +
+        Section(R"(Software\\GOG.com\\Games)", R"("path"="C:\\Parent")") +
+        Section(R"(Software\\GOG.com\\GamesToo\\3)", R"("path"="C:\\Other")"));
+    const std::vector<RegistrySubkey> subkeys =
+        ReadWineRegistrySubkeys(registry, R"(Software\GOG.com\Games)", {"path", "gameName"});
+    ASSERT_EQ(subkeys.size(), 2u);
+    EXPECT_EQ(subkeys[0].name, "1");
+    EXPECT_EQ(subkeys[0].values[0].value, "C:\\A");
+    EXPECT_EQ(subkeys[0].values[1].value, "One");
+    EXPECT_EQ(subkeys[1].name, "2");
+    EXPECT_EQ(subkeys[1].values[0].status, RegistryString::Status::WrongType);
+    EXPECT_EQ(subkeys[1].values[1].status, RegistryString::Status::ValueMissing);
+}
 
 TEST(WineToUnixPath, MapsDrivesUncAndRelativeParts)
 {

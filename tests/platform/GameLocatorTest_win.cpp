@@ -38,23 +38,32 @@ TEST_F(RegistryTest, FindsEachGameInTheViewItsInstallerUsed)
     EXPECT_EQ(jk->foundIn,
               R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company\JediKnight\v1.0, 32-bit registry view)");
 
-    const std::optional<GameLocation> mots = LocateGame(kMysteriesOfTheSithKey, {});
-    ASSERT_TRUE(mots.has_value());
-    EXPECT_EQ(mots->path, "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
+    // GOG's entry names a container that is there: it comes first.
+    const GameSearch search = SearchGame(kMysteriesOfTheSithKey, {});
+    ASSERT_EQ(search.finds.size(), 2u);
+    EXPECT_EQ(search.finds[0].foundIn, R"(HKEY_LOCAL_MACHINE\Software\GOG.com\Games\1422440177, 32-bit registry view)");
+    const GameLocation& mots = search.finds[1];
+    EXPECT_EQ(mots.path, "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
     EXPECT_EQ(
-        mots->foundIn,
+        mots.foundIn,
         R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0, native registry view)");
 }
 
 // Beyond the registry keys: Jedi Knight in a second Steam library named by
 // the libraryfolders.vdf of Steam's folder (HKCU SteamPath, written with
-// forward slashes as Steam does), Mysteries of the Sith in OpenJKDF2's folder
-// under %APPDATA% in lower case. The containers that exist come before the
-// registry's paths, whose files are not there.
+// forward slashes as Steam does, the list naming it with backslashes),
+// Mysteries of the Sith through GOG's entry (in lower case) and its folder in
+// C:\GOG Games, one install, and in OpenJKDF2's folder under %APPDATA% in
+// lower case. The containers that exist come before the registry's paths,
+// whose files are not there.
 TEST_F(RegistryTest, FindsTheGamesThroughSteamPathAndAppData)
 {
     const LocatorEnvironment environment = LocatorEnvironment::FromProcess();
-    EXPECT_EQ(environment.steamRoots, std::vector<std::string>{R"(c:\steam)"});
+    EXPECT_EQ(environment.steamRoots, (std::vector<std::string>{R"(c:\steam)", R"(C:\Program Files (x86)\Steam)",
+                                                                R"(C:\Program Files\Steam)"}));
+    EXPECT_EQ(environment.gogFolders,
+              (std::vector<std::string>{R"(C:\GOG Games)", R"(C:\Program Files (x86)\GOG Galaxy\Games)"}));
+    EXPECT_EQ(environment.galaxySettings, R"(C:\ProgramData\GOG.com\Galaxy\config.json)");
     const char* appData = std::getenv("APPDATA");
     ASSERT_NE(appData, nullptr);
     EXPECT_EQ(environment.dataHome, appData);
@@ -67,15 +76,20 @@ TEST_F(RegistryTest, FindsTheGamesThroughSteamPathAndAppData)
     EXPECT_EQ(jk.finds[0].foundIn, R"(Steam library C:\Steam Library 2, app 32380)");
     EXPECT_EQ(jk.finds[1].path, R"(C:\Games\Jedi Knight\Resource\Res2.gob)");
     const std::string jkKey = R"(HKEY_LOCAL_MACHINE\Software\LucasArts Entertainment Company\JediKnight\v1.0, )";
-    EXPECT_EQ(jk.looked, (std::vector<std::string>{jkKey + kView32, jkKey + kViewNative, R"(Steam library c:\steam)",
-                                                   R"(Steam library C:\Steam Library 2)"}));
+    const std::string gogKey = R"(HKEY_LOCAL_MACHINE\Software\GOG.com\Games, )";
+    EXPECT_EQ(jk.looked,
+              (std::vector<std::string>{jkKey + kView32, jkKey + kViewNative, gogKey + kView32, gogKey + kViewNative,
+                                        R"(Steam library c:\steam)", R"(Steam library C:\Steam Library 2)",
+                                        R"(GOG folder C:\GOG Games)"}));
 
     const GameSearch& mots = searches[1];
-    ASSERT_EQ(mots.finds.size(), 2u);
+    ASSERT_EQ(mots.finds.size(), 3u);
+    EXPECT_EQ(mots.finds[0].path, R"(c:\gog games\mysteries of the sith\Resource\JKMRES.GOO)");
+    EXPECT_EQ(mots.finds[0].foundIn, R"(HKEY_LOCAL_MACHINE\Software\GOG.com\Games\1422440177, 32-bit registry view)");
     const std::string engine = std::string(appData) + R"(\OpenJKDF2\openjkmots)";
-    EXPECT_EQ(mots.finds[0].path, engine + R"(\Resource\JKMRES.GOO)");
-    EXPECT_EQ(mots.finds[0].foundIn, "OpenJKDF2 data folder " + engine);
-    EXPECT_EQ(mots.finds[1].path,
+    EXPECT_EQ(mots.finds[1].path, engine + R"(\Resource\JKMRES.GOO)");
+    EXPECT_EQ(mots.finds[1].foundIn, "OpenJKDF2 data folder " + engine);
+    EXPECT_EQ(mots.finds[2].path,
               "D:\\Jeux\\Myst\xC3\xA8res of the Sith \xE6\x97\xA5\xE6\x9C\xAC\\Resource\\JKMRES.GOO");
 
     // The window takes the first find of each.

@@ -12,6 +12,8 @@
 #include "BoxAnswerer.h"
 #include "conversion/ContainerRun.h"
 #include "forms/FormTexts.h"
+#include "platform/FileStatus.h"
+#include "platform/ProgramFolders.h"
 #include "win32/MessagePump.h"
 #include "SampleContainer.h"
 #include "win32/Win32Support.h"
@@ -249,6 +251,36 @@ TEST_F(MainWindowTest, AProtectedGameFolderAsksToStartAgainAsAdministrator)
     EXPECT_TRUE(settings_->Load().blurRadius.has_value()) << "the settings were saved for the new copy";
 }
 
+// The same folder with the program's own services: under Wine, where being
+// administrator gives no more rights, the message names the folder instead
+// of the question, which would start the same refused program again.
+TEST_F(MainWindowTest, UnderWineAProtectedGameFolderIsAMessageNotTheQuestion)
+{
+    const wchar_t* named = _wgetenv(L"TEXMEND_TEST_PROTECTED_CONTAINER");
+    if (named == nullptr || *named == L'\0')
+        GTEST_SKIP() << "the Windows lane names a write-protected container in TEXMEND_TEST_PROTECTED_CONTAINER";
+    if (!RunningUnderWine())
+        GTEST_SKIP() << "on Windows itself the question stays";
+    EXPECT_FALSE(forms::MainFormServices::Platform().startAsAdministrator);
+    const fs::path container = named;
+    const std::vector<uint8_t> before = ReadBytes(container);
+    const std::string folder = Narrow(container.parent_path().wstring());
+    adjustServices_ = [&](forms::MainFormServices& services) {
+        const std::string path = Narrow(container.wstring());
+        services.readGamePath = [path](const GameKey& game) {
+            return game.key == kJediKnightKey.key ? path : std::string();
+        };
+    };
+    BoxAnswerer answerer({Answer::Ok});
+    OpenWindow();
+    Click(MainControl::GOButton);
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text, Wide(forms::FolderNotWritableMessage(folder, OwnerOf(folder))));
+    EXPECT_TRUE(answerer.Seen()[0].errorIcon);
+    EXPECT_FALSE(window_->Closed());
+    EXPECT_EQ(ReadBytes(container), before);
+}
+
 TEST_F(MainWindowTest, HelpIsModalAndClosesByEnterNotEsc)
 {
     BoxAnswerer answerer;
@@ -338,6 +370,92 @@ TEST_F(MainWindowTest, ConvertPackTexturesIsReadFromTheRegistry)
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"ConvertPackTextures", REG_SZ, text, sizeof(text)),
               ERROR_SUCCESS);
     EXPECT_FALSE(settings_->Load().convertPackTextures) << "a value of another type is ignored";
+}
+
+// The tip window of the window `*found` names on the way in.
+BOOL CALLBACK FindToolTips(HWND window, LPARAM found)
+{
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    HWND& owner = *reinterpret_cast<HWND*>(found);
+    if (std::wstring(name) == TOOLTIPS_CLASSW && GetWindow(window, GW_OWNER) == owner) {
+        owner = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A game not found greys its box, which then gets no mouse messages: the tip
+// saying why lies over the box's rectangle of the window, where the mouse
+// messages go.
+TEST_F(MainWindowTest, AGreyedBoxSaysWhyOverItsRectangle)
+{
+    adjustServices_ = [](forms::MainFormServices& services) {
+        services.readGamePath = [](const GameKey&) { return std::string(); };
+    };
+    BoxAnswerer answerer;
+    OpenWindow();
+    ASSERT_FALSE(IsWindowEnabled(Control(MainControl::JKCheckBox)));
+    HWND tips = window_->Handle();
+    EnumThreadWindows(GetCurrentThreadId(), FindToolTips, reinterpret_cast<LPARAM>(&tips));
+    ASSERT_NE(tips, window_->Handle()) << "no tip window";
+    RECT box;
+    GetWindowRect(Control(MainControl::JKCheckBox), &box);
+    MapWindowPoints(nullptr, window_->Handle(), reinterpret_cast<POINT*>(&box), 2);
+    const std::wstring expected = Wide(forms::GameNotFoundToolTip(TGame::JediKnight));
+    bool overTheBox = false;
+    std::string seen;
+    const int count = static_cast<int>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        // The enumeration copies at most 80 characters of a tip's text.
+        std::wstring text(1024, L'\0');
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.lpszText = text.data();
+        if (!SendMessageW(tips, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool)))
+            continue;
+        text.resize(wcslen(text.c_str()));
+        seen += Narrow(text.substr(0, 40)) + " at " + std::to_string(tool.rect.left) + "," +
+                std::to_string(tool.rect.top) + (tool.uFlags & TTF_IDISHWND ? " (control)" : " (area)") + "\n";
+        if (tool.hwnd == window_->Handle() && !(tool.uFlags & TTF_IDISHWND) && !text.empty() &&
+            expected.compare(0, std::min<size_t>(text.size(), 60), text, 0, std::min<size_t>(text.size(), 60)) == 0 &&
+            EqualRect(&tool.rect, &box))
+            overTheBox = true;
+    }
+    EXPECT_TRUE(overTheBox) << "box at " << box.left << "," << box.top << "; tools:\n" << seen;
+}
+
+// A game box pointed at another copy of the game: the choice lands in the
+// registry as a string and the next window starts with it, before what
+// detection finds.
+TEST_F(MainWindowTest, APickedGameIsKeptInTheRegistry)
+{
+    const fs::path game = folder_ / L"Chosen \u00e9";
+    const fs::path chosen = game / L"Resource" / L"Res2.gob";
+    fs::create_directories(chosen.parent_path());
+    WriteBytes(chosen, original_);
+    {
+        BoxAnswerer answerer;
+        OpenWindow();
+        ASSERT_TRUE(window_->Logic().PointGameAt(TGame::JediKnight, Narrow(game.wstring())));
+        EXPECT_EQ(window_->Logic().FJKPath, Narrow(chosen.wstring()));
+        EXPECT_TRUE(IsWindowEnabled(Control(MainControl::JKPickButton)));
+        CloseByTitleBar();
+        EXPECT_TRUE(window_->Closed());
+        EXPECT_TRUE(answerer.Seen().empty());
+    }
+    DWORD type = REG_NONE;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, Wide(settingsKey_).c_str(), L"JediKnightPath", RRF_RT_ANY, &type, nullptr,
+                           nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+
+    window_.reset();
+    BoxAnswerer answerer;
+    OpenWindow();
+    EXPECT_EQ(window_->Logic().FJKPath, Narrow(chosen.wstring()));
+    EXPECT_TRUE(IsChecked(MainControl::JKCheckBox));
+    EXPECT_TRUE(answerer.Seen().empty());
 }
 
 }  // namespace

@@ -224,6 +224,36 @@ TEST_F(PreviewWindowTest, RefusesABadRadiusWithTheRunsMessage)
     EXPECT_TRUE(answerer.Seen().empty());
 }
 
+// "Use this radius" closes the preview and the main window takes its radius;
+// one a run refuses stays in the preview.
+TEST_F(PreviewWindowTest, UseThisRadiusTakesItBack)
+{
+    BoxAnswerer answerer;
+    OpenWindow();
+    Probe probe;
+    bool opened = false, stayedForZero = false;
+    probe.Post([&] {
+        PreviewWindow* preview = PreviewWindow::Current();
+        if (preview == nullptr)
+            return;
+        opened = true;
+        HWND use = preview->Control(forms::PreviewControl::UseRadiusButton);
+        SetWindowTextW(preview->RadiusEdit(), L"0");
+        SendMessageW(use, BM_CLICK, 0, 0);
+        PumpWaitingMessages();
+        stayedForZero = PreviewWindow::Current() == preview;
+        SetWindowTextW(preview->RadiusEdit(), L"3");
+        SendMessageW(use, BM_CLICK, 0, 0);
+    });
+    ClickLabel();
+
+    ASSERT_TRUE(opened) << "the label opened no preview window";
+    EXPECT_TRUE(stayedForZero);
+    EXPECT_EQ(PreviewWindow::Current(), nullptr);
+    EXPECT_EQ(Text(Control(MainControl::BlurBox)), L"3");
+    EXPECT_TRUE(answerer.Seen().empty());
+}
+
 // Whether a control shows dark pixels (its text) in what is on the screen now,
 // without asking it to paint first.
 bool ShowsText(HWND control)

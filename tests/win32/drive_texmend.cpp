@@ -2,13 +2,12 @@
 // waits for the run to finish, then closes the window. The Windows lane runs
 // it beside the program unpacked from the download. Exit code 0 when the
 // finished caption was seen, 1 otherwise.
-// texmend-drive --yes-to-administrator: presses Enter in a texmend.exe whose
-// game folder refuses it, answers Yes to the question whether to start again
-// as administrator, and waits for this window to close and a second
-// texmend.exe to open (Wine runs "runas" as a plain start) without a box:
-// started from a folder other than its own that holds the only SkipList.txt,
-// it finds the list only in the same working folder. Closes that copy. Exit
-// code 0 when all of that happened.
+// texmend-drive --protected-folder: presses Enter in a texmend.exe whose
+// game folder refuses it, under Wine: the message naming the folder comes,
+// never the question whether to start again as administrator (the copy
+// started would be refused alike). Answers OK, sees the window stay open
+// and no second texmend.exe start, and closes it. Exit code 0 when all of
+// that happened.
 #include <windows.h>
 
 #include <cstdio>
@@ -79,7 +78,7 @@ std::wstring TextsIn(HWND box)
     return texts;
 }
 
-int YesToAdministrator(HWND main, HWND focus)
+int ProtectedFolder(HWND main, HWND focus)
 {
     DWORD process = 0;
     const DWORD thread = GetWindowThreadProcessId(main, &process);
@@ -97,32 +96,27 @@ int YesToAdministrator(HWND main, HWND focus)
         return 1;
     }
     const std::wstring texts = TextsIn(box);
-    if (texts.find(L"Start Texmend again as administrator?") == std::wstring::npos) {
+    if (texts.find(L"Texmend may not change the game's files in this folder") == std::wstring::npos ||
+        texts.find(L"administrator") != std::wstring::npos) {
         std::fprintf(stderr, "texmend-drive: another box: %ls\n", texts.c_str());
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        PostMessageW(main, WM_CLOSE, 0, 0);
         return 1;
     }
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
-    if (!WaitFor([&] { return IsWindow(main) ? nullptr : box; }, 30'000)) {
-        std::fprintf(stderr, "texmend-drive: the window stayed open after Yes\n");
-        return 1;
-    }
-    HWND second = WaitFor([&] { return FindMain(process); }, 30'000);
-    if (!second) {
-        std::fprintf(stderr, "texmend-drive: no second texmend.exe after Yes\n");
-        return 1;
-    }
-    // The skip-list warning comes before the window shows: give it time.
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     Sleep(2000);
-    HWND warning = nullptr;
-    EnumThreadWindows(GetWindowThreadProcessId(second, nullptr), FindQuestion, reinterpret_cast<LPARAM>(&warning));
-    if (warning) {
-        std::fprintf(stderr, "texmend-drive: the second texmend.exe shows: %ls\n", TextsIn(warning).c_str());
-        PostMessageW(warning, WM_COMMAND, IDOK, 0);
-        PostMessageW(second, WM_CLOSE, 0, 0);
+    if (!IsWindow(main)) {
+        std::fprintf(stderr, "texmend-drive: the window closed after the message\n");
         return 1;
     }
-    std::printf("a second texmend.exe opened in the same working folder\n");
-    PostMessageW(second, WM_CLOSE, 0, 0);
+    if (HWND second = FindMain(process); second != nullptr && second != main) {
+        std::fprintf(stderr, "texmend-drive: a second texmend.exe started\n");
+        PostMessageW(second, WM_CLOSE, 0, 0);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        return 1;
+    }
+    std::printf("the message named the folder; the window stayed open\n");
+    PostMessageW(main, WM_CLOSE, 0, 0);
     return 0;
 }
 
@@ -130,7 +124,7 @@ int YesToAdministrator(HWND main, HWND focus)
 
 int wmain(int argc, wchar_t** argv)
 {
-    const bool administrator = argc > 1 && std::wstring(argv[1]) == L"--yes-to-administrator";
+    const bool protectedFolder = argc > 1 && std::wstring(argv[1]) == L"--protected-folder";
     HWND main = WaitFor([] { return FindWindowW(L"TexmendMainForm", L"Texmend"); }, 30'000);
     if (!main || !WaitFor([&] { return IsWindowVisible(main) ? main : nullptr; }, 10'000)) {
         std::fprintf(stderr, "texmend-drive: the main window did not appear\n");
@@ -149,8 +143,8 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "texmend-drive: nothing in the window has the keyboard focus\n");
         return 1;
     }
-    if (administrator)
-        return YesToAdministrator(main, focus);
+    if (protectedFolder)
+        return ProtectedFolder(main, focus);
     PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(focus, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
     HWND finished = WaitFor(
