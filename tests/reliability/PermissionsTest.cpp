@@ -24,8 +24,7 @@ protected:
     // `unreadable`, when given, is a file no one may read during the run: its
     // read permissions are taken away after the folder's picture and given
     // back before the second (this process, not root, could not read it).
-    void ExpectRefused(const std::string& expected, const ChildOptions& options = {},
-                       const fs::path& unreadable = {})
+    void ExpectRefused(const std::string& expected, const ChildOptions& options = {}, const fs::path& unreadable = {})
     {
         const FolderPicture before = Picture(folder_.Path());
         const fs::perms permissions = unreadable.empty() ? fs::perms::none : fs::status(unreadable).permissions();

@@ -150,13 +150,15 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset)
 {
     static const auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    return Around<ssize_t>(kPwrite, [&] { return real(fd, buffer, size, offset); }, size);
+    return Around<ssize_t>(
+        kPwrite, [&] { return real(fd, buffer, size, offset); }, size);
 }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset)
 {
     static const auto real = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    return Around<ssize_t>(kPwrite, [&] { return real(fd, buffer, size, offset); }, size);
+    return Around<ssize_t>(
+        kPwrite, [&] { return real(fd, buffer, size, offset); }, size);
 }
 
 int fsync(int fd)
