@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     }
 
     int status = kExitFailure;
+    KeepPathsWhole(PathsOf(options));
     try {
         status = Run(options);
     } catch (const UsageError& e) {
