@@ -47,7 +47,7 @@ int RunRestore(const CliOptions& options)
     CliRestoreHost host(options);
     switch (RestoreBackup(container, options.game.value_or(TGame::JediKnight), host)) {
     case RestoreOutcome::Restored:
-        std::printf("Restored %s from %s\n", container.c_str(), backup.c_str());
+        PrintResult("Restored " + container + " from " + backup);
         return kExitSuccess;
     case RestoreOutcome::Declined:
         if (host.RefusedWithoutTerminal()) {
