@@ -78,8 +78,8 @@ std::string Joined(const std::string& folder, const std::string& relative)
 std::vector<std::string> StartingPlaces(const GameKey& game, const LocatorEnvironment& environment)
 {
     std::vector<std::string> places;
-    const std::string& home = environment.home;
 #ifndef _WIN32
+    const std::string& home = environment.home;
     places.push_back(environment.winePrefix.empty() ? "Wine prefix $WINEPREFIX (not set)"
                                                     : "Wine prefix " + environment.winePrefix);
     if (!home.empty())
