@@ -2,6 +2,7 @@
 // (the first is the one a run would use), or where it looked when it found
 // none, also when none of those places exists; within 80 columns except where
 // a path is longer.
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/Commands.h"
@@ -66,9 +67,15 @@ void PrintFind(const std::string& lead, const std::string& indent, const GameLoc
     PrintWhere(indent, location.foundIn);
 }
 
-std::string Joined(const std::string& folder, const std::string& relative)
+// `relative` ("a/b") under `folder`, with the system's separator.
+std::string Joined(const std::string& folder, std::string relative)
 {
+#ifdef _WIN32
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return folder.empty() ? std::string() : folder + "\\" + relative;
+#else
     return folder.empty() ? std::string() : folder + "/" + relative;
+#endif
 }
 
 // Where the search of `game` starts, for when none of its places exists: the
