@@ -42,7 +42,12 @@ install(FILES "${_texmend_generated}/texmend-cli.1" DESTINATION "${CMAKE_INSTALL
 if(TARGET texmend)
   configure_file("${_texmend_linux}/texmend.1.in" "${_texmend_generated}/texmend.1" @ONLY)
   install(FILES "${_texmend_generated}/texmend.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  install(FILES "${_texmend_linux}/texmend.desktop" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/applications")
+  # Its Exec is written at install time, when the prefix is known (cmake/DesktopEntry.cmake).
+  install(CODE "set(TEXMEND_DESKTOP_SOURCE \"${_texmend_linux}/texmend.desktop\")
+    set(TEXMEND_DESKTOP_GENERATED \"${_texmend_generated}/install/texmend.desktop\")
+    set(TEXMEND_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(TEXMEND_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATAROOTDIR}/applications\")")
+  install(SCRIPT "${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.cmake")
   foreach(size 16 32 48 128 256)
     install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/src/app/resources/texmend-${size}.png"
             DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps" RENAME texmend.png)

@@ -73,6 +73,32 @@ std::optional<TGame> ContainerGame(const CliOptions& options, Command command)
     return options.game;
 }
 
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "\\/";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
+}  // namespace
+
+std::vector<std::string> PathsOf(const CliOptions& options)
+{
+    std::vector<std::string> paths;
+    for (const std::string& path : {options.output, options.skipListFile})
+        if (!path.empty())
+            paths.push_back(path);
+    if (!options.container.empty()) {
+        for (const char* suffix : {"", ".bak", ".tmp"})
+            paths.push_back(options.container + suffix);
+        const size_t slash = options.container.find_last_of(kPathSeparators);
+        if (slash != std::string::npos && slash > 0)
+            paths.push_back(options.container.substr(0, slash));
+    }
+    return paths;
+}
+
 int RunOnFoundGames(const CliOptions& options, int (*command)(const CliOptions&), FoundGames use)
 {
     const TGame games[] = {TGame::JediKnight, TGame::MysteriesOfTheSith};
@@ -91,6 +117,7 @@ int RunOnFoundGames(const CliOptions& options, int (*command)(const CliOptions&)
         CliOptions one = options;
         one.container = searches[i].finds.front().path;
         one.game = games[i];
+        KeepPathsWhole(PathsOf(one));
         const int result = command(one);
         if (result != kExitSuccess && status != kExitInterrupted)
             status = result;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "cli/Console.h"
 #include "conversion/SkipList.h"
 
 namespace texmend::cli {
@@ -20,10 +21,11 @@ int RunPreview(const CliOptions& options);
 // "texmend-cli: <message>" on standard error.
 inline void PrintError(const std::string& message)
 {
-    std::fflush(stdout);
-    std::fprintf(stderr, "texmend-cli: %s\n", message.c_str());
-    std::fflush(stderr);
+    PrintErrorLine(message);
 }
+
+// The paths of `options` that a line break must not split (KeepPathsWhole).
+std::vector<std::string> PathsOf(const CliOptions& options);
 
 // The game of the container a command works on. Prints "<container>: no such
 // file" and returns nullopt when nothing is there; throws UnknownGame when

@@ -61,6 +61,11 @@ bool StdinIsTerminal()
     return _isatty(_fileno(stdin)) != 0;
 }
 
+bool StdoutIsTerminal()
+{
+    return _isatty(_fileno(stdout)) != 0;
+}
+
 bool StderrIsTerminal()
 {
     return _isatty(_fileno(stderr)) != 0;

@@ -64,7 +64,12 @@ public:
     void ProcessEvents() override { progress_.Tick(); }
     bool CancelRequested() override { return Interrupted(); }
     bool UseSkipList() override { return useSkipList_; }
-    bool KeepBackup() override { return options_.keepBackup; }
+    // Asked when the new container is complete: every entry is done.
+    bool KeepBackup() override
+    {
+        progress_.Complete();
+        return options_.keepBackup;
+    }
     bool ConvertPackTextures() override { return options_.convertPackTextures; }
     // The run is over, however it ended: the bar makes way for the result.
     void ClearProgress() { progress_.Clear(); }
@@ -145,20 +150,30 @@ int RunConvert(const CliOptions& options)
     case RunOutcome::FinishedFromBackup:
         break;
     }
+    // How the counts relate: every material met is converted, copied or skipped.
     const RunFigures& f = result.figures;
-    const std::string figures =
-        Counted(f.converted, "texture", "textures") + " converted, " + Counted(f.copied, "material", "materials") +
-        " copied unchanged (already 16-bit or not a texture), " + std::to_string(f.skipped) + " skipped";
+    std::string figures = "of its " + Counted(matCount, "material", "materials") + ", " +
+                          Counted(f.converted, "texture", "textures") + " converted, " + std::to_string(f.copied) +
+                          " copied unchanged (already 16-bit or not a texture), " + std::to_string(f.skipped) +
+                          " skipped";
+    int32_t leftForPacks = 0;
+    for (const PackLeft& left : f.leftForPacks)
+        leftForPacks += left.materials;
+    if (leftForPacks > 0)
+        figures += ", " + std::to_string(leftForPacks) + " left for texture packs";
+    const std::vector<std::string> paths = {container, backup};
     if (outcome == RunOutcome::FinishedFromBackup && !result.keptAt.empty()) {
-        std::printf("Converted %s again from %s: %s; the backup is kept as it was, and the changed container as %s\n",
-                    container.c_str(), backup.c_str(), figures.c_str(), result.keptAt.c_str());
+        PrintResult("Converted " + container + " again from " + backup + ": " + figures +
+                        "; the backup is kept as it was, and the changed container as " + result.keptAt,
+                    {container, backup, result.keptAt});
     } else if (outcome == RunOutcome::FinishedFromBackup) {
-        std::printf("Converted %s again from %s: %s; the backup is kept as it was\n", container.c_str(), backup.c_str(),
-                    figures.c_str());
+        PrintResult(
+            "Converted " + container + " again from " + backup + ": " + figures + "; the backup is kept as it was",
+            paths);
     } else if (keepsBackup) {
-        std::printf("Converted %s: %s; the old container is %s\n", container.c_str(), figures.c_str(), backup.c_str());
+        PrintResult("Converted " + container + ": " + figures + "; the old container is " + backup, paths);
     } else {
-        std::printf("Converted %s: %s; the old container was not kept\n", container.c_str(), figures.c_str());
+        PrintResult("Converted " + container + ": " + figures + "; the old container was not kept", paths);
     }
     if (!f.notConverted.empty())
         std::printf("%s\n", PrintableName(NotConvertedReport(f.notConverted)).c_str());

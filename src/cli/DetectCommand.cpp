@@ -1,6 +1,8 @@
 // texmend-cli detect: every place game detection finds each game's container
 // (the first is the one a run would use), or where it looked when it found
-// none; within 80 columns except where a path is longer.
+// none, also when none of those places exists; within 80 columns except where
+// a path is longer.
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/Commands.h"
@@ -113,22 +115,79 @@ void PrintHowToGiveAPath(const std::vector<GameSearch>& searches, const TGame (&
     }
 }
 
+// `relative` ("a/b") under `folder`, with the system's separator.
+std::string Joined(const std::string& folder, std::string relative)
+{
+#ifdef _WIN32
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return folder.empty() ? std::string() : folder + "\\" + relative;
+#else
+    return folder.empty() ? std::string() : folder + "/" + relative;
+#endif
+}
+
+// Where the search of `game` starts, for when none of its places exists: the
+// folders of the environment it was given, which hold every place it looks
+// in (a Steam folder its libraries and their Proton prefixes, a launcher's
+// settings the prefixes it made).
+std::vector<std::string> StartingPlaces(const GameKey& game, const LocatorEnvironment& environment)
+{
+    std::vector<std::string> places;
+#ifndef _WIN32
+    const std::string& home = environment.home;
+    places.push_back(environment.winePrefix.empty() ? "Wine prefix $WINEPREFIX (not set)"
+                                                    : "Wine prefix " + environment.winePrefix);
+    if (!home.empty())
+        places.push_back("Wine prefix " + Joined(home, ".wine"));
+#endif
+    for (const std::string& root : environment.steamRoots)
+        places.push_back("Steam folder " + root);
+    for (const std::string& folder : environment.gogFolders)
+        places.push_back("GOG folder " + folder);
+    const auto variable = environment.engineRoots.find(game.engineVariable);
+    if (variable != environment.engineRoots.end() && !variable->second.empty())
+        places.push_back(game.engineVariable + " folder " + variable->second);
+    else if (!game.engineFolder.empty() && !environment.dataHome.empty())
+        places.push_back("OpenJKDF2 data folder " + Joined(environment.dataHome, game.engineFolder));
+#ifndef _WIN32
+    if (!environment.configHome.empty())
+        places.push_back("Lutris settings " + Joined(environment.configHome, "lutris/games"));
+    if (!environment.dataHome.empty())
+        places.push_back("Lutris settings " + Joined(environment.dataHome, "lutris/games"));
+    if (!environment.configHome.empty())
+        places.push_back("Heroic settings " + Joined(environment.configHome, "heroic/GamesConfig"));
+    if (!home.empty())
+        places.push_back("Lutris and Heroic prefixes " + Joined(home, "Games"));
+    if (!environment.dataHome.empty())
+        places.push_back("Bottles " + Joined(environment.dataHome, "bottles/bottles"));
+    if (!home.empty())
+        places.push_back("the launchers' Flatpaks " + Joined(home, ".var/app"));
+#endif
+    return places;
+}
+
 }  // namespace
 
 int RunDetect(const CliOptions&)
 {
     const TGame games[] = {TGame::JediKnight, TGame::MysteriesOfTheSith};
-    const std::vector<GameSearch> searches =
-        SearchGames({kJediKnightKey, kMysteriesOfTheSithKey}, LocatorEnvironment::FromProcess());
+    const std::vector<GameKey> keys = {kJediKnightKey, kMysteriesOfTheSithKey};
+    const LocatorEnvironment environment = LocatorEnvironment::FromProcess();
+    const std::vector<GameSearch> searches = SearchGames(keys, environment);
     for (size_t i = 0; i < searches.size(); ++i) {
         const GameSearch& search = searches[i];
         const std::string lead = std::string(GameName(games[i])) + ": ";
         if (search.finds.empty()) {
-            std::printf("%snot found%s\n", lead.c_str(), search.looked.empty() ? "" : "; looked in");
+            if (search.looked.empty()) {
+                // Every place is named all the same, so that the player sees where to put the game.
+                std::printf("%snot found; none of these places exists:\n", lead.c_str());
+                for (const std::string& place : StartingPlaces(keys[i], environment))
+                    PrintParts("  ", place);
+                continue;
+            }
+            std::printf("%snot found; looked in\n", lead.c_str());
             for (const std::string& place : search.looked)
                 PrintParts("  ", Shortened(place));
-            if (search.looked.empty())
-                std::printf("  nowhere to look: no Wine prefix, Steam library or OpenJKDF2 data folder exists\n");
             continue;
         }
         PrintFind(lead, "  ", search.finds.front());

@@ -122,9 +122,9 @@ int RunPreview(const CliOptions& options)
     if (anyKept)
         std::printf("%s\n", SkipListInUse(skipListPath, *skipList).c_str());
 
-    std::printf("Wrote %s: %d x %d pixels, %s, %s, each texture pixel %d x %d\n", options.output.c_str(), sheet.width,
-                sheet.height, Count(rows.size(), "row").c_str(), Count(radii.size() + 1, "column").c_str(),
-                options.scale, options.scale);
+    PrintResult("Wrote " + options.output + ": " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
+                " pixels, " + Count(rows.size(), "row") + ", " + Count(radii.size() + 1, "column") +
+                ", each texture pixel " + std::to_string(options.scale) + " x " + std::to_string(options.scale));
     std::printf("Column 1: as it is now\n");
     for (size_t i = 0; i < radii.size(); ++i)
         std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));

@@ -43,6 +43,10 @@ std::string FormatProgressLine(int32_t number, int32_t count, std::string_view e
     // The last column is left free: writing into it makes some terminals wrap.
     const size_t width = columns > 1 ? size_t(columns - 1) : 0;
 
+    // Past the last entry: every entry is done.
+    const bool complete = number > count;
+    if (complete)
+        number = count;
     const std::string countText = std::to_string(count);
     std::string numberText = std::to_string(number);
     if (numberText.size() < countText.size())
@@ -58,7 +62,7 @@ std::string FormatProgressLine(int32_t number, int32_t count, std::string_view e
     }
     // Entries before this one are done; time left is told once there is
     // something to tell it from.
-    const int64_t done = number > 0 ? int64_t(number) - 1 : 0;
+    const int64_t done = complete ? int64_t(count) : number > 0 ? int64_t(number) - 1 : 0;
     const int64_t percent = count > 0 ? done * 100 / int64_t(count) : 0;
     std::string left = "-:--";
     if (done > 0 && elapsed.count() > 0 && count > 0)
@@ -100,6 +104,14 @@ void ProgressBar::Entry(int32_t index, int32_t count, std::string_view entryName
     // The first and the last entry are always shown.
     if (index == 0 || number_ == count || Clock::now() - lastDraw_ >= kRedrawInterval)
         Draw();
+}
+
+void ProgressBar::Complete()
+{
+    if (count_ == 0)
+        return;
+    number_ = count_ + 1;
+    Draw();
 }
 
 void ProgressBar::Tick()

@@ -19,8 +19,9 @@ std::string FormatElapsed(std::chrono::seconds elapsed);
 
 // One line, at most `columns` - 1 characters: the bar (dropped on narrow
 // terminals), the share of entries done, `number` of `count` (number is
-// 1-based), the elapsed time and the time left at the pace so far, and the
-// entry's name (its end kept, behind "...", when it does not fit).
+// 1-based; past `count` when every entry is done), the elapsed time and the
+// time left at the pace so far, and the entry's name (its end kept, behind
+// "...", when it does not fit).
 std::string FormatProgressLine(int32_t number, int32_t count, std::string_view entryName, std::chrono::seconds elapsed,
                                int columns);
 
@@ -37,6 +38,8 @@ public:
     void Start();
     // Entry `index` (0-based) of `count` begins.
     void Entry(int32_t index, int32_t count, std::string_view entryName);
+    // Every entry is done (the run writes what is left): 100%.
+    void Complete();
     // Called while an entry is worked on: keeps the elapsed time current.
     void Tick();
     void Clear();

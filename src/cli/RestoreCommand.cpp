@@ -63,11 +63,11 @@ int RunRestore(const CliOptions& options)
     switch (RestoreBackup(container, options.game, host)) {
     case RestoreOutcome::Restored:
         if (!host.KeptAt().empty()) {
-            std::printf("Restored %s from %s; the container that was in place is kept as %s\n", container.c_str(),
-                        backup.c_str(), host.KeptAt().c_str());
+            PrintResult("Restored " + container + " from " + backup + "; the container that was in place is kept as " +
+                        host.KeptAt());
         } else {
-            std::printf("Restored %s from %s%s\n", container.c_str(), backup.c_str(),
-                        interrupted ? ("; the unfinished " + container + ".tmp was removed").c_str() : "");
+            PrintResult("Restored " + container + " from " + backup +
+                        (interrupted ? "; the unfinished " + container + ".tmp was removed" : ""));
         }
         return kExitSuccess;
     case RestoreOutcome::Refused:

@@ -60,8 +60,8 @@ std::string FolderRefusedLine(const texmend::AccessDeniedError& e)
 
 int ReportUsageError(const UsageError& e)
 {
-    std::fflush(stdout);
-    std::fprintf(stderr, "texmend-cli: %s\n%s", e.what(), UsageHint(e.CommandShown()).c_str());
+    PrintErrorLine(e.what());
+    std::fputs(UsageHint(e.CommandShown()).c_str(), stderr);
     return kExitUsage;
 }
 
@@ -82,6 +82,7 @@ int main(int argc, char** argv)
     }
 
     int status = kExitFailure;
+    KeepPathsWhole(PathsOf(options));
     try {
         status = Run(options);
     } catch (const UsageError& e) {

@@ -16,12 +16,15 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-// The small container holds two 8-bit textures and a colour material.
+// The small container holds two 8-bit textures and a colour material. Every
+// material met is converted, copied or skipped.
 std::string Figures(int converted = 2, int copied = 1, int skipped = 0)
 {
-    return std::to_string(converted) + (converted == 1 ? " texture" : " textures") + " converted, " +
-           std::to_string(copied) + (copied == 1 ? " material" : " materials") +
-           " copied unchanged (already 16-bit or not a texture), " + std::to_string(skipped) + " skipped";
+    const int materials = converted + copied + skipped;
+    return "of its " + std::to_string(materials) + (materials == 1 ? " material, " : " materials, ") +
+           std::to_string(converted) + (converted == 1 ? " texture" : " textures") + " converted, " +
+           std::to_string(copied) + " copied unchanged (already 16-bit or not a texture), " + std::to_string(skipped) +
+           " skipped";
 }
 
 std::string Converted(const std::string& container, bool keepBackup, const std::string& figures = Figures(),

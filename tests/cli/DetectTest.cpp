@@ -40,12 +40,25 @@ TEST(CliDetect, AnEmptyHomeFindsNothing)
     fs::create_directory(folder.Path() / "home");
     const ProgramRun r = RunCli(folder.Path(), {"detect"}, HomeOnly(folder.Path() / "home"));
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out,
-              "Jedi Knight: not found\n"
-              "  nowhere to look: no Wine prefix, Steam library or OpenJKDF2 data folder exists\n"
-              "Mysteries of the Sith: not found\n"
-              "  nowhere to look: no Wine prefix, Steam library or OpenJKDF2 data folder exists\n"
-              "To use a copy not found, give its path: texmend-cli convert \".../Res2.gob\"\n");
+    // Every place is named, so that the player sees where the game could go.
+    const std::string home = (folder.Path() / "home").string();
+    const auto places = [&](const std::string& engineFolder) {
+        return Parts("  ", "Wine prefix $WINEPREFIX (not set)") + Parts("  ", "Wine prefix " + home + "/.wine") +
+               Parts("  ", "Steam folder " + home + "/.steam/steam") +
+               Parts("  ", "Steam folder " + home + "/.local/share/Steam") +
+               Parts("  ", "Steam folder " + home + "/.var/app/com.valvesoftware.Steam/.local/share/Steam") +
+               Parts("  ", "GOG folder " + home + "/GOG Games") +
+               Parts("  ", "OpenJKDF2 data folder " + home + "/.local/share/OpenJKDF2/" + engineFolder) +
+               Parts("  ", "Lutris settings " + home + "/.config/lutris/games") +
+               Parts("  ", "Lutris settings " + home + "/.local/share/lutris/games") +
+               Parts("  ", "Heroic settings " + home + "/.config/heroic/GamesConfig") +
+               Parts("  ", "Lutris and Heroic prefixes " + home + "/Games") +
+               Parts("  ", "Bottles " + home + "/.local/share/bottles/bottles") +
+               Parts("  ", "the launchers' Flatpaks " + home + "/.var/app");
+    };
+    EXPECT_EQ(r.out, "Jedi Knight: not found; none of these places exists:\n" + places("openjkdf2") +
+                         "Mysteries of the Sith: not found; none of these places exists:\n" + places("openjkmots") +
+                         "To use a copy not found, give its path: texmend-cli convert \".../Res2.gob\"\n");
     EXPECT_EQ(r.err, "");
 }
 

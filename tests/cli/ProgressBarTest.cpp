@@ -24,6 +24,8 @@ TEST(ProgressLine, FitsTheTerminal)
         {1, 120, "mat\\01door.mat", 0, 80, "[--------------------]   0%   1/120 0:00, -:-- left mat\\01door.mat"},
         {2, 120, "mat\\01door.mat", 0, 80, "[--------------------]   0%   2/120 0:00, -:-- left mat\\01door.mat"},
         {120, 120, "sound\\hum.wav", 3725, 80, "[####################]  99% 120/120 1:02:05, 0:31 left sound\\hum.wav"},
+        // Every entry done, while the run writes what is left.
+        {121, 120, "sound\\hum.wav", 3725, 80, "[####################] 100% 120/120 1:02:05, 0:00 left sound\\hum.wav"},
         // Narrower terminals: a shorter bar, then none; the name keeps its end.
         {60, 120, "mat\\01door.mat", 59, 60, "[#####-----]  49%  60/120 0:59, 1:01 left mat\\01door.mat"},
         {60, 120, "3do\\mat\\longer\\name.mat", 59, 40, " 49%  60/120 0:59, 1:01 left ...ame.mat"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CliHarness.h"
+#include "cli/Console.h"
 
 namespace texmend::cli::test {
 namespace {
@@ -11,8 +12,14 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string kFigures =
-    "2 textures converted, 1 material copied unchanged (already 16-bit or not a texture), 0 skipped";
+// The result line, wrapped for the terminal's 80 columns (the second line
+// ends with the one of `lineEnd`).
+std::string Result(const std::string& lineEnd, const std::string& last, const std::string& end = "\n")
+{
+    return "Converted Res2.gob: of its 3 materials, 2 textures converted, 1 copied" + end +
+           "  unchanged (already 16-bit or not a texture), 0 skipped; the old container " + lineEnd + end + "  " +
+           last + end;
+}
 
 // What the program printed, with the terminal's CR LF line ends back to LF.
 std::string Lines(std::string text)
@@ -43,9 +50,7 @@ TEST(CliTerminal, TheBackupQuestionTakesYOrN)
     const size_t first = r.output.find(question);
     ASSERT_NE(first, std::string::npos) << r.output;
     EXPECT_NE(r.output.find(question, first + 1), std::string::npos) << r.output;
-    EXPECT_THAT(Lines(r.output), EndsWith("Converted Res2.gob: " + kFigures +
-                                          "; the old container is Res2.gob.bak\n"
-                                          "Finished converting 3 MAT textures\n"));
+    EXPECT_THAT(Lines(r.output), EndsWith(Result("is", "Res2.gob.bak") + "Finished converting 3 MAT textures\n"));
     EXPECT_EQ(ReadBytes(folder.File("Res2.gob.bak")), original);
 }
 
@@ -69,15 +74,16 @@ TEST(CliTerminal, ProgressIsDrawnOnTheTerminalUnlessQuiet)
     EXPECT_THAT(r.output, HasSubstr(", -:-- left " + firstName + "\r"));
     const std::string lastShare = std::to_string((count - 1) * 100 / count);
     EXPECT_THAT(r.output, HasSubstr("\r[####################]  " + lastShare + "% " + total + "/" + total + " 0:0"));
+    // Then, every entry done, 100%.
+    EXPECT_THAT(r.output, HasSubstr("\r[####################] 100% " + total + "/" + total + " 0:0"));
     // The line is wiped before the result is printed.
-    EXPECT_THAT(r.output, HasSubstr(" \rConverted Res2.gob: " + kFigures + "; the old container was not kept\r\n"));
+    EXPECT_THAT(r.output, HasSubstr(" \r" + Result("was", "not kept", "\r\n")));
     EXPECT_THAT(Lines(r.output), EndsWith("Finished converting 3 MAT textures\n"));
 
     WriteBytes(folder.File("Res2.gob"), SmallJediKnightContainer());
     r = RunCliOnTerminal(folder.Path(), {"convert", "--no-backup", "--quiet", "Res2.gob"}, "");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output, "Converted Res2.gob: " + kFigures +
-                            "; the old container was not kept\r\nFinished converting 3 MAT textures\r\n");
+    EXPECT_EQ(r.output, Result("was", "not kept", "\r\n") + "Finished converting 3 MAT textures\r\n");
 }
 
 TEST(CliTerminal, CtrlCAtTheQuestionCancelsAndExits130)
@@ -109,6 +115,34 @@ TEST(CliTerminal, RestoreAsksFirst)
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_THAT(Lines(r.output), EndsWith("Restored Res2.gob from Res2.gob.bak\n"));
     EXPECT_EQ(Snapshot(folder.Path()), (FolderSnapshot{{"Res2.gob", SmallJediKnightContainer()}}));
+}
+
+// Lines for the console: broken at spaces within 79 columns, the later ones
+// indented, never inside a path; a path longer than a line stands alone.
+TEST(WrappedLine, BreaksWithinTheConsoleButNeverInsideAPath)
+{
+    const std::string path = "/home/me/Games/Jedi Knight/Resource/Res2.gob";
+    const std::string longPath = "/media/games/" + std::string(70, 'x') + "/Resource/Res2.gob";
+    struct Case {
+        std::string text;
+        std::vector<std::string> whole;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"Restored " + path, {path}, "Restored " + path + "\n"},
+        {std::string(79, 'a'), {}, std::string(79, 'a') + "\n"},
+        {std::string(40, 'a') + " " + std::string(39, 'b'),
+         {},
+         std::string(40, 'a') + "\n  " + std::string(39, 'b') + "\n"},
+        // The path's own space is no place to break.
+        {"texmend-cli: the old container is unchanged at the place it was, " + path + ", and nothing is lost",
+         {path},
+         "texmend-cli: the old container is unchanged at the place it was,\n  " + path + ", and nothing is lost\n"},
+        {"Converted " + longPath + ": done", {longPath}, "Converted\n  " + longPath + ":\n  done\n"},
+        {longPath, {longPath}, longPath + "\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrappedLine(c.text, c.whole), c.lines) << c.text;
 }
 
 }  // namespace

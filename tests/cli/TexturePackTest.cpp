@@ -42,8 +42,8 @@ TEST(CliTexturePacks, ConvertLeavesWhatAPackReplacesAndSaysSo)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "Converted " + kContainer +
-                         ": 1 texture converted, 1 material copied unchanged (already 16-bit or not a texture), 0 "
-                         "skipped; the old container is " +
+                         ": of its 3 materials, 1 texture converted, 1 copied unchanged (already 16-bit or not a "
+                         "texture), 0 skipped, 1 left for texture packs; the old container is " +
                          kContainer + ".bak\n" + kBrokenPack +
                          "1 texture left as it is: the texture pack jknup replaces it\n"
                          "Finished converting 3 MAT textures\n");
@@ -59,8 +59,8 @@ TEST(CliTexturePacks, TheSwitchConvertsThemAnyway)
     const ProgramRun r = RunCli(folder.Path(), {"convert", "--convert-pack-textures", "--no-backup", kContainer});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Converted " + kContainer +
-                         ": 2 textures converted, 1 material copied unchanged (already 16-bit or not a texture), 0 "
-                         "skipped; the old container was not kept\n"
+                         ": of its 3 materials, 2 textures converted, 1 copied unchanged (already 16-bit or not a "
+                         "texture), 0 skipped; the old container was not kept\n"
                          "Finished converting 3 MAT textures\n");
     EXPECT_NE(EntryData((folder.Path() / kContainer).string(), "mat\\01wall.mat"), wall);
 }

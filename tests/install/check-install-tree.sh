@@ -41,8 +41,11 @@ done
 if [ "$with_window" = 1 ]; then
   desktop=$root/share/applications/texmend.desktop
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
-  exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-  [ -x "$root/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which is not installed"
+  # This prefix's bin is on no system's PATH: the entry names the program by
+  # its full path (as it is after installing, without DESTDIR).
+  exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+  [ "$exec_line" = "\"$prefix/bin/texmend\"" ] || fail "the desktop entry starts '$exec_line', not \"$prefix/bin/texmend\""
+  [ -x "$work/dest$prefix/bin/texmend" ] || fail "bin/texmend is not installed"
   icon_name=$(sed -n 's/^Icon=//p' "$desktop")
   [ -n "$(find "$root/share/icons/hicolor" -name "$icon_name.png")" ] || fail "no icon named '$icon_name'"
   metainfo=$root/share/metainfo/texmend.metainfo.xml

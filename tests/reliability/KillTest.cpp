@@ -68,12 +68,13 @@ protected:
             counts_[name] = n;
         std::printf(
             "[ kill     ] sample container at scale %d: %zu bytes, new %zu bytes, run %.2f s, "
-            "%ld writes, %ld renames, %ld links, %ld syncs\n",
-            scale, old_.size(), new_.size(), seconds_, counts_["write"], counts_["rename"], counts_["link"],
-            counts_["fsync"]);
+            "%ld writes, %ld writes at a place (%ld bytes), %ld renames, %ld links, %ld syncs\n",
+            scale, old_.size(), new_.size(), seconds_, counts_["write"], counts_["pwrite"], counts_["pwritebyte"],
+            counts_["rename"], counts_["link"], counts_["fsync"]);
         ASSERT_NE(old_, new_);
         ASSERT_GT(counts_["write"], 3);
         ASSERT_GT(counts_["rename"], 0);
+        ASSERT_GT(counts_["pwritebyte"], 3);
     }
 
     std::vector<Moment> TimedMoments(int n) const
@@ -90,12 +91,13 @@ protected:
 
     // Right before and right after every sync, link and rename, before a
     // spread of the writes to the temporary file (copies between files among
-    // them), and before and after a spread of the writes at a place (the
-    // materials the workers write, the directory last). How many materials a
-    // worker writes at once depends on what is waiting, so the number of
-    // writes at a place varies from run to run: the second half of them is
-    // left to the moments around the sync. So does the number of flushes made
-    // while the run goes on; the timed kills fall among them.
+    // them), and before and after the writes at a place (the materials the
+    // workers write, the directory last) of a spread of their bytes. How many
+    // materials a worker writes at once depends on what is waiting, so the
+    // number of writes at a place varies from run to run with the machine's
+    // load, but not the bytes they write: every moment is reached whatever
+    // the load. The number of flushes made while the run goes on varies too;
+    // the timed kills fall among them.
     std::vector<Moment> FileOperationMoments()
     {
         std::vector<Moment> moments;
@@ -105,12 +107,14 @@ protected:
                 moments.push_back({"before write " + std::to_string(i), "write:" + std::to_string(i) + ":before"});
         }
         moments.push_back({"after the last write", "write:" + std::to_string(writes) + ":after"});
-        const long pwrites = counts_["pwrite"];
-        for (long i : std::set<long>{1, 2, pwrites / 4, pwrites / 2}) {
+        // The pwrites by the bytes written before them, which every run
+        // writes, however many calls the load makes of them.
+        const long pwritten = counts_["pwritebyte"];
+        for (long i : std::set<long>{1, 2, pwritten / 4, pwritten / 2, 3 * pwritten / 4, pwritten}) {
             for (const char* when : {"before", "after"}) {
                 if (i >= 1) {
-                    moments.push_back({std::string(when) + " pwrite " + std::to_string(i),
-                                       "pwrite:" + std::to_string(i) + ":" + when});
+                    moments.push_back({std::string(when) + " the pwrite of byte " + std::to_string(i),
+                                       "pwritebyte:" + std::to_string(i) + ":" + when});
                 }
             }
         }

@@ -21,10 +21,18 @@ protected:
     }
 
     // Refused with a message holding `expected`, and the folder as it was.
-    void ExpectRefused(const std::string& expected, const ChildOptions& options = {})
+    // `unreadable`, when given, is a file no one may read during the run: its
+    // read permissions are taken away after the folder's picture and given
+    // back before the second (this process, not root, could not read it).
+    void ExpectRefused(const std::string& expected, const ChildOptions& options = {}, const fs::path& unreadable = {})
     {
         const FolderPicture before = Picture(folder_.Path());
+        const fs::perms permissions = unreadable.empty() ? fs::perms::none : fs::status(unreadable).permissions();
+        if (!unreadable.empty())
+            fs::permissions(unreadable, fs::perms::owner_write);
         const CliResult r = Convert(options);
+        if (!unreadable.empty())
+            fs::permissions(unreadable, permissions);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_EQ(r.err.rfind("texmend-cli: " + container_.string(), 0), 0u) << r.err;
         EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
@@ -70,8 +78,7 @@ TEST_F(PermissionsTest, UnreadableContainerSaysSo)
     ChildOptions options;
     if (!AsUnprivilegedUser(options))
         GTEST_SKIP() << "cannot run the program as user 65534 here";
-    fs::permissions(container_, fs::perms::owner_write);
-    ExpectRefused("Res2.gob: cannot be read: Permission denied", options);
+    ExpectRefused("Res2.gob: cannot be read: Permission denied", options, container_);
 }
 
 TEST_F(PermissionsTest, TemporaryNameTakenByAFolder)

@@ -5,9 +5,17 @@
 // (flushing while the run goes on; how many there are depends on timing)
 // counts as a "flush" instead.
 //
-//   TEXMEND_STOP_AT=rename:2:before   stop (SIGSTOP) right before the 2nd rename
-//   TEXMEND_STOP_COUNTS=FILE          at exit, write how often each call was made
-//   TEXMEND_NO_HARD_LINKS=1           link fails with EPERM, as on FAT and exFAT
+// The workers write the materials with pwrite, as many at once as are waiting,
+// so how many pwrites a run makes depends on the machine's load; how many
+// bytes they write does not. A pwrite is therefore also found by the bytes
+// written before it: "pwritebyte:N" is the pwrite that writes the N-th byte
+// (1-based, in the order the calls are made), which every run reaches.
+//
+//   TEXMEND_STOP_AT=rename:2:before        stop (SIGSTOP) right before the 2nd rename
+//   TEXMEND_STOP_AT=pwritebyte:5000:after  stop right after the pwrite of the 5000th byte
+//   TEXMEND_STOP_COUNTS=FILE               at exit, write how often each call was made
+//                                          (and, as "pwritebyte", the bytes pwrite wrote)
+//   TEXMEND_NO_HARD_LINKS=1                link fails with EPERM, as on FAT and exFAT
 //
 // The program itself is unchanged; only these calls pass through here.
 #include <dlfcn.h>
@@ -23,11 +31,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
-enum Call { kWrite, kPwrite, kFsync, kFlush, kLink, kRename, kCallCount };
-constexpr const char* kCallNames[kCallCount] = {"write", "pwrite", "fsync", "flush", "link", "rename"};
+// kPwriteByte counts the bytes pwrite was asked to write, not calls.
+enum Call { kWrite, kPwrite, kFsync, kFlush, kLink, kRename, kPwriteByte, kCallCount };
+constexpr const char* kCallNames[kCallCount] = {"write", "pwrite", "fsync", "flush", "link", "rename", "pwritebyte"};
 
 std::atomic<long> counts[kCallCount];
 
@@ -67,10 +77,14 @@ long Count(Call c)
     return ++counts[c];
 }
 
-void MaybeStop(Call c, long n, bool after)
+// Stops when the stop point is the `n`-th call `c`, or, for a pwrite, falls
+// in `bytes`, the range of byte numbers it writes.
+void MaybeStop(Call c, long n, std::pair<long, long> bytes, bool after)
 {
     const StopPoint& p = Stop();
-    if (p.call == c && p.index == n && p.after == after)
+    if (p.after != after)
+        return;
+    if ((p.call == c && p.index == n) || (p.call == kPwriteByte && bytes.first <= p.index && p.index <= bytes.second))
         raise(SIGSTOP);
 }
 
@@ -86,14 +100,20 @@ F Next(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-// Runs `real` between the two possible stops of call `c`.
+// Runs `real` between the two possible stops of call `c`, which writes
+// `size` bytes when it is a pwrite.
 template <typename R, typename Real>
-R Around(Call c, Real&& real)
+R Around(Call c, Real&& real, size_t size = 0)
 {
     const long n = Count(c);
-    MaybeStop(c, n, false);
+    std::pair<long, long> bytes{1, 0};  // none
+    if (c == kPwrite && size > 0) {
+        const long last = counts[kPwriteByte] += long(size);
+        bytes = {last - long(size) + 1, last};
+    }
+    MaybeStop(c, n, bytes, false);
     const R result = real();
-    MaybeStop(c, n, true);
+    MaybeStop(c, n, bytes, true);
     return result;
 }
 
@@ -132,13 +152,15 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset)
 {
     static const auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    return Around<ssize_t>(kPwrite, [&] { return real(fd, buffer, size, offset); });
+    return Around<ssize_t>(
+        kPwrite, [&] { return real(fd, buffer, size, offset); }, size);
 }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset)
 {
     static const auto real = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    return Around<ssize_t>(kPwrite, [&] { return real(fd, buffer, size, offset); });
+    return Around<ssize_t>(
+        kPwrite, [&] { return real(fd, buffer, size, offset); }, size);
 }
 
 int fsync(int fd)
