@@ -121,6 +121,7 @@ public:
           game_(game),
           host_(host),
           context_(context),
+          skipList_(SkipListInUse(context.skipList)),
           busy_(host)
     {
     }
@@ -218,15 +219,13 @@ private:
     // convert; a backup already there is replaced only when the user agrees.
     std::optional<RunResult> NothingToConvertOrBackupKept()
     {
-        const SkipList* skipList = context_.skipList;
-        const bool skipListed = skipList != nullptr && !skipList->lines.empty();
-        const auto skipped = [&](const std::string& name) { return skipList->InSkipList(name); };
+        const auto skipped = [this](const std::string& name) { return skipList_->InSkipList(name); };
         // The skip list's question is only asked when its answer matters.
         const bool noneLeft = !HasMaterialToConvert(held_->directory, held_->bytes, nullptr);
         if (noneLeft && !backupProblem_.empty())
             return RunResult{RunOutcome::NothingToConvert, UnreadableBackupNotice(container_, backupProblem_), {}, {}};
-        if (noneLeft ||
-            (skipListed && !HasMaterialToConvert(held_->directory, held_->bytes, skipped) && host_.UseSkipList())) {
+        if (noneLeft || (skipList_ != nullptr && !HasMaterialToConvert(held_->directory, held_->bytes, skipped) &&
+                         host_.UseSkipList())) {
             return RunResult{RunOutcome::NothingToConvert, NothingToConvertNotice(container_, !noneLeft), {}, {}};
         }
         if (PathExists(backup_) && !host_.ConfirmOverwriteBackup(game_, OverwriteBackupQuestion(game_)))
@@ -250,10 +249,9 @@ private:
 
         // The skip list's answer the entries are planned with. It is asked
         // again at each material: should it change, the rest is planned anew.
-        const bool useSkipList = context_.skipList && !context_.skipList->lines.empty() && host_.UseSkipList();
+        const bool useSkipList = skipList_ != nullptr && host_.UseSkipList();
         materials_.emplace(source_->bytes, *output_, source_->directory, game_, context_.palettes, *radius_);
-        plan_.emplace(*source_, *output_, *materials_, context_.skipList, useSkipList,
-                      packs_.Any() ? &packs_.packOf : nullptr);
+        plan_.emplace(*source_, *output_, *materials_, skipList_, useSkipList, packs_.Any() ? &packs_.packOf : nullptr);
         if (plan_->End() != 0)
             output_->Reserve(plan_->End());
     }
@@ -297,8 +295,7 @@ private:
         }
         ++context_.matCount;
         const bool use = host_.UseSkipList();
-        const bool skip = use && context_.skipList && context_.skipList->InSkipList(currentEntry_);
-        if (skip != plan_->At(i).skipped)
+        if (plan_->Skips(currentEntry_, use) != plan_->At(i).skipped)
             plan_->PlanAgain(i, use);
         const EntryPlan::Placement& place = plan_->At(i);
         if (place.skipped) {
@@ -487,6 +484,7 @@ private:
     const TGame game_;
     RunHost& host_;
     RunContext context_;
+    const SkipList* skipList_;  // the context's, when it has a line
     BusyScope busy_;
     std::string currentEntry_;  // named in errors; empty outside the entries
     std::optional<float> radius_;
