@@ -1,13 +1,9 @@
 #include "conversion/ContainerRun.h"
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
-#include <new>
 #include <vector>
 
 #include "common/Errors.h"
-#include "common/Utf8Path.h"
 #include "conversion/EntryPlan.h"
 #include "FileWrite_detail.h"
 #include "conversion/LevelPalettes.h"
@@ -15,6 +11,7 @@
 #include "conversion/MaterialPipeline.h"
 #include "conversion/OpenedContainer.h"
 #include "conversion/RunSource.h"
+#include "RunErrors_detail.h"
 #include "conversion/TexturePacks.h"
 #include "platform/BackgroundSync.h"
 #include "platform/DiskSpace.h"
@@ -30,62 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kEventInterval = std::chrono::milliseconds(50);
 constexpr size_t kDirectoryPiece = 512;  // entries written at a time
-
-// The container is replaced by a new file at the end. Through a symbolic link
-// that would cut the link and leave the file it points to unconverted; a
-// read-only file is one the player asked to keep as it is.
-void RefuseLinkOrReadOnly(const std::string& container)
-{
-    namespace fs = std::filesystem;
-    const fs::path path = PathFromUtf8(container);
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path target = fs::read_symlink(path, ec);
-        throw IoError(container + ": is a symbolic link (to \"" + PathToUtf8(target) +
-                      "\"); convert the file it points to instead");
-    }
-    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    const fs::file_status status = fs::status(path, ec);
-    if (!ec && fs::is_regular_file(status) && (status.permissions() & writable) == fs::perms::none) {
-        throw IoError(container + ": is read-only; make it writable to convert it");
-    }
-}
-
-// A regular file at `backup` that is not the container itself under a second
-// name (which a run stopped between making the backup and replacing the
-// container leaves behind).
-bool IsBackupOf(const std::string& backup, const std::string& container)
-{
-    if (!IsRegularFile(backup))
-        return false;
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(PathFromUtf8(backup), PathFromUtf8(container), ec);
-    return !ec && !same;
-}
-
-// Rethrows the error being handled as the same kind of the core's error
-// family, its message prefixed by `place`: the file, and the entry when there
-// is one. The platform layer's errors are file system refusals.
-[[noreturn]] void RethrowWithPlace(const std::function<std::string(const std::string&)>& place)
-{
-    try {
-        throw;
-    } catch (const FormatError& e) {
-        throw FormatError(place(e.what()));
-    } catch (const AccessDeniedError& e) {
-        throw AccessDeniedError(place(e.what()), e.Folder());
-    } catch (const FolderAccessDenied& e) {
-        throw AccessDeniedError(place(e.what()), e.Folder());
-    } catch (const IoError& e) {
-        throw IoError(place(e.what()));
-    } catch (const PlatformError& e) {
-        throw IoError(place(e.what()));
-    } catch (const std::bad_alloc& e) {
-        throw Error(place(std::string(e.what()) + " (out of memory)"));
-    } catch (const std::exception& e) {
-        throw Error(place(e.what()));
-    }
-}
 
 // Busy is set once the run starts on the files and cleared here, however the
 // run ends.
@@ -148,7 +89,7 @@ public:
                                           FreeDiskSpace(container_)));
         } catch (...) {
             Discard();
-            RethrowWithPlace([this](const std::string& message) { return WithPlace(message); });
+            detail::RethrowWithPlace([this](const std::string& message) { return WithPlace(message); });
         }
     }
 
@@ -183,33 +124,15 @@ private:
     // changed container as it is.
     std::optional<RunResult> OpenBackupIfMadeFromIt()
     {
-        if (!IsBackupOf(backup_, container_))
+        const BackupFound found = OpenBackupMadeFrom(backup_, container_, *held_, original_);
+        backupProblem_ = found.problem;
+        if (!found.changed)
             return std::nullopt;
-        original_.emplace(backup_);
-        try {
-            original_->LoadDirectory();
-        } catch (const FormatError& e) {
-            // No container at all: nothing can have been made from it.
-            backupProblem_ = ContainerProblem(e);
-            original_.reset();
-            return std::nullopt;
-        }
-        const BackupComparison comparison =
-            CompareWithBackup(held_->directory, held_->bytes, original_->directory, original_->bytes);
-        using Relation = BackupComparison::Relation;
-        if (comparison.relation == Relation::Conversion)
-            return std::nullopt;
-        if (comparison.relation == Relation::ChangedConversion) {
-            const std::string changes = ChangesText(comparison.changes);
-            const std::string keptAt = ReplacedContainerPath(container_);
-            if (!host_.ConfirmConvertChanged(game_, ConvertChangedQuestion(container_, changes, keptAt), changes,
-                                             keptAt)) {
-                return RunResult{RunOutcome::ChangedDeclined, {}, {}, {}};
-            }
-            keptAt_ = keptAt;
-            return std::nullopt;
-        }
-        original_.reset();
+        const std::string changes = ChangesText(found.changes);
+        const std::string keptAt = ReplacedContainerPath(container_);
+        if (!host_.ConfirmConvertChanged(game_, ConvertChangedQuestion(container_, changes, keptAt), changes, keptAt))
+            return RunResult{RunOutcome::ChangedDeclined, {}, {}, {}};
+        keptAt_ = keptAt;
         return std::nullopt;
     }
 
@@ -238,7 +161,7 @@ private:
     void Start()
     {
         busy_.Start();
-        RefuseLinkOrReadOnly(container_);
+        detail::RefuseLinkOrReadOnly(container_);
         source_ = FromBackup() ? &*original_ : &*held_;
 
         output_.emplace(ExclusiveFile::CreateForWriting(temporary_, container_));
@@ -394,27 +317,12 @@ private:
             if (!keptAt_.empty())
                 RemoveFileNoThrow(keptAt_);
             RemoveFileNoThrow(temporary_);
-            ThrowWithoutRemoved(e);
+            detail::ThrowWithoutRemoved(e, temporary_);
         }
         output_.reset();
         std::erase_if(figures_.leftForPacks, [](const PackLeft& left) { return left.materials == 0; });
         return {FromBackup() ? RunOutcome::FinishedFromBackup : RunOutcome::Finished,
                 FinishedCaption(context_.matCount), figures_, keptAt_};
-    }
-
-    // The replace's error once the temporary file it names is removed: the
-    // message says so instead of naming a file that is not there.
-    [[noreturn]] void ThrowWithoutRemoved(const PlatformError& e)
-    {
-        std::string message = e.what();
-        const std::string said = " is at \"" + temporary_ + "\"";
-        for (size_t at = message.find(said); at != std::string::npos; at = message.find(said))
-            message.replace(at, said.size(), " was removed");
-        if (const auto* denied = dynamic_cast<const FolderAccessDenied*>(&e))
-            throw FolderAccessDenied(message, denied->Folder());
-        if (dynamic_cast<const FileInUseError*>(&e) != nullptr)
-            throw FileInUseError(message);
-        throw PlatformError(message);
     }
 
     // Writes the source's directory with every entry's place in the new
@@ -458,13 +366,8 @@ private:
     // entries' file once they are read, else the container.
     std::string WithPlace(const std::string& message) const
     {
-        if (!currentEntry_.empty()) {
-            const std::string& readFrom = source_->file.Path();
-            // Errors of a material already name their entry.
-            const std::string entry = "entry \"" + currentEntry_ + "\": ";
-            return message.rfind(entry, 0) == 0 ? readFrom + ": " + message : readFrom + ": " + entry + message;
-        }
-        return message.rfind(container_, 0) == 0 ? message : container_ + ": " + message;
+        return detail::PlacedMessage(message, container_, currentEntry_.empty() ? container_ : source_->file.Path(),
+                                     currentEntry_);
     }
 
     void KeepAlive()

@@ -282,10 +282,7 @@ PreviewContainer ChoosePreviewContainer(const std::string& containerPath)
 {
     const std::string backupPath = containerPath + ".bak";
     try {
-        if (!IsRegularFile(containerPath) || !IsRegularFile(backupPath))
-            return {containerPath, {}};
-        std::error_code ec;
-        if (std::filesystem::equivalent(PathFromUtf8(backupPath), PathFromUtf8(containerPath), ec) || ec)
+        if (!IsRegularFile(containerPath) || !IsBackupOf(backupPath, containerPath))
             return {containerPath, {}};
         FileSource container(containerPath);
         FileSource backup(backupPath);

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <utility>
 
 #include "common/Errors.h"
+#include "common/Utf8Path.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/MatEntry.h"
+#include "conversion/RunTexts.h"
+#include "platform/FileStatus.h"
 
 namespace texmend {
 
@@ -199,6 +203,42 @@ BackupComparison CompareWithBackup(const TGOB& containerDirectory, ByteSource& c
     else
         result.relation = result.changes.empty() ? Relation::SameEntries : Relation::Unrelated;
     return result;
+}
+
+bool IsBackupOf(const std::string& backup, const std::string& container)
+{
+    if (!IsRegularFile(backup))
+        return false;
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(PathFromUtf8(backup), PathFromUtf8(container), ec);
+    return !ec && !same;
+}
+
+BackupFound OpenBackupMadeFrom(const std::string& backupPath, const std::string& containerPath,
+                               OpenedContainer& container, std::optional<OpenedContainer>& backup)
+{
+    BackupFound found;
+    if (!IsBackupOf(backupPath, containerPath))
+        return found;
+    backup.emplace(backupPath);
+    try {
+        backup->LoadDirectory();
+    } catch (const FormatError& e) {
+        // No container at all: nothing can have been made from it.
+        found.problem = ContainerProblem(e);
+        backup.reset();
+        return found;
+    }
+    BackupComparison comparison =
+        CompareWithBackup(container.directory, container.bytes, backup->directory, backup->bytes);
+    using Relation = BackupComparison::Relation;
+    if (comparison.relation == Relation::ChangedConversion) {
+        found.changed = true;
+        found.changes = std::move(comparison.changes);
+    } else if (comparison.relation != Relation::Conversion) {
+        backup.reset();
+    }
+    return found;
 }
 
 std::string ChangesText(const std::vector<EntryChange>& changes, size_t maxNamed)
