@@ -727,7 +727,7 @@ TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure)
     fs::create_directory(folder.File("taken.png"));
     for (const std::string& target : {folder.File("taken.png"), folder.File("nowhere/sheet.png")}) {
         EXPECT_THROW(WritePngFile(target, sheet), Error) << target;
-        EXPECT_FALSE(fs::exists(target + ".tmp")) << target;
+        EXPECT_TRUE(NoTemporaryLeft(target));
     }
     EXPECT_TRUE(fs::is_directory(folder.File("taken.png")));
     fs::remove(folder.File("taken.png"));
