@@ -22,13 +22,8 @@ namespace {
 // not a Jedi Knight container (...)"); empty when every one is there.
 std::string ColormapProblem(TGame game, const TGOB& directory)
 {
-    const bool jk = game == TGame::JediKnight;
-    const size_t levels = jk ? JKPaletteNames.size() : MotSPaletteNames.size();
-    for (size_t level = 0; level < levels; ++level) {
-        const char* colormap = jk ? JKPaletteNames[level] : MotSPaletteNames[level];
-        if (colormap == nullptr)
-            continue;
-        const std::string name = std::string("misc\\cmp\\") + colormap + ".cmp";
+    for (const LevelColormap& colormap : LevelColormaps(game)) {
+        const std::string& name = colormap.entry;
         const int32_t index = directory.FindEntry(name);
         if (index < 0) {
             return std::string("it is not a ") + GameName(game) + " container (its colormap " + name + " is missing)";

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <functional>
-#include <new>
 #include <vector>
 
 #include "common/Errors.h"
-#include "common/Utf8Path.h"
 #include "conversion/EntryPlan.h"
 #include "FileWrite_detail.h"
 #include "conversion/LevelPalettes.h"
@@ -16,6 +12,7 @@
 #include "conversion/MaterialPipeline.h"
 #include "conversion/OpenedContainer.h"
 #include "conversion/RunSource.h"
+#include "RunErrors_detail.h"
 #include "conversion/TexturePacks.h"
 #include "GameFileLinks_detail.h"
 #include "platform/BackgroundSync.h"
@@ -32,55 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kEventInterval = std::chrono::milliseconds(50);
 constexpr size_t kDirectoryPiece = 512;  // entries written at a time
-
-// The container is replaced by a new file at the end: a read-only file is
-// one the player asked to keep as it is.
-void RefuseReadOnly(const std::string& container)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    const fs::file_status status = fs::status(PathFromUtf8(container), ec);
-    if (!ec && fs::is_regular_file(status) && (status.permissions() & writable) == fs::perms::none) {
-        throw IoError(container + ": is read-only; make it writable to convert it");
-    }
-}
-
-// A regular file at `backup` that is not the container itself under a second
-// name (which a run stopped between making the backup and replacing the
-// container leaves behind).
-bool IsBackupOf(const std::string& backup, const std::string& container)
-{
-    if (!IsRegularFile(backup))
-        return false;
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(PathFromUtf8(backup), PathFromUtf8(container), ec);
-    return !ec && !same;
-}
-
-// Rethrows the error being handled as the same kind of the core's error
-// family, its message prefixed by `place`: the file, and the entry when there
-// is one. The platform layer's errors are file system refusals.
-[[noreturn]] void RethrowWithPlace(const std::function<std::string(const std::string&)>& place)
-{
-    try {
-        throw;
-    } catch (const FormatError& e) {
-        throw FormatError(place(e.what()));
-    } catch (const AccessDeniedError& e) {
-        throw AccessDeniedError(place(e.what()), e.Folder());
-    } catch (const FolderAccessDenied& e) {
-        throw AccessDeniedError(place(e.what()), e.Folder());
-    } catch (const IoError& e) {
-        throw IoError(place(e.what()));
-    } catch (const PlatformError& e) {
-        throw IoError(place(e.what()));
-    } catch (const std::bad_alloc& e) {
-        throw Error(place(std::string(e.what()) + " (out of memory)"));
-    } catch (const std::exception& e) {
-        throw Error(place(e.what()));
-    }
-}
 
 // Busy is set once the run starts on the files and cleared here, however the
 // run ends.
@@ -116,6 +64,7 @@ public:
           game_(game),
           host_(host),
           context_(context),
+          skipList_(SkipListInUse(context.skipList)),
           busy_(host)
     {
     }
@@ -150,7 +99,7 @@ public:
                                           FreeDiskSpace(container_)));
         } catch (...) {
             Discard();
-            RethrowWithPlace([this](const std::string& message) { return WithPlace(message); });
+            detail::RethrowWithPlace([this](const std::string& message) { return WithPlace(message); });
         }
     }
 
@@ -207,33 +156,15 @@ private:
     // changed container as it is.
     std::optional<RunResult> OpenBackupIfMadeFromIt()
     {
-        if (!IsBackupOf(backup_, container_))
+        const BackupFound found = OpenBackupMadeFrom(backup_, container_, *held_, original_);
+        backupProblem_ = found.problem;
+        if (!found.changed)
             return std::nullopt;
-        original_.emplace(backup_);
-        try {
-            original_->LoadDirectory();
-        } catch (const FormatError& e) {
-            // No container at all: nothing can have been made from it.
-            backupProblem_ = ContainerProblem(e);
-            original_.reset();
-            return std::nullopt;
-        }
-        const BackupComparison comparison =
-            CompareWithBackup(held_->directory, held_->bytes, original_->directory, original_->bytes);
-        using Relation = BackupComparison::Relation;
-        if (comparison.relation == Relation::Conversion)
-            return std::nullopt;
-        if (comparison.relation == Relation::ChangedConversion) {
-            const std::string changes = ChangesText(comparison.changes);
-            const std::string keptAt = ReplacedContainerPath(container_);
-            if (!host_.ConfirmConvertChanged(game_, ConvertChangedQuestion(container_, changes, keptAt), changes,
-                                             keptAt)) {
-                return RunResult{RunOutcome::ChangedDeclined, {}, {}, {}};
-            }
-            keptAt_ = keptAt;
-            return std::nullopt;
-        }
-        original_.reset();
+        const std::string changes = ChangesText(found.changes);
+        const std::string keptAt = ReplacedContainerPath(container_);
+        if (!host_.ConfirmConvertChanged(game_, ConvertChangedQuestion(container_, changes, keptAt), changes, keptAt))
+            return RunResult{RunOutcome::ChangedDeclined, {}, {}, {}};
+        keptAt_ = keptAt;
         return std::nullopt;
     }
 
@@ -243,15 +174,13 @@ private:
     // convert; a backup already there is replaced only when the user agrees.
     std::optional<RunResult> NothingToConvertOrBackupKept()
     {
-        const SkipList* skipList = context_.skipList;
-        const bool skipListed = skipList != nullptr && !skipList->lines.empty();
-        const auto skipped = [&](const std::string& name) { return skipList->InSkipList(name); };
+        const auto skipped = [this](const std::string& name) { return skipList_->InSkipList(name); };
         // The skip list's question is only asked when its answer matters.
         const bool noneLeft = !HasMaterialToConvert(held_->directory, held_->bytes, nullptr);
         if (noneLeft && !backupProblem_.empty())
             return RunResult{RunOutcome::NothingToConvert, UnreadableBackupNotice(container_, backupProblem_), {}, {}};
-        if (noneLeft ||
-            (skipListed && !HasMaterialToConvert(held_->directory, held_->bytes, skipped) && host_.UseSkipList())) {
+        if (noneLeft || (skipList_ != nullptr && !HasMaterialToConvert(held_->directory, held_->bytes, skipped) &&
+                         host_.UseSkipList())) {
             return RunResult{RunOutcome::NothingToConvert, NothingToConvertNotice(container_, !noneLeft), {}, {}};
         }
         if (PathExists(backup_) && !host_.ConfirmOverwriteBackup(game_, OverwriteBackupQuestion(game_)))
@@ -264,7 +193,7 @@ private:
     void Start()
     {
         busy_.Start();
-        RefuseReadOnly(container_);
+        detail::RefuseReadOnly(container_);
         source_ = FromBackup() ? &*original_ : &*held_;
 
         output_.emplace(ExclusiveFile::CreateForWriting(temporary_, container_));
@@ -275,10 +204,9 @@ private:
 
         // The skip list's answer the entries are planned with. It is asked
         // again at each material: should it change, the rest is planned anew.
-        const bool useSkipList = context_.skipList && !context_.skipList->lines.empty() && host_.UseSkipList();
+        const bool useSkipList = skipList_ != nullptr && host_.UseSkipList();
         materials_.emplace(source_->bytes, *output_, source_->directory, game_, context_.palettes, *radius_);
-        plan_.emplace(*source_, *output_, *materials_, context_.skipList, useSkipList,
-                      packs_.Any() ? &packs_.packOf : nullptr);
+        plan_.emplace(*source_, *output_, *materials_, skipList_, useSkipList, packs_.Any() ? &packs_.packOf : nullptr);
         if (plan_->End() != 0)
             output_->Reserve(plan_->End());
     }
@@ -322,8 +250,7 @@ private:
         }
         ++context_.matCount;
         const bool use = host_.UseSkipList();
-        const bool skip = use && context_.skipList && context_.skipList->InSkipList(currentEntry_);
-        if (skip != plan_->At(i).skipped)
+        if (plan_->Skips(currentEntry_, use) != plan_->At(i).skipped)
             plan_->PlanAgain(i, use);
         const EntryPlan::Placement& place = plan_->At(i);
         if (place.skipped) {
@@ -423,27 +350,12 @@ private:
             if (!keptAt_.empty())
                 RemoveFileNoThrow(keptAt_);
             RemoveFileNoThrow(temporary_);
-            ThrowWithoutRemoved(e);
+            detail::ThrowWithoutRemoved(e, temporary_);
         }
         output_.reset();
         std::erase_if(figures_.leftForPacks, [](const PackLeft& left) { return left.materials == 0; });
         return {FromBackup() ? RunOutcome::FinishedFromBackup : RunOutcome::Finished,
                 FinishedCaption(context_.matCount), figures_, keptAt_};
-    }
-
-    // The replace's error once the temporary file it names is removed: the
-    // message says so instead of naming a file that is not there.
-    [[noreturn]] void ThrowWithoutRemoved(const PlatformError& e)
-    {
-        std::string message = e.what();
-        const std::string said = " is at \"" + temporary_ + "\"";
-        for (size_t at = message.find(said); at != std::string::npos; at = message.find(said))
-            message.replace(at, said.size(), " was removed");
-        if (const auto* denied = dynamic_cast<const FolderAccessDenied*>(&e))
-            throw FolderAccessDenied(message, denied->Folder());
-        if (dynamic_cast<const FileInUseError*>(&e) != nullptr)
-            throw FileInUseError(message);
-        throw PlatformError(message);
     }
 
     // Writes the source's directory with every entry's place in the new
@@ -487,13 +399,8 @@ private:
     // entries' file once they are read, else the container.
     std::string WithPlace(const std::string& message) const
     {
-        if (!currentEntry_.empty()) {
-            const std::string& readFrom = source_->file.Path();
-            // Errors of a material already name their entry.
-            const std::string entry = "entry \"" + currentEntry_ + "\": ";
-            return message.rfind(entry, 0) == 0 ? readFrom + ": " + message : readFrom + ": " + entry + message;
-        }
-        return message.rfind(container_, 0) == 0 ? message : container_ + ": " + message;
+        return detail::PlacedMessage(message, container_, currentEntry_.empty() ? container_ : source_->file.Path(),
+                                     currentEntry_);
     }
 
     void KeepAlive()
@@ -513,6 +420,7 @@ private:
     const TGame game_;
     RunHost& host_;
     RunContext context_;
+    const SkipList* skipList_;  // the context's, when it has a line
     BusyScope busy_;
     std::string currentEntry_;  // named in errors; empty outside the entries
     std::optional<float> radius_;

@@ -44,7 +44,7 @@ EntryPlan::EntryPlan(OpenedContainer& source, ExclusiveFile& output, MaterialPip
     : source_(source),
       output_(output),
       materials_(materials),
-      skipList_(skipList != nullptr && !skipList->lines.empty() ? skipList : nullptr),
+      skipList_(SkipListInUse(skipList)),
       packOf_(packOf),
       useSkipList_(useSkipList && skipList_ != nullptr),
       placed_(size_t(source.directory.Count())),
@@ -94,7 +94,7 @@ void EntryPlan::Plan(size_t from, uint64_t position)
             continue;
         const std::string name = entry.NameString();
         if (IsMatEntryName(name)) {
-            place.skipped = useSkipList_ && skipList_->InSkipList(name);
+            place.skipped = Skips(name, useSkipList_);
             place.leftForPack = !place.skipped && packOf_ != nullptr && (*packOf_)[i] >= 0;
             if (!place.skipped && !place.leftForPack) {
                 const MatEntryForecast forecast =

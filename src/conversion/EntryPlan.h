@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "conversion/MaterialPipeline.h"
@@ -51,6 +52,12 @@ public:
     uint64_t End() const { return end_; }
     // The skip list's answer the plan was made with.
     bool UsesSkipList() const { return useSkipList_; }
+    // True when material `name` is copied as it is for the skip list, with
+    // `useSkipList` the skip list's answer.
+    bool Skips(const std::string& name, bool useSkipList) const
+    {
+        return useSkipList && skipList_ != nullptr && skipList_->InSkipList(name);
+    }
 
     // Plans entry `i` and all after it again with the skip list's new answer.
     void PlanAgain(size_t i, bool useSkipList);

@@ -92,16 +92,23 @@ const char* ColormapOfSlot(int slot)
     return slot < kMotsFirstSlot ? JKPaletteNames[size_t(slot)] : MotSPaletteNames[size_t(slot - kMotsFirstSlot)];
 }
 
-void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, PaletteSet& palettes)
+std::vector<LevelColormap> LevelColormaps(TGame game)
 {
     const bool jk = game == TGame::JediKnight;
     const size_t levels = jk ? JKPaletteNames.size() : MotSPaletteNames.size();
-    const size_t firstSlot = jk ? 0 : kMotsFirstSlot;
+    std::vector<LevelColormap> colormaps;
     for (size_t level = 0; level < levels; ++level) {
         const char* colormap = jk ? JKPaletteNames[level] : MotSPaletteNames[level];
-        if (colormap == nullptr)
-            continue;
-        const std::string name = std::string("misc\\cmp\\") + colormap + ".cmp";
+        if (colormap != nullptr)
+            colormaps.push_back({level, std::string("misc\\cmp\\") + colormap + ".cmp"});
+    }
+    return colormaps;
+}
+
+void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, PaletteSet& palettes)
+{
+    const size_t firstSlot = game == TGame::JediKnight ? 0 : kMotsFirstSlot;
+    for (const auto& [level, name] : LevelColormaps(game)) {
         const int32_t index = directory.FindEntry(name);
         if (index < 0) {
             throw FormatError(source.Name() + ": colormap \"" + name + "\" of level " + std::to_string(level) +

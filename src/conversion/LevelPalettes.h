@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/ByteSource.h"
 #include "conversion/Game.h"
@@ -17,6 +18,15 @@ namespace texmend {
 // Colormap of each level number; nullptr where the game has none.
 extern const std::array<const char*, 22> JKPaletteNames;
 extern const std::array<const char*, 15> MotSPaletteNames;
+
+// A level's colormap: its entry in the container ("misc\cmp\<name>.cmp").
+struct LevelColormap {
+    size_t level = 0;
+    std::string entry;
+};
+
+// The colormaps of `game`'s levels that have one, by level number.
+std::vector<LevelColormap> LevelColormaps(TGame game);
 
 // The integer conversion the level number goes through: leading spaces, an
 // optional sign followed by decimal digits, or a hexadecimal number after

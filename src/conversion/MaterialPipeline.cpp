@@ -181,20 +181,8 @@ void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& bat
     const TGOBEntry& last = directory_.Entries[batch.back()->index];
     const uint64_t start = uint64_t(first.Offset);
     const size_t span = size_t(uint64_t(last.Offset) + uint64_t(last.Length) - start);
-    if (buffers.input.size() < span)
-        buffers.input.resize(span);
-    try {
-        source_.ReadAt(start, std::span(buffers.input.data(), span));
-    } catch (...) {
-        if (batch.size() == 1) {
-            batch.front()->error = std::current_exception();
-            return;
-        }
-        // Each entry read alone, so that the failure is the one entry's it belongs to.
-        for (const auto& job : batch)
-            ConvertBatch({job}, buffers);
+    if (!ReadBatch(batch, buffers, start, span))
         return;
-    }
 
     std::vector<uint8_t>& out = buffers.output;
     out.clear();
@@ -238,6 +226,28 @@ void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& bat
         }
     }
     flush(batch.size());
+}
+
+// Reads the batch's `span` bytes from `start` into the input buffer. On a
+// failure each entry is converted alone, so that the failure is the one
+// entry's it belongs to, and false is returned.
+bool MaterialPipeline::ReadBatch(const std::vector<std::shared_ptr<Job>>& batch, WorkerBuffers& buffers, uint64_t start,
+                                 size_t span)
+{
+    if (buffers.input.size() < span)
+        buffers.input.resize(span);
+    try {
+        source_.ReadAt(start, std::span(buffers.input.data(), span));
+        return true;
+    } catch (...) {
+        if (batch.size() == 1) {
+            batch.front()->error = std::current_exception();
+            return false;
+        }
+        for (const auto& job : batch)
+            ConvertBatch({job}, buffers);
+        return false;
+    }
 }
 
 // Writes `bytes`, the new bytes of jobs [from, to) of the batch, at `offset`.

@@ -117,6 +117,7 @@ private:
     void Work();
     bool Follows(const Job& job, const Job& next) const;
     void ConvertBatch(const std::vector<std::shared_ptr<Job>>& batch, WorkerBuffers& buffers);
+    bool ReadBatch(const std::vector<std::shared_ptr<Job>>& batch, WorkerBuffers& buffers, uint64_t start, size_t span);
     void WriteOut(const std::vector<std::shared_ptr<Job>>& batch, size_t from, size_t to, uint64_t offset,
                   std::span<const uint8_t> bytes);
     static void ReleaseLargeBuffers(WorkerBuffers& buffers);

@@ -228,46 +228,52 @@ private:
                 ++at_;
                 continue;
             }
-            ++at_;
-            const char e = Peek();
-            ++at_;
-            switch (e) {
-            case '"':
-            case '\\':
-            case '/':
-                out += e;
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u': {
-                uint32_t code = FourHexDigits();
-                if (code >= 0xD800 && code < 0xDC00 && text_.substr(at_, 2) == "\\u") {
-                    at_ += 2;
-                    const uint32_t low = FourHexDigits();
-                    if (low < 0xDC00 || low >= 0xE000)
-                        Fail("a surrogate pair is incomplete");
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                }
-                AppendUtf8(out, code);
-                break;
+            Escape(out);
+        }
+    }
+
+    // An escape at the backslash that opens it, resolved onto `out`.
+    void Escape(std::string& out)
+    {
+        ++at_;
+        const char e = Peek();
+        ++at_;
+        switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+            out += e;
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u': {
+            uint32_t code = FourHexDigits();
+            if (code >= 0xD800 && code < 0xDC00 && text_.substr(at_, 2) == "\\u") {
+                at_ += 2;
+                const uint32_t low = FourHexDigits();
+                if (low < 0xDC00 || low >= 0xE000)
+                    Fail("a surrogate pair is incomplete");
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
             }
-            default:
-                --at_;
-                Fail("an unknown escape in a string");
-            }
+            AppendUtf8(out, code);
+            break;
+        }
+        default:
+            --at_;
+            Fail("an unknown escape in a string");
         }
     }
 

@@ -288,10 +288,7 @@ PreviewContainer ChoosePreviewContainer(const std::string& containerPath)
         return {backupPath,
                 name + " is missing: showing its backup, " + name + ".bak, the original converting starts from"};
     try {
-        if (!IsRegularFile(containerPath) || !IsRegularFile(backupPath))
-            return {containerPath, {}};
-        std::error_code ec;
-        if (std::filesystem::equivalent(PathFromUtf8(backupPath), PathFromUtf8(containerPath), ec) || ec)
+        if (!IsRegularFile(containerPath) || !IsBackupOf(backupPath, containerPath))
             return {containerPath, {}};
         FileSource container(containerPath);
         FileSource backup(backupPath);
@@ -309,23 +306,87 @@ PreviewContainer ChoosePreviewContainer(const std::string& containerPath)
             name + " is already converted: showing its backup, " + name + ".bak, the original it was made from"};
 }
 
+namespace {
+
+// The materials chosen so far for the preview, and what they show: their
+// levels, sizes and kinds (transparent or opaque).
+class PreviewChoice {
+public:
+    explicit PreviewChoice(std::span<const PreviewCandidate> candidates)
+        : candidates_(candidates), taken_(candidates.size(), false)
+    {
+    }
+
+    void Take(size_t i)
+    {
+        taken_[i] = true;
+        levels_.insert(candidates_[i].level);
+        sizes_.insert({candidates_[i].width, candidates_[i].height});
+        kinds_.insert(candidates_[i].transparent);
+    }
+
+    bool AnyTaken(size_t lo, size_t hi) const
+    {
+        return std::find(taken_.begin() + std::ptrdiff_t(lo), taken_.begin() + std::ptrdiff_t(hi), true) !=
+               taken_.begin() + std::ptrdiff_t(hi);
+    }
+
+    // How many of its level, size and kind candidate `i` adds.
+    int NewIn(size_t i) const
+    {
+        const PreviewCandidate& c = candidates_[i];
+        return int(levels_.count(c.level) == 0) + int(sizes_.count({c.width, c.height}) == 0) +
+               int(kinds_.count(c.transparent) == 0);
+    }
+
+    // The candidates taken, in directory order.
+    std::vector<PreviewCandidate> Chosen() const
+    {
+        std::vector<PreviewCandidate> chosen;
+        for (size_t i = 0; i < candidates_.size(); ++i) {
+            if (taken_[i])
+                chosen.push_back(candidates_[i]);
+        }
+        return chosen;
+    }
+
+private:
+    std::span<const PreviewCandidate> candidates_;
+    std::vector<bool> taken_;
+    std::set<int32_t> levels_;
+    std::set<std::pair<int32_t, int32_t>> sizes_;
+    std::set<bool> kinds_;
+};
+
+// The candidate of [lo, hi) adding most to what `choice` shows, the nearest
+// to the stretch's middle among equals.
+size_t BestOfStretch(const PreviewChoice& choice, size_t lo, size_t hi)
+{
+    const size_t mid = (lo + hi - 1) / 2;
+    size_t best = lo;
+    int bestScore = -1;
+    size_t bestDistance = hi - lo + 1;
+    for (size_t i = lo; i < hi; ++i) {
+        const int score = choice.NewIn(i);
+        const size_t distance = i > mid ? i - mid : mid - i;
+        if (score > bestScore || (score == bestScore && distance < bestDistance)) {
+            best = i;
+            bestScore = score;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCandidate> candidates, int count)
 {
     const size_t n = candidates.size();
     if (count <= 0 || n == 0)
         return {};
     const size_t want = std::min(n, size_t(count));
-
-    std::vector<bool> taken(n, false);
-    std::set<int32_t> levels;
-    std::set<std::pair<int32_t, int32_t>> sizes;
-    std::set<bool> kinds;  // transparent or opaque
-    auto take = [&](size_t i) {
-        taken[i] = true;
-        levels.insert(candidates[i].level);
-        sizes.insert({candidates[i].width, candidates[i].height});
-        kinds.insert(candidates[i].transparent);
-    };
+    PreviewChoice choice(candidates);
 
     // Holes in a texture are where the radius shows most: the middle
     // transparent one, if there is any.
@@ -335,7 +396,7 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
             transparent.push_back(i);
     }
     if (!transparent.empty())
-        take(transparent[transparent.size() / 2]);
+        choice.Take(transparent[transparent.size() / 2]);
 
     // Then one from each of `want` equal stretches of the directory (those
     // the transparent one stands for aside): the one adding most new levels
@@ -343,34 +404,10 @@ std::vector<PreviewCandidate> ChoosePreviewMaterials(std::span<const PreviewCand
     // the stretch's middle among equals.
     for (size_t k = 0; k < want; ++k) {
         const size_t lo = k * n / want, hi = (k + 1) * n / want;
-        if (std::find(taken.begin() + std::ptrdiff_t(lo), taken.begin() + std::ptrdiff_t(hi), true) !=
-            taken.begin() + std::ptrdiff_t(hi)) {
-            continue;
-        }
-        const size_t mid = (lo + hi - 1) / 2;
-        size_t best = lo;
-        int bestScore = -1;
-        size_t bestDistance = n;
-        for (size_t i = lo; i < hi; ++i) {
-            const int score = int(levels.count(candidates[i].level) == 0) +
-                              int(sizes.count({candidates[i].width, candidates[i].height}) == 0) +
-                              int(kinds.count(candidates[i].transparent) == 0);
-            const size_t distance = i > mid ? i - mid : mid - i;
-            if (score > bestScore || (score == bestScore && distance < bestDistance)) {
-                best = i;
-                bestScore = score;
-                bestDistance = distance;
-            }
-        }
-        take(best);
+        if (!choice.AnyTaken(lo, hi))
+            choice.Take(BestOfStretch(choice, lo, hi));
     }
-
-    std::vector<PreviewCandidate> chosen;
-    for (size_t i = 0; i < n; ++i) {
-        if (taken[i])
-            chosen.push_back(candidates[i]);
-    }
-    return chosen;
+    return choice.Chosen();
 }
 
 RgbImage ComposePreviewSheet(std::span<const MaterialPreview> rows, int scale)

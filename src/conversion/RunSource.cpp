@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <utility>
 
 #include "common/Errors.h"
+#include "common/Utf8Path.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/MatEntry.h"
+#include "conversion/RunTexts.h"
+#include "platform/FileStatus.h"
 
 namespace texmend {
 
@@ -122,6 +126,44 @@ const char* KindText(EntryChange::Kind kind)
     return "";
 }
 
+// For each of the container's entries, the backup's entry it is paired
+// with, else SIZE_MAX. Entries are paired by their whole name, which a
+// conversion carries unchanged; the k-th entry of a name with the backup's
+// k-th of it.
+std::vector<size_t> Partners(const std::vector<TGOBEntry>& now, const std::vector<TGOBEntry>& before)
+{
+    std::map<std::pair<std::array<uint8_t, kGobNameSize>, size_t>, size_t> backupIndex;
+    {
+        std::map<std::array<uint8_t, kGobNameSize>, size_t> seen;
+        for (size_t i = 0; i < before.size(); ++i)
+            backupIndex.emplace(std::make_pair(before[i].Name, seen[before[i].Name]++), i);
+    }
+    std::vector<size_t> partner(now.size(), SIZE_MAX);
+    std::map<std::array<uint8_t, kGobNameSize>, size_t> seen;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const auto found = backupIndex.find(std::make_pair(now[i].Name, seen[now[i].Name]++));
+        if (found != backupIndex.end())
+            partner[i] = found->second;
+    }
+    return partner;
+}
+
+// The paired entries whose order is kept: a longest run in the backup's order.
+std::vector<bool> KeptInOrder(const std::vector<size_t>& partner)
+{
+    std::vector<size_t> pairedNow, order;
+    for (size_t i = 0; i < partner.size(); ++i) {
+        if (partner[i] != SIZE_MAX) {
+            pairedNow.push_back(i);
+            order.push_back(partner[i]);
+        }
+    }
+    std::vector<bool> inOrder(partner.size(), false);
+    for (size_t k : LongestIncreasing(order))
+        inOrder[pairedNow[k]] = true;
+    return inOrder;
+}
+
 }  // namespace
 
 BackupComparison CompareWithBackup(const TGOB& containerDirectory, ByteSource& containerFile,
@@ -134,38 +176,13 @@ BackupComparison CompareWithBackup(const TGOB& containerDirectory, ByteSource& c
     const std::vector<TGOBEntry>& now = containerDirectory.Entries;
     const std::vector<TGOBEntry>& before = backupDirectory.Entries;
 
-    // Entries are paired by their whole name, which a conversion carries
-    // unchanged; the k-th entry of a name with the backup's k-th of it.
-    std::map<std::pair<std::array<uint8_t, kGobNameSize>, size_t>, size_t> backupIndex;
-    {
-        std::map<std::array<uint8_t, kGobNameSize>, size_t> seen;
-        for (size_t i = 0; i < before.size(); ++i)
-            backupIndex.emplace(std::make_pair(before[i].Name, seen[before[i].Name]++), i);
-    }
-    std::vector<size_t> partner(now.size(), SIZE_MAX);
+    const std::vector<size_t> partner = Partners(now, before);
     std::vector<bool> paired(before.size(), false);
-    {
-        std::map<std::array<uint8_t, kGobNameSize>, size_t> seen;
-        for (size_t i = 0; i < now.size(); ++i) {
-            const auto found = backupIndex.find(std::make_pair(now[i].Name, seen[now[i].Name]++));
-            if (found != backupIndex.end()) {
-                partner[i] = found->second;
-                paired[found->second] = true;
-            }
-        }
+    for (const size_t k : partner) {
+        if (k != SIZE_MAX)
+            paired[k] = true;
     }
-
-    // Paired entries whose order is kept: a longest run in the backup's order.
-    std::vector<size_t> pairedNow, order;
-    for (size_t i = 0; i < now.size(); ++i) {
-        if (partner[i] != SIZE_MAX) {
-            pairedNow.push_back(i);
-            order.push_back(partner[i]);
-        }
-    }
-    std::vector<bool> inOrder(now.size(), false);
-    for (size_t k : LongestIncreasing(order))
-        inOrder[pairedNow[k]] = true;
+    const std::vector<bool> inOrder = KeptInOrder(partner);
 
     BackupComparison result;
     bool madeFrom = false;
@@ -199,6 +216,42 @@ BackupComparison CompareWithBackup(const TGOB& containerDirectory, ByteSource& c
     else
         result.relation = result.changes.empty() ? Relation::SameEntries : Relation::Unrelated;
     return result;
+}
+
+bool IsBackupOf(const std::string& backup, const std::string& container)
+{
+    if (!IsRegularFile(backup))
+        return false;
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(PathFromUtf8(backup), PathFromUtf8(container), ec);
+    return !ec && !same;
+}
+
+BackupFound OpenBackupMadeFrom(const std::string& backupPath, const std::string& containerPath,
+                               OpenedContainer& container, std::optional<OpenedContainer>& backup)
+{
+    BackupFound found;
+    if (!IsBackupOf(backupPath, containerPath))
+        return found;
+    backup.emplace(backupPath);
+    try {
+        backup->LoadDirectory();
+    } catch (const FormatError& e) {
+        // No container at all: nothing can have been made from it.
+        found.problem = ContainerProblem(e);
+        backup.reset();
+        return found;
+    }
+    BackupComparison comparison =
+        CompareWithBackup(container.directory, container.bytes, backup->directory, backup->bytes);
+    using Relation = BackupComparison::Relation;
+    if (comparison.relation == Relation::ChangedConversion) {
+        found.changed = true;
+        found.changes = std::move(comparison.changes);
+    } else if (comparison.relation != Relation::Conversion) {
+        backup.reset();
+    }
+    return found;
 }
 
 std::string ChangesText(const std::vector<EntryChange>& changes, size_t maxNamed)

@@ -6,11 +6,13 @@
 // since it was converted.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
+#include "conversion/OpenedContainer.h"
 
 namespace texmend {
 
@@ -48,6 +50,27 @@ struct BackupComparison {
 // is no converted texture). Read errors are thrown.
 BackupComparison CompareWithBackup(const TGOB& containerDirectory, ByteSource& container, const TGOB& backupDirectory,
                                    ByteSource& backup);
+
+// A regular file at `backup` that is not the container itself under a second
+// name (which a run stopped between making the backup and replacing the
+// container leaves behind).
+bool IsBackupOf(const std::string& backup, const std::string& container);
+
+// What a run found at CONTAINER.bak.
+struct BackupFound {
+    // The container is a conversion of it changed since: `changes` says how.
+    bool changed = false;
+    std::vector<EntryChange> changes;
+    // Why it cannot be read as a container; empty when it can, or is not there.
+    std::string problem;
+};
+
+// Opens and holds `backupPath` in `backup` when the container at
+// `containerPath`, held in `container` with its directory read, was made from
+// it: exactly a conversion of it, or one changed since. Otherwise `backup` is
+// left empty. Read errors other than a malformed backup are thrown.
+BackupFound OpenBackupMadeFrom(const std::string& backupPath, const std::string& containerPath,
+                               OpenedContainer& container, std::optional<OpenedContainer>& backup);
 
 // "mat\new.mat added, mat\wall.mat edited, mat\a.mat moved, mat\b.mat
 // removed", at most `maxNamed` named (", and 3 more").

@@ -23,6 +23,13 @@ public:
     std::vector<std::string> lines;
 };
 
+// The skip list as a run consults it: `list` when it has a line, else null.
+// An empty list skips nothing, and the player is never asked about it.
+inline const SkipList* SkipListInUse(const SkipList* list)
+{
+    return list != nullptr && !list->lines.empty() ? list : nullptr;
+}
+
 inline constexpr const char* kSkipListFileName = "SkipList.txt";
 
 // The folders the skip list is looked for in.

@@ -212,6 +212,55 @@ std::vector<bool> PacksReplacing(const TMAT& mat, const InstalledPacks& packs, c
     return replacing;
 }
 
+// Runs `work` on up to kMaxMatchThreads threads at once. The caller's
+// thread works too or, with `keepAlive`, only waits, and lets its window
+// react meanwhile.
+void RunOnThreads(const std::function<void()>& work, const std::function<void()>& keepAlive)
+{
+    const size_t threadCount = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxMatchThreads);
+    std::vector<std::thread> threads;
+    if (!keepAlive) {
+        for (size_t t = 1; t < threadCount; ++t)
+            threads.emplace_back(work);
+        work();
+    } else {
+        size_t finished = 0;
+        std::mutex finishing;
+        std::condition_variable allDone;
+        for (size_t t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&] {
+                work();
+                const std::lock_guard<std::mutex> lock(finishing);
+                ++finished;
+                allDone.notify_one();
+            });
+        }
+        std::unique_lock<std::mutex> lock(finishing);
+        while (!allDone.wait_for(lock, kKeepAliveInterval, [&] { return finished == threadCount; })) {
+            lock.unlock();
+            keepAlive();
+            lock.lock();
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// Each material given the first pack that replaces it (`replacing`: one
+// flag a pack, for each directory entry), each pack the count it replaces.
+void Tally(const std::vector<std::vector<bool>>& replacing, PackMatches& matches)
+{
+    for (size_t e = 0; e < replacing.size(); ++e) {
+        for (size_t p = 0; p < replacing[e].size(); ++p) {
+            if (!replacing[e][p])
+                continue;
+            ++matches.replaced[p];
+            if (matches.packOf[e] < 0)
+                matches.packOf[e] = int(p);
+        }
+    }
+}
+
 }  // namespace
 
 PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGOB& directory, ByteSource& source,
@@ -257,45 +306,11 @@ PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGO
             next = entries;
         }
     };
-    const size_t threadCount = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxMatchThreads);
-    std::vector<std::thread> threads;
-    if (!keepAlive) {
-        for (size_t t = 1; t < threadCount; ++t)
-            threads.emplace_back(work);
-        work();
-    } else {
-        // The caller's thread only waits, and lets its window react meanwhile.
-        size_t finished = 0;
-        std::condition_variable allDone;
-        for (size_t t = 0; t < threadCount; ++t) {
-            threads.emplace_back([&] {
-                work();
-                const std::lock_guard<std::mutex> lock(failureLock);
-                ++finished;
-                allDone.notify_one();
-            });
-        }
-        std::unique_lock<std::mutex> lock(failureLock);
-        while (!allDone.wait_for(lock, kKeepAliveInterval, [&] { return finished == threadCount; })) {
-            lock.unlock();
-            keepAlive();
-            lock.lock();
-        }
-    }
-    for (std::thread& thread : threads)
-        thread.join();
+    RunOnThreads(work, keepAlive);
     if (failure)
         std::rethrow_exception(failure);
 
-    for (size_t e = 0; e < entries; ++e) {
-        for (size_t p = 0; p < replacing[e].size(); ++p) {
-            if (!replacing[e][p])
-                continue;
-            ++matches.replaced[p];
-            if (matches.packOf[e] < 0)
-                matches.packOf[e] = int(p);
-        }
-    }
+    Tally(replacing, matches);
     return matches;
 }
 

@@ -74,7 +74,7 @@ ClassAndStyle NativeControl(const ControlSpec& spec)
 FormWindow::~FormWindow()
 {
     ReleaseGdi();
-    for (HICON icon : Icons) {
+    for (HICON icon : icons_) {
         if (icon)
             DestroyIcon(icon);
     }
@@ -94,9 +94,9 @@ HWND FormWindow::CreateTopLevel(const wchar_t* className, const forms::FormSpec&
 void FormWindow::SetIcon(int iconId)
 {
     for (int i = 0; i < 2; ++i) {
-        HICON old = Icons[i];
-        Icons[i] = LoadPicture(iconId, i == 0 ? 16 : 32, currentDpi_);
-        SendMessageW(window_, WM_SETICON, i == 0 ? ICON_SMALL : ICON_BIG, reinterpret_cast<LPARAM>(Icons[i]));
+        HICON old = icons_[i];
+        icons_[i] = LoadPicture(iconId, i == 0 ? 16 : 32, currentDpi_);
+        SendMessageW(window_, WM_SETICON, i == 0 ? ICON_SMALL : ICON_BIG, reinterpret_cast<LPARAM>(icons_[i]));
         if (old)
             DestroyIcon(old);
     }

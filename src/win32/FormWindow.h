@@ -115,7 +115,7 @@ private:
     std::vector<HFONT> ownFonts_;              // per control; nullptr: the form's font
     HFONT formFont_ = nullptr;
     std::vector<HICON> pictures_;
-    HICON Icons[2] = {};  // the window's, small and large
+    HICON icons_[2] = {};  // the window's, small and large
     HWND toolTips_ = nullptr;
     UINT currentDpi_ = 96;
     int defaultId_ = 0;        // the default button's command now

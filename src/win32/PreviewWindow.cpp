@@ -36,7 +36,12 @@ constexpr std::array<std::pair<PreviewControl, PreviewZoom>, 5> kZoomButtons{{
     {PreviewControl::Zoom8Button, PreviewZoom::X8},
 }};
 
-PreviewWindow* open = nullptr;
+// The preview window shown now, if any.
+PreviewWindow*& ShownPreview()
+{
+    static PreviewWindow* shown = nullptr;
+    return shown;
+}
 
 std::wstring TextOf(HWND window)
 {
@@ -65,7 +70,7 @@ PreviewWindow::~PreviewWindow()
 
 PreviewWindow* PreviewWindow::Current()
 {
-    return open;
+    return ShownPreview();
 }
 
 HWND PreviewWindow::Control(PreviewControl control) const
@@ -148,8 +153,8 @@ void PreviewWindow::Create(HWND owner)
 void PreviewWindow::ShowModal(HWND owner)
 {
     Create(owner);
-    PreviewWindow* previous = open;
-    open = this;
+    PreviewWindow* previous = ShownPreview();
+    ShownPreview() = this;
     showing_ = true;
     AddDialogWindow(window_);
     EnableWindow(owner_, FALSE);
@@ -175,7 +180,7 @@ void PreviewWindow::ShowModal(HWND owner)
     ShowWindow(window_, SW_HIDE);
     SetActiveWindow(owner_);
     DestroyWindow(window_);
-    open = previous;
+    ShownPreview() = previous;
 }
 
 void PreviewWindow::Layout()

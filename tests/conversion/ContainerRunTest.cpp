@@ -158,7 +158,7 @@ TEST(ContainerRun, WritesTheNewContainerInDirectoryOrder)
     EXPECT_EQ(f.host.busy, (std::vector<bool>{true, false}));
     EXPECT_EQ(f.host.started, int32_t(b.EntryCount()));
     EXPECT_EQ(f.host.captions.front(), "Jedi Knight - processing file 1 of " + std::to_string(b.EntryCount()));
-    EXPECT_FALSE(fs::exists(f.container + ".tmp"));
+    EXPECT_TRUE(NoTemporaryLeft(f.container));
     EXPECT_EQ(ReadBytes(f.container + ".bak"), original);
 
     const auto written = ReadBytes(f.container);
@@ -402,7 +402,7 @@ TEST(ContainerRun, BackupChoices)
             EXPECT_EQ(ReadBytes(f.container + ".bak"), oldBackup);
         }
         EXPECT_EQ(ReadBytes(f.container) != original, c.converted);
-        EXPECT_FALSE(fs::exists(f.container + ".tmp"));
+        EXPECT_TRUE(NoTemporaryLeft(f.container));
     }
 }
 

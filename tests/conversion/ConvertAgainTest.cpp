@@ -66,7 +66,7 @@ TEST(ConvertAgain, StartsFromTheBackupWhicheverOptionsTheSecondRunHas)
         if (c.radius == 1.0f) {
             EXPECT_EQ(ReadBytes(container), firstResult);
         }
-        EXPECT_FALSE(fs::exists(container + ".tmp"));
+        EXPECT_TRUE(NoTemporaryLeft(container));
     }
 }
 
@@ -361,7 +361,7 @@ TEST(ConvertAgain, AContainerChangedSinceIsRebuiltOnlyOnYesAndThenKept)
         EXPECT_EQ(ReadBytes(container + ".replaced"), changedBytes);
         EXPECT_EQ(ReadBytes(container + ".bak"), original);
         EXPECT_EQ(ReadBytes(container), ConvertedDirectly(folder, original, 2.0f));
-        EXPECT_FALSE(fs::exists(container + ".tmp"));
+        EXPECT_TRUE(NoTemporaryLeft(container));
     }
 }
 

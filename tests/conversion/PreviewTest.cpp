@@ -294,22 +294,31 @@ TEST(Preview, ReadsWithoutChangingOrLockingTheContainer)
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
+// Five material entries a run copies as they are: a colour material, one
+// already at 16 bits, one cut short, an empty entry and one without pixels.
+// The cut one is a copy of all but the last byte: shrinking the vector in
+// place instead lets GCC 12 in the sanitizer build see the resize inlined
+// here and report a false -Wstringop-overflow.
+void AddMaterialsARunCopies(ContainerBuilder& b)
+{
+    b.Add("mat\\col.mat", MakeColorMat({1, 2}));
+    TMAT done = TextureMaterial({TextureSpec{4, 4, 0, 1, std::vector<uint8_t>(16, 9)}});
+    done.SetColorFormat565();
+    done.Textures[0].Data.assign(32, 0x5A);
+    b.Add("mat\\done.mat", SerializeMat(done));
+    const std::vector<uint8_t> whole = MakeTextureMat({TextureSpec{4, 4, 0, 1, Indices(4, 4, false)}});
+    b.Add("mat\\cut.mat", std::vector<uint8_t>(whole.begin(), whole.end() - 1));
+    b.AddEmpty("mat\\empty.mat");
+    b.Add("mat\\nopix.mat", MakeTextureMat({TextureSpec{4, 4, 0, 0, {}}}));
+}
+
 TEST(Preview, CandidatesAreTheMaterialsARunConverts)
 {
     ScratchFolder folder;
     const std::string path = folder.File("Res2.gob");
     ContainerBuilder b;
     b.Add("mat\\01a.mat", MakeTextureMat({TextureSpec{4, 2, 0, 1, Indices(4, 2, false)}}));
-    b.Add("mat\\col.mat", MakeColorMat({1, 2}));
-    TMAT done = TextureMaterial({TextureSpec{4, 4, 0, 1, std::vector<uint8_t>(16, 9)}});
-    done.SetColorFormat565();
-    done.Textures[0].Data.assign(32, 0x5A);
-    b.Add("mat\\done.mat", SerializeMat(done));
-    std::vector<uint8_t> cut = MakeTextureMat({TextureSpec{4, 4, 0, 1, Indices(4, 4, false)}});
-    cut.resize(cut.size() - 1);
-    b.Add("mat\\cut.mat", cut);
-    b.AddEmpty("mat\\empty.mat");
-    b.Add("mat\\nopix.mat", MakeTextureMat({TextureSpec{4, 4, 0, 0, {}}}));
+    AddMaterialsARunCopies(b);
     b.Add("misc\\01a.txt", {'x'});
     b.Add("3do\\mat\\12b.MAT", MakeTextureMat({TextureSpec{2, 3, 1, 1, Indices(2, 3, true)}}));
     AddColormaps(b, TGame::JediKnight);
@@ -335,16 +344,7 @@ TEST(Preview, Errors)
     ContainerBuilder b;
     b.Add("mat\\01a.mat", MakeTextureMat({TextureSpec{4, 2, 0, 1, Indices(4, 2, false)}}));
     b.Add("3do\\mat\\01a.mat", MakeTextureMat({TextureSpec{2, 2, 0, 1, Indices(2, 2, false)}}));
-    b.Add("mat\\col.mat", MakeColorMat({1, 2}));
-    TMAT done = TextureMaterial({TextureSpec{4, 4, 0, 1, std::vector<uint8_t>(16, 9)}});
-    done.SetColorFormat565();
-    done.Textures[0].Data.assign(32, 0x5A);
-    b.Add("mat\\done.mat", SerializeMat(done));
-    std::vector<uint8_t> cut = MakeTextureMat({TextureSpec{4, 4, 0, 1, Indices(4, 4, false)}});
-    cut.resize(cut.size() - 1);
-    b.Add("mat\\cut.mat", cut);
-    b.AddEmpty("mat\\empty.mat");
-    b.Add("mat\\nopix.mat", MakeTextureMat({TextureSpec{4, 4, 0, 0, {}}}));
+    AddMaterialsARunCopies(b);
     b.Add("misc\\note.txt", {'x'});
     AddColormaps(b, TGame::JediKnight);
     b.WriteFile(path);
@@ -727,7 +727,7 @@ TEST(PreviewPng, WritesADecodableFileAndLeavesNothingOnFailure)
     fs::create_directory(folder.File("taken.png"));
     for (const std::string& target : {folder.File("taken.png"), folder.File("nowhere/sheet.png")}) {
         EXPECT_THROW(WritePngFile(target, sheet), Error) << target;
-        EXPECT_FALSE(fs::exists(target + ".tmp")) << target;
+        EXPECT_TRUE(NoTemporaryLeft(target));
     }
     EXPECT_TRUE(fs::is_directory(folder.File("taken.png")));
     fs::remove(folder.File("taken.png"));

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "forms/FormTables.h"
 #include "forms/FormTexts.h"
@@ -50,12 +52,6 @@ void CheckLayout(const FormSpec& form, std::span<const ControlSpec, N> controls,
             EXPECT_TRUE(accelerators.insert(char(std::tolower(caption[amp + 1]))).second) << "accelerator clash";
         }
 
-        // Every control that can take the focus does, and a link may.
-        const bool takesFocus = c.Kind == ControlKind::Button || c.Kind == ControlKind::CheckBox ||
-                                c.Kind == ControlKind::Edit || c.Kind == ControlKind::ListBox;
-        if (c.Kind != ControlKind::LinkLabel) {
-            EXPECT_EQ(c.TabStop, takesFocus);
-        }
         defaults += c.DefaultButton ? 1 : 0;
         cancels += c.CancelButton ? 1 : 0;
         if (c.DefaultButton || c.CancelButton) {
@@ -64,6 +60,17 @@ void CheckLayout(const FormSpec& form, std::span<const ControlSpec, N> controls,
     }
     EXPECT_EQ(defaults, expectedDefaults);
     EXPECT_LE(cancels, 1);
+}
+
+// The Tab key's walk through a window: the controls it stops at, in order.
+std::vector<std::string> TabWalk(std::span<const ControlSpec> controls)
+{
+    std::vector<std::string> tabs;
+    for (const ControlSpec& c : controls) {
+        if (c.TabStop)
+            tabs.push_back(c.Name);
+    }
+    return tabs;
 }
 
 TEST(FormTables, MainFormLayout)
@@ -78,16 +85,13 @@ TEST(FormTables, MainFormLayout)
     EXPECT_STREQ(Spec(MainControl::RestoreButton).Name, "RestoreButton");
     EXPECT_TRUE(Spec(MainControl::GOButton).DefaultButton);
     EXPECT_TRUE(Spec(MainControl::CancelButton).CancelButton);
-    // The Tab key's walk.
-    std::vector<std::string> tabs;
-    for (const ControlSpec& c : MainFormControls())
-        if (c.TabStop)
-            tabs.push_back(c.Name);
-    // The radius's link opens the preview from the keyboard too, between
+    // The Tab key's walk: every button, box and check box, and the
+    // radius's link, which opens the preview from the keyboard too, between
     // the radius and the check boxes; its tooltip says how.
-    EXPECT_EQ(tabs, (std::vector<std::string>{"GOButton", "CancelButton", "JKCheckBox", "MOTSCheckBox", "BlurBox",
-                                              "Label1", "BackupCheckBox", "SkipCheckBox", "HelpButton", "RestoreButton",
-                                              "JKPickButton", "MOTSPickButton"}));
+    EXPECT_EQ(TabWalk(MainFormControls()),
+              (std::vector<std::string>{"GOButton", "CancelButton", "JKCheckBox", "MOTSCheckBox", "BlurBox", "Label1",
+                                        "BackupCheckBox", "SkipCheckBox", "HelpButton", "RestoreButton", "JKPickButton",
+                                        "MOTSPickButton"}));
     EXPECT_NE(std::string(Spec(MainControl::Label1).ToolTip).find("Enter"), std::string::npos);
     EXPECT_EQ(InitialFocus(MainFormControls()), static_cast<int>(MainControl::GOButton));
     EXPECT_EQ(EscapeButton(MainFormControls()), static_cast<int>(MainControl::CancelButton));
@@ -106,6 +110,12 @@ TEST(FormTables, PreviewFormLayout)
     EXPECT_EQ(InitialFocus(PreviewFormControls()), static_cast<int>(PreviewControl::RadiusEdit));
     EXPECT_EQ(EscapeButton(PreviewFormControls()), static_cast<int>(PreviewControl::CloseButton));
     EXPECT_EQ(PlainCaption(Spec(PreviewControl::KeepCheckBox).Caption), "Keep as it is (skip list)");
+    // From the radius through the zoom buttons to the list and its check
+    // box; the picture and the labels are not in it.
+    EXPECT_EQ(
+        TabWalk(PreviewFormControls()),
+        (std::vector<std::string>{"RadiusEdit", "FitButton", "Zoom1Button", "Zoom2Button", "Zoom4Button", "Zoom8Button",
+                                  "MaterialList", "KeepCheckBox", "CloseButton", "UseRadiusButton"}));
 
     const auto place = [](const auto& places, PreviewControl control) {
         return places[static_cast<std::size_t>(control)];
@@ -168,6 +178,8 @@ TEST(FormTables, HelpFormLayout)
     EXPECT_FALSE(Spec(HelpControl::CloseButton).CancelButton);  // Esc leaves the help open
     EXPECT_EQ(EscapeButton(HelpFormControls()), -1);
     EXPECT_EQ(InitialFocus(HelpFormControls()), static_cast<int>(HelpControl::CloseButton));
+    // The labels and the links are clicked, not tabbed to.
+    EXPECT_EQ(TabWalk(HelpFormControls()), (std::vector<std::string>{"CloseButton", "ListBox1"}));
 }
 
 TEST(FormTexts, HelpLines)

@@ -39,6 +39,7 @@ std::vector<uint8_t> EntryBytes(const std::string& path, const std::string& name
 // The 0-based place of the entry named `name` in the container's directory.
 int32_t EntryIndex(const std::string& path, const std::string& name);
 
+using ::texmend::test::NoTemporaryLeft;
 using ::texmend::test::ReadBytes;
 using ::texmend::test::WriteBytes;
 using ::texmend::test::WriteText;

@@ -211,7 +211,7 @@ TEST(GoButton, RadiusRefused)
         EXPECT_FALSE(window.logic.FBusy);
         EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
         EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
-        EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+        EXPECT_TRUE(NoTemporaryLeft(folder.JKPath()));
         EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
     }
 }

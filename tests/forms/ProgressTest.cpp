@@ -135,7 +135,7 @@ TEST(Progress, CancelIsSeenWhenEventsAreHandled)
     EXPECT_EQ(window.view.caption, forms::kCancelledCaption);
     EXPECT_EQ(window.view.progressPosition, 0);
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
-    EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+    EXPECT_TRUE(NoTemporaryLeft(folder.JKPath()));
 }
 
 // A run that ends with an error says so in the caption and empties the bar, whether it failed before its first

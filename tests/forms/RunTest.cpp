@@ -73,8 +73,8 @@ TEST(Run, BothGames)
     EXPECT_EQ(ReadBytes(folder.MotsPath() + ".bak"), mots);
     EXPECT_NE(ReadBytes(folder.JKPath()), jk);
     EXPECT_NE(ReadBytes(folder.MotsPath()), mots);
-    EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
-    EXPECT_FALSE(Exists(folder.MotsPath() + ".tmp"));
+    EXPECT_TRUE(NoTemporaryLeft(folder.JKPath()));
+    EXPECT_TRUE(NoTemporaryLeft(folder.MotsPath()));
 }
 
 // A material the game reads but the run cannot convert is copied as it was;
@@ -180,7 +180,7 @@ TEST(Run, CancelStopsBothGames)
     EXPECT_FALSE(window.logic.FBusy);
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
-    EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+    EXPECT_TRUE(NoTemporaryLeft(folder.JKPath()));
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
     EXPECT_FALSE(Saw(window.view, ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
 
@@ -323,7 +323,7 @@ TEST(Run, BackupQuestion)
             EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
             EXPECT_EQ(window.view.caption, forms::kIdleCaption);
         }
-        EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+        EXPECT_TRUE(NoTemporaryLeft(folder.JKPath()));
         EXPECT_FALSE(window.logic.FBusy);
     }
 }
@@ -432,7 +432,7 @@ TEST(Run, ErrorEndsTheClick)
     EXPECT_EQ(window.view.progressPosition, 0);
     EXPECT_EQ(ReadBytes(folder.JKPath()), broken);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
-    EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+    EXPECT_TRUE(NoTemporaryLeft(folder.JKPath()));
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
 
     folder.WriteJK();
@@ -466,7 +466,7 @@ TEST(Run, ClosingDuringARun)
     EXPECT_EQ(window.view.caption, forms::kCancelledCaption);
     EXPECT_EQ(ReadBytes(folder.JKPath()), jk);
     EXPECT_EQ(ReadBytes(folder.MotsPath()), mots);
-    EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+    EXPECT_TRUE(NoTemporaryLeft(folder.JKPath()));
     EXPECT_FALSE(Exists(folder.JKPath() + ".bak"));
     EXPECT_FALSE(Saw(window.view, ProgressText("Mysteries of the Sith", 1, EntryCount(folder.MotsPath()))));
 }

@@ -52,7 +52,7 @@ struct ProtectedGame {
         if (action == Action::Restore) {
             EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), container);
         }
-        EXPECT_FALSE(Exists(folder.JKPath() + ".tmp"));
+        EXPECT_TRUE(NoTemporaryLeft(folder.JKPath()));
     }
 
     GameFolder folder;

@@ -97,4 +97,19 @@ FolderSnapshot Snapshot(const fs::path& folder)
     return files;
 }
 
+::testing::AssertionResult NoTemporaryLeft(const std::string& utf8Path)
+{
+    return NoTemporaryLeft(PathFromUtf8(utf8Path));
+}
+
+::testing::AssertionResult NoTemporaryLeft(const fs::path& path)
+{
+    fs::path temporary = path;
+    temporary += ".tmp";
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(temporary, ec)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << PathToUtf8(temporary) << " is left behind";
+}
+
 }  // namespace texmend::test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "common/Utf8Path.h"
 #include "WholeFile.h"
 
@@ -41,5 +43,12 @@ private:
 // parts, with its bytes; folders appear with no bytes.
 using FolderSnapshot = std::map<std::string, std::vector<uint8_t>>;
 FolderSnapshot Snapshot(const fs::path& folder);
+
+// Success when nothing is left at "PATH.tmp", the temporary file that is
+// written beside a file while it is replaced (a container by a run, a
+// picture or the skip list as a whole); else a failure naming it:
+// EXPECT_TRUE(NoTemporaryLeft(container)).
+::testing::AssertionResult NoTemporaryLeft(const std::string& utf8Path);
+::testing::AssertionResult NoTemporaryLeft(const fs::path& path);
 
 }  // namespace texmend::test
