@@ -13,6 +13,7 @@
 #include "formats/LEC_MAT.h"
 #include "conversion/MatEntry.h"
 #include "conversion/ShadowedMaterials.h"
+#include "platform/FileStatus.h"
 #include "cli/ProgressBar.h"
 
 namespace texmend::cli {
@@ -65,6 +66,10 @@ void AddMaterial(MaterialSummary& summary, ByteSource& source, const TGOBEntry& 
 
 int RunInfo(const CliOptions& options)
 {
+    if (!PathExists(options.container)) {
+        PrintError(options.container + ": no such file");
+        return kExitFailure;
+    }
     FileSource source(options.container);
     TGOB directory;
     directory.LoadDirectory(source);
