@@ -126,7 +126,11 @@ int RunPreview(const CliOptions& options)
     PrintResult("Wrote " + options.output + ": " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
                 " pixels, " + Count(rows.size(), "row") + ", " + Count(radii.size() + 1, "column") +
                 ", each texture pixel " + std::to_string(options.scale) + " x " + std::to_string(options.scale));
-    std::printf("Column 1: as it is now\n");
+    // A converted container's first column is its original, not what the game shows now.
+    if (source.notice.empty())
+        std::printf("Column 1: as it is now\n");
+    else
+        PrintResult("Column 1: as it was before conversion, in " + source.readPath);
     for (size_t i = 0; i < radii.size(); ++i)
         std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));
     for (size_t i = 0; i < rows.size(); ++i) {
