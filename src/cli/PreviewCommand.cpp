@@ -130,7 +130,8 @@ int RunPreview(const CliOptions& options)
     if (source.notice.empty())
         std::printf("Column 1: as it is now\n");
     else
-        PrintResult("Column 1: as it was before conversion, in " + source.readPath);
+        std::printf("Column 1: as it was before conversion, in %s\n",
+                    PathToUtf8(PathFromUtf8(source.readPath).filename()).c_str());
     for (size_t i = 0; i < radii.size(); ++i)
         std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));
     for (size_t i = 0; i < rows.size(); ++i) {

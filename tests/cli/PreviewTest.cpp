@@ -317,8 +317,7 @@ TEST(CliPreview, AConvertedContainerIsShownFromItsBackup)
     std::string fromBackup = lines;
     const std::string now = "Column 1: as it is now\n";
     ASSERT_NE(fromBackup.find(now), std::string::npos);
-    fromBackup.replace(fromBackup.find(now), now.size(),
-                       "Column 1: as it was before conversion, in done/Res2.gob.bak\n");
+    fromBackup.replace(fromBackup.find(now), now.size(), "Column 1: as it was before conversion, in Res2.gob.bak\n");
     EXPECT_EQ(r.out,
               "Res2.gob is already converted: showing its backup, Res2.gob.bak, the original it was made from\n" +
                   fromBackup);
