@@ -53,7 +53,7 @@ public:
     void ConvertingBackup(TGame, const std::string& notice) override
     {
         if (!options_.quiet)
-            std::printf("%s\n", notice.c_str());
+            PrintResult(notice);
     }
     std::optional<float> Radius() override { return ParseRadiusText(options_.radiusText, '.'); }
     void RunStarted(int32_t) override { progress_.Start(); }
@@ -103,7 +103,7 @@ int RunConvert(const CliOptions& options)
     std::string skipListPath;
     const std::optional<SkipList> skipList = LoadSkipList(options, skipListPath);
     if (skipList && !options.quiet)
-        std::printf("%s\n", SkipListInUse(skipListPath, *skipList).c_str());
+        PrintResult(SkipListInUse(skipListPath, *skipList));
     CliRunHost host(options, skipList.has_value());
     // The backup an interrupted replace left is kept whatever --no-backup says.
     const bool keepsBackup = options.keepBackup || IsInterruptedReplace(container);
@@ -144,7 +144,7 @@ int RunConvert(const CliOptions& options)
         PrintError(container + ": " + kCancelledCaption);
         return kExitInterrupted;
     case RunOutcome::NothingToConvert:
-        std::printf("%s\n", result.message.c_str());
+        PrintResult(result.message);
         return kExitSuccess;
     case RunOutcome::Finished:
     case RunOutcome::FinishedFromBackup:
@@ -176,14 +176,14 @@ int RunConvert(const CliOptions& options)
         PrintResult("Converted " + container + ": " + figures + "; the old container was not kept", paths);
     }
     if (!f.notConverted.empty())
-        std::printf("%s\n", PrintableName(NotConvertedReport(f.notConverted)).c_str());
+        PrintResult(PrintableName(NotConvertedReport(f.notConverted)));
     if (const std::string shadowed = ShadowedMaterialsReport(ShadowedMaterials(container)); !shadowed.empty())
-        std::printf("%s\n", PrintableName(shadowed).c_str());
+        PrintResult(PrintableName(shadowed));
     for (const std::string& line : f.packFaults)
-        std::printf("%s\n", PrintableName(line).c_str());
+        PrintResult(PrintableName(line));
     for (const std::string& line : PackReport(f.leftForPacks))
-        std::printf("%s\n", PrintableName(line).c_str());
-    std::printf("%s\n", result.message.c_str());
+        PrintResult(PrintableName(line));
+    PrintResult(result.message);
     return kExitSuccess;
 }
 

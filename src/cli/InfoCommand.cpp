@@ -7,11 +7,13 @@
 #include "formats/ByteIO.h"
 #include "formats/ByteSource.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 #include "common/Errors.h"
 #include "formats/LEC_GOB.h"
 #include "formats/LEC_MAT.h"
 #include "conversion/MatEntry.h"
 #include "conversion/ShadowedMaterials.h"
+#include "platform/FileStatus.h"
 #include "cli/ProgressBar.h"
 
 namespace texmend::cli {
@@ -64,6 +66,10 @@ void AddMaterial(MaterialSummary& summary, ByteSource& source, const TGOBEntry& 
 
 int RunInfo(const CliOptions& options)
 {
+    if (!PathExists(options.container)) {
+        PrintError(options.container + ": no such file");
+        return kExitFailure;
+    }
     FileSource source(options.container);
     TGOB directory;
     directory.LoadDirectory(source);
@@ -79,7 +85,7 @@ int RunInfo(const CliOptions& options)
             AddMaterial(summary, source, entry, i);
     }
     for (const std::string& problem : summary.problems)
-        std::printf("%s\n", problem.c_str());
+        PrintResult(problem);
 
     std::printf("Materials: %d (%d texture, %d colour, %d other)", summary.materials, summary.textureMaterials,
                 summary.colorMaterials, summary.otherMaterials);
@@ -93,12 +99,12 @@ int RunInfo(const CliOptions& options)
                 static_cast<unsigned long long>(summary.textures), static_cast<unsigned long long>(summary.pixels));
     if (const std::string shadowed = ShadowedMaterialsReport(ShadowedMaterials(options.container, directory));
         !shadowed.empty())
-        std::printf("%s\n", PrintableName(shadowed).c_str());
+        PrintResult(PrintableName(shadowed));
     for (std::string line :
          TexturePackLines(options.container, GameFromFileName(options.container).value_or(TGame::JediKnight))) {
         if (line.rfind("texture", 0) == 0)
             line[0] = 'T';
-        std::printf("%s\n", PrintableName(line).c_str());
+        PrintResult(PrintableName(line));
     }
     // A run copies what it cannot convert and goes on: the container is sound.
     return kExitSuccess;

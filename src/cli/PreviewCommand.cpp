@@ -8,6 +8,7 @@
 
 #include "common/Utf8Path.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 #include "conversion/ContainerRun.h"
 #include "common/Errors.h"
 #include "platform/FileStatus.h"
@@ -116,16 +117,21 @@ int RunPreview(const CliOptions& options)
     WritePngFile(options.output, sheet);
 
     if (!source.notice.empty())
-        std::printf("%s\n", source.notice.c_str());
+        PrintResult(source.notice);
     // Said when the list changes the sheet, so that the output of a sheet
     // without kept materials stays as scripts know it.
     if (anyKept)
-        std::printf("%s\n", SkipListInUse(skipListPath, *skipList).c_str());
+        PrintResult(SkipListInUse(skipListPath, *skipList));
 
     PrintResult("Wrote " + options.output + ": " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
                 " pixels, " + Count(rows.size(), "row") + ", " + Count(radii.size() + 1, "column") +
                 ", each texture pixel " + std::to_string(options.scale) + " x " + std::to_string(options.scale));
-    std::printf("Column 1: as it is now\n");
+    // A converted container's first column is its original, not what the game shows now.
+    if (source.notice.empty())
+        std::printf("Column 1: as it is now\n");
+    else
+        std::printf("Column 1: as it was before conversion, in %s\n",
+                    PathToUtf8(PathFromUtf8(source.readPath).filename()).c_str());
     for (size_t i = 0; i < radii.size(); ++i)
         std::printf("Column %zu: radius %g\n", i + 2, double(radii[i]));
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -96,7 +96,7 @@ std::string ContainerProblem(const FormatError& error)
     case GobFault::Empty:
         return "it is empty";
     case GobFault::TooShort:
-        return "it is cut short (too short for a container's header)";
+        return "it is cut short (shorter than a container's header)";
     case GobFault::Signature: {
         const std::string what = error.what();
         const size_t colon = what.rfind(": ");

@@ -111,7 +111,7 @@ TEST(CliInfo, ABrokenOrMissingContainerIsAnError)
     WriteBytes(folder.File("foreign.gob"), foreign);
     const std::pair<const char*, const char*> cases[] = {
         {"Res2.gob", "not a GOB container"},
-        {"missing.gob", ""},
+        {"missing.gob", "missing.gob: no such file\n"},  // as convert, restore and preview say
         {"foreign.gob", "not a game container Texmend can rewrite: its version is 21, not 20"},
     };
     for (const auto& [container, says] : cases) {

@@ -314,9 +314,13 @@ TEST(CliPreview, AConvertedContainerIsShownFromItsBackup)
     ProgramRun r = RunCli(folder.Path(), {"preview", "--output", "sheet.png", "done/Res2.gob"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(
-        r.out,
-        "Res2.gob is already converted: showing its backup, Res2.gob.bak, the original it was made from\n" + lines);
+    std::string fromBackup = lines;
+    const std::string now = "Column 1: as it is now\n";
+    ASSERT_NE(fromBackup.find(now), std::string::npos);
+    fromBackup.replace(fromBackup.find(now), now.size(), "Column 1: as it was before conversion, in Res2.gob.bak\n");
+    EXPECT_EQ(r.out,
+              "Res2.gob is already converted: showing its backup, Res2.gob.bak, the original it was made from\n" +
+                  fromBackup);
     ExpectPng(folder.File("sheet.png"), expected);
 
     r = RunCli(folder.Path(), {"preview", "--output", "sheet.png", "done/Res2.gob.bak"});

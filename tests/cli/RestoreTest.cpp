@@ -136,7 +136,7 @@ TEST(CliRestore, AnyGamesContainerUnderAnotherName)
     r = RunCli(folder.Path(), {"restore", "--yes", "custom.gob"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
-              "texmend-cli: custom.gob.bak cannot be put back: it is cut short (too short for a "
+              "texmend-cli: custom.gob.bak cannot be put back: it is cut short (shorter than a "
               "container's header). custom.gob was not changed.\n");
 }
 

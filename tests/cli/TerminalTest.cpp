@@ -117,6 +117,20 @@ TEST(CliTerminal, RestoreAsksFirst)
     EXPECT_EQ(Snapshot(folder.Path()), (FolderSnapshot{{"Res2.gob", SmallJediKnightContainer()}}));
 }
 
+// The notes before and after a result are wrapped as the result is, not
+// left for the terminal to cut in the middle of a word.
+TEST(CliTerminal, PreviewOfAConvertedContainerWrapsItsNote)
+{
+    ScratchFolder folder;
+    WriteBytes(folder.File("Res2.gob"), ConvertedSmallContainer(TGame::JediKnight));
+    WriteBytes(folder.File("Res2.gob.bak"), SmallJediKnightContainer());
+    const TerminalRun r = RunCliOnTerminal(folder.Path(), {"preview", "--output", "sheet.png", "Res2.gob"}, "", 80);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_THAT(Lines(r.output),
+                HasSubstr("Res2.gob is already converted: showing its backup, Res2.gob.bak, the original\n"
+                          "  it was made from\nWrote sheet.png: "));
+}
+
 // Lines for the console: broken at spaces within 79 columns, the later ones
 // indented, never inside a path; a path longer than a line stands alone.
 TEST(WrappedLine, BreaksWithinTheConsoleButNeverInsideAPath)

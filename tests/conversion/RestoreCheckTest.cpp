@@ -41,7 +41,7 @@ TEST(RestoreCheck, RefusesWhatCannotBePutBackAndChangesNothing)
          "file). Res2.gob was not changed."},
         {"empty", converted, {}, "Res2.gob.bak cannot be put back: it is empty. Res2.gob was not changed."},
         {"a header only", converted, Cut(original, 10),
-         "Res2.gob.bak cannot be put back: it is cut short (too short for a container's header). Res2.gob was not "
+         "Res2.gob.bak cannot be put back: it is cut short (shorter than a container's header). Res2.gob was not "
          "changed."},
         {"a text file", converted, text,
          "Res2.gob.bak cannot be put back: it is not a game container (it does not begin with \"GOB \"). Res2.gob "

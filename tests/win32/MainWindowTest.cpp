@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, RestoreOverAnotherFileAsksAndKeepsIt)
     Click(MainControl::RestoreButton);
     ASSERT_EQ(answerer.Seen().size(), 1u);
     EXPECT_EQ(answerer.Seen()[0].text,
-              L"Res2.gob is not a container Texmend can read: it is cut short (too short for a container's "
+              L"Res2.gob is not a container Texmend can read: it is cut short (shorter than a container's "
               L"header).\n\nRestore Jedi Knight backup file? Yes puts Res2.gob.bak back and keeps the container "
               L"now in place as Res2.gob.replaced; No leaves both files as they are.");
     EXPECT_TRUE(answerer.Seen()[0].warningIcon);
