@@ -14,6 +14,7 @@
 #include "platform/FileStatus.h"
 #include "conversion/Preview.h"
 #include "conversion/SkipList.h"
+#include "sheets/PreviewSheet.h"
 #include "cli/ProgressBar.h"
 
 namespace texmend::cli {

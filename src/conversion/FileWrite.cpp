@@ -13,7 +13,7 @@
 #include "platform/FileStatus.h"
 #include "platform/PlatformError.h"
 
-namespace texmend::detail {
+namespace texmend {
 
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, const std::string& copyModeFrom)
 {
@@ -35,6 +35,10 @@ void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         throw;
     }
 }
+
+}  // namespace texmend
+
+namespace texmend::detail {
 
 void KeepFileAs(const std::string& path, const std::string& keptAt)
 {

@@ -1,20 +1,11 @@
 #pragma once
-// Writing a whole small file so that a failure or a crash leaves the old file
-// or the new one, never part of either: the preview's pictures and the skip
-// list are written this way. And keeping a file under a second name before
-// its own name is given to another.
-#include <cstdint>
-#include <span>
+// Keeping a file under a second name before its own name is given to
+// another. Writing a whole small file is conversion/FileWrite.h.
 #include <string>
 
-namespace texmend::detail {
+#include "conversion/FileWrite.h"
 
-// Writes `bytes` to `path` + ".tmp", syncs it and puts it in place of `path`
-// in one atomic replace. With `copyModeFrom`, the new file takes that file's
-// permission bits (POSIX). On failure the temporary file is removed and
-// `path` is as it was. Throws AccessDeniedError when the system refuses the
-// user the folder, else IoError.
-void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, const std::string& copyModeFrom = {});
+namespace texmend::detail {
 
 // Gives the file at `path` the second name `keptAt` (a hard link) or, where
 // the file system has no hard links, copies it there and syncs the copy.

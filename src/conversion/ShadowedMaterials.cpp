@@ -8,6 +8,7 @@
 #include "common/AsciiCase.h"
 #include "common/Utf8Path.h"
 #include "conversion/MatEntry.h"
+#include "conversion/RunTexts.h"
 #include "formats/ByteSource.h"
 #include "platform/FileStatus.h"
 
@@ -24,11 +25,6 @@ std::string AsciiUpperCopy(std::string text)
             c = char(c - 'a' + 'A');
     }
     return text;
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    return PathToUtf8(PathFromUtf8(path).filename());
 }
 
 }  // namespace

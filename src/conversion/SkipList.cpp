@@ -9,7 +9,7 @@
 
 #include "common/Utf8Path.h"
 #include "common/Errors.h"
-#include "FileWrite_detail.h"
+#include "conversion/FileWrite.h"
 #include "platform/FileStatus.h"
 #include "platform/ProgramFolders.h"
 
@@ -66,8 +66,7 @@ void WriteList(const std::string& path, const std::string& text, const std::stri
         }
     }
     try {
-        detail::WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-                                    copyModeFrom);
+        WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), copyModeFrom);
     } catch (const AccessDeniedError& e) {
         throw AccessDeniedError(path + ": cannot write the skip list: " + e.what(), e.Folder());
     } catch (const IoError& e) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "conversion/Preview.h"
+#include "sheets/PreviewSheet.h"
 #include "forms/PreviewDrawer.h"
 #include "forms/Texmend_PreviewForm.h"
 #include "imaging/RgbImage.h"

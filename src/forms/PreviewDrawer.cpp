@@ -11,6 +11,7 @@
 
 #include "conversion/Preview.h"
 #include "forms/Texmend_PreviewForm.h"
+#include "sheets/PreviewSheet.h"
 
 namespace texmend::forms {
 

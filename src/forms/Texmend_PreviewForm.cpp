@@ -11,6 +11,7 @@
 #include "conversion/RunTexts.h"
 #include "forms/FormTexts.h"
 #include "forms/PreviewCanvas.h"
+#include "sheets/PreviewSheet.h"
 
 namespace texmend::forms {
 

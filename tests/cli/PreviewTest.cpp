@@ -6,6 +6,7 @@
 
 #include "CliHarness.h"
 #include "conversion/Preview.h"
+#include "sheets/PreviewSheet.h"
 #include "SampleEntries.h"
 
 #define STB_IMAGE_IMPLEMENTATION

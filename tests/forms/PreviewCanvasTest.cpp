@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "conversion/Preview.h"
+#include "sheets/PreviewSheet.h"
 #include "forms/FormTexts.h"
 #include "forms/PreviewCanvas.h"
 #include "FormsTestSupport.h"

@@ -11,6 +11,7 @@
 
 #include "common/Utf8Path.h"
 #include "conversion/Preview.h"
+#include "sheets/PreviewSheet.h"
 #include "conversion/SkipList.h"
 #include "forms/FormTexts.h"
 #include "FormsTestSupport.h"

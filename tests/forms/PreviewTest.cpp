@@ -9,6 +9,7 @@
 #include "forms/FormTexts.h"
 #include "FormsTestSupport.h"
 #include "conversion/Preview.h"
+#include "sheets/PreviewSheet.h"
 #include "SampleContainer.h"
 
 using namespace texmend;
