@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kPreviewHint =
     "Usage: texmend-cli preview [--game jk|mots] [--radius R[,R...]]\n"
     "       [--material NAME]... [--count N] [--scale K]\n"
-    "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png [CONTAINER]\n"
+    "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png\n"
+    "       [CONTAINER]\n"
     "Try 'texmend-cli --help' for more information.\n";
 
 // The sheet the core makes of these materials of `container` (those in
