@@ -140,16 +140,15 @@ std::string RangeText(NumberRange range)
 
 std::string PreviewHelp()
 {
-    return std::string(kPreviewHelpBeforeNumbers) +
-           "    --count N         without --material: how many materials to choose,\n"
-           "                      " +
-           RangeText(kCountRange) + " (default " + std::to_string(kDefaultPreviewCount) +
-           ")\n"
-           "    --scale K         each texture pixel as K x K sheet pixels, " +
-           RangeText(kScaleRange) +
-           "\n"
-           "                      (default " +
-           std::to_string(CliOptions{}.scale) + ")\n" + std::string(kPreviewHelpAfterNumbers);
+    constexpr std::string_view kIndent = "                      ";
+    const std::string count = RangeText(kCountRange) + " (default " + std::to_string(kDefaultPreviewCount) + ")";
+    const std::string scaleDefault = "(default " + std::to_string(CliOptions{}.scale) + ")";
+    std::string text(kPreviewHelpBeforeNumbers);
+    text += "    --count N         without --material: how many materials to choose,\n";
+    text += std::string(kIndent) + count + "\n";
+    text += "    --scale K         each texture pixel as K x K sheet pixels, " + RangeText(kScaleRange) + "\n";
+    text += std::string(kIndent) + scaleDefault + "\n";
+    return text + std::string(kPreviewHelpAfterNumbers);
 }
 
 void CheckConvert(CliOptions& o, const std::vector<std::string>& operands);
