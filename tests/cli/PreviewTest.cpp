@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "CliHarness.h"
 #include "conversion/Preview.h"
@@ -372,6 +373,12 @@ TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
         EXPECT_EQ(r.err, "texmend-cli: " + c.message + "\n" + kPreviewHint);
     }
     EXPECT_EQ(Snapshot(folder.Path()), before);
+    // A Windows console of 80 columns would break a longer line mid-word.
+    for (std::string_view hint = kPreviewHint; !hint.empty();) {
+        const size_t end = hint.find('\n');
+        EXPECT_LE(end, 79u) << hint.substr(0, end);
+        hint.remove_prefix(end + 1);
+    }
 }
 
 }  // namespace
