@@ -100,11 +100,31 @@ forms::StoredOptions ReadStoredOptions(QSettings& settings)
     return options;
 }
 
-void WriteStoredOptions(QSettings& settings, const QString& blurRadius, bool saveBackup, bool useSkipList)
+void WriteStoredOptions(QSettings& settings, const forms::StoredOptions& options)
 {
-    settings.setValue(QString::fromLatin1(forms::kRadiusValue), blurRadius);
-    settings.setValue(QString::fromLatin1(forms::kSaveBackupValue), saveBackup ? 1 : 0);
-    settings.setValue(QString::fromLatin1(forms::kUseSkipListValue), useSkipList ? 1 : 0);
+    const auto number = [&settings](const char* name, const auto& value) {
+        if (value)
+            settings.setValue(QString::fromLatin1(name), static_cast<int>(*value));
+    };
+    if (options.blurRadius)
+        settings.setValue(QString::fromLatin1(forms::kRadiusValue), FromUtf8(*options.blurRadius));
+    number(forms::kSaveBackupValue, options.saveBackup);
+    number(forms::kUseSkipListValue, options.useSkipList);
+    number(forms::kPreviewZoomValue, options.previewZoom);
+    number(forms::kPreviewWidthValue, options.previewWidth);
+    number(forms::kPreviewHeightValue, options.previewHeight);
+    // A game the player did not point at leaves no value behind.
+    const auto path = [&settings](const char* name, const std::optional<std::string>& value) {
+        if (!value)
+            return;
+        if (value->empty())
+            settings.remove(QString::fromLatin1(name));
+        else
+            settings.setValue(QString::fromLatin1(name), FromUtf8(*value));
+    };
+    path(forms::kJediKnightPathValue, options.jkPath);
+    path(forms::kMotsPathValue, options.motsPath);
+    number(forms::kSkipListWarnedValue, options.skipListWarned);
     settings.sync();
 }
 
@@ -114,41 +134,10 @@ forms::StoredOptions QtSettingsStore::Load()
     return ReadStoredOptions(*settings);
 }
 
-void QtSettingsStore::SavePreview(int zoomFactor, int width, int height)
+void QtSettingsStore::Save(const forms::StoredOptions& options)
 {
     const auto settings = OpenUserSettings();
-    settings->setValue(QString::fromLatin1(forms::kPreviewZoomValue), zoomFactor);
-    settings->setValue(QString::fromLatin1(forms::kPreviewWidthValue), width);
-    settings->setValue(QString::fromLatin1(forms::kPreviewHeightValue), height);
-    settings->sync();
-}
-
-void QtSettingsStore::SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
-{
-    const auto settings = OpenUserSettings();
-    // A game the player did not point at leaves no value behind.
-    const auto write = [&settings](const char* name, const std::string& path) {
-        if (path.empty())
-            settings->remove(QString::fromLatin1(name));
-        else
-            settings->setValue(QString::fromLatin1(name), FromUtf8(path));
-    };
-    write(forms::kJediKnightPathValue, jkPath);
-    write(forms::kMotsPathValue, motsPath);
-    settings->sync();
-}
-
-void QtSettingsStore::SaveSkipListWarned(bool warned)
-{
-    const auto settings = OpenUserSettings();
-    settings->setValue(QString::fromLatin1(forms::kSkipListWarnedValue), warned ? 1 : 0);
-    settings->sync();
-}
-
-void QtSettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
-{
-    const auto settings = OpenUserSettings();
-    WriteStoredOptions(*settings, FromUtf8(blurRadius), saveBackup, useSkipList);
+    WriteStoredOptions(*settings, options);
 }
 
 }  // namespace texmend::app

@@ -1,11 +1,13 @@
 #include "cli/CliOptions.h"
 
 #include "common/AsciiCase.h"
+#include "conversion/Preview.h"
 #include "conversion/RunTexts.h"
 
 #include <charconv>
 #include <cstddef>
 #include <span>
+#include <stdexcept>
 
 #ifndef TEXMEND_VERSION
 #error "TEXMEND_VERSION must be defined by the build"
@@ -25,11 +27,11 @@ namespace {
     "                      ($XDG_CONFIG_HOME/texmend), beside texmend-cli and\n" \
     "                      in ../share/texmend beside it\n"
 #endif
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpIntro =
     "texmend-cli converts the 8-bit MAT textures of a Jedi Knight or Mysteries of\n"
     "the Sith GOB container to blurred 16-bit textures, in place.\n"
-    "\n"
-    "texmend-cli convert [options] [CONTAINER]\n"
+    "\n";
+constexpr std::string_view kConvertHelp =
     "    without CONTAINER: every game that texmend-cli detect finds, in turn\n"
     "    --game jk|mots    which game's palettes; by default taken from the file\n"
     "                      name (Res2.gob: jk, JKMRES.GOO: mots, any letter case),\n"
@@ -43,19 +45,18 @@ constexpr std::string_view kHelp =
     "                      convert the textures an installed texture pack\n"
     "                      replaces too; by default they are left for the pack\n"
     "    --yes             overwrite an existing CONTAINER.bak without asking\n"
-    "    --quiet           no progress and no notes; the result lines stay\n"
-    "texmend-cli restore [--yes] [CONTAINER]\n"
+    "    --quiet           no progress and no notes; the result lines stay\n";
+constexpr std::string_view kRestoreHelp =
     "    without CONTAINER: every game that texmend-cli detect finds, in turn\n"
-    "    --yes             put CONTAINER.bak back in place without asking\n"
-    "texmend-cli info CONTAINER\n"
+    "    --yes             put CONTAINER.bak back in place without asking\n";
+constexpr std::string_view kInfoHelp =
     "    directory listing and a summary of the materials, with how many the\n"
-    "    game takes from an earlier container of its Resource folder instead\n"
-    "texmend-cli detect\n"
+    "    game takes from an earlier container of its Resource folder instead\n";
+constexpr std::string_view kDetectHelp =
     "    where Jedi Knight and Mysteries of the Sith are found (the first find of\n"
-    "    each is used), or where they were looked for\n"
-    "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]...\n"
-    "            [--count N] [--scale K] [--skip-list FILE | --no-skip-list]\n"
-    "            [--labels] --output FILE.png [CONTAINER]\n"
+    "    each is used), or where they were looked for\n";
+// --count's and --scale's lines are made from their ranges (PreviewHelp).
+constexpr std::string_view kPreviewHelpBeforeNumbers =
     "    a PNG sheet of textures as they are and as convert would make them, read\n"
     "    only: one row a material, one column for the texture now and one a\n"
     "    radius; without CONTAINER: the first game that texmend-cli detect finds;\n"
@@ -63,16 +64,14 @@ constexpr std::string_view kHelp =
     "    --game jk|mots    as for convert (CONTAINER.bak: the name before .bak)\n"
     "    --radius R,R...   the radii to show, in this order (default 0.5,1,2)\n"
     "    --material NAME   a material to show (repeatable); its whole name or its\n"
-    "                      file name, any letter case\n"
-    "    --count N         without --material: how many materials to choose,\n"
-    "                      1 to 100 (default 6)\n"
-    "    --scale K         each texture pixel as K x K sheet pixels, 1 to 16\n"
-    "                      (default 2)\n"
+    "                      file name, any letter case\n";
+constexpr std::string_view kPreviewHelpAfterNumbers =
     "    --skip-list FILE, --no-skip-list\n"
     "                      as for convert; a material the list names is drawn\n"
     "                      unchanged in every column, as convert leaves it\n"
     "    --labels          name each row and column, with gaps between pictures\n"
-    "    --output FILE.png where to write the sheet (required)\n"
+    "    --output FILE.png where to write the sheet (required)\n";
+constexpr std::string_view kHelpOutro =
     "texmend-cli -h | --help | --version\n"
     "\n"
     "A skip-list file names one container entry a line; those materials are\n"
@@ -126,18 +125,96 @@ constexpr OptionSpec kPreviewOptions[] = {
     {"--output", true}, {"--skip-list", true}, {"--no-skip-list", false}, {"--labels", false},
 };
 
-std::span<const OptionSpec> OptionsOf(Command command)
+// The whole numbers an option takes, for its check and its help line.
+struct NumberRange {
+    int lo;
+    int hi;
+};
+constexpr NumberRange kCountRange{1, 100};
+constexpr NumberRange kScaleRange{1, 16};
+
+std::string RangeText(NumberRange range)
 {
-    switch (command) {
-    case Command::Convert:
-        return kConvertOptions;
-    case Command::Restore:
-        return kRestoreOptions;
-    case Command::Preview:
-        return kPreviewOptions;
-    default:
-        return {};
+    return std::to_string(range.lo) + " to " + std::to_string(range.hi);
+}
+
+std::string PreviewHelp()
+{
+    constexpr std::string_view kIndent = "                      ";
+    const std::string count = RangeText(kCountRange) + " (default " + std::to_string(kDefaultPreviewCount) + ")";
+    const std::string scaleDefault = "(default " + std::to_string(CliOptions{}.scale) + ")";
+    std::string text(kPreviewHelpBeforeNumbers);
+    text += "    --count N         without --material: how many materials to choose,\n";
+    text += std::string(kIndent) + count + "\n";
+    text += "    --scale K         each texture pixel as K x K sheet pixels, " + RangeText(kScaleRange) + "\n";
+    text += std::string(kIndent) + scaleDefault + "\n";
+    return text + std::string(kPreviewHelpAfterNumbers);
+}
+
+void CheckConvert(CliOptions& o, const std::vector<std::string>& operands);
+void CheckRestore(CliOptions& o, const std::vector<std::string>& operands);
+void CheckInfo(CliOptions& o, const std::vector<std::string>& operands);
+void CheckDetect(CliOptions& o, const std::vector<std::string>& operands);
+void CheckPreview(CliOptions& o, const std::vector<std::string>& operands);
+
+// A command: its name, its synopsis (the groups after the name, which are
+// wrapped as a whole), the options it takes, the checks once they are read,
+// and the help's lines below its synopsis.
+struct CommandSpec {
+    Command command;
+    std::string_view name;
+    std::span<const std::string_view> synopsis;
+    std::span<const OptionSpec> options;
+    std::string_view defaultRadius;
+    void (*check)(CliOptions&, const std::vector<std::string>&);
+    std::string (*help)();
+};
+
+constexpr std::string_view kConvertSynopsis[] = {"[options]", "[CONTAINER]"};
+constexpr std::string_view kRestoreSynopsis[] = {"[--yes]", "[CONTAINER]"};
+constexpr std::string_view kInfoSynopsis[] = {"CONTAINER"};
+constexpr std::string_view kPreviewSynopsis[] = {
+    "[--game jk|mots]", "[--radius R[,R...]]", "[--material NAME]...",
+    "[--count N]",      "[--scale K]",         "[--skip-list FILE | --no-skip-list]",
+    "[--labels]",       "--output FILE.png",   "[CONTAINER]",
+};
+
+const CommandSpec kCommands[] = {
+    {Command::Convert, "convert", kConvertSynopsis, kConvertOptions, "1", CheckConvert,
+     [] { return std::string(kConvertHelp); }},
+    {Command::Restore, "restore", kRestoreSynopsis, kRestoreOptions, "1", CheckRestore,
+     [] { return std::string(kRestoreHelp); }},
+    {Command::Info, "info", kInfoSynopsis, {}, "1", CheckInfo, [] { return std::string(kInfoHelp); }},
+    {Command::Detect, "detect", {}, {}, "1", CheckDetect, [] { return std::string(kDetectHelp); }},
+    {Command::Preview, "preview", kPreviewSynopsis, kPreviewOptions, "0.5,1,2", CheckPreview, PreviewHelp},
+};
+
+const CommandSpec& SpecOf(Command command)
+{
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.command == command)
+            return spec;
     }
+    throw std::logic_error("a command without a synopsis");
+}
+
+// "texmend-cli NAME GROUP...", after `lead`, one line as long as it fits the
+// console (79 columns), further lines indented by `indent` spaces.
+std::string Synopsis(const CommandSpec& spec, std::string_view lead, size_t indent)
+{
+    std::string text = std::string(lead) + "texmend-cli " + std::string(spec.name);
+    size_t lineStart = 0;
+    for (const std::string_view group : spec.synopsis) {
+        if (text.size() - lineStart + 1 + group.size() > 79) {
+            text += "\n";
+            lineStart = text.size();
+            text.append(indent, ' ');
+        } else {
+            text += ' ';
+        }
+        text += group;
+    }
+    return text + "\n";
 }
 
 TGame ParseGame(std::string_view value, Command command)
@@ -149,14 +226,14 @@ TGame ParseGame(std::string_view value, Command command)
     throw UsageError("unknown game \"" + std::string(value) + "\" (jk or mots)", command);
 }
 
-// A whole number from `lo` to `hi`, all of `value`.
-int ParseWholeNumber(std::string_view name, std::string_view value, int lo, int hi, Command command)
+// A whole number in `range`, all of `value`.
+int ParseWholeNumber(std::string_view name, std::string_view value, NumberRange range, Command command)
 {
     int n = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (error != std::errc() || end != value.data() + value.size() || n < lo || n > hi) {
-        throw UsageError(std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " +
-                             std::to_string(hi) + " (not \"" + std::string(value) + "\")",
+    if (error != std::errc() || end != value.data() + value.size() || n < range.lo || n > range.hi) {
+        throw UsageError(std::string(name) + " must be a whole number from " + RangeText(range) + " (not \"" +
+                             std::string(value) + "\")",
                          command);
     }
     return n;
@@ -196,9 +273,9 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
     } else if (name == "--material") {
         o.materials.emplace_back(value);
     } else if (name == "--count") {
-        o.count = ParseWholeNumber(name, value, 1, 100, o.command);
+        o.count = ParseWholeNumber(name, value, kCountRange, o.command);
     } else if (name == "--scale") {
-        o.scale = ParseWholeNumber(name, value, 1, 16, o.command);
+        o.scale = ParseWholeNumber(name, value, kScaleRange, o.command);
     } else if (name == "--output") {
         o.output = std::string(value);
     } else if (name == "--labels") {
@@ -218,43 +295,40 @@ std::optional<TGame> GameFromFileName(std::string_view path)
     return std::nullopt;
 }
 
-CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
+namespace {
+
+// --help or --version, wherever it stands before "--".
+std::optional<Command> HelpOrVersionAsked(const std::vector<std::string>& arguments)
 {
-    // --help and --version win wherever they stand before "--".
     for (const Command asked : {Command::Help, Command::Version}) {
         for (const std::string& a : arguments) {
             if (a == "--")
                 break;
-            if (asked == Command::Help ? (a == "--help" || a == "-h") : a == "--version") {
-                CliOptions o;
-                o.command = asked;
-                return o;
-            }
+            if (asked == Command::Help ? (a == "--help" || a == "-h") : a == "--version")
+                return asked;
         }
     }
+    return std::nullopt;
+}
 
+const CommandSpec& FindCommand(const std::vector<std::string>& arguments)
+{
     if (arguments.empty())
         throw UsageError("no command given", std::nullopt);
-    CliOptions o;
     const std::string& first = arguments.front();
-    if (first == "convert") {
-        o.command = Command::Convert;
-    } else if (first == "restore") {
-        o.command = Command::Restore;
-    } else if (first == "info") {
-        o.command = Command::Info;
-    } else if (first == "detect") {
-        o.command = Command::Detect;
-    } else if (first == "preview") {
-        o.command = Command::Preview;
-        o.radiusText = "0.5,1,2";
-    } else if (first.size() > 1 && first[0] == '-') {
-        throw UsageError("unknown option " + first, std::nullopt);
-    } else {
-        throw UsageError("unknown command \"" + first + "\"", std::nullopt);
+    for (const CommandSpec& spec : kCommands) {
+        if (first == spec.name)
+            return spec;
     }
+    if (first.size() > 1 && first[0] == '-')
+        throw UsageError("unknown option " + first, std::nullopt);
+    throw UsageError("unknown command \"" + first + "\"", std::nullopt);
+}
 
-    const std::span<const OptionSpec> specs = OptionsOf(o.command);
+// Applies the options after the command name to `o`; returns the operands.
+std::vector<std::string> ReadOptions(const CommandSpec& command, const std::vector<std::string>& arguments,
+                                     CliOptions& o)
+{
     std::vector<std::string> operands;
     bool skipListFlagSeen = false;
     bool optionsEnded = false;
@@ -275,7 +349,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
             name = name.substr(0, eq);
         }
         const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs) {
+        for (const OptionSpec& s : command.options) {
             if (s.name == name)
                 spec = &s;
         }
@@ -290,36 +364,80 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
         }
         ApplyOption(o, name, value.value_or(std::string_view()), skipListFlagSeen);
     }
+    return operands;
+}
 
-    if (o.command == Command::Detect) {
-        if (!operands.empty())
-            throw UsageError("detect takes no CONTAINER", o.command);
-        return o;
-    }
-    // Without a container, convert, restore and preview work on the games
-    // detection finds; info needs one.
-    if (operands.empty() && o.command == Command::Info)
+// Without a container, convert, restore and preview work on the games
+// detection finds; info needs one.
+void TakeContainer(CliOptions& o, const std::vector<std::string>& operands, bool required)
+{
+    if (operands.empty() && required)
         throw UsageError("no CONTAINER given", o.command);
     if (operands.size() > 1)
         throw UsageError("more than one CONTAINER given (\"" + operands[1] + "\")", o.command);
     if (!operands.empty())
         o.container = operands.front();
+}
 
-    if (o.command == Command::Preview) {
-        if (o.output.empty())
-            throw UsageError("no --output FILE.png given", o.command);
-        if (!o.materials.empty() && o.count != 0)
-            throw UsageError("--material and --count exclude each other", o.command);
-    }
-    // Convert and preview check the game once they know the file is there: a
-    // missing file is the first thing to hear of.
-    if (!o.game && !o.container.empty() &&
-        (o.command == Command::Convert || o.command == Command::Preview || o.command == Command::Restore))
+// Convert and preview check the game once they know the file is there: a
+// missing file is the first thing to hear of.
+void GameFromContainerName(CliOptions& o)
+{
+    if (!o.game && !o.container.empty())
         o.game = GameFromFileName(o.container);
+}
+
+void CheckConvert(CliOptions& o, const std::vector<std::string>& operands)
+{
+    TakeContainer(o, operands, false);
+    GameFromContainerName(o);
+}
+
+void CheckRestore(CliOptions& o, const std::vector<std::string>& operands)
+{
+    TakeContainer(o, operands, false);
+    GameFromContainerName(o);
+}
+
+void CheckInfo(CliOptions& o, const std::vector<std::string>& operands)
+{
+    TakeContainer(o, operands, true);
+}
+
+void CheckDetect(CliOptions& o, const std::vector<std::string>& operands)
+{
+    if (!operands.empty())
+        throw UsageError("detect takes no CONTAINER", o.command);
+}
+
+void CheckPreview(CliOptions& o, const std::vector<std::string>& operands)
+{
+    TakeContainer(o, operands, false);
+    if (o.output.empty())
+        throw UsageError("no --output FILE.png given", o.command);
+    if (!o.materials.empty() && o.count != 0)
+        throw UsageError("--material and --count exclude each other", o.command);
+    GameFromContainerName(o);
     // A backup is previewed as the container it was copied from.
-    if (!o.game && o.command == Command::Preview && o.container.size() > 4 &&
+    if (!o.game && o.container.size() > 4 &&
         AsciiIEquals(std::string_view(o.container).substr(o.container.size() - 4), ".bak"))
         o.game = GameFromFileName(std::string_view(o.container).substr(0, o.container.size() - 4));
+}
+
+}  // namespace
+
+CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CliOptions o;
+    if (const std::optional<Command> asked = HelpOrVersionAsked(arguments)) {
+        o.command = *asked;
+        return o;
+    }
+    const CommandSpec& command = FindCommand(arguments);
+    o.command = command.command;
+    o.radiusText = std::string(command.defaultRadius);
+    const std::vector<std::string> operands = ReadOptions(command, arguments, o);
+    command.check(o, operands);
     return o;
 }
 
@@ -332,7 +450,13 @@ UsageError UnknownGame(const std::string& container, Command command)
 
 std::string_view HelpText()
 {
-    return kHelp;
+    static const std::string help = [] {
+        std::string text(kHelpIntro);
+        for (const CommandSpec& command : kCommands)
+            text += Synopsis(command, "", std::string_view("texmend-cli ").size()) + command.help();
+        return text + std::string(kHelpOutro);
+    }();
+    return help;
 }
 
 std::string VersionText()
@@ -342,31 +466,17 @@ std::string VersionText()
 
 std::string UsageHint(std::optional<Command> command)
 {
+    constexpr std::string_view kLead = "Usage: ";
     std::string synopsis;
-    switch (command.value_or(Command::Help)) {
-    case Command::Convert:
-        synopsis = "texmend-cli convert [options] [CONTAINER]";
-        break;
-    case Command::Restore:
-        synopsis = "texmend-cli restore [--yes] [CONTAINER]";
-        break;
-    case Command::Info:
-        synopsis = "texmend-cli info CONTAINER";
-        break;
-    case Command::Detect:
-        synopsis = "texmend-cli detect";
-        break;
-    case Command::Preview:
-        synopsis =
-            "texmend-cli preview [--game jk|mots] [--radius R[,R...]]\n"
-            "       [--material NAME]... [--count N] [--scale K]\n"
-            "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png [CONTAINER]";
-        break;
-    default:
-        synopsis = "texmend-cli convert|restore|info|detect|preview ... | --help | --version";
-        break;
+    if (command && *command != Command::Help && *command != Command::Version) {
+        synopsis = Synopsis(SpecOf(*command), kLead, kLead.size());
+    } else {
+        std::string names;
+        for (const CommandSpec& spec : kCommands)
+            names += (names.empty() ? "" : "|") + std::string(spec.name);
+        synopsis = std::string(kLead) + "texmend-cli " + names + " ... | --help | --version\n";
     }
-    return "Usage: " + synopsis + "\n" + std::string(kTryHelp);
+    return synopsis + std::string(kTryHelp);
 }
 
 }  // namespace texmend::cli

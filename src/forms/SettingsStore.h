@@ -4,7 +4,8 @@
 // key HKEY_CURRENT_USER\Software\Quillfern\Texmend holds "GaussianBlurRadius"
 // as a string and "SaveBackup" and "UseSkipList" as 32-bit integers; other
 // systems keep the same three values in their own way. The preview window's
-// zoom and size are kept beside them (SavePreview). These names are the
+// zoom and size, the containers the player chose and whether the missing
+// skip list was told are kept beside them. These names are the
 // one definition of what is stored: each window program's store writes them
 // with its toolkit's means (QSettings; platform/UserSettings.h's registry
 // values).
@@ -58,35 +59,19 @@ class ISettingsStore {
 public:
     virtual ~ISettingsStore() = default;
     // Reads what is stored, opening the store read-only; a store that does
-    // not exist gives all three empty. Throws std::exception on a failure the
+    // not exist gives every value empty. Throws std::exception on a failure the
     // user should see.
     virtual StoredOptions Load() = 0;
-    // Writes all three (the radius text as it stands, the check boxes as 1 or
-    // 0), creating the store when missing. Never throws: a store that cannot
-    // be written is passed over in silence, and the next start begins from
-    // what was stored before. It is saved as the window closes, or just before
-    // the program starts again as administrator, where a player can do
-    // nothing about a refused write, and a message would only hold up closing
-    // or the new copy.
-    virtual void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) = 0;
-    // Writes the preview window's three values as Save writes its own (never
-    // throws), right after Save. A store that keeps no preview settings
-    // passes them over: the window then opens at the table's size and "fit".
-    virtual void SavePreview(int zoomFactor, int width, int height)
-    {
-        (void)zoomFactor;
-        (void)width;
-        (void)height;
-    }
-    // Writes the containers the player chose ("" for a game detected), as
-    // Save writes its own (never throws), right after Save.
-    virtual void SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
-    {
-        (void)jkPath;
-        (void)motsPath;
-    }
-    // Writes whether the missing skip list was told, likewise.
-    virtual void SaveSkipListWarned(bool warned) { (void)warned; }
+    // Writes every value `options` holds (the radius text as it stands, the
+    // check boxes as 1 or 0, the preview's numbers, the chosen containers:
+    // "" for a game detected), creating the store when missing; an empty
+    // value is left as stored, and convertPackTextures is never written.
+    // Never throws: a store that cannot be written is passed over in silence,
+    // and the next start begins from what was stored before. It is saved as
+    // the window closes, or just before the program starts again as
+    // administrator, where a player can do nothing about a refused write, and
+    // a message would only hold up closing or the new copy.
+    virtual void Save(const StoredOptions& options) = 0;
 };
 
 }  // namespace texmend::forms

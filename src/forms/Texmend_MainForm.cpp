@@ -126,11 +126,17 @@ void TMainForm::LoadSettings()
 
 void TMainForm::SaveSettings()
 {
-    settings_.Save(view_.BlurText(), view_.IsChecked(MainControl::BackupCheckBox),
-                   view_.IsChecked(MainControl::SkipCheckBox));
-    settings_.SavePreview(ZoomFactor(previewZoom), previewWidth, previewHeight);
-    settings_.SaveGamePaths(chosenJKPath_, chosenMotsPath_);
-    settings_.SaveSkipListWarned(skipListWarned_);
+    StoredOptions options;
+    options.blurRadius = view_.BlurText();
+    options.saveBackup = view_.IsChecked(MainControl::BackupCheckBox);
+    options.useSkipList = view_.IsChecked(MainControl::SkipCheckBox);
+    options.previewZoom = ZoomFactor(previewZoom);
+    options.previewWidth = previewWidth;
+    options.previewHeight = previewHeight;
+    options.jkPath = chosenJKPath_;
+    options.motsPath = chosenMotsPath_;
+    options.skipListWarned = skipListWarned_;
+    settings_.Save(options);
 }
 
 void TMainForm::DetectGames()

@@ -1,5 +1,8 @@
 #include "win32/RegistrySettingsStore.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/UserSettings.h"
 
 namespace texmend::win32 {
@@ -42,43 +45,28 @@ forms::StoredOptions RegistrySettingsStore::Load()
     return stored;
 }
 
-void RegistrySettingsStore::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
+void RegistrySettingsStore::Save(const forms::StoredOptions& options)
 {
-    const UserValue values[] = {
-        {forms::kRadiusValue, blurRadius},
-        {forms::kSaveBackupValue, std::uint32_t{saveBackup ? 1u : 0u}},
-        {forms::kUseSkipListValue, std::uint32_t{useSkipList ? 1u : 0u}},
+    std::vector<UserValue> values;
+    // Check boxes as 1 or 0; the preview's numbers are never negative.
+    const auto number = [&values](const char* name, const auto& value) {
+        if (value)
+            values.push_back({name, static_cast<std::uint32_t>(std::max(0, static_cast<int>(*value)))});
     };
-    WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
-}
-
-}  // namespace texmend::win32
-
-namespace texmend::win32 {
-
-void RegistrySettingsStore::SavePreview(int zoomFactor, int width, int height)
-{
-    const auto number = [](int value) { return static_cast<std::uint32_t>(value < 0 ? 0 : value); };
-    const UserValue values[] = {
-        {forms::kPreviewZoomValue, number(zoomFactor)},
-        {forms::kPreviewWidthValue, number(width)},
-        {forms::kPreviewHeightValue, number(height)},
+    // An empty path is written as an empty string: no choice.
+    const auto text = [&values](const char* name, const std::optional<std::string>& value) {
+        if (value)
+            values.push_back({name, *value});
     };
-    WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
-}
-
-void RegistrySettingsStore::SaveSkipListWarned(bool warned)
-{
-    const UserValue values[] = {{forms::kSkipListWarnedValue, std::uint32_t{warned ? 1u : 0u}}};
-    WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
-}
-
-void RegistrySettingsStore::SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
-{
-    const UserValue values[] = {
-        {forms::kJediKnightPathValue, jkPath},
-        {forms::kMotsPathValue, motsPath},
-    };
+    text(forms::kRadiusValue, options.blurRadius);
+    number(forms::kSaveBackupValue, options.saveBackup);
+    number(forms::kUseSkipListValue, options.useSkipList);
+    number(forms::kPreviewZoomValue, options.previewZoom);
+    number(forms::kPreviewWidthValue, options.previewWidth);
+    number(forms::kPreviewHeightValue, options.previewHeight);
+    text(forms::kJediKnightPathValue, options.jkPath);
+    text(forms::kMotsPathValue, options.motsPath);
+    number(forms::kSkipListWarnedValue, options.skipListWarned);
     WriteUserValues(key_, values);  // a refused write is ignored: see ISettingsStore::Save
 }
 

@@ -13,12 +13,9 @@ public:
 
     forms::StoredOptions Load() override;
     // A key that cannot be created or written is passed over in silence, as
-    // ISettingsStore::Save says.
-    void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
-    void SavePreview(int zoomFactor, int width, int height) override;
-    // An empty path is written as an empty string: no choice.
-    void SaveGamePaths(const std::string& jkPath, const std::string& motsPath) override;
-    void SaveSkipListWarned(bool warned) override;
+    // ISettingsStore::Save says; an empty path is written as an empty string
+    // (no choice).
+    void Save(const forms::StoredOptions& options) override;
 
 private:
     std::string key_;

@@ -131,6 +131,30 @@ private slots:
         QCOMPARE(store.Load().convertPackTextures, std::optional<bool>(false));
     }
 
+    // The store writes the values a record holds and leaves the others as
+    // stored; an empty chosen path removes its value.
+    void saveWritesWhatTheRecordHolds()
+    {
+        QtSettingsStore store;
+        Store(QStringLiteral("SaveBackup"), 1);
+        Store(QStringLiteral("ConvertPackTextures"), 0);
+        Store(QStringLiteral("PreviewZoom"), 8);
+        Store(QStringLiteral("MysteriesOfTheSithPath"), QStringLiteral("/games/JKMRES.GOO"));
+        forms::StoredOptions options;
+        options.blurRadius = "3";
+        options.useSkipList = false;
+        options.motsPath = "";
+        options.convertPackTextures = true;
+        store.Save(options);
+        const forms::StoredOptions read = store.Load();
+        QCOMPARE(read.blurRadius, std::optional<std::string>("3"));
+        QCOMPARE(read.useSkipList, std::optional<bool>(false));
+        QCOMPARE(read.saveBackup, std::optional<bool>(true));
+        QCOMPARE(read.previewZoom, std::optional<int>(8));
+        QVERIFY(!read.motsPath);
+        QCOMPARE(read.convertPackTextures, std::optional<bool>(false));
+    }
+
     // A value of another type than the one written reads as nothing stored.
     void valueOfTheWrongTypeIsIgnored()
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "CliHarness.h"
 #include "conversion/Preview.h"
@@ -20,7 +21,8 @@ namespace {
 constexpr const char* kPreviewHint =
     "Usage: texmend-cli preview [--game jk|mots] [--radius R[,R...]]\n"
     "       [--material NAME]... [--count N] [--scale K]\n"
-    "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png [CONTAINER]\n"
+    "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png\n"
+    "       [CONTAINER]\n"
     "Try 'texmend-cli --help' for more information.\n";
 
 // The sheet the core makes of these materials of `container` (those in
@@ -376,6 +378,12 @@ TEST(CliPreview, UsageErrorsExitTwoWithThePreviewSynopsis)
         EXPECT_EQ(r.err, "texmend-cli: " + c.message + "\n" + kPreviewHint);
     }
     EXPECT_EQ(Snapshot(folder.Path()), before);
+    // A Windows console of 80 columns would break a longer line mid-word.
+    for (std::string_view hint = kPreviewHint; !hint.empty();) {
+        const size_t end = hint.find('\n');
+        EXPECT_LE(end, 79u) << hint.substr(0, end);
+        hint.remove_prefix(end + 1);
+    }
 }
 
 }  // namespace

@@ -267,25 +267,24 @@ forms::StoredOptions FakeSettings::Load()
     return stored;
 }
 
-void FakeSettings::Save(const std::string& blurRadius, bool saveBackup, bool useSkipList)
+void FakeSettings::Save(const forms::StoredOptions& options)
 {
     ++saves;
-    stored.blurRadius = blurRadius;
-    stored.saveBackup = saveBackup;
-    stored.useSkipList = useSkipList;
-}
-
-void FakeSettings::SavePreview(int zoomFactor, int width, int height)
-{
-    stored.previewZoom = zoomFactor;
-    stored.previewWidth = width;
-    stored.previewHeight = height;
-}
-
-void FakeSettings::SaveGamePaths(const std::string& jkPath, const std::string& motsPath)
-{
-    stored.jkPath = jkPath;
-    stored.motsPath = motsPath;
+    // As a real store does: empty values are left as stored, and
+    // convertPackTextures is the player's.
+    const auto keep = [](auto& value, const auto& written) {
+        if (written)
+            value = written;
+    };
+    keep(stored.blurRadius, options.blurRadius);
+    keep(stored.saveBackup, options.saveBackup);
+    keep(stored.useSkipList, options.useSkipList);
+    keep(stored.previewZoom, options.previewZoom);
+    keep(stored.previewWidth, options.previewWidth);
+    keep(stored.previewHeight, options.previewHeight);
+    keep(stored.jkPath, options.jkPath);
+    keep(stored.motsPath, options.motsPath);
+    keep(stored.skipListWarned, options.skipListWarned);
 }
 
 std::string FakeMainView::PickGameContainer(const std::string& title, const std::string& containerName,

@@ -169,10 +169,7 @@ public:
 class FakeSettings : public forms::ISettingsStore {
 public:
     forms::StoredOptions Load() override;
-    void Save(const std::string& blurRadius, bool saveBackup, bool useSkipList) override;
-    void SavePreview(int zoomFactor, int width, int height) override;
-    void SaveGamePaths(const std::string& jkPath, const std::string& motsPath) override;
-    void SaveSkipListWarned(bool warned) override { stored.skipListWarned = warned; }
+    void Save(const forms::StoredOptions& options) override;
 
     forms::StoredOptions stored;
     std::optional<std::string> loadError;

@@ -357,6 +357,30 @@ TEST_F(MainWindowTest, SettingsLandInTheRegistryWithTheirTypesAndComeBack)
     EXPECT_TRUE(IsChecked(MainControl::SkipCheckBox));
 }
 
+// The store writes the values a record holds and leaves the others as
+// stored; an empty chosen path is an empty string, and ConvertPackTextures is
+// never written.
+TEST_F(MainWindowTest, TheRegistryStoreWritesWhatTheRecordHolds)
+{
+    forms::StoredOptions first;
+    first.saveBackup = true;
+    first.previewZoom = 8;
+    first.motsPath = "C:\\Games\\JKMRES.GOO";
+    settings_->Save(first);
+    forms::StoredOptions second;
+    second.blurRadius = "3";
+    second.motsPath = "";
+    second.convertPackTextures = true;
+    settings_->Save(second);
+    const forms::StoredOptions read = settings_->Load();
+    EXPECT_EQ(read.blurRadius, std::optional<std::string>("3"));
+    EXPECT_EQ(read.saveBackup, std::optional<bool>(true));
+    EXPECT_EQ(read.previewZoom, std::optional<int>(8));
+    EXPECT_EQ(read.motsPath, std::optional<std::string>(""));
+    EXPECT_FALSE(read.useSkipList);
+    EXPECT_FALSE(read.convertPackTextures);
+}
+
 // ConvertPackTextures is set by the player as a DWORD; the window never writes it.
 TEST_F(MainWindowTest, ConvertPackTexturesIsReadFromTheRegistry)
 {
