@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstddef>
 #include <span>
+#include <utility>
 
 #ifndef TEXMEND_VERSION
 #error "TEXMEND_VERSION must be defined by the build"
@@ -31,8 +32,8 @@ constexpr std::string_view kHelp =
     "\n"
     "texmend-cli convert [options] [CONTAINER]\n"
     "    without CONTAINER: every game that texmend-cli detect finds, in turn\n"
-    "    --game jk|mots    which game's palettes; by default taken from the file\n"
-    "                      name (Res2.gob: jk, JKMRES.GOO: mots, any letter case),\n"
+    "    --game {ids}    which game's palettes; by default taken from the file\n"
+    "                      name ({names}, any letter case),\n"
     "                      required otherwise; without CONTAINER: only that game\n"
     "    --radius R        Gaussian blur radius, a number other than 0 such as\n"
     "                      0.5 or 2, '.' as decimal separator (default 1)\n"
@@ -53,14 +54,14 @@ constexpr std::string_view kHelp =
     "texmend-cli detect\n"
     "    where Jedi Knight and Mysteries of the Sith are found (the first find of\n"
     "    each is used), or where they were looked for\n"
-    "texmend-cli preview [--game jk|mots] [--radius R[,R...]] [--material NAME]...\n"
+    "texmend-cli preview [--game {ids}] [--radius R[,R...]] [--material NAME]...\n"
     "            [--count N] [--scale K] [--skip-list FILE | --no-skip-list]\n"
     "            [--labels] --output FILE.png [CONTAINER]\n"
     "    a PNG sheet of textures as they are and as convert would make them, read\n"
     "    only: one row a material, one column for the texture now and one a\n"
     "    radius; without CONTAINER: the first game that texmend-cli detect finds;\n"
     "    a converted CONTAINER is shown from the CONTAINER.bak it was made from\n"
-    "    --game jk|mots    as for convert (CONTAINER.bak: the name before .bak)\n"
+    "    --game {ids}    as for convert (CONTAINER.bak: the name before .bak)\n"
     "    --radius R,R...   the radii to show, in this order (default 0.5,1,2)\n"
     "    --material NAME   a material to show (repeatable); its whole name or its\n"
     "                      file name, any letter case\n"
@@ -140,13 +141,46 @@ std::span<const OptionSpec> OptionsOf(Command command)
     }
 }
 
+// The games' command-line ids ("jk|mots" with `separator` "|"), or what
+// `field` of each record gives.
+std::string JoinGames(const char* GameRecord::*field, std::string_view separator)
+{
+    std::string joined;
+    for (const GameRecord& record : kGames)
+        joined += (joined.empty() ? "" : std::string(separator)) + record.*field;
+    return joined;
+}
+
+// "Res2.gob: jk, JKMRES.GOO: mots": which game each container's name tells.
+std::string GamesByFileName()
+{
+    std::string joined;
+    for (const GameRecord& record : kGames)
+        joined += std::string(joined.empty() ? "" : ", ") + record.containerFileName + ": " + record.cliId;
+    return joined;
+}
+
+// `text` with every "{ids}" the games' ids and every "{names}" GamesByFileName.
+std::string WithGames(std::string_view text)
+{
+    std::string out(text);
+    const std::pair<std::string, std::string> fills[] = {{"{ids}", JoinGames(&GameRecord::cliId, "|")},
+                                                         {"{names}", GamesByFileName()}};
+    for (const auto& [token, fill] : fills) {
+        for (size_t at = out.find(token); at != std::string::npos; at = out.find(token, at + fill.size()))
+            out.replace(at, token.size(), fill);
+    }
+    return out;
+}
+
 TGame ParseGame(std::string_view value, Command command)
 {
-    if (value == "jk")
-        return TGame::JediKnight;
-    if (value == "mots")
-        return TGame::MysteriesOfTheSith;
-    throw UsageError("unknown game \"" + std::string(value) + "\" (jk or mots)", command);
+    for (const GameRecord& record : kGames) {
+        if (value == record.cliId)
+            return record.game;
+    }
+    throw UsageError("unknown game \"" + std::string(value) + "\" (" + JoinGames(&GameRecord::cliId, " or ") + ")",
+                     command);
 }
 
 // A whole number from `lo` to `hi`, all of `value`.
@@ -211,10 +245,10 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
 std::optional<TGame> GameFromFileName(std::string_view path)
 {
     const std::string_view name = BaseName(path);
-    if (AsciiIEquals(name, "Res2.gob"))
-        return TGame::JediKnight;
-    if (AsciiIEquals(name, "JKMRES.GOO"))
-        return TGame::MysteriesOfTheSith;
+    for (const GameRecord& record : kGames) {
+        if (AsciiIEquals(name, record.containerFileName))
+            return record.game;
+    }
     return std::nullopt;
 }
 
@@ -325,14 +359,16 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
 
 UsageError UnknownGame(const std::string& container, Command command)
 {
-    return UsageError("cannot tell the game from the name \"" + std::string(BaseName(container)) +
-                          "\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
+    return UsageError("cannot tell the game from the name \"" + std::string(BaseName(container)) + "\" (" +
+                          JoinGames(&GameRecord::containerFileName, " or ") + "): give --game " +
+                          JoinGames(&GameRecord::cliId, " or --game "),
                       command);
 }
 
 std::string_view HelpText()
 {
-    return kHelp;
+    static const std::string help = WithGames(kHelp);
+    return help;
 }
 
 std::string VersionText()
@@ -358,9 +394,9 @@ std::string UsageHint(std::optional<Command> command)
         break;
     case Command::Preview:
         synopsis =
-            "texmend-cli preview [--game jk|mots] [--radius R[,R...]]\n"
-            "       [--material NAME]... [--count N] [--scale K]\n"
-            "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png [CONTAINER]";
+            WithGames("texmend-cli preview [--game {ids}] [--radius R[,R...]]\n"
+                      "       [--material NAME]... [--count N] [--scale K]\n"
+                      "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png [CONTAINER]");
         break;
     default:
         synopsis = "texmend-cli convert|restore|info|detect|preview ... | --help | --version";

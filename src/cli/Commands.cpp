@@ -101,22 +101,22 @@ std::vector<std::string> PathsOf(const CliOptions& options)
 
 int RunOnFoundGames(const CliOptions& options, int (*command)(const CliOptions&), FoundGames use)
 {
-    const TGame games[] = {TGame::JediKnight, TGame::MysteriesOfTheSith};
     const std::vector<GameSearch> searches =
-        SearchGames({kJediKnightKey, kMysteriesOfTheSithKey}, LocatorEnvironment::FromProcess());
+        SearchGames({kGameKeys.begin(), kGameKeys.end()}, LocatorEnvironment::FromProcess());
     int status = kExitSuccess;
     bool found = false;
     for (size_t i = 0; i < searches.size(); ++i) {
         // The first find is the one used; when its file is not there, no
         // other is (finds that exist come first).
-        if (options.game && *options.game != games[i])
+        const TGame game = kGames[i].game;
+        if (options.game && *options.game != game)
             continue;
         if (searches[i].finds.empty() || !ContainerPresent(searches[i].finds.front().path))
             continue;
         found = true;
         CliOptions one = options;
         one.container = searches[i].finds.front().path;
-        one.game = games[i];
+        one.game = game;
         KeepPathsWhole(PathsOf(one));
         const int result = command(one);
         if (result != kExitSuccess && status != kExitInterrupted)

@@ -8,17 +8,6 @@
 
 namespace texmend {
 
-const std::array<const char*, 22> JKPaletteNames = {
-    "dflt",    "01narsh",  "01narsh", "03house",   "04farm",   nullptr, "06Baron", "01narsh",
-    "06Baron", "09Fuel",   "10Cargo", "11Pic",     "12Escape", nullptr, "15Maw",   "15Maw",
-    "16Fall",  "17Sarris", "15Maw",   "19descent", "20Val",    "20Val",
-};
-
-const std::array<const char*, 15> MotSPaletteNames = {
-    "dflt",    "06Baron", "01narsh", "01narsh", "01narsh", "06Baron", "06Baron", "06Baron",
-    "06Baron", "01narsh", "10Cargo", "01narsh", "01narsh", "54sith",  "54sith",
-};
-
 std::optional<int32_t> ParseLevelInteger(std::string_view text)
 {
     size_t i = 0;
@@ -67,13 +56,10 @@ int32_t LevelNumber(const std::string& entryName)
 
 int PaletteSlot(TGame game, int32_t level)
 {
-    if (game == TGame::JediKnight) {
-        const bool inTable =
-            level >= 0 && level < int32_t(JKPaletteNames.size()) && JKPaletteNames[size_t(level)] != nullptr;
-        return inTable ? level : 0;
-    }
-    const bool inTable = level >= 0 && level < int32_t(MotSPaletteNames.size());
-    return kMotsFirstSlot + (inTable ? level : 0);
+    const GameRecord& record = GameRecordOf(game);
+    const bool inTable = level >= 0 && size_t(level) < record.paletteNames.size() &&
+                         record.paletteNames[size_t(level)] != nullptr;
+    return record.firstPaletteSlot + (inTable ? level : 0);
 }
 
 const TPalette& MaterialPalette(const std::string& entryName, TGame game, const PaletteSet& palettes)
@@ -89,22 +75,21 @@ size_t EntryFileNameStart(std::string_view entryName)
 
 const char* ColormapOfSlot(int slot)
 {
-    return slot < kMotsFirstSlot ? JKPaletteNames[size_t(slot)] : MotSPaletteNames[size_t(slot - kMotsFirstSlot)];
+    for (const GameRecord& record : kGames) {
+        const int level = slot - record.firstPaletteSlot;
+        if (level >= 0 && size_t(level) < record.paletteNames.size())
+            return record.paletteNames[size_t(level)];
+    }
+    return nullptr;
 }
 
 void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, PaletteSet& palettes)
 {
-    const bool jk = game == TGame::JediKnight;
-    const size_t levels = jk ? JKPaletteNames.size() : MotSPaletteNames.size();
-    const size_t firstSlot = jk ? 0 : kMotsFirstSlot;
-    for (size_t level = 0; level < levels; ++level) {
-        const char* colormap = jk ? JKPaletteNames[level] : MotSPaletteNames[level];
-        if (colormap == nullptr)
-            continue;
-        const std::string name = std::string("misc\\cmp\\") + colormap + ".cmp";
+    for (const LevelColormap& colormap : LevelColormaps(game)) {
+        const std::string& name = colormap.name;
         const int32_t index = directory.FindEntry(name);
         if (index < 0) {
-            throw FormatError(source.Name() + ": colormap \"" + name + "\" of level " + std::to_string(level) +
+            throw FormatError(source.Name() + ": colormap \"" + name + "\" of level " + std::to_string(colormap.level) +
                               " is missing from the container");
         }
         const TGOBEntry& entry = directory.Entries[size_t(index)];
@@ -117,7 +102,7 @@ void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, Palette
         ByteReader reader(bytes, name);
         TCMP cmp;
         cmp.ReadFromStream(reader);
-        palettes[firstSlot + level] = cmp.Palette;
+        palettes[size_t(colormap.slot)] = cmp.Palette;
     }
 }
 

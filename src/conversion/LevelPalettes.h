@@ -14,10 +14,6 @@
 
 namespace texmend {
 
-// Colormap of each level number; nullptr where the game has none.
-extern const std::array<const char*, 22> JKPaletteNames;
-extern const std::array<const char*, 15> MotSPaletteNames;
-
 // The integer conversion the level number goes through: leading spaces, an
 // optional sign followed by decimal digits, or a hexadecimal number after
 // "$", "x", "X", "0x" or "0X"; the whole text must be consumed.
@@ -39,11 +35,12 @@ const TPalette& MaterialPalette(const std::string& entryName, TGame game, const 
 // Where the file name begins in an entry's name: after the last '\' or ':'.
 size_t EntryFileNameStart(std::string_view entryName);
 
-// The colormap named for a palette slot (a slot PaletteSlot gives).
+// The colormap named for a palette slot (a slot PaletteSlot gives); nullptr
+// for a slot of no colormap.
 const char* ColormapOfSlot(int slot);
 
 // Copies the palette of every colormap of `game`'s table into its slot
-// (level for Jedi Knight, 22 + level for Mysteries of the Sith); levels
+// (the record's firstPaletteSlot + level); levels
 // without a colormap are left as they are. A colormap missing from the
 // container or shorter than 832 bytes is a FormatError naming it.
 void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, PaletteSet& palettes);

@@ -93,18 +93,12 @@ std::vector<int> ColormapSlots(TGame game)
 {
     std::vector<int> slots;
     std::vector<std::string> seen;
-    const bool jk = game == TGame::JediKnight;
-    const int levels = jk ? int(JKPaletteNames.size()) : int(MotSPaletteNames.size());
-    for (int level = 0; level < levels; ++level) {
-        const int slot = (jk ? 0 : kMotsFirstSlot) + level;
-        const char* colormap = ColormapOfSlot(slot);
-        if (colormap == nullptr)
-            continue;
-        const std::string folded = AsciiLowerCopy(colormap);
+    for (const LevelColormap& colormap : LevelColormaps(game)) {
+        const std::string folded = AsciiLowerCopy(colormap.name);
         if (std::find(seen.begin(), seen.end(), folded) != seen.end())
             continue;
         seen.push_back(folded);
-        slots.push_back(slot);
+        slots.push_back(colormap.slot);
     }
     return slots;
 }

@@ -171,7 +171,7 @@ std::string TMainForm::ChosenOrDetected(TGame game)
         if (!check.path.empty())
             return check.path;
     }
-    return services_.readGamePath(game == TGame::JediKnight ? kJediKnightKey : kMysteriesOfTheSithKey);
+    return services_.readGamePath(GameKeyOf(game));
 }
 
 void TMainForm::PickGameButtonClick(TGame game)
@@ -255,9 +255,9 @@ bool TMainForm::HasEnoughDiskSpace()
         volumes.push_back({folder, bytes});
     };
     if (view_.IsChecked(MainControl::JKCheckBox))
-        need(FJKPath, kJediKnightSpaceNeeded);
+        need(FJKPath, GameRecordOf(TGame::JediKnight).spaceNeeded);
     if (view_.IsChecked(MainControl::MOTSCheckBox))
-        need(FMotsPath, kMotsSpaceNeeded);
+        need(FMotsPath, GameRecordOf(TGame::MysteriesOfTheSith).spaceNeeded);
 
     if (volumes.empty())
         return services_.freeDiskSpace(workingFolder) >= 0;
