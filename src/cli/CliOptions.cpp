@@ -393,10 +393,10 @@ std::string UsageHint(std::optional<Command> command)
         synopsis = "texmend-cli detect";
         break;
     case Command::Preview:
-        synopsis =
-            WithGames("texmend-cli preview [--game {ids}] [--radius R[,R...]]\n"
-                      "       [--material NAME]... [--count N] [--scale K]\n"
-                      "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png [CONTAINER]");
+        synopsis = WithGames(
+            "texmend-cli preview [--game {ids}] [--radius R[,R...]]\n"
+            "       [--material NAME]... [--count N] [--scale K]\n"
+            "       [--skip-list FILE | --no-skip-list] [--labels] --output FILE.png [CONTAINER]");
         break;
     default:
         synopsis = "texmend-cli convert|restore|info|detect|preview ... | --help | --version";

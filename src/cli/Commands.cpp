@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "conversion/Game.h"
+#include "conversion/LevelPalettes.h"
 #include "conversion/TexturePacks.h"
 #include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
@@ -49,7 +50,7 @@ std::vector<std::string> TexturePackLines(const std::string& container, TGame ga
         FileSource source(container);
         TGOB directory;
         directory.LoadDirectory(source);
-        const PackSurvey survey = SurveyTexturePacks(container, game, directory, source);
+        const PackSurvey survey = SurveyTexturePacks(container, *OwnGamePalettes(game), directory, source);
         for (size_t p = 0; p < survey.installed.packs.size(); ++p) {
             const int32_t n = survey.matches.replaced[p];
             lines.push_back("texture pack " + survey.installed.packs[p].name + " replaces " + std::to_string(n) +

@@ -27,11 +27,11 @@ inline constexpr std::array<const char*, 15> MotSPaletteNames = {
 
 struct GameRecord {
     TGame game;
-    const char* name;               // "Jedi Knight"
-    const char* cliId;              // what --game takes: "jk"
-    const char* containerFileName;  // in the install folder's Resource folder, as the installer names it
-    const char* addOnFolder;        // the install folder's folder of add-on containers
-    const char* addOnExtension;     // an add-on container's extension, with its dot
+    const char* name;                           // "Jedi Knight"
+    const char* cliId;                          // what --game takes: "jk"
+    const char* containerFileName;              // in the install folder's Resource folder, as the installer names it
+    const char* addOnFolder;                    // the install folder's folder of add-on containers
+    const char* addOnExtension;                 // an add-on container's extension, with its dot
     std::span<const char* const> paletteNames;  // colormap per level number
     int firstPaletteSlot;                       // where the levels' palettes begin in FPalettes
     int64_t spaceNeeded;                        // bytes the free-space check asks for at least
@@ -73,8 +73,8 @@ inline std::vector<LevelColormap> LevelColormaps(TGame game)
     for (size_t level = 0; level < record.paletteNames.size(); ++level) {
         const char* colormap = record.paletteNames[level];
         if (colormap != nullptr)
-            levels.push_back({int(level), record.firstPaletteSlot + int(level),
-                              std::string("misc\\cmp\\") + colormap + ".cmp"});
+            levels.push_back(
+                {int(level), record.firstPaletteSlot + int(level), std::string("misc\\cmp\\") + colormap + ".cmp"});
     }
     return levels;
 }

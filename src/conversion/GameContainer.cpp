@@ -59,8 +59,8 @@ PickedContainer CheckPickedContainer(TGame game, const std::string& picked)
     const std::string fileName = PathToUtf8(path.filename());
     for (const GameRecord& other : kGames) {
         if (other.game != game && AsciiIEquals(fileName, other.containerFileName))
-            return {"", file + " is the container of " + other.name + ", not of " + GameName(game) + " (" + name +
-                            ")."};
+            return {"",
+                    file + " is the container of " + other.name + ", not of " + GameName(game) + " (" + name + ")."};
     }
     if (!AsciiIEquals(fileName, name))
         return {"",

@@ -1,5 +1,6 @@
 #include "conversion/LevelPalettes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/ByteIO.h"
@@ -57,8 +58,8 @@ int32_t LevelNumber(const std::string& entryName)
 int PaletteSlot(TGame game, int32_t level)
 {
     const GameRecord& record = GameRecordOf(game);
-    const bool inTable = level >= 0 && size_t(level) < record.paletteNames.size() &&
-                         record.paletteNames[size_t(level)] != nullptr;
+    const bool inTable =
+        level >= 0 && size_t(level) < record.paletteNames.size() && record.paletteNames[size_t(level)] != nullptr;
     return record.firstPaletteSlot + (inTable ? level : 0);
 }
 
@@ -104,6 +105,61 @@ void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, Palette
         cmp.ReadFromStream(reader);
         palettes[size_t(colormap.slot)] = cmp.Palette;
     }
+}
+
+void GamePalettes::Load(const TGOB& directory, ByteSource& source)
+{
+    LoadPalettes(game_, directory, source, palettes_);
+}
+
+const TPalette& GamePalettes::MaterialPalette(const std::string& entryName) const
+{
+    return texmend::MaterialPalette(entryName, game_, palettes_);
+}
+
+std::string GamePalettes::PaletteName(const std::string& entryName) const
+{
+    return ColormapOfSlot(PaletteSlot(game_, LevelNumber(entryName)));
+}
+
+std::vector<const TPalette*> GamePalettes::DistinctPalettes() const
+{
+    std::vector<const TPalette*> distinct;
+    std::vector<std::string> seen;
+    for (const LevelColormap& colormap : LevelColormaps(game_)) {
+        const std::string folded = AsciiLowerCopy(colormap.name);
+        if (std::find(seen.begin(), seen.end(), folded) != seen.end())
+            continue;
+        seen.push_back(folded);
+        distinct.push_back(&palettes_[size_t(colormap.slot)]);
+    }
+    return distinct;
+}
+
+namespace {
+
+class OwnedGamePalettes final : public PaletteSource {
+public:
+    explicit OwnedGamePalettes(TGame game) : palettes_(std::make_unique<PaletteSet>()), table_(game, *palettes_) {}
+
+    void Load(const TGOB& directory, ByteSource& source) override { table_.Load(directory, source); }
+    const TPalette& MaterialPalette(const std::string& entryName) const override
+    {
+        return table_.MaterialPalette(entryName);
+    }
+    std::string PaletteName(const std::string& entryName) const override { return table_.PaletteName(entryName); }
+    std::vector<const TPalette*> DistinctPalettes() const override { return table_.DistinctPalettes(); }
+
+private:
+    std::unique_ptr<PaletteSet> palettes_;  // 28 KB: kept off the caller's stack
+    GamePalettes table_;
+};
+
+}  // namespace
+
+std::unique_ptr<PaletteSource> OwnGamePalettes(TGame game)
+{
+    return std::make_unique<OwnedGamePalettes>(game);
 }
 
 }  // namespace texmend

@@ -4,12 +4,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/ByteSource.h"
 #include "conversion/Game.h"
+#include "conversion/PaletteSource.h"
 #include "formats/LEC_GOB.h"
 
 namespace texmend {
@@ -44,5 +47,26 @@ const char* ColormapOfSlot(int slot);
 // without a colormap are left as they are. A colormap missing from the
 // container or shorter than 832 bytes is a FormatError naming it.
 void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, PaletteSet& palettes);
+
+// The game's table of level colormaps as the palette source of its own
+// containers: Load is LoadPalettes into `palettes` (FPalettes, which holds
+// every game's slots and keeps them from run to run), a material takes the
+// palette of the level its name gives (MaterialPalette).
+class GamePalettes final : public PaletteSource {
+public:
+    GamePalettes(TGame game, PaletteSet& palettes) : game_(game), palettes_(palettes) {}
+
+    void Load(const TGOB& directory, ByteSource& source) override;
+    const TPalette& MaterialPalette(const std::string& entryName) const override;
+    std::string PaletteName(const std::string& entryName) const override;
+    std::vector<const TPalette*> DistinctPalettes() const override;
+
+private:
+    TGame game_;
+    PaletteSet& palettes_;
+};
+
+// GamePalettes over palettes of its own, for a reader that keeps no FPalettes.
+std::unique_ptr<PaletteSource> OwnGamePalettes(TGame game);
 
 }  // namespace texmend

@@ -10,6 +10,7 @@
 
 #include "common/Utf8Path.h"
 #include "conversion/GameContainer.h"
+#include "conversion/LevelPalettes.h"
 #include "platform/DiskSpace.h"
 #include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
@@ -401,8 +402,10 @@ void TMainForm::RestoreButtonClick()
 void TMainForm::ConvertContainer(const std::string& containerPath)
 {
     runNotice_.clear();
+    // A game's own container takes the game's table of level colormaps.
+    GamePalettes palettes(GameOf(containerPath), FPalettes);
     const RunResult result = texmend::ConvertContainer(containerPath, GameOf(containerPath), *this,
-                                                       RunContext{FPalettes, FMatCount, &FSkipList});
+                                                       RunContext{palettes, FMatCount, &FSkipList});
     gameRuns_.push_back({GameOf(containerPath), containerPath, result.outcome});
     switch (result.outcome) {
     case RunOutcome::RadiusRefused:

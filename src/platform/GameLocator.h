@@ -34,8 +34,8 @@ inline const std::array<GameKey, kGames.size()> kGameKeys = {{
      std::string(R"(\Resource\)") + GameRecordOf(TGame::JediKnight).containerFileName, "Jedi Knight: Dark Forces II",
      "32380", "OPENJKDF2_ROOT", "OpenJKDF2/openjkdf2", "Jedi Knight: Dark Forces II"},
     {R"(\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0)",
-     std::string(R"(\Resource\)") + GameRecordOf(TGame::MysteriesOfTheSith).containerFileName,
-     "Mysteries of the Sith", "32390", "OPENJKMOTS_ROOT", "OpenJKDF2/openjkmots", "Mysteries of the Sith"},
+     std::string(R"(\Resource\)") + GameRecordOf(TGame::MysteriesOfTheSith).containerFileName, "Mysteries of the Sith",
+     "32390", "OPENJKMOTS_ROOT", "OpenJKDF2/openjkmots", "Mysteries of the Sith"},
 }};
 inline const GameKey& GameKeyOf(TGame game)
 {

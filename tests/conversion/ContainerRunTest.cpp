@@ -132,7 +132,7 @@ struct RunFixture {
 
     RunOutcome Run(TGame game = TGame::JediKnight)
     {
-        return host.Convert(container, game, RunContext{palettes, matCount, &skipList});
+        return host.Convert(container, game, palettes, matCount, &skipList);
     }
 };
 
@@ -227,8 +227,9 @@ TEST(ContainerRun, EntriesLargerThanTheBuffersAndThousandsOfSmallOnes)
             expectedOffset += uint64_t(e.Length);
             const std::vector<uint8_t> after(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
             const std::vector<uint8_t> expected =
-                IsMatEntryName(b.Name(i)) ? ConvertMatEntry(b.Data(i), b.Name(i), TGame::JediKnight, f.palettes, 1.0f)
-                                          : b.Data(i);
+                IsMatEntryName(b.Name(i))
+                    ? ConvertMatEntry(b.Data(i), b.Name(i), GamePalettes(TGame::JediKnight, f.palettes), 1.0f)
+                    : b.Data(i);
             ASSERT_EQ(after, expected) << b.Name(i);
         }
         EXPECT_EQ(expectedOffset, written.size());
@@ -348,8 +349,9 @@ TEST(ContainerRun, SwitchingTheSkipListDuringTheRunCountsFromTheNextMaterial)
                                               original.begin() + in.Entries[i].Offset + in.Entries[i].Length);
             const bool skipped = f.skipList.InSkipList(name) && (int32_t(i) < switchAt ? first : !first);
             const std::vector<uint8_t> expected =
-                IsMatEntryName(name) && !skipped ? ConvertMatEntry(before, name, TGame::JediKnight, f.palettes, 1.0f)
-                                                 : before;
+                IsMatEntryName(name) && !skipped
+                    ? ConvertMatEntry(before, name, GamePalettes(TGame::JediKnight, f.palettes), 1.0f)
+                    : before;
             EXPECT_EQ(uint64_t(out.Entries[i].Offset), end) << name;
             ASSERT_EQ(size_t(out.Entries[i].Length), expected.size()) << name;
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin() + out.Entries[i].Offset)) << name;
@@ -631,7 +633,8 @@ TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
             if (i == 1) {
                 odd = bytes;
             } else if (IsMatEntryName(builder.Name(i))) {
-                EXPECT_EQ(bytes, ConvertMatEntry(builder.Data(i), builder.Name(i), TGame::JediKnight, f.palettes, 1.0f))
+                EXPECT_EQ(bytes, ConvertMatEntry(builder.Data(i), builder.Name(i),
+                                                 GamePalettes(TGame::JediKnight, f.palettes), 1.0f))
                     << builder.Name(i);
             } else {
                 EXPECT_EQ(bytes, builder.Data(i)) << builder.Name(i);
@@ -652,13 +655,14 @@ TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
             EXPECT_TRUE(std::equal(records.begin(), records.end(), mat.Records.begin())) << "records as they were";
             if (c.asIfWord >= 0) {
                 // Packed exactly as the same texture with a plain 0 or 1, its own word kept.
-                const std::vector<uint8_t> plain = ConvertMatEntry(
-                    WithWord(c.mat, transparency, c.asIfWord), "mat\\02odd.mat", TGame::JediKnight, f.palettes, 1.0f);
+                const std::vector<uint8_t> plain =
+                    ConvertMatEntry(WithWord(c.mat, transparency, c.asIfWord), "mat\\02odd.mat",
+                                    GamePalettes(TGame::JediKnight, f.palettes), 1.0f);
                 EXPECT_EQ(odd, WithWord(plain, transparency, LoadI32LE(c.mat.data() + transparency)));
             }
             if (!c.sameTexturesAs.empty()) {
-                const std::vector<uint8_t> plain =
-                    ConvertMatEntry(c.sameTexturesAs, "mat\\02odd.mat", TGame::JediKnight, f.palettes, 1.0f);
+                const std::vector<uint8_t> plain = ConvertMatEntry(c.sameTexturesAs, "mat\\02odd.mat",
+                                                                   GamePalettes(TGame::JediKnight, f.palettes), 1.0f);
                 std::vector<uint8_t> expected =
                     WithWord({plain.begin(), plain.begin() + 76}, 12, LoadI32LE(&c.mat[12]));
                 expected.insert(expected.end(), c.mat.begin() + 76, c.mat.begin() + 76 + std::ptrdiff_t(c.recordBytes));
