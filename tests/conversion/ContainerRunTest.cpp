@@ -14,6 +14,7 @@
 #include "formats/LEC_MAT.h"
 #include "conversion/LevelPalettes.h"
 #include "conversion/MatEntry.h"
+#include "conversion/Preview.h"
 #include "SampleEntries.h"
 
 using namespace texmend;
@@ -31,13 +32,8 @@ std::vector<std::string> Colormaps(TGame game)
         if (n && std::find(names.begin(), names.end(), n) == names.end())
             names.push_back(n);
     };
-    if (game == TGame::JediKnight) {
-        for (const char* n : JKPaletteNames)
-            add(n);
-    } else {
-        for (const char* n : MotSPaletteNames)
-            add(n);
-    }
+    for (const char* n : GameRecordOf(game).paletteNames)
+        add(n);
     return names;
 }
 
@@ -234,6 +230,77 @@ TEST(ContainerRun, EntriesLargerThanTheBuffersAndThousandsOfSmallOnes)
         }
         EXPECT_EQ(expectedOffset, written.size());
     }
+}
+
+// A palette source of the caller's own: each material's palette by its whole
+// name, read from no colormap (the container holds none).
+class ByNamePalettes final : public PaletteSource {
+public:
+    void Load(const TGOB& directory, ByteSource&) override { loadedEntries = directory.Entries.size(); }
+    const TPalette& MaterialPalette(const std::string& entryName) const override
+    {
+        return entryName == "mat\\01wall.mat" ? first : second;
+    }
+    std::string PaletteName(const std::string& entryName) const override
+    {
+        return entryName == "mat\\01wall.mat" ? "first" : "second";
+    }
+    std::vector<const TPalette*> DistinctPalettes() const override { return {&first, &second}; }
+
+    TPalette first = TaggedPalette(20);
+    TPalette second = TaggedPalette(21);
+    size_t loadedEntries = 0;
+};
+
+TEST(ContainerRun, MaterialsTakeTheirPalettesFromTheSourceTheCallerGives)
+{
+    // No colormap at all: the game's table would refuse this container, the
+    // caller's source does not need one. Level names would give 01narsh and
+    // dflt; the source gives other palettes.
+    ContainerBuilder b;
+    b.Add("mat\\01wall.mat", UniformTextureMat(8, 4, 2, 7));
+    b.Add("mat\\grate.mat", UniformTextureMat(4, 4, 1, 9));
+    b.Add("cog\\door.cog", {'c', 'o', 'g'});
+    ScratchFolder folder;
+    const std::string container = folder.File("Res2.gob");
+    WriteBytes(container, b.Build());
+
+    {
+        // The preview reads the same source.
+        TexturePreviewer preview(container, std::make_unique<ByNamePalettes>());
+        const std::vector<PreviewCandidate> candidates = preview.Candidates();
+        ASSERT_EQ(candidates.size(), 2u);
+        EXPECT_EQ(candidates[0].colormap, "first");
+        EXPECT_EQ(candidates[1].colormap, "second");
+        const float radius = 0.1f;
+        EXPECT_EQ(preview.Preview(1, {&radius, 1}).before.At(0, 0).color.r, 215);
+    }
+
+    ByNamePalettes source;
+    int32_t matCount = 0;
+    ScriptedHost host;
+    host.radius = 0.1f;
+    ASSERT_EQ(host.Convert(container, TGame::JediKnight, RunContext{source, matCount}), RunOutcome::Finished);
+    EXPECT_EQ(source.loadedEntries, b.EntryCount());
+
+    TGOB out;
+    out.LoadDirectory(container);
+    const std::vector<uint8_t> written = ReadBytes(container);
+    for (size_t i = 0; i < b.EntryCount(); ++i) {
+        const TGOBEntry& e = out.Entries[i];
+        const std::vector<uint8_t> after(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
+        const bool material = IsMatEntryName(b.Name(i));
+        EXPECT_EQ(after, material ? ConvertMatEntry(b.Data(i), b.Name(i), source, 0.1f) : b.Data(i)) << b.Name(i);
+    }
+    // Red 205 and 215 (5-6-5: 25 and 26) tell the two palettes apart.
+    EXPECT_EQ(FirstWord(std::vector<uint8_t>(written.begin() + out.Entries[0].Offset,
+                                             written.begin() + out.Entries[0].Offset + out.Entries[0].Length)) >>
+                  11,
+              205 >> 3);
+    EXPECT_EQ(FirstWord(std::vector<uint8_t>(written.begin() + out.Entries[1].Offset,
+                                             written.begin() + out.Entries[1].Offset + out.Entries[1].Length)) >>
+                  11,
+              215 >> 3);
 }
 
 TEST(ContainerRun, MysteriesOfTheSithUsesItsOwnSlots)
