@@ -136,22 +136,23 @@ void TMainForm::SaveSettings()
 
 void TMainForm::DetectGames()
 {
-    FJKPath = ChosenOrDetected(TGame::JediKnight);
-    FMotsPath = ChosenOrDetected(TGame::MysteriesOfTheSith);
-    const auto found = [this](const std::string& path, MainControl box, TGame game) {
+    for (const GameRecord& record : kGames)
+        GamePath(record.game) = ChosenOrDetected(record.game);
+    for (const GameRecord& record : kGames) {
+        const std::string& path = GamePath(record.game);
+        const MainControl box = GameBox(record.game);
         if (path.empty()) {
-            view_.SetToolTip(box, GameNotFoundToolTip(game));
-            return;
+            view_.SetToolTip(box, GameNotFoundToolTip(record.game));
+            continue;
         }
         view_.SetEnabled(box, true);
         view_.SetChecked(box, true);
         view_.SetToolTip(box, path);
-    };
-    found(FJKPath, MainControl::JKCheckBox, TGame::JediKnight);
-    found(FMotsPath, MainControl::MOTSCheckBox, TGame::MysteriesOfTheSith);
+    }
     // A replace stopped halfway by an older version: the game is there under
     // its backup's name, and the player learns what GO and Restore do now.
-    for (const std::string& path : {FJKPath, FMotsPath}) {
+    for (const GameRecord& record : kGames) {
+        const std::string& path = GamePath(record.game);
         if (!path.empty() && IsInterruptedReplace(path))
             view_.ShowWarning(InterruptedReplaceNotice(path, "GO", "Restore"));
     }
@@ -160,6 +161,16 @@ void TMainForm::DetectGames()
 std::string& TMainForm::ChosenPath(TGame game)
 {
     return game == TGame::JediKnight ? chosenJKPath_ : chosenMotsPath_;
+}
+
+std::string& TMainForm::GamePath(TGame game)
+{
+    return game == TGame::JediKnight ? FJKPath : FMotsPath;
+}
+
+MainControl TMainForm::GameBox(TGame game)
+{
+    return game == TGame::JediKnight ? MainControl::JKCheckBox : MainControl::MOTSCheckBox;
 }
 
 std::string TMainForm::ChosenOrDetected(TGame game)
@@ -179,7 +190,7 @@ void TMainForm::PickGameButtonClick(TGame game)
 {
     if (FBusy)
         return;
-    const std::string& current = game == TGame::JediKnight ? FJKPath : FMotsPath;
+    const std::string& current = GamePath(game);
     const std::string start = current.empty() ? std::string() : FolderOf(current, services_.workingFolder());
     const std::string picked = view_.PickGameContainer(PickGameTitle(game), ContainerFileName(game), start);
     if (!picked.empty())
@@ -193,10 +204,9 @@ bool TMainForm::PointGameAt(TGame game, const std::string& picked)
         view_.ShowError(check.problem);
         return false;
     }
-    const bool jk = game == TGame::JediKnight;
-    (jk ? FJKPath : FMotsPath) = check.path;
+    GamePath(game) = check.path;
     ChosenPath(game) = check.path;
-    const MainControl box = jk ? MainControl::JKCheckBox : MainControl::MOTSCheckBox;
+    const MainControl box = GameBox(game);
     view_.SetEnabled(box, true);
     view_.SetChecked(box, true);
     view_.SetToolTip(box, check.path);
@@ -556,7 +566,7 @@ void TMainForm::ShowRestoreCaption()
 void TMainForm::ConvertingBackup(TGame game, const std::string& notice)
 {
     // The whole notice is longer than the caption's room: it is the tooltip.
-    runNotice_ = ConvertingBackupCaption(game == TGame::JediKnight ? FJKPath : FMotsPath, notice);
+    runNotice_ = ConvertingBackupCaption(GamePath(game), notice);
     view_.SetProgressCaption(runNotice_);
     view_.SetToolTip(MainControl::ProgressLabel, notice);
 }
