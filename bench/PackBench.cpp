@@ -24,14 +24,15 @@ struct Container {
     std::vector<uint8_t> bytes = samplegen::ContainerPlan(samplegen::Shape::JediKnight).Build();
     MemorySource source{bytes, "Res2.gob"};
     TGOB directory;
-    PaletteSet palettes{};
+    PaletteSet paletteSet{};
+    GamePalettes palettes{TGame::JediKnight, paletteSet};
     InstalledPacks packs;
     size_t last = 0;  // the entry of the material the pack replaces
 
     Container()
     {
         directory.LoadDirectory(source);
-        LoadPalettes(TGame::JediKnight, directory, source, palettes);
+        palettes.Load(directory, source);
         const TGOBEntry& cmp = directory.Entries[size_t(directory.FindEntry("misc\\cmp\\20Val.cmp"))];
         const std::vector<uint8_t> colormap(bytes.begin() + cmp.Offset, bytes.begin() + cmp.Offset + cmp.Length);
         TexturePack pack{"jknup", {}};
@@ -56,13 +57,13 @@ void BM_MatchTexturePacks(benchmark::State& state)
 {
     static Container c;
     // What is timed must find the one material the pack replaces.
-    const PackMatches check = MatchTexturePacks(c.packs, TGame::JediKnight, c.directory, c.source, c.palettes);
+    const PackMatches check = MatchTexturePacks(c.packs, c.palettes, c.directory, c.source);
     if (check.replaced != std::vector<int32_t>{1} || check.packOf[c.last] != 0) {
         std::fprintf(stderr, "pack_bench: the pack's material was not found\n");
         std::exit(1);
     }
     for (auto _ : state) {
-        PackMatches matches = MatchTexturePacks(c.packs, TGame::JediKnight, c.directory, c.source, c.palettes);
+        PackMatches matches = MatchTexturePacks(c.packs, c.palettes, c.directory, c.source);
         benchmark::DoNotOptimize(matches);
     }
 }

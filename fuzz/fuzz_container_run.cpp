@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TGame game = (size & 1) == 0 ? TGame::MysteriesOfTheSith : TGame::JediKnight;
 
     FuzzHost host;
-    auto palettes = std::make_unique<PaletteSet>();
+    const std::unique_ptr<PaletteSource> palettes = OwnGamePalettes(game);
     int32_t matCount = 0;
     bool finished = false;
     std::string error;

@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A material is never refused: one the conversion cannot read goes
     // through whole, and the outcome says why.
     MatEntryOutcome outcome;
-    const std::vector<uint8_t> out = ConvertMatEntry(input, name, game, fuzz::FixedPalettes(), 1.5f, &outcome);
+    PaletteSet fixed = fuzz::FixedPalettes();
+    const GamePalettes palettes(game, fixed);
+    const std::vector<uint8_t> out = ConvertMatEntry(input, name, palettes, 1.5f, &outcome);
     FUZZ_CHECK(outcome.rewritten == (candidate && readable));
     FUZZ_CHECK(outcome.notConverted.empty() == (!candidate || readable), outcome.notConverted.c_str());
     if (!outcome.rewritten) {
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(converted.Textures[i].Header == original.Textures[i].Header);
     }
     // Never converted twice.
-    const std::vector<uint8_t> again = ConvertMatEntry(out, name, game, fuzz::FixedPalettes(), 1.5f);
+    const std::vector<uint8_t> again = ConvertMatEntry(out, name, palettes, 1.5f);
     FUZZ_CHECK(again == out);
     return 0;
 }

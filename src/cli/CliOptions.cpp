@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #ifndef TEXMEND_VERSION
 #error "TEXMEND_VERSION must be defined by the build"
@@ -33,8 +34,8 @@ constexpr std::string_view kHelpIntro =
     "\n";
 constexpr std::string_view kConvertHelp =
     "    without CONTAINER: every game that texmend-cli detect finds, in turn\n"
-    "    --game jk|mots    which game's palettes; by default taken from the file\n"
-    "                      name (Res2.gob: jk, JKMRES.GOO: mots, any letter case),\n"
+    "    --game {ids}    which game's palettes; by default taken from the file\n"
+    "                      name ({names}, any letter case),\n"
     "                      required otherwise; without CONTAINER: only that game\n"
     "    --radius R        Gaussian blur radius, a number other than 0 such as\n"
     "                      0.5 or 2, '.' as decimal separator (default 1)\n"
@@ -61,7 +62,7 @@ constexpr std::string_view kPreviewHelpBeforeNumbers =
     "    only: one row a material, one column for the texture now and one a\n"
     "    radius; without CONTAINER: the first game that texmend-cli detect finds;\n"
     "    a converted CONTAINER is shown from the CONTAINER.bak it was made from\n"
-    "    --game jk|mots    as for convert (CONTAINER.bak: the name before .bak)\n"
+    "    --game {ids}    as for convert (CONTAINER.bak: the name before .bak)\n"
     "    --radius R,R...   the radii to show, in this order (default 0.5,1,2)\n"
     "    --material NAME   a material to show (repeatable); its whole name or its\n"
     "                      file name, any letter case\n";
@@ -174,9 +175,9 @@ constexpr std::string_view kConvertSynopsis[] = {"[options]", "[CONTAINER]"};
 constexpr std::string_view kRestoreSynopsis[] = {"[--yes]", "[CONTAINER]"};
 constexpr std::string_view kInfoSynopsis[] = {"CONTAINER"};
 constexpr std::string_view kPreviewSynopsis[] = {
-    "[--game jk|mots]", "[--radius R[,R...]]", "[--material NAME]...",
-    "[--count N]",      "[--scale K]",         "[--skip-list FILE | --no-skip-list]",
-    "[--labels]",       "--output FILE.png",   "[CONTAINER]",
+    "[--game {ids}]", "[--radius R[,R...]]", "[--material NAME]...",
+    "[--count N]",    "[--scale K]",         "[--skip-list FILE | --no-skip-list]",
+    "[--labels]",     "--output FILE.png",   "[CONTAINER]",
 };
 
 const CommandSpec kCommands[] = {
@@ -198,13 +199,46 @@ const CommandSpec& SpecOf(Command command)
     throw std::logic_error("a command without a synopsis");
 }
 
+// The games' command-line ids ("jk|mots" with `separator` "|"), or what
+// `field` of each record gives.
+std::string JoinGames(const char* GameRecord::*field, std::string_view separator)
+{
+    std::string joined;
+    for (const GameRecord& record : kGames)
+        joined += (joined.empty() ? "" : std::string(separator)) + record.*field;
+    return joined;
+}
+
+// "Res2.gob: jk, JKMRES.GOO: mots": which game each container's name tells.
+std::string GamesByFileName()
+{
+    std::string joined;
+    for (const GameRecord& record : kGames)
+        joined += std::string(joined.empty() ? "" : ", ") + record.containerFileName + ": " + record.cliId;
+    return joined;
+}
+
+// `text` with every "{ids}" the games' ids and every "{names}" GamesByFileName.
+std::string WithGames(std::string_view text)
+{
+    std::string out(text);
+    const std::pair<std::string, std::string> fills[] = {{"{ids}", JoinGames(&GameRecord::cliId, "|")},
+                                                         {"{names}", GamesByFileName()}};
+    for (const auto& [token, fill] : fills) {
+        for (size_t at = out.find(token); at != std::string::npos; at = out.find(token, at + fill.size()))
+            out.replace(at, token.size(), fill);
+    }
+    return out;
+}
+
 // "texmend-cli NAME GROUP...", after `lead`, one line as long as it fits the
 // console (79 columns), further lines indented by `indent` spaces.
 std::string Synopsis(const CommandSpec& spec, std::string_view lead, size_t indent)
 {
     std::string text = std::string(lead) + "texmend-cli " + std::string(spec.name);
     size_t lineStart = 0;
-    for (const std::string_view group : spec.synopsis) {
+    for (const std::string_view piece : spec.synopsis) {
+        const std::string group = WithGames(piece);
         if (text.size() - lineStart + 1 + group.size() > 79) {
             text += "\n";
             lineStart = text.size();
@@ -219,11 +253,12 @@ std::string Synopsis(const CommandSpec& spec, std::string_view lead, size_t inde
 
 TGame ParseGame(std::string_view value, Command command)
 {
-    if (value == "jk")
-        return TGame::JediKnight;
-    if (value == "mots")
-        return TGame::MysteriesOfTheSith;
-    throw UsageError("unknown game \"" + std::string(value) + "\" (jk or mots)", command);
+    for (const GameRecord& record : kGames) {
+        if (value == record.cliId)
+            return record.game;
+    }
+    throw UsageError("unknown game \"" + std::string(value) + "\" (" + JoinGames(&GameRecord::cliId, " or ") + ")",
+                     command);
 }
 
 // A whole number in `range`, all of `value`.
@@ -288,10 +323,10 @@ void ApplyOption(CliOptions& o, std::string_view name, std::string_view value, b
 std::optional<TGame> GameFromFileName(std::string_view path)
 {
     const std::string_view name = BaseName(path);
-    if (AsciiIEquals(name, "Res2.gob"))
-        return TGame::JediKnight;
-    if (AsciiIEquals(name, "JKMRES.GOO"))
-        return TGame::MysteriesOfTheSith;
+    for (const GameRecord& record : kGames) {
+        if (AsciiIEquals(name, record.containerFileName))
+            return record.game;
+    }
     return std::nullopt;
 }
 
@@ -443,8 +478,9 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments)
 
 UsageError UnknownGame(const std::string& container, Command command)
 {
-    return UsageError("cannot tell the game from the name \"" + std::string(BaseName(container)) +
-                          "\" (Res2.gob or JKMRES.GOO): give --game jk or --game mots",
+    return UsageError("cannot tell the game from the name \"" + std::string(BaseName(container)) + "\" (" +
+                          JoinGames(&GameRecord::containerFileName, " or ") + "): give --game " +
+                          JoinGames(&GameRecord::cliId, " or --game "),
                       command);
 }
 
@@ -454,7 +490,7 @@ std::string_view HelpText()
         std::string text(kHelpIntro);
         for (const CommandSpec& command : kCommands)
             text += Synopsis(command, "", std::string_view("texmend-cli ").size()) + command.help();
-        return text + std::string(kHelpOutro);
+        return WithGames(text + std::string(kHelpOutro));
     }();
     return help;
 }

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "conversion/Game.h"
+#include "conversion/LevelPalettes.h"
 #include "conversion/TexturePacks.h"
 #include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
@@ -49,7 +50,7 @@ std::vector<std::string> TexturePackLines(const std::string& container, TGame ga
         FileSource source(container);
         TGOB directory;
         directory.LoadDirectory(source);
-        const PackSurvey survey = SurveyTexturePacks(container, game, directory, source);
+        const PackSurvey survey = SurveyTexturePacks(container, *OwnGamePalettes(game), directory, source);
         for (size_t p = 0; p < survey.installed.packs.size(); ++p) {
             const int32_t n = survey.matches.replaced[p];
             lines.push_back("texture pack " + survey.installed.packs[p].name + " replaces " + std::to_string(n) +
@@ -101,22 +102,22 @@ std::vector<std::string> PathsOf(const CliOptions& options)
 
 int RunOnFoundGames(const CliOptions& options, int (*command)(const CliOptions&), FoundGames use)
 {
-    const TGame games[] = {TGame::JediKnight, TGame::MysteriesOfTheSith};
     const std::vector<GameSearch> searches =
-        SearchGames({kJediKnightKey, kMysteriesOfTheSithKey}, LocatorEnvironment::FromProcess());
+        SearchGames({kGameKeys.begin(), kGameKeys.end()}, LocatorEnvironment::FromProcess());
     int status = kExitSuccess;
     bool found = false;
     for (size_t i = 0; i < searches.size(); ++i) {
         // The first find is the one used; when its file is not there, no
         // other is (finds that exist come first).
-        if (options.game && *options.game != games[i])
+        const TGame game = kGames[i].game;
+        if (options.game && *options.game != game)
             continue;
         if (searches[i].finds.empty() || !ContainerPresent(searches[i].finds.front().path))
             continue;
         found = true;
         CliOptions one = options;
         one.container = searches[i].finds.front().path;
-        one.game = games[i];
+        one.game = game;
         KeepPathsWhole(PathsOf(one));
         const int result = command(one);
         if (result != kExitSuccess && status != kExitInterrupted)

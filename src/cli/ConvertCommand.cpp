@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "conversion/ContainerRun.h"
+#include "conversion/LevelPalettes.h"
 #include "common/Errors.h"
 #include "cli/ProgressBar.h"
 #include "conversion/ShadowedMaterials.h"
@@ -107,7 +108,7 @@ int RunConvert(const CliOptions& options)
     CliRunHost host(options, skipList.has_value());
     // The backup an interrupted replace left is kept whatever --no-backup says.
     const bool keepsBackup = options.keepBackup || IsInterruptedReplace(container);
-    auto palettes = std::make_unique<PaletteSet>();
+    const std::unique_ptr<PaletteSource> palettes = OwnGamePalettes(game);
     int32_t matCount = 0;
     const RunResult result =
         ConvertContainer(container, game, host, RunContext{*palettes, matCount, skipList ? &*skipList : nullptr});

@@ -98,10 +98,9 @@ void PrintFind(const std::string& lead, const std::string& indent, const GameLoc
 }
 
 // Every command takes a container's path: said when a game was not found.
-template <size_t N>
-void PrintHowToGiveAPath(const std::vector<GameSearch>& searches, const TGame (&games)[N])
+void PrintHowToGiveAPath(const std::vector<GameSearch>& searches)
 {
-    for (size_t i = 0; i < searches.size() && i < N; ++i) {
+    for (size_t i = 0; i < searches.size() && i < kGames.size(); ++i) {
         if (!searches[i].finds.empty())
             continue;
 #ifdef _WIN32
@@ -110,7 +109,7 @@ void PrintHowToGiveAPath(const std::vector<GameSearch>& searches, const TGame (&
         const char* folder = ".../";
 #endif
         std::printf("To use a copy not found, give its path: texmend-cli convert \"%s%s\"\n", folder,
-                    ContainerFileName(games[i]));
+                    kGames[i].containerFileName);
         return;
     }
 }
@@ -170,13 +169,12 @@ std::vector<std::string> StartingPlaces(const GameKey& game, const LocatorEnviro
 
 int RunDetect(const CliOptions&)
 {
-    const TGame games[] = {TGame::JediKnight, TGame::MysteriesOfTheSith};
-    const std::vector<GameKey> keys = {kJediKnightKey, kMysteriesOfTheSithKey};
+    const std::vector<GameKey> keys(kGameKeys.begin(), kGameKeys.end());
     const LocatorEnvironment environment = LocatorEnvironment::FromProcess();
     const std::vector<GameSearch> searches = SearchGames(keys, environment);
     for (size_t i = 0; i < searches.size(); ++i) {
         const GameSearch& search = searches[i];
-        const std::string lead = std::string(GameName(games[i])) + ": ";
+        const std::string lead = std::string(kGames[i].name) + ": ";
         if (search.finds.empty()) {
             if (search.looked.empty()) {
                 // Every place is named all the same, so that the player sees where to put the game.
@@ -191,12 +189,12 @@ int RunDetect(const CliOptions&)
             continue;
         }
         PrintFind(lead, "  ", search.finds.front());
-        for (const std::string& line : TexturePackLines(search.finds.front().path, games[i]))
+        for (const std::string& line : TexturePackLines(search.finds.front().path, kGames[i].game))
             std::printf("  %s\n", line.c_str());
         for (size_t f = 1; f < search.finds.size(); ++f)
             PrintFind("  also found, not used: ", "  ", search.finds[f]);
     }
-    PrintHowToGiveAPath(searches, games);
+    PrintHowToGiveAPath(searches);
     return kExitSuccess;
 }
 

@@ -1,5 +1,6 @@
 #include "conversion/BackupRestore.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/Errors.h"
@@ -23,7 +24,7 @@ namespace {
 std::string ColormapProblem(TGame game, const TGOB& directory)
 {
     for (const LevelColormap& colormap : LevelColormaps(game)) {
-        const std::string& name = colormap.entry;
+        const std::string& name = colormap.name;
         const int32_t index = directory.FindEntry(name);
         if (index < 0) {
             return std::string("it is not a ") + GameName(game) + " container (its colormap " + name + " is missing)";
@@ -60,8 +61,9 @@ RestoreCheck CheckRestore(const std::string& container, std::optional<TGame> gam
     }
     if (game) {
         check.refusal = ColormapProblem(*game, backup.directory);
-    } else if (!ColormapProblem(TGame::JediKnight, backup.directory).empty() &&
-               !ColormapProblem(TGame::MysteriesOfTheSith, backup.directory).empty()) {
+    } else if (std::none_of(kGames.begin(), kGames.end(), [&](const GameRecord& record) {
+                   return ColormapProblem(record.game, backup.directory).empty();
+               })) {
         check.refusal = "it is not a game container (it holds the colormaps of neither game)";
     }
     if (!check.refusal.empty() || !inPlace)

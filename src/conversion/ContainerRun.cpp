@@ -199,13 +199,13 @@ private:
         output_.emplace(ExclusiveFile::CreateForWriting(temporary_, container_));
         flusher_.emplace(*output_);
         host_.RunStarted(int32_t(EntryCount()));
-        LoadPalettes(game_, source_->directory, source_->bytes, context_.palettes);
+        context_.palettes.Load(source_->directory, source_->bytes);
         LeaveTexturesForPacks();
 
         // The skip list's answer the entries are planned with. It is asked
         // again at each material: should it change, the rest is planned anew.
         const bool useSkipList = skipList_ != nullptr && host_.UseSkipList();
-        materials_.emplace(source_->bytes, *output_, source_->directory, game_, context_.palettes, *radius_);
+        materials_.emplace(source_->bytes, *output_, source_->directory, context_.palettes, *radius_);
         plan_.emplace(*source_, *output_, *materials_, skipList_, useSkipList, packs_.Any() ? &packs_.packOf : nullptr);
         if (plan_->End() != 0)
             output_->Reserve(plan_->End());
@@ -219,7 +219,7 @@ private:
             return;
         const InstalledPacks installed = ReadTexturePacks(TexturePackFolder(container_));
         figures_.packFaults = installed.faults;
-        packs_ = MatchTexturePacks(installed, game_, source_->directory, source_->bytes, context_.palettes,
+        packs_ = MatchTexturePacks(installed, context_.palettes, source_->directory, source_->bytes,
                                    [this] { KeepAlive(); });
         for (const TexturePack& pack : installed.packs)
             figures_.leftForPacks.push_back({pack.name, 0});

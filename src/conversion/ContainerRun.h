@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/Game.h"
+#include "conversion/PaletteSource.h"
 #include "conversion/RunTexts.h"
 #include "conversion/SkipList.h"
 #include "conversion/TexturePacks.h"
@@ -116,7 +117,7 @@ struct RunResult {
 };
 
 struct RunContext {
-    PaletteSet& palettes;                // written by the level palettes of this run
+    PaletteSource& palettes;             // loaded by the run from what it reads; gives each material its palette
     int32_t& matCount;                   // material entries met, added to
     const SkipList* skipList = nullptr;  // consulted when the host says it is in use
 };

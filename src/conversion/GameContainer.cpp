@@ -14,11 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TGame OtherGame(TGame game)
-{
-    return game == TGame::JediKnight ? TGame::MysteriesOfTheSith : TGame::JediKnight;
-}
-
 // The entry of `folder` named `name` in any letter case, as Windows finds it.
 fs::path EntryIgnoringCase(const fs::path& folder, const char* name, bool wantFolder)
 {
@@ -37,7 +32,7 @@ fs::path EntryIgnoringCase(const fs::path& folder, const char* name, bool wantFo
 
 const char* ContainerFileName(TGame game)
 {
-    return game == TGame::JediKnight ? "Res2.gob" : "JKMRES.GOO";
+    return GameRecordOf(game).containerFileName;
 }
 
 PickedContainer CheckPickedContainer(TGame game, const std::string& picked)
@@ -62,9 +57,11 @@ PickedContainer CheckPickedContainer(TGame game, const std::string& picked)
 
     const std::string file = PathToUtf8(path);
     const std::string fileName = PathToUtf8(path.filename());
-    if (AsciiIEquals(fileName, ContainerFileName(OtherGame(game))))
-        return {"", file + " is the container of " + GameName(OtherGame(game)) + ", not of " + GameName(game) + " (" +
-                        name + ")."};
+    for (const GameRecord& other : kGames) {
+        if (other.game != game && AsciiIEquals(fileName, other.containerFileName))
+            return {"",
+                    file + " is the container of " + other.name + ", not of " + GameName(game) + " (" + name + ")."};
+    }
     if (!AsciiIEquals(fileName, name))
         return {"",
                 file + " is not " + GameName(game) + "'s container: pick " + name + " in the game's Resource folder."};

@@ -1,5 +1,6 @@
 #include "conversion/LevelPalettes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/ByteIO.h"
@@ -7,17 +8,6 @@
 #include "common/Errors.h"
 
 namespace texmend {
-
-const std::array<const char*, 22> JKPaletteNames = {
-    "dflt",    "01narsh",  "01narsh", "03house",   "04farm",   nullptr, "06Baron", "01narsh",
-    "06Baron", "09Fuel",   "10Cargo", "11Pic",     "12Escape", nullptr, "15Maw",   "15Maw",
-    "16Fall",  "17Sarris", "15Maw",   "19descent", "20Val",    "20Val",
-};
-
-const std::array<const char*, 15> MotSPaletteNames = {
-    "dflt",    "06Baron", "01narsh", "01narsh", "01narsh", "06Baron", "06Baron", "06Baron",
-    "06Baron", "01narsh", "10Cargo", "01narsh", "01narsh", "54sith",  "54sith",
-};
 
 std::optional<int32_t> ParseLevelInteger(std::string_view text)
 {
@@ -67,13 +57,10 @@ int32_t LevelNumber(const std::string& entryName)
 
 int PaletteSlot(TGame game, int32_t level)
 {
-    if (game == TGame::JediKnight) {
-        const bool inTable =
-            level >= 0 && level < int32_t(JKPaletteNames.size()) && JKPaletteNames[size_t(level)] != nullptr;
-        return inTable ? level : 0;
-    }
-    const bool inTable = level >= 0 && level < int32_t(MotSPaletteNames.size());
-    return kMotsFirstSlot + (inTable ? level : 0);
+    const GameRecord& record = GameRecordOf(game);
+    const bool inTable =
+        level >= 0 && size_t(level) < record.paletteNames.size() && record.paletteNames[size_t(level)] != nullptr;
+    return record.firstPaletteSlot + (inTable ? level : 0);
 }
 
 const TPalette& MaterialPalette(const std::string& entryName, TGame game, const PaletteSet& palettes)
@@ -89,29 +76,21 @@ size_t EntryFileNameStart(std::string_view entryName)
 
 const char* ColormapOfSlot(int slot)
 {
-    return slot < kMotsFirstSlot ? JKPaletteNames[size_t(slot)] : MotSPaletteNames[size_t(slot - kMotsFirstSlot)];
-}
-
-std::vector<LevelColormap> LevelColormaps(TGame game)
-{
-    const bool jk = game == TGame::JediKnight;
-    const size_t levels = jk ? JKPaletteNames.size() : MotSPaletteNames.size();
-    std::vector<LevelColormap> colormaps;
-    for (size_t level = 0; level < levels; ++level) {
-        const char* colormap = jk ? JKPaletteNames[level] : MotSPaletteNames[level];
-        if (colormap != nullptr)
-            colormaps.push_back({level, std::string("misc\\cmp\\") + colormap + ".cmp"});
+    for (const GameRecord& record : kGames) {
+        const int level = slot - record.firstPaletteSlot;
+        if (level >= 0 && size_t(level) < record.paletteNames.size())
+            return record.paletteNames[size_t(level)];
     }
-    return colormaps;
+    return nullptr;
 }
 
 void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, PaletteSet& palettes)
 {
-    const size_t firstSlot = game == TGame::JediKnight ? 0 : kMotsFirstSlot;
-    for (const auto& [level, name] : LevelColormaps(game)) {
+    for (const LevelColormap& colormap : LevelColormaps(game)) {
+        const std::string& name = colormap.name;
         const int32_t index = directory.FindEntry(name);
         if (index < 0) {
-            throw FormatError(source.Name() + ": colormap \"" + name + "\" of level " + std::to_string(level) +
+            throw FormatError(source.Name() + ": colormap \"" + name + "\" of level " + std::to_string(colormap.level) +
                               " is missing from the container");
         }
         const TGOBEntry& entry = directory.Entries[size_t(index)];
@@ -124,8 +103,63 @@ void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, Palette
         ByteReader reader(bytes, name);
         TCMP cmp;
         cmp.ReadFromStream(reader);
-        palettes[firstSlot + level] = cmp.Palette;
+        palettes[size_t(colormap.slot)] = cmp.Palette;
     }
+}
+
+void GamePalettes::Load(const TGOB& directory, ByteSource& source)
+{
+    LoadPalettes(game_, directory, source, palettes_);
+}
+
+const TPalette& GamePalettes::MaterialPalette(const std::string& entryName) const
+{
+    return texmend::MaterialPalette(entryName, game_, palettes_);
+}
+
+std::string GamePalettes::PaletteName(const std::string& entryName) const
+{
+    return ColormapOfSlot(PaletteSlot(game_, LevelNumber(entryName)));
+}
+
+std::vector<const TPalette*> GamePalettes::DistinctPalettes() const
+{
+    std::vector<const TPalette*> distinct;
+    std::vector<std::string> seen;
+    for (const LevelColormap& colormap : LevelColormaps(game_)) {
+        const std::string folded = AsciiLowerCopy(colormap.name);
+        if (std::find(seen.begin(), seen.end(), folded) != seen.end())
+            continue;
+        seen.push_back(folded);
+        distinct.push_back(&palettes_[size_t(colormap.slot)]);
+    }
+    return distinct;
+}
+
+namespace {
+
+class OwnedGamePalettes final : public PaletteSource {
+public:
+    explicit OwnedGamePalettes(TGame game) : palettes_(std::make_unique<PaletteSet>()), table_(game, *palettes_) {}
+
+    void Load(const TGOB& directory, ByteSource& source) override { table_.Load(directory, source); }
+    const TPalette& MaterialPalette(const std::string& entryName) const override
+    {
+        return table_.MaterialPalette(entryName);
+    }
+    std::string PaletteName(const std::string& entryName) const override { return table_.PaletteName(entryName); }
+    std::vector<const TPalette*> DistinctPalettes() const override { return table_.DistinctPalettes(); }
+
+private:
+    std::unique_ptr<PaletteSet> palettes_;  // 28 KB: kept off the caller's stack
+    GamePalettes table_;
+};
+
+}  // namespace
+
+std::unique_ptr<PaletteSource> OwnGamePalettes(TGame game)
+{
+    return std::make_unique<OwnedGamePalettes>(game);
 }
 
 }  // namespace texmend

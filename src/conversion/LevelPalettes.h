@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,22 +12,10 @@
 
 #include "formats/ByteSource.h"
 #include "conversion/Game.h"
+#include "conversion/PaletteSource.h"
 #include "formats/LEC_GOB.h"
 
 namespace texmend {
-
-// Colormap of each level number; nullptr where the game has none.
-extern const std::array<const char*, 22> JKPaletteNames;
-extern const std::array<const char*, 15> MotSPaletteNames;
-
-// A level's colormap: its entry in the container ("misc\cmp\<name>.cmp").
-struct LevelColormap {
-    size_t level = 0;
-    std::string entry;
-};
-
-// The colormaps of `game`'s levels that have one, by level number.
-std::vector<LevelColormap> LevelColormaps(TGame game);
 
 // The integer conversion the level number goes through: leading spaces, an
 // optional sign followed by decimal digits, or a hexadecimal number after
@@ -49,13 +38,35 @@ const TPalette& MaterialPalette(const std::string& entryName, TGame game, const 
 // Where the file name begins in an entry's name: after the last '\' or ':'.
 size_t EntryFileNameStart(std::string_view entryName);
 
-// The colormap named for a palette slot (a slot PaletteSlot gives).
+// The colormap named for a palette slot (a slot PaletteSlot gives); nullptr
+// for a slot of no colormap.
 const char* ColormapOfSlot(int slot);
 
 // Copies the palette of every colormap of `game`'s table into its slot
-// (level for Jedi Knight, 22 + level for Mysteries of the Sith); levels
+// (the record's firstPaletteSlot + level); levels
 // without a colormap are left as they are. A colormap missing from the
 // container or shorter than 832 bytes is a FormatError naming it.
 void LoadPalettes(TGame game, const TGOB& directory, ByteSource& source, PaletteSet& palettes);
+
+// The game's table of level colormaps as the palette source of its own
+// containers: Load is LoadPalettes into `palettes` (FPalettes, which holds
+// every game's slots and keeps them from run to run), a material takes the
+// palette of the level its name gives (MaterialPalette).
+class GamePalettes final : public PaletteSource {
+public:
+    GamePalettes(TGame game, PaletteSet& palettes) : game_(game), palettes_(palettes) {}
+
+    void Load(const TGOB& directory, ByteSource& source) override;
+    const TPalette& MaterialPalette(const std::string& entryName) const override;
+    std::string PaletteName(const std::string& entryName) const override;
+    std::vector<const TPalette*> DistinctPalettes() const override;
+
+private:
+    TGame game_;
+    PaletteSet& palettes_;
+};
+
+// GamePalettes over palettes of its own, for a reader that keeps no FPalettes.
+std::unique_ptr<PaletteSource> OwnGamePalettes(TGame game);
 
 }  // namespace texmend

@@ -45,20 +45,20 @@ MatEntryForecast ForecastMatEntry(ByteSource& source, uint64_t offset, uint64_t 
     return forecast;
 }
 
-std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const PaletteSet& palettes, float radius, MatEntryOutcome* outcome)
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                     const PaletteSource& palettes, float radius, MatEntryOutcome* outcome)
 {
     TextureScratch scratch;
-    return ConvertMatEntry(entry, entryName, game, palettes, radius, scratch, outcome);
+    return ConvertMatEntry(entry, entryName, palettes, radius, scratch, outcome);
 }
 
-std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const PaletteSet& palettes, float radius, TextureScratch& scratch,
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                     const PaletteSource& palettes, float radius, TextureScratch& scratch,
                                      MatEntryOutcome* outcome)
 {
     std::vector<uint8_t> out;
     out.reserve(entry.size() * 2);
-    MatEntryOutcome result = AppendConvertedMatEntry(entry, entryName, game, palettes, radius, scratch, out);
+    MatEntryOutcome result = AppendConvertedMatEntry(entry, entryName, palettes, radius, scratch, out);
     if (outcome != nullptr)
         *outcome = std::move(result);
     return out;
@@ -81,8 +81,8 @@ std::optional<TMAT> ReadMaterial(std::span<const uint8_t> entry, std::string& wh
     return mat;
 }
 
-MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                       const PaletteSet& palettes, float radius, TextureScratch& scratch,
+MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                       const PaletteSource& palettes, float radius, TextureScratch& scratch,
                                        const std::function<void(std::span<const uint8_t>)>& write)
 {
     MatEntryOutcome outcome;
@@ -96,7 +96,7 @@ MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std
         return outcome;
     }
     mat->SetColorFormat565();
-    const TPalette& palette = MaterialPalette(entryName, game, palettes);
+    const TPalette& palette = palettes.MaterialPalette(entryName);
     std::vector<uint8_t> head;
     ByteWriter writer(head);
     mat->WriteHeaderAndRecords(writer);
@@ -114,15 +114,15 @@ MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std
     return outcome;
 }
 
-MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                        const PaletteSet& palettes, float radius, TextureScratch& scratch,
+MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                        const PaletteSource& palettes, float radius, TextureScratch& scratch,
                                         std::vector<uint8_t>& out)
 {
     const size_t before = out.size();
     try {
-        return WriteConvertedMatEntry(
-            entry, entryName, game, palettes, radius, scratch,
-            [&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+        return WriteConvertedMatEntry(entry, entryName, palettes, radius, scratch, [&](std::span<const uint8_t> piece) {
+            out.insert(out.end(), piece.begin(), piece.end());
+        });
     } catch (...) {
         out.resize(before);
         throw;

@@ -60,28 +60,29 @@ struct MatEntryOutcome {
 };
 
 // The new bytes of a material entry. An 8-bit texture material gets the
-// 16-bit header and every texture converted with its level's palette; every
+// 16-bit header and every texture converted with the palette `palettes`
+// gives it (a loaded source); every
 // other material (already 16-bit, colour or other types) is returned as it
 // was, and so is one that cannot be read as a texture material (too short, a
 // header other than "MAT " 0x32, counts or sizes that do not fit the entry):
 // `outcome`, when given, says which and why. Errors other than the
 // material's own (out of memory) are thrown.
-std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const PaletteSet& palettes, float radius, MatEntryOutcome* outcome = nullptr);
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                     const PaletteSource& palettes, float radius, MatEntryOutcome* outcome = nullptr);
 // The same with images kept by the caller from one material to the next.
-std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                     const PaletteSet& palettes, float radius, TextureScratch& scratch,
+std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                     const PaletteSource& palettes, float radius, TextureScratch& scratch,
                                      MatEntryOutcome* outcome = nullptr);
 // The same bytes handed to `write` piece by piece: the header and records,
 // then each texture as soon as it is converted, its new pixels freed once
 // written, so that one converted texture is held at a time. Should it
 // throw, some pieces may have been written.
-MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                       const PaletteSet& palettes, float radius, TextureScratch& scratch,
+MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                       const PaletteSource& palettes, float radius, TextureScratch& scratch,
                                        const std::function<void(std::span<const uint8_t>)>& write);
 // The same bytes appended to `out`; should it throw, `out` is as it was.
-MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName, TGame game,
-                                        const PaletteSet& palettes, float radius, TextureScratch& scratch,
+MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
+                                        const PaletteSource& palettes, float radius, TextureScratch& scratch,
                                         std::vector<uint8_t>& out);
 
 }  // namespace texmend

@@ -56,12 +56,11 @@ uint64_t MaterialBatchMemory(uint64_t inputBytes)
     return 9 * inputBytes;
 }
 
-MaterialPipeline::MaterialPipeline(ByteSource& source, ExclusiveFile& output, const TGOB& directory, TGame game,
-                                   const PaletteSet& palettes, float radius, size_t workers)
+MaterialPipeline::MaterialPipeline(ByteSource& source, ExclusiveFile& output, const TGOB& directory,
+                                   const PaletteSource& palettes, float radius, size_t workers)
     : source_(source),
       output_(output),
       directory_(directory),
-      game_(game),
       palettes_(palettes),
       radius_(radius),
       workerLimit_(std::max<size_t>(workers, 1)),
@@ -220,7 +219,7 @@ void MaterialPipeline::ConvertBatch(const std::vector<std::shared_ptr<Job>>& bat
         }
         try {
             job.result.outcome =
-                WriteConvertedMatEntry(bytes, entry.NameString(), game_, palettes_, radius_, buffers.scratch, write);
+                WriteConvertedMatEntry(bytes, entry.NameString(), palettes_, radius_, buffers.scratch, write);
         } catch (...) {
             job.error = std::current_exception();
         }

@@ -43,8 +43,8 @@ public:
     // the places they are queued with.
     // At most `workers` threads are started, each when a batch is waiting
     // and no worker is free to take it.
-    MaterialPipeline(ByteSource& source, ExclusiveFile& output, const TGOB& directory, TGame game,
-                     const PaletteSet& palettes, float radius, size_t workers = MaterialWorkerCount());
+    MaterialPipeline(ByteSource& source, ExclusiveFile& output, const TGOB& directory, const PaletteSource& palettes,
+                     float radius, size_t workers = MaterialWorkerCount());
     ~MaterialPipeline() { Stop(); }
     MaterialPipeline(const MaterialPipeline&) = delete;
     MaterialPipeline& operator=(const MaterialPipeline&) = delete;
@@ -125,8 +125,7 @@ private:
     ByteSource& source_;
     ExclusiveFile& output_;
     const TGOB& directory_;
-    TGame game_;
-    const PaletteSet& palettes_;
+    const PaletteSource& palettes_;
     float radius_;
     size_t workerLimit_;
     std::atomic<uint64_t> written_{0};

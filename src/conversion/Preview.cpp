@@ -69,13 +69,13 @@ std::string WhyNotPreviewable(const TMAT& mat)
     return {};
 }
 
-PreviewCandidate Describe(const TGOBEntry& entry, size_t index, const TMAT& mat, TGame game)
+PreviewCandidate Describe(const TGOBEntry& entry, size_t index, const TMAT& mat, const PaletteSource& palettes)
 {
     PreviewCandidate c;
     c.name = entry.NameString();
     c.entryIndex = index;
     c.level = LevelNumber(c.name);
-    c.colormap = ColormapOfSlot(PaletteSlot(game, c.level));
+    c.colormap = palettes.PaletteName(c.name);
     const TMATTextureHeader& h = mat.Textures.front().Header;
     c.width = h.Width;
     c.height = h.Height;
@@ -114,11 +114,16 @@ PreviewPicture PictureOf(const MATTexture& converted)
 }
 }  // namespace
 
-TexturePreviewer::TexturePreviewer(const std::string& containerPath, TGame game)
-    : path_(containerPath), game_(game), source_(RegularFile(containerPath)), palettes_(std::make_unique<PaletteSet>())
+TexturePreviewer::TexturePreviewer(const std::string& containerPath, std::unique_ptr<PaletteSource> palettes)
+    : path_(containerPath), source_(RegularFile(containerPath)), palettes_(std::move(palettes))
 {
     directory_.LoadDirectory(source_);
-    LoadPalettes(game_, directory_, source_, *palettes_);
+    palettes_->Load(directory_, source_);
+}
+
+TexturePreviewer::TexturePreviewer(const std::string& containerPath, TGame game)
+    : TexturePreviewer(containerPath, OwnGamePalettes(game))
+{
 }
 
 std::vector<PreviewCandidate> TexturePreviewer::Candidates()
@@ -131,7 +136,7 @@ std::vector<PreviewCandidate> TexturePreviewer::Candidates()
         try {
             const TMAT mat = MaterialOf(source_, entry);
             if (WhyNotPreviewable(mat).empty())
-                found.push_back(Describe(entry, i, mat, game_));
+                found.push_back(Describe(entry, i, mat, *palettes_));
         } catch (const FormatError&) {
             // A malformed material is left out of the choice; naming it shows why.
         }
@@ -188,10 +193,10 @@ MaterialPreview TexturePreviewer::Preview(size_t index, std::span<const float> r
         throw Error(context + " " + why);
 
     MaterialPreview preview;
-    preview.material = Describe(entry, index, mat, game_);
+    preview.material = Describe(entry, index, mat, *palettes_);
     preview.radii.assign(radii.begin(), radii.end());
     const MATTexture& texture = mat.Textures.front();
-    const TPalette& palette = MaterialPalette(name, game_, *palettes_);
+    const TPalette& palette = palettes_->MaterialPalette(name);
 
     TImage24 image;
     TextureToImage(texture, image, palette);

@@ -11,6 +11,7 @@
 
 #include "formats/ByteSource.h"
 #include "conversion/Game.h"
+#include "conversion/PaletteSource.h"
 #include "formats/LEC_GOB.h"
 #include "imaging/RgbImage.h"
 
@@ -64,8 +65,10 @@ struct MaterialPreview {
 class TexturePreviewer {
 public:
     // Opens the container for reading only and reads its directory and
-    // `game`'s level palettes as a run does (a missing or short colormap is
+    // loads `palettes` from it as a run does (a missing or short colormap is
     // the same error). Throws texmend::Error naming the container.
+    TexturePreviewer(const std::string& containerPath, std::unique_ptr<PaletteSource> palettes);
+    // The same with `game`'s table of level colormaps as the source.
     TexturePreviewer(const std::string& containerPath, TGame game);
 
     const std::string& ContainerPath() const { return path_; }
@@ -94,10 +97,9 @@ public:
 
 private:
     std::string path_;
-    TGame game_;
     FileSource source_;
     TGOB directory_;
-    std::unique_ptr<PaletteSet> palettes_;
+    std::unique_ptr<PaletteSource> palettes_;
 };
 
 // The file a preview of `containerPath` reads, and why when it is not the

@@ -88,27 +88,6 @@ Md5Digest SignatureWithWords(std::span<const uint8_t> pixels, int32_t width, int
     return md5.Finish();
 }
 
-// The slots of the colormaps the game's table names, each colormap once.
-std::vector<int> ColormapSlots(TGame game)
-{
-    std::vector<int> slots;
-    std::vector<std::string> seen;
-    const bool jk = game == TGame::JediKnight;
-    const int levels = jk ? int(JKPaletteNames.size()) : int(MotSPaletteNames.size());
-    for (int level = 0; level < levels; ++level) {
-        const int slot = (jk ? 0 : kMotsFirstSlot) + level;
-        const char* colormap = ColormapOfSlot(slot);
-        if (colormap == nullptr)
-            continue;
-        const std::string folded = AsciiLowerCopy(colormap);
-        if (std::find(seen.begin(), seen.end(), folded) != seen.end())
-            continue;
-        seen.push_back(folded);
-        slots.push_back(slot);
-    }
-    return slots;
-}
-
 // The 8-bit texture material of `entry`, when it is one the game reads.
 std::optional<TMAT> EightBitTextures(const TGOBEntry& entry, ByteSource& source)
 {
@@ -263,8 +242,8 @@ void Tally(const std::vector<std::vector<bool>>& replacing, PackMatches& matches
 
 }  // namespace
 
-PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGOB& directory, ByteSource& source,
-                              const PaletteSet& palettes, const std::function<void()>& keepAlive)
+PackMatches MatchTexturePacks(const InstalledPacks& packs, const PaletteSource& palettes, const TGOB& directory,
+                              ByteSource& source, const std::function<void()>& keepAlive)
 {
     PackMatches matches;
     const size_t entries = directory.Entries.size();
@@ -276,8 +255,8 @@ PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGO
         return matches;  // nothing to look for: no texture is hashed
 
     std::vector<ColormapWords> words;
-    for (const int slot : ColormapSlots(game))
-        words.push_back({GameWords(palettes[size_t(slot)], false), GameWords(palettes[size_t(slot)], true)});
+    for (const TPalette* palette : palettes.DistinctPalettes())
+        words.push_back({GameWords(*palette, false), GameWords(*palette, true)});
 
     // Every texture is hashed once per colormap: the materials are shared
     // out among threads, which read them one at a time (a source need not
@@ -314,16 +293,16 @@ PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGO
     return matches;
 }
 
-PackSurvey SurveyTexturePacks(const std::string& containerPath, TGame game, const TGOB& directory, ByteSource& source)
+PackSurvey SurveyTexturePacks(const std::string& containerPath, PaletteSource& palettes, const TGOB& directory,
+                              ByteSource& source)
 {
     PackSurvey survey;
     survey.installed = ReadTexturePacks(TexturePackFolder(containerPath));
     const bool anySignature = std::any_of(survey.installed.packs.begin(), survey.installed.packs.end(),
                                           [](const TexturePack& pack) { return !pack.signatures.empty(); });
-    PaletteSet palettes{};
     if (anySignature)
-        LoadPalettes(game, directory, source, palettes);
-    survey.matches = MatchTexturePacks(survey.installed, game, directory, source, palettes);
+        palettes.Load(directory, source);
+    survey.matches = MatchTexturePacks(survey.installed, palettes, directory, source);
     return survey;
 }
 

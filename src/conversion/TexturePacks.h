@@ -13,6 +13,7 @@
 
 #include "conversion/Game.h"
 #include "conversion/Md5.h"
+#include "conversion/PaletteSource.h"
 #include "formats/ByteSource.h"
 #include "formats/LEC_GOB.h"
 
@@ -58,23 +59,24 @@ struct PackMatches {
     std::vector<int32_t> replaced;  // per pack: the materials it replaces
     bool Any() const;
 };
-// `palettes` holds the game's level palettes (LoadPalettes); each colormap
-// the game's table names gives one signature. The textures are hashed on
+// `palettes` is the loaded palette source of the container's materials; each
+// of its distinct palettes gives one signature. The textures are hashed on
 // several threads; with `keepAlive`, the calling thread only waits and calls
 // it every 50 ms meanwhile.
-PackMatches MatchTexturePacks(const InstalledPacks& packs, TGame game, const TGOB& directory, ByteSource& source,
-                              const PaletteSet& palettes, const std::function<void()>& keepAlive = {});
+PackMatches MatchTexturePacks(const InstalledPacks& packs, const PaletteSource& palettes, const TGOB& directory,
+                              ByteSource& source, const std::function<void()>& keepAlive = {});
 
 // The packs installed for the game whose container is at `containerPath`
 // (its directory and bytes given) and which of its materials each replaces,
-// its colormaps read from the container. Throws FormatError, as
-// LoadPalettes does, for a colormap that is missing or too short, but only
-// when some pack has a signature to look for.
+// its palettes loaded from `palettes`. Throws FormatError, as the source's
+// Load does, for a colormap that is missing or too short, but only when some
+// pack has a signature to look for.
 struct PackSurvey {
     InstalledPacks installed;
     PackMatches matches;
 };
-PackSurvey SurveyTexturePacks(const std::string& containerPath, TGame game, const TGOB& directory, ByteSource& source);
+PackSurvey SurveyTexturePacks(const std::string& containerPath, PaletteSource& palettes, const TGOB& directory,
+                              ByteSource& source);
 
 // A texture pack and the materials a run left as they are for it.
 struct PackLeft {

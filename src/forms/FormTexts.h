@@ -121,10 +121,6 @@ inline constexpr const char* kPreviewLegendZoom = " Zoom ";
 // The skip list, looked for at start (SkipListPlaces).
 inline constexpr const char* kSkipListFileName = texmend::kSkipListFileName;
 
-// Free space needed on a volume for each game's new container.
-inline constexpr int64_t kJediKnightSpaceNeeded = 76'035'283;
-inline constexpr int64_t kMotsSpaceNeeded = 125'427'120;
-
 // The help window: the build's web address, author and e-mail address (set
 // when the program is configured), and what its links open.
 const char* WebsiteAddress();

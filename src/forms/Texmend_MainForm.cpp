@@ -10,6 +10,7 @@
 
 #include "common/Utf8Path.h"
 #include "conversion/GameContainer.h"
+#include "conversion/LevelPalettes.h"
 #include "platform/DiskSpace.h"
 #include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
@@ -141,22 +142,23 @@ void TMainForm::SaveSettings()
 
 void TMainForm::DetectGames()
 {
-    FJKPath = ChosenOrDetected(TGame::JediKnight);
-    FMotsPath = ChosenOrDetected(TGame::MysteriesOfTheSith);
-    const auto found = [this](const std::string& path, MainControl box, TGame game) {
+    for (const GameRecord& record : kGames)
+        GamePath(record.game) = ChosenOrDetected(record.game);
+    for (const GameRecord& record : kGames) {
+        const std::string& path = GamePath(record.game);
+        const MainControl box = GameBox(record.game);
         if (path.empty()) {
-            view_.SetToolTip(box, GameNotFoundToolTip(game));
-            return;
+            view_.SetToolTip(box, GameNotFoundToolTip(record.game));
+            continue;
         }
         view_.SetEnabled(box, true);
         view_.SetChecked(box, true);
         view_.SetToolTip(box, path);
-    };
-    found(FJKPath, MainControl::JKCheckBox, TGame::JediKnight);
-    found(FMotsPath, MainControl::MOTSCheckBox, TGame::MysteriesOfTheSith);
+    }
     // A replace stopped halfway by an older version: the game is there under
     // its backup's name, and the player learns what GO and Restore do now.
-    for (const std::string& path : {FJKPath, FMotsPath}) {
+    for (const GameRecord& record : kGames) {
+        const std::string& path = GamePath(record.game);
         if (!path.empty() && IsInterruptedReplace(path))
             view_.ShowWarning(InterruptedReplaceNotice(path, "GO", "Restore"));
     }
@@ -165,6 +167,16 @@ void TMainForm::DetectGames()
 std::string& TMainForm::ChosenPath(TGame game)
 {
     return game == TGame::JediKnight ? chosenJKPath_ : chosenMotsPath_;
+}
+
+std::string& TMainForm::GamePath(TGame game)
+{
+    return game == TGame::JediKnight ? FJKPath : FMotsPath;
+}
+
+MainControl TMainForm::GameBox(TGame game)
+{
+    return game == TGame::JediKnight ? MainControl::JKCheckBox : MainControl::MOTSCheckBox;
 }
 
 std::string TMainForm::ChosenOrDetected(TGame game)
@@ -177,14 +189,14 @@ std::string TMainForm::ChosenOrDetected(TGame game)
         if (!check.path.empty())
             return check.path;
     }
-    return services_.readGamePath(game == TGame::JediKnight ? kJediKnightKey : kMysteriesOfTheSithKey);
+    return services_.readGamePath(GameKeyOf(game));
 }
 
 void TMainForm::PickGameButtonClick(TGame game)
 {
     if (FBusy)
         return;
-    const std::string& current = game == TGame::JediKnight ? FJKPath : FMotsPath;
+    const std::string& current = GamePath(game);
     const std::string start = current.empty() ? std::string() : FolderOf(current, services_.workingFolder());
     const std::string picked = view_.PickGameContainer(PickGameTitle(game), ContainerFileName(game), start);
     if (!picked.empty())
@@ -198,10 +210,9 @@ bool TMainForm::PointGameAt(TGame game, const std::string& picked)
         view_.ShowError(check.problem);
         return false;
     }
-    const bool jk = game == TGame::JediKnight;
-    (jk ? FJKPath : FMotsPath) = check.path;
+    GamePath(game) = check.path;
     ChosenPath(game) = check.path;
-    const MainControl box = jk ? MainControl::JKCheckBox : MainControl::MOTSCheckBox;
+    const MainControl box = GameBox(game);
     view_.SetEnabled(box, true);
     view_.SetChecked(box, true);
     view_.SetToolTip(box, check.path);
@@ -261,9 +272,9 @@ bool TMainForm::HasEnoughDiskSpace()
         volumes.push_back({folder, bytes});
     };
     if (view_.IsChecked(MainControl::JKCheckBox))
-        need(FJKPath, kJediKnightSpaceNeeded);
+        need(FJKPath, GameRecordOf(TGame::JediKnight).spaceNeeded);
     if (view_.IsChecked(MainControl::MOTSCheckBox))
-        need(FMotsPath, kMotsSpaceNeeded);
+        need(FMotsPath, GameRecordOf(TGame::MysteriesOfTheSith).spaceNeeded);
 
     if (volumes.empty())
         return services_.freeDiskSpace(workingFolder) >= 0;
@@ -407,8 +418,10 @@ void TMainForm::RestoreButtonClick()
 void TMainForm::ConvertContainer(const std::string& containerPath)
 {
     runNotice_.clear();
+    // A game's own container takes the game's table of level colormaps.
+    GamePalettes palettes(GameOf(containerPath), FPalettes);
     const RunResult result = texmend::ConvertContainer(containerPath, GameOf(containerPath), *this,
-                                                       RunContext{FPalettes, FMatCount, &FSkipList});
+                                                       RunContext{palettes, FMatCount, &FSkipList});
     gameRuns_.push_back({GameOf(containerPath), containerPath, result.outcome});
     switch (result.outcome) {
     case RunOutcome::RadiusRefused:
@@ -559,7 +572,7 @@ void TMainForm::ShowRestoreCaption()
 void TMainForm::ConvertingBackup(TGame game, const std::string& notice)
 {
     // The whole notice is longer than the caption's room: it is the tooltip.
-    runNotice_ = ConvertingBackupCaption(game == TGame::JediKnight ? FJKPath : FMotsPath, notice);
+    runNotice_ = ConvertingBackupCaption(GamePath(game), notice);
     view_.SetProgressCaption(runNotice_);
     view_.SetToolTip(MainControl::ProgressLabel, notice);
 }

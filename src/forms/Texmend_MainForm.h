@@ -130,6 +130,9 @@ private:
     // else what detection finds.
     std::string ChosenOrDetected(TGame game);
     std::string& ChosenPath(TGame game);
+    // The game's container path (FJKPath or FMotsPath) and its check box.
+    std::string& GamePath(TGame game);
+    static MainControl GameBox(TGame game);
     void LoadSkipList();
     // Where the skip list is looked for, and the player's own is made.
     SkipListFolders SkipFolders() const;

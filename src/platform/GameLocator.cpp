@@ -279,11 +279,10 @@ LocatorEnvironment LocatorEnvironment::FromProcess()
 {
     LocatorEnvironment environment;
     environment.winePrefix = detail::ProcessVariable("WINEPREFIX");
-    for (const char* variable :
-         {kJediKnightKey.engineVariable.c_str(), kMysteriesOfTheSithKey.engineVariable.c_str()}) {
-        const std::string value = detail::ProcessVariable(variable);
+    for (const GameKey& game : kGameKeys) {
+        const std::string value = detail::ProcessVariable(game.engineVariable.c_str());
         if (!value.empty())
-            environment.engineRoots[variable] = value;
+            environment.engineRoots[game.engineVariable] = value;
     }
     detail::AddSystemDefaults(environment);
     return environment;

@@ -4,11 +4,14 @@
 // prefixes), GOG's registry entries and folders, Steam's libraries, the data
 // folders of the OpenJKDF2 engine and the prefixes of the Linux game
 // launchers. Never writes anything.
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "common/Games.h"
 
 namespace texmend {
 
@@ -25,21 +28,21 @@ struct GameKey {
     std::string gogName = {};         // part of the "gameName" GOG's installer writes
 };
 
-inline const GameKey kJediKnightKey{R"(\Software\LucasArts Entertainment Company\JediKnight\v1.0)",
-                                    R"(\Resource\Res2.gob)",
-                                    "Jedi Knight: Dark Forces II",
-                                    "32380",
-                                    "OPENJKDF2_ROOT",
-                                    "OpenJKDF2/openjkdf2",
-                                    "Jedi Knight: Dark Forces II"};
-inline const GameKey kMysteriesOfTheSithKey{
-    R"(\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0)",
-    R"(\Resource\JKMRES.GOO)",
-    "Mysteries of the Sith",
-    "32390",
-    "OPENJKMOTS_ROOT",
-    "OpenJKDF2/openjkmots",
-    "Mysteries of the Sith"};
+// The games' keys, in the order of their records (kGames).
+inline const std::array<GameKey, kGames.size()> kGameKeys = {{
+    {R"(\Software\LucasArts Entertainment Company\JediKnight\v1.0)",
+     std::string(R"(\Resource\)") + GameRecordOf(TGame::JediKnight).containerFileName, "Jedi Knight: Dark Forces II",
+     "32380", "OPENJKDF2_ROOT", "OpenJKDF2/openjkdf2", "Jedi Knight: Dark Forces II"},
+    {R"(\Software\LucasArts Entertainment Company LLC\Mysteries of the Sith\v1.0)",
+     std::string(R"(\Resource\)") + GameRecordOf(TGame::MysteriesOfTheSith).containerFileName, "Mysteries of the Sith",
+     "32390", "OPENJKMOTS_ROOT", "OpenJKDF2/openjkmots", "Mysteries of the Sith"},
+}};
+inline const GameKey& GameKeyOf(TGame game)
+{
+    return kGameKeys[size_t(game)];
+}
+inline const GameKey& kJediKnightKey = kGameKeys[size_t(TGame::JediKnight)];
+inline const GameKey& kMysteriesOfTheSithKey = kGameKeys[size_t(TGame::MysteriesOfTheSith)];
 inline constexpr const char* kInstallPathValue = "Install Path";
 
 struct GameLocation {

@@ -22,6 +22,7 @@
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "conversion/ContainerRun.h"
+#include "conversion/LevelPalettes.h"
 #include "forms/Texmend_PreviewForm.h"
 
 using namespace texmend;
@@ -79,8 +80,9 @@ std::vector<uint8_t> ConvertedAt(const std::vector<uint8_t>& bytes, float radius
     const std::string path = folder.File("Res2.gob");
     WriteBytes(path, bytes);
     PaletteSet palettes{};
+    GamePalettes table(TGame::JediKnight, palettes);
     int32_t matCount = 0;
-    ConvertContainer(path, TGame::JediKnight, host, RunContext{palettes, matCount, nullptr});
+    ConvertContainer(path, TGame::JediKnight, host, RunContext{table, matCount, nullptr});
     return ReadBytes(path);
 }
 

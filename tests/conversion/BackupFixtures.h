@@ -68,7 +68,7 @@ struct RunSetup {
     TGame game = TGame::JediKnight;
 
     explicit RunSetup(std::string path, float radius = 1.0f) : container(std::move(path)) { host.radius = radius; }
-    RunOutcome Go() { return host.Convert(container, game, RunContext{palettes, matCount, &skipList}); }
+    RunOutcome Go() { return host.Convert(container, game, palettes, matCount, &skipList); }
 };
 
 // The original converted directly, in a folder of its own.

@@ -14,6 +14,7 @@
 #include "formats/LEC_MAT.h"
 #include "conversion/LevelPalettes.h"
 #include "conversion/MatEntry.h"
+#include "conversion/Preview.h"
 #include "SampleEntries.h"
 
 using namespace texmend;
@@ -31,13 +32,8 @@ std::vector<std::string> Colormaps(TGame game)
         if (n && std::find(names.begin(), names.end(), n) == names.end())
             names.push_back(n);
     };
-    if (game == TGame::JediKnight) {
-        for (const char* n : JKPaletteNames)
-            add(n);
-    } else {
-        for (const char* n : MotSPaletteNames)
-            add(n);
-    }
+    for (const char* n : GameRecordOf(game).paletteNames)
+        add(n);
     return names;
 }
 
@@ -132,7 +128,7 @@ struct RunFixture {
 
     RunOutcome Run(TGame game = TGame::JediKnight)
     {
-        return host.Convert(container, game, RunContext{palettes, matCount, &skipList});
+        return host.Convert(container, game, palettes, matCount, &skipList);
     }
 };
 
@@ -227,12 +223,84 @@ TEST(ContainerRun, EntriesLargerThanTheBuffersAndThousandsOfSmallOnes)
             expectedOffset += uint64_t(e.Length);
             const std::vector<uint8_t> after(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
             const std::vector<uint8_t> expected =
-                IsMatEntryName(b.Name(i)) ? ConvertMatEntry(b.Data(i), b.Name(i), TGame::JediKnight, f.palettes, 1.0f)
-                                          : b.Data(i);
+                IsMatEntryName(b.Name(i))
+                    ? ConvertMatEntry(b.Data(i), b.Name(i), GamePalettes(TGame::JediKnight, f.palettes), 1.0f)
+                    : b.Data(i);
             ASSERT_EQ(after, expected) << b.Name(i);
         }
         EXPECT_EQ(expectedOffset, written.size());
     }
+}
+
+// A palette source of the caller's own: each material's palette by its whole
+// name, read from no colormap (the container holds none).
+class ByNamePalettes final : public PaletteSource {
+public:
+    void Load(const TGOB& directory, ByteSource&) override { loadedEntries = directory.Entries.size(); }
+    const TPalette& MaterialPalette(const std::string& entryName) const override
+    {
+        return entryName == "mat\\01wall.mat" ? first : second;
+    }
+    std::string PaletteName(const std::string& entryName) const override
+    {
+        return entryName == "mat\\01wall.mat" ? "first" : "second";
+    }
+    std::vector<const TPalette*> DistinctPalettes() const override { return {&first, &second}; }
+
+    TPalette first = TaggedPalette(20);
+    TPalette second = TaggedPalette(21);
+    size_t loadedEntries = 0;
+};
+
+TEST(ContainerRun, MaterialsTakeTheirPalettesFromTheSourceTheCallerGives)
+{
+    // No colormap at all: the game's table would refuse this container, the
+    // caller's source does not need one. Level names would give 01narsh and
+    // dflt; the source gives other palettes.
+    ContainerBuilder b;
+    b.Add("mat\\01wall.mat", UniformTextureMat(8, 4, 2, 7));
+    b.Add("mat\\grate.mat", UniformTextureMat(4, 4, 1, 9));
+    b.Add("cog\\door.cog", {'c', 'o', 'g'});
+    ScratchFolder folder;
+    const std::string container = folder.File("Res2.gob");
+    WriteBytes(container, b.Build());
+
+    {
+        // The preview reads the same source.
+        TexturePreviewer preview(container, std::make_unique<ByNamePalettes>());
+        const std::vector<PreviewCandidate> candidates = preview.Candidates();
+        ASSERT_EQ(candidates.size(), 2u);
+        EXPECT_EQ(candidates[0].colormap, "first");
+        EXPECT_EQ(candidates[1].colormap, "second");
+        const float radius = 0.1f;
+        EXPECT_EQ(preview.Preview(1, {&radius, 1}).before.At(0, 0).color.r, 215);
+    }
+
+    ByNamePalettes source;
+    int32_t matCount = 0;
+    ScriptedHost host;
+    host.radius = 0.1f;
+    ASSERT_EQ(host.Convert(container, TGame::JediKnight, RunContext{source, matCount}), RunOutcome::Finished);
+    EXPECT_EQ(source.loadedEntries, b.EntryCount());
+
+    TGOB out;
+    out.LoadDirectory(container);
+    const std::vector<uint8_t> written = ReadBytes(container);
+    for (size_t i = 0; i < b.EntryCount(); ++i) {
+        const TGOBEntry& e = out.Entries[i];
+        const std::vector<uint8_t> after(written.begin() + e.Offset, written.begin() + e.Offset + e.Length);
+        const bool material = IsMatEntryName(b.Name(i));
+        EXPECT_EQ(after, material ? ConvertMatEntry(b.Data(i), b.Name(i), source, 0.1f) : b.Data(i)) << b.Name(i);
+    }
+    // Red 205 and 215 (5-6-5: 25 and 26) tell the two palettes apart.
+    EXPECT_EQ(FirstWord(std::vector<uint8_t>(written.begin() + out.Entries[0].Offset,
+                                             written.begin() + out.Entries[0].Offset + out.Entries[0].Length)) >>
+                  11,
+              205 >> 3);
+    EXPECT_EQ(FirstWord(std::vector<uint8_t>(written.begin() + out.Entries[1].Offset,
+                                             written.begin() + out.Entries[1].Offset + out.Entries[1].Length)) >>
+                  11,
+              215 >> 3);
 }
 
 TEST(ContainerRun, MysteriesOfTheSithUsesItsOwnSlots)
@@ -348,8 +416,9 @@ TEST(ContainerRun, SwitchingTheSkipListDuringTheRunCountsFromTheNextMaterial)
                                               original.begin() + in.Entries[i].Offset + in.Entries[i].Length);
             const bool skipped = f.skipList.InSkipList(name) && (int32_t(i) < switchAt ? first : !first);
             const std::vector<uint8_t> expected =
-                IsMatEntryName(name) && !skipped ? ConvertMatEntry(before, name, TGame::JediKnight, f.palettes, 1.0f)
-                                                 : before;
+                IsMatEntryName(name) && !skipped
+                    ? ConvertMatEntry(before, name, GamePalettes(TGame::JediKnight, f.palettes), 1.0f)
+                    : before;
             EXPECT_EQ(uint64_t(out.Entries[i].Offset), end) << name;
             ASSERT_EQ(size_t(out.Entries[i].Length), expected.size()) << name;
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin() + out.Entries[i].Offset)) << name;
@@ -631,7 +700,8 @@ TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
             if (i == 1) {
                 odd = bytes;
             } else if (IsMatEntryName(builder.Name(i))) {
-                EXPECT_EQ(bytes, ConvertMatEntry(builder.Data(i), builder.Name(i), TGame::JediKnight, f.palettes, 1.0f))
+                EXPECT_EQ(bytes, ConvertMatEntry(builder.Data(i), builder.Name(i),
+                                                 GamePalettes(TGame::JediKnight, f.palettes), 1.0f))
                     << builder.Name(i);
             } else {
                 EXPECT_EQ(bytes, builder.Data(i)) << builder.Name(i);
@@ -652,13 +722,14 @@ TEST(ContainerRun, MaterialsAreReadAsTheGameReadsThem)
             EXPECT_TRUE(std::equal(records.begin(), records.end(), mat.Records.begin())) << "records as they were";
             if (c.asIfWord >= 0) {
                 // Packed exactly as the same texture with a plain 0 or 1, its own word kept.
-                const std::vector<uint8_t> plain = ConvertMatEntry(
-                    WithWord(c.mat, transparency, c.asIfWord), "mat\\02odd.mat", TGame::JediKnight, f.palettes, 1.0f);
+                const std::vector<uint8_t> plain =
+                    ConvertMatEntry(WithWord(c.mat, transparency, c.asIfWord), "mat\\02odd.mat",
+                                    GamePalettes(TGame::JediKnight, f.palettes), 1.0f);
                 EXPECT_EQ(odd, WithWord(plain, transparency, LoadI32LE(c.mat.data() + transparency)));
             }
             if (!c.sameTexturesAs.empty()) {
-                const std::vector<uint8_t> plain =
-                    ConvertMatEntry(c.sameTexturesAs, "mat\\02odd.mat", TGame::JediKnight, f.palettes, 1.0f);
+                const std::vector<uint8_t> plain = ConvertMatEntry(c.sameTexturesAs, "mat\\02odd.mat",
+                                                                   GamePalettes(TGame::JediKnight, f.palettes), 1.0f);
                 std::vector<uint8_t> expected =
                     WithWord({plain.begin(), plain.begin() + 76}, 12, LoadI32LE(&c.mat[12]));
                 expected.insert(expected.end(), c.mat.begin() + 76, c.mat.begin() + 76 + std::ptrdiff_t(c.recordBytes));

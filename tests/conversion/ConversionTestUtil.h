@@ -11,6 +11,7 @@
 #include "conversion/BackupRestore.h"
 #include "formats/ByteSource.h"
 #include "conversion/ContainerRun.h"
+#include "conversion/LevelPalettes.h"
 #include "ScratchFolder.h"
 
 namespace texmend::test {
@@ -90,6 +91,13 @@ struct ScriptedHost : RunHost, RestoreHost {
         const RunResult result = ConvertContainer(container, game, *this, context);
         Record(result);
         return result.outcome;
+    }
+    // The same with the game's table of level colormaps loaded into `palettes`.
+    RunOutcome Convert(const std::string& container, TGame game, PaletteSet& palettes, int32_t& matCount,
+                       const SkipList* skipList = nullptr)
+    {
+        GamePalettes table(game, palettes);
+        return Convert(container, game, RunContext{table, matCount, skipList});
     }
     virtual void Record(const RunResult& result)
     {

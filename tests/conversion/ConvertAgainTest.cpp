@@ -97,15 +97,13 @@ TEST(ConvertAgain, TellsTheHostOnceBeforeTheRun)
     int32_t count = 0;
     NoticeHost host;
     host.radius = std::nullopt;
-    EXPECT_EQ(host.Convert(container, TGame::JediKnight, RunContext{palettes, count, nullptr}),
-              RunOutcome::RadiusRefused);
+    EXPECT_EQ(host.Convert(container, TGame::JediKnight, palettes, count), RunOutcome::RadiusRefused);
     EXPECT_EQ(host.events, std::vector<std::string>{"refused: Gaussian blur radius is not a real number."});
     EXPECT_EQ(Snapshot(folder.Path()), converted);
 
     host.events.clear();
     host.radius = 0.5f;
-    EXPECT_EQ(host.Convert(container, TGame::JediKnight, RunContext{palettes, count, nullptr}),
-              RunOutcome::FinishedFromBackup);
+    EXPECT_EQ(host.Convert(container, TGame::JediKnight, palettes, count), RunOutcome::FinishedFromBackup);
     EXPECT_EQ(host.events, (std::vector<std::string>{std::string("again: ") + kNotice, "busy", "idle"}));
 }
 
@@ -180,8 +178,7 @@ TEST(ConvertAgain, NothingLeftIsToldInTheHostsWords)
     PaletteSet palettes{};
     int32_t count = 0;
     NoticeHost host;
-    EXPECT_EQ(host.Convert(folder.File("Res2.gob"), TGame::JediKnight, RunContext{palettes, count, nullptr}),
-              RunOutcome::NothingToConvert);
+    EXPECT_EQ(host.Convert(folder.File("Res2.gob"), TGame::JediKnight, palettes, count), RunOutcome::NothingToConvert);
     EXPECT_EQ(host.events, std::vector<std::string>{std::string("nothing: ") + kNothingLeft});
 }
 
@@ -428,8 +425,7 @@ TEST(ConvertAgain, SaysWhenTheBackupCannotBeReadOrTheContainerIsEmpty)
         PaletteSet palettes{};
         int32_t count = 0;
         NoticeHost host;
-        EXPECT_EQ(host.Convert(container, TGame::JediKnight, RunContext{palettes, count, nullptr}),
-                  RunOutcome::NothingToConvert);
+        EXPECT_EQ(host.Convert(container, TGame::JediKnight, palettes, count), RunOutcome::NothingToConvert);
         EXPECT_EQ(host.events, std::vector<std::string>{std::string("nothing: ") + c.message});
         EXPECT_EQ(Snapshot(folder.Path()), before);
     }
@@ -462,7 +458,7 @@ TEST(ConvertAgain, AFailedReplaceNamesNoFileThatIsGone)
     HoldAtTheEnd host;
     host.path = container;
     try {
-        host.Convert(container, TGame::JediKnight, RunContext{palettes, count, nullptr});
+        host.Convert(container, TGame::JediKnight, palettes, count);
         FAIL() << "the replace went ahead";
     } catch (const IoError& e) {
         const std::string message = e.what();

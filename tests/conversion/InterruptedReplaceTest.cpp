@@ -45,7 +45,7 @@ protected:
         host_.keepBackup = keepBackup;
         PaletteSet palettes{};
         int32_t matCount = 0;
-        return host_.Convert(path, TGame::JediKnight, RunContext{palettes, matCount, nullptr});
+        return host_.Convert(path, TGame::JediKnight, palettes, matCount);
     }
 
     ScratchFolder folder_;

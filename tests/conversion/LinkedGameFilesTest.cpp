@@ -52,7 +52,7 @@ TEST(LinkedGameFiles, ConvertAndRestoreRefuseThem)
             int32_t matCount = 0;
             try {
                 if (std::string(action) == "convert")
-                    host.Convert(container, TGame::JediKnight, RunContext{palettes, matCount, nullptr});
+                    host.Convert(container, TGame::JediKnight, palettes, matCount);
                 else
                     RestoreBackup(container, TGame::JediKnight, host);
                 FAIL() << "expected a refusal";

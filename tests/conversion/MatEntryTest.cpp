@@ -72,17 +72,17 @@ TEST(ConvertMatEntry, OnlyEightBitTextureMaterialsAreRewritten)
 {
     PaletteSet palettes{};
     const auto texture = samplegen::MakeTextureMat({{4, 4, 0, 1, std::vector<uint8_t>(16, 1)}});
-    auto converted = ConvertMatEntry(texture, "mat\\01a.mat", TGame::JediKnight, palettes, 1.0f);
+    auto converted = ConvertMatEntry(texture, "mat\\01a.mat", GamePalettes(TGame::JediKnight, palettes), 1.0f);
     EXPECT_EQ(converted.size(), texture.size() + 16);
 
     auto colour = samplegen::MakeColorMat({4, 5});
     colour.push_back(0x77);
-    EXPECT_EQ(ConvertMatEntry(colour, "mat\\c.mat", TGame::JediKnight, palettes, 1.0f), colour);
+    EXPECT_EQ(ConvertMatEntry(colour, "mat\\c.mat", GamePalettes(TGame::JediKnight, palettes), 1.0f), colour);
     // Converting the result again leaves it as it is.
-    EXPECT_EQ(ConvertMatEntry(converted, "mat\\01a.mat", TGame::JediKnight, palettes, 1.0f), converted);
+    EXPECT_EQ(ConvertMatEntry(converted, "mat\\01a.mat", GamePalettes(TGame::JediKnight, palettes), 1.0f), converted);
     std::vector<uint8_t> otherType = texture;
     otherType[8] = 1;
-    EXPECT_EQ(ConvertMatEntry(otherType, "mat\\o.mat", TGame::JediKnight, palettes, 1.0f), otherType);
+    EXPECT_EQ(ConvertMatEntry(otherType, "mat\\o.mat", GamePalettes(TGame::JediKnight, palettes), 1.0f), otherType);
 }
 
 TEST(ConvertMatEntry, DropsBytesAfterTheLastTextureOfARewrittenMaterial)
@@ -91,7 +91,7 @@ TEST(ConvertMatEntry, DropsBytesAfterTheLastTextureOfARewrittenMaterial)
     auto texture = samplegen::MakeTextureMat({{2, 2, 0, 1, std::vector<uint8_t>(4, 1)}});
     const size_t size = texture.size();
     texture.insert(texture.end(), 5, 0xEE);
-    EXPECT_EQ(ConvertMatEntry(texture, "mat\\a.mat", TGame::JediKnight, palettes, 1.0f).size(), size + 4);
+    EXPECT_EQ(ConvertMatEntry(texture, "mat\\a.mat", GamePalettes(TGame::JediKnight, palettes), 1.0f).size(), size + 4);
 }
 
 TEST(ConvertMatEntry, WhatCannotBeReadIsCopiedAndTheReasonSaid)
@@ -113,7 +113,8 @@ TEST(ConvertMatEntry, WhatCannotBeReadIsCopiedAndTheReasonSaid)
     };
     for (const auto& c : cases) {
         MatEntryOutcome outcome;
-        EXPECT_EQ(ConvertMatEntry(c.bytes, "mat\\tiny.mat", TGame::JediKnight, palettes, 1.0f, &outcome), c.bytes)
+        EXPECT_EQ(ConvertMatEntry(c.bytes, "mat\\tiny.mat", GamePalettes(TGame::JediKnight, palettes), 1.0f, &outcome),
+                  c.bytes)
             << c.what;
         EXPECT_FALSE(outcome.rewritten) << c.what;
         EXPECT_NE(outcome.notConverted.find(c.reason), std::string::npos) << c.what << ": " << outcome.notConverted;
@@ -121,7 +122,7 @@ TEST(ConvertMatEntry, WhatCannotBeReadIsCopiedAndTheReasonSaid)
             << "the run names the entry: " << outcome.notConverted;
     }
     MatEntryOutcome outcome;
-    ConvertMatEntry(texture, "mat\\01a.mat", TGame::JediKnight, palettes, 1.0f, &outcome);
+    ConvertMatEntry(texture, "mat\\01a.mat", GamePalettes(TGame::JediKnight, palettes), 1.0f, &outcome);
     EXPECT_TRUE(outcome.rewritten);
     EXPECT_EQ(outcome.notConverted, "");
 }

@@ -60,6 +60,7 @@ struct Fixture {
     std::vector<uint8_t> bytes;
     TGOB directory;
     PaletteSet palettes = DistinctPalettes();
+    GamePalettes table{TGame::JediKnight, palettes};
     float radius = 1.5f;
 
     explicit Fixture(DataOrder order = DataOrder::Reversed) : bytes(builder.Build(order)) { Load(); }
@@ -71,7 +72,7 @@ struct Fixture {
     }
     std::vector<uint8_t> Alone(size_t i) const
     {
-        return ConvertMatEntry(builder.Data(i), builder.Name(i), TGame::JediKnight, palettes, radius);
+        return ConvertMatEntry(builder.Data(i), builder.Name(i), table, radius);
     }
     bool IsMaterial(size_t i) const { return !builder.Data(i).empty() && IsMatEntryName(builder.Name(i)); }
 };
@@ -105,7 +106,7 @@ void ConvertsAsAlone(const Fixture& f, const std::vector<uint64_t>& places, uint
     {
         MemorySource source(f.bytes, "test.gob");
         ExclusiveFile output = ExclusiveFile::CreateForWriting(path);
-        MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius, workers);
+        MaterialPipeline pipeline(source, output, f.directory, f.table, f.radius, workers);
         for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
             if (f.IsMaterial(i))
                 pipeline.Queue(i, places[i]);
@@ -207,7 +208,7 @@ TEST(MaterialPipeline, MaterialsQueuedAsOthersAreDoneStillGoInBatches)
     CountingSource source(f.bytes, "test.gob");
     test::ScratchFolder dir;
     ExclusiveFile output = ExclusiveFile::CreateForWriting(dir / "out.tmp");
-    MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius, 4);
+    MaterialPipeline pipeline(source, output, f.directory, f.table, f.radius, 4);
     constexpr size_t kAhead = 40;
     size_t queued = 0;
     for (; queued < kAhead; ++queued)
@@ -252,7 +253,7 @@ TEST(MaterialPipeline, FailuresComeWithTheirOwnEntry)
     MemorySource source(cut, "test.gob");
     test::ScratchFolder dir;
     ExclusiveFile output = ExclusiveFile::CreateForWriting(dir / "out.tmp");
-    MaterialPipeline pipeline(source, output, directory, TGame::JediKnight, f.palettes, f.radius);
+    MaterialPipeline pipeline(source, output, directory, f.table, f.radius);
     for (size_t i = 0; i <= badIndex + 2; ++i) {
         if (i >= badIndex || f.IsMaterial(i))
             pipeline.Queue(i, 0);
@@ -281,7 +282,7 @@ TEST(MaterialPipeline, StopsWithWorkStillQueuedAndTakesWorkAgain)
     MemorySource source(f.bytes, "test.gob");
     test::ScratchFolder dir;
     ExclusiveFile output = ExclusiveFile::CreateForWriting(dir / "out.tmp");
-    MaterialPipeline pipeline(source, output, f.directory, TGame::JediKnight, f.palettes, f.radius);
+    MaterialPipeline pipeline(source, output, f.directory, f.table, f.radius);
     size_t last = 0;
     for (size_t i = 0; i < f.builder.EntryCount(); ++i) {
         if (f.IsMaterial(i)) {
@@ -324,8 +325,7 @@ TEST(MatEntryForecast, TellsTheLengthConvertingGives)
     for (const auto& [what, mat] : gameShapes) {
         MemorySource one(mat, "one.mat");
         MatEntryOutcome outcome;
-        const size_t converted =
-            ConvertMatEntry(mat, "mat\\01x.mat", TGame::JediKnight, f.palettes, f.radius, &outcome).size();
+        const size_t converted = ConvertMatEntry(mat, "mat\\01x.mat", f.table, f.radius, &outcome).size();
         EXPECT_TRUE(outcome.rewritten) << what << ": " << outcome.notConverted;
         EXPECT_EQ(ForecastMatEntry(one, 0, mat.size()).length, std::optional<uint64_t>(converted)) << what;
     }
@@ -352,7 +352,7 @@ TEST(MatEntryForecast, TellsTheLengthConvertingGives)
         EXPECT_TRUE(forecast.rewritten) << what;
         EXPECT_FALSE(forecast.length) << what;
         MatEntryOutcome outcome;
-        EXPECT_EQ(ConvertMatEntry(mat, "mat\\01x.mat", TGame::JediKnight, f.palettes, f.radius, &outcome), mat) << what;
+        EXPECT_EQ(ConvertMatEntry(mat, "mat\\01x.mat", f.table, f.radius, &outcome), mat) << what;
         EXPECT_FALSE(outcome.rewritten) << what;
         EXPECT_NE(outcome.notConverted, "") << what;
     }
@@ -361,7 +361,7 @@ TEST(MatEntryForecast, TellsTheLengthConvertingGives)
     longer.insert(longer.end(), 7, 0xEE);
     MemorySource one(longer, "one.mat");
     EXPECT_EQ(ForecastMatEntry(one, 0, longer.size()).length,
-              ConvertMatEntry(longer, "mat\\01x.mat", TGame::JediKnight, f.palettes, f.radius).size());
+              ConvertMatEntry(longer, "mat\\01x.mat", f.table, f.radius).size());
     const std::vector<uint8_t> colour = MakeColorMat({1, 2});
     MemorySource col(colour, "col.mat");
     EXPECT_FALSE(ForecastMatEntry(col, 0, colour.size()).rewritten);

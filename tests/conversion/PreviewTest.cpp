@@ -159,7 +159,7 @@ TEST(Preview, AfterPicturesAreThePixelsARealRunWrites)
             ScriptedHost host;
             host.radius = radii[r];
             host.keepBackup = false;
-            ASSERT_EQ(host.Convert(converted, g.game, RunContext{palettes, matCount}), RunOutcome::Finished);
+            ASSERT_EQ(host.Convert(converted, g.game, palettes, matCount), RunOutcome::Finished);
 
             for (size_t i = 0; i < g.materials.size(); ++i) {
                 const MaterialCase& m = g.materials[i];
@@ -217,7 +217,7 @@ TEST(Preview, AKeptMaterialShowsWhatARunWithTheSkipListLeaves)
     const SkipList skipList = SkipList::FromText("MAT\\10GRATE.MAT\n");
     ScriptedHost host;
     host.radius = 2.5f;
-    ASSERT_EQ(host.Convert(converted, g.game, RunContext{palettes, matCount, &skipList}), RunOutcome::Finished);
+    ASSERT_EQ(host.Convert(converted, g.game, palettes, matCount, &skipList), RunOutcome::Finished);
     EXPECT_EQ(EntryOf(converted, kept), EntryOf(original, kept));
 
     const std::vector<float> radii = {1.0f, 2.5f};
@@ -250,7 +250,7 @@ TEST(Preview, AConvertedContainerIsPreviewedFromTheBackupItWasMadeFrom)
     PaletteSet palettes{};
     int32_t matCount = 0;
     ScriptedHost host;
-    ASSERT_EQ(host.Convert(path, g.game, RunContext{palettes, matCount}), RunOutcome::Finished);
+    ASSERT_EQ(host.Convert(path, g.game, palettes, matCount), RunOutcome::Finished);
     ASSERT_TRUE(fs::exists(path + ".bak"));
     const PreviewContainer chosen = ChoosePreviewContainer(path);
     EXPECT_EQ(chosen.readPath, path + ".bak");

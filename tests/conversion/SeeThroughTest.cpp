@@ -157,8 +157,7 @@ TEST(SeeThrough, OnlyPaletteIndexZeroIsSeeThroughInTheRunAndThePreview)
         PaletteSet palettes{};
         int32_t matCount = 0;
         SkipList skipList;
-        ASSERT_EQ(host.Convert(container, TGame::JediKnight, RunContext{palettes, matCount, &skipList}),
-                  RunOutcome::Finished);
+        ASSERT_EQ(host.Convert(container, TGame::JediKnight, palettes, matCount, &skipList), RunOutcome::Finished);
         TGOB out;
         out.LoadDirectory(container);
         const std::vector<uint8_t> written = ReadBytes(container);
@@ -211,7 +210,7 @@ int ExpectSeeThroughAsTheOriginal(const std::string& path)
     PaletteSet palettes{};
     int32_t matCount = 0;
     SkipList skipList;
-    EXPECT_EQ(host.Convert(path, TGame::JediKnight, RunContext{palettes, matCount, &skipList}), RunOutcome::Finished);
+    EXPECT_EQ(host.Convert(path, TGame::JediKnight, palettes, matCount, &skipList), RunOutcome::Finished);
     const std::vector<uint8_t> after = ReadBytes(path);
     TGOB out;
     out.LoadDirectory(path);

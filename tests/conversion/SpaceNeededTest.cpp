@@ -19,7 +19,7 @@ uint64_t Converted(const std::string& path, bool keepBackup = false)
     host.keepBackup = keepBackup;
     PaletteSet palettes{};
     int32_t matCount = 0;
-    EXPECT_EQ(host.Convert(path, TGame::JediKnight, RunContext{palettes, matCount, nullptr}), RunOutcome::Finished);
+    EXPECT_EQ(host.Convert(path, TGame::JediKnight, palettes, matCount), RunOutcome::Finished);
     return fs::file_size(path);
 }
 

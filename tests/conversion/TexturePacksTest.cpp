@@ -245,7 +245,7 @@ struct PackedGame {
         built.WriteFile(container);
     }
 
-    RunOutcome Run() { return host.Convert(container, TGame::JediKnight, RunContext{palettes, matCount, &skipList}); }
+    RunOutcome Run() { return host.Convert(container, TGame::JediKnight, palettes, matCount, &skipList); }
 
     TPalette Palette(const char* colormap) const
     {
@@ -291,8 +291,7 @@ std::vector<uint8_t> ConvertedWithoutPacks(const PackedGame& with)
     int32_t matCount = 0;
     SkipList skipList;
     ScriptedHost host;
-    EXPECT_EQ(host.Convert(container, TGame::JediKnight, RunContext{palettes, matCount, &skipList}),
-              RunOutcome::Finished);
+    EXPECT_EQ(host.Convert(container, TGame::JediKnight, palettes, matCount, &skipList), RunOutcome::Finished);
     return ReadBytes(container);
 }
 
@@ -432,14 +431,15 @@ TEST(TexturePacks, InstalledPacksAreCountedEachOnItsOwn)
     TGOB directory;
     directory.LoadDirectory(source);
     PaletteSet palettes{};
-    LoadPalettes(TGame::JediKnight, directory, source, palettes);
-    const PackMatches matches = MatchTexturePacks(installed, TGame::JediKnight, directory, source, palettes);
+    GamePalettes table(TGame::JediKnight, palettes);
+    table.Load(directory, source);
+    const PackMatches matches = MatchTexturePacks(installed, table, directory, source);
     EXPECT_EQ(matches.replaced, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(matches.packOf[g.Index("mat\\01wall.mat")], 0);
     EXPECT_EQ(matches.packOf[g.Index("mat\\grate.mat")], 1);
     EXPECT_EQ(matches.packOf[g.Index("mat\\glass.mat")], -1);
     // Waiting on the threads while the caller's window reacts finds the same.
-    const PackMatches waited = MatchTexturePacks(installed, TGame::JediKnight, directory, source, palettes, [] {});
+    const PackMatches waited = MatchTexturePacks(installed, table, directory, source, [] {});
     EXPECT_EQ(waited.packOf, matches.packOf);
     EXPECT_EQ(waited.replaced, matches.replaced);
 

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "conversion/LevelPalettes.h"
 #include "formats/ByteSource.h"
 #include "ContainerBuilder.h"
 #include "forms/FormTables.h"
@@ -92,8 +93,9 @@ std::vector<uint8_t> ConvertedGameContainer(TGame game, int materials)
         bool KeepBackup() override { return false; }
     } host;
     PaletteSet palettes{};
+    GamePalettes table(game, palettes);
     int32_t count = 0;
-    if (ConvertContainer(path, game, host, RunContext{palettes, count, nullptr}).outcome != RunOutcome::Finished)
+    if (ConvertContainer(path, game, host, RunContext{table, count, nullptr}).outcome != RunOutcome::Finished)
         throw std::runtime_error("the test container did not convert");
     return made[{game, materials}] = ReadBytes(path);
 }

@@ -121,7 +121,7 @@ TEST(GoButton, SpaceForTheForecastWhenItPassesTheTable)
     WriteBytes(folder.JKPath(), container.Build());
     const std::optional<SpaceForecast> forecast = ForecastSpace(folder.JKPath());
     ASSERT_TRUE(forecast);
-    ASSERT_GT(forecast->newContainer, uint64_t(forms::kJediKnightSpaceNeeded));
+    ASSERT_GT(forecast->newContainer, uint64_t(GameRecordOf(TGame::JediKnight).spaceNeeded));
 
     Window window(folder, true, false);
     folder.freeSpace = int64_t(forecast->newContainer) - 1;

@@ -11,6 +11,7 @@
 
 #include "BoxAnswerer.h"
 #include "conversion/ContainerRun.h"
+#include "conversion/LevelPalettes.h"
 #include "forms/FormTexts.h"
 #include "platform/FileStatus.h"
 #include "platform/ProgramFolders.h"
@@ -34,9 +35,10 @@ std::vector<uint8_t> ConvertedByTheCore(const fs::path& folder, const std::vecto
     WriteBytes(path, container);
     RunHost host;
     PaletteSet palettes{};
+    GamePalettes table(TGame::JediKnight, palettes);
     int32_t matCount = 0;
     const RunOutcome outcome =
-        ConvertContainer(Narrow(path.wstring()), TGame::JediKnight, host, RunContext{palettes, matCount}).outcome;
+        ConvertContainer(Narrow(path.wstring()), TGame::JediKnight, host, RunContext{table, matCount}).outcome;
     EXPECT_EQ(outcome, RunOutcome::Finished);
     return ReadBytes(path);
 }
