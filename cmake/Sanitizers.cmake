@@ -1,4 +1,5 @@
-# TEXMEND_SANITIZE=address,undefined builds everything with those sanitizers.
+# TEXMEND_SANITIZE=address,undefined (or thread) builds everything with those
+# sanitizers.
 if(TEXMEND_SANITIZE)
   add_compile_options(-fsanitize=${TEXMEND_SANITIZE} -fno-omit-frame-pointer
                       -fno-sanitize-recover=all)

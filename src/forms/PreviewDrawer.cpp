@@ -17,10 +17,19 @@ namespace texmend::forms {
 
 namespace {
 
-// The drawing threads still running, for WaitForAbandonedDrawings.
-std::mutex threadsMutex;
-std::condition_variable threadsEnded;
-int threadsRunning = 0;
+// The drawing threads still running, for WaitForAbandonedDrawings. Never
+// destroyed: a detached drawing may end after main has returned, while the
+// program's static objects are being destroyed.
+struct DrawingThreads {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+DrawingThreads& Threads()
+{
+    static DrawingThreads* const threads = new DrawingThreads;
+    return *threads;
+}
 std::atomic<uint64_t> rowsDrawn{0};
 
 DrawnRow Draw(PreviewSource& source, const PreviewRowKey& key)
@@ -98,8 +107,8 @@ PreviewDrawer::PreviewDrawer(std::shared_ptr<PreviewSource> source, std::functio
     state_->source = std::move(source);
     state_->ready = std::move(ready);
     {
-        std::lock_guard<std::mutex> lock(threadsMutex);
-        ++threadsRunning;
+        std::lock_guard<std::mutex> lock(Threads().mutex);
+        ++Threads().running;
     }
     // Detached: closing the window must not wait for a drawing. The thread
     // holds the state (and through it the container) until it ends.
@@ -109,9 +118,10 @@ PreviewDrawer::PreviewDrawer(std::shared_ptr<PreviewSource> source, std::functio
         // form gone): it closes the file before the thread counts as ended,
         // so that a run waiting for it can then hold the container alone.
         state.reset();
-        std::lock_guard<std::mutex> lock(threadsMutex);
-        --threadsRunning;
-        threadsEnded.notify_all();
+        DrawingThreads& threads = Threads();
+        std::lock_guard<std::mutex> lock(threads.mutex);
+        --threads.running;
+        threads.ended.notify_all();
     }).detach();
 }
 
@@ -147,8 +157,9 @@ uint64_t PreviewDrawer::RowsDrawn()
 
 void WaitForAbandonedDrawings()
 {
-    std::unique_lock<std::mutex> lock(threadsMutex);
-    threadsEnded.wait(lock, [] { return threadsRunning == 0; });
+    DrawingThreads& threads = Threads();
+    std::unique_lock<std::mutex> lock(threads.mutex);
+    threads.ended.wait(lock, [&threads] { return threads.running == 0; });
 }
 
 }  // namespace texmend::forms
