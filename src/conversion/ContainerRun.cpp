@@ -221,8 +221,14 @@ private:
         figures_.packFaults = installed.faults;
         packs_ = MatchTexturePacks(installed, context_.palettes, source_->directory, source_->bytes,
                                    [this] { KeepAlive(); });
-        for (const TexturePack& pack : installed.packs)
-            figures_.leftForPacks.push_back({pack.name, 0});
+        const std::vector<PackLeft> left = MaterialsLeftFor(installed, packs_);
+        if (packs_.Any() && host_.ConfirmConvertPackTextures(game_, PackQuestion(FileNameOf(container_), left))) {
+            packs_ = {};
+            figures_.packFaults.clear();
+            return;
+        }
+        for (const PackLeft& pack : left)
+            figures_.leftForPacks.push_back({pack.pack, 0});
     }
 
     size_t EntryCount() const { return source_->directory.Entries.size(); }

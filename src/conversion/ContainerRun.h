@@ -84,6 +84,11 @@ public:
     // installed texture pack replaces too? When not, they are left for the
     // pack, for this run only.
     virtual bool ConvertPackTextures() { return false; }
+    // Asked once, when ConvertPackTextures said no and an installed pack
+    // replaces a texture of the container: convert those textures after all?
+    // `question` names the packs and how many each replaces. No (the
+    // default) leaves them for the packs.
+    virtual bool ConfirmConvertPackTextures(TGame, const std::string& /*question*/) { return false; }
     // Asked once, when the new container is complete: keep the old one as
     // CONTAINER.bak? Not asked when the run converted the backup, nor when it
     // put back the backup of an interrupted replace (which it keeps).

@@ -320,4 +320,41 @@ std::vector<std::string> PackReport(const std::vector<PackLeft>& left)
     return lines;
 }
 
+std::vector<PackLeft> MaterialsLeftFor(const InstalledPacks& packs, const PackMatches& matches)
+{
+    std::vector<PackLeft> left;
+    for (const TexturePack& pack : packs.packs)
+        left.push_back({pack.name, 0});
+    for (const int pack : matches.packOf) {
+        if (pack >= 0 && size_t(pack) < left.size())
+            ++left[size_t(pack)].materials;
+    }
+    return left;
+}
+
+std::string PackQuestion(const std::string& containerName, const std::vector<PackLeft>& left)
+{
+    std::vector<const PackLeft*> packs;
+    int32_t total = 0;
+    for (const PackLeft& pack : left) {
+        if (pack.materials > 0) {
+            packs.push_back(&pack);
+            total += pack.materials;
+        }
+    }
+    std::string names;
+    for (size_t i = 0; i < packs.size(); ++i) {
+        names += i == 0 ? "" : i + 1 == packs.size() ? " and " : ", ";
+        names += packs[i]->pack;
+        if (packs.size() > 1)
+            names += " (" + std::to_string(packs[i]->materials) + ")";
+    }
+    const bool one = packs.size() == 1;
+    const bool single = total == 1;
+    return std::string(one ? "The texture pack " : "The texture packs ") + names + (one ? " replaces " : " replace ") +
+           (single ? "1 texture" : std::to_string(total) + " textures") + " of " + containerName + ". Convert " +
+           (single ? "it" : "them") + " too? No leaves " + (single ? "it as it is" : "them as they are") +
+           ", for the " + (one ? "pack." : "packs.");
+}
+
 }  // namespace texmend

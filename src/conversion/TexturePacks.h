@@ -88,4 +88,14 @@ struct PackLeft {
 // line for each pack that any material was left for.
 std::vector<std::string> PackReport(const std::vector<PackLeft>& left);
 
+// Each installed pack with the materials `matches` gives it (a material
+// counts for the first pack that replaces it), in the packs' order.
+std::vector<PackLeft> MaterialsLeftFor(const InstalledPacks& packs, const PackMatches& matches);
+
+// Asked before a run leaves textures for packs: "The texture pack jknup
+// replaces 212 textures of Res2.gob. Convert them too? No leaves them as they
+// are, for the pack." (several packs: "The texture packs jknup (212) and hd
+// (3) replace ..."); `left` counts each material for one pack.
+std::string PackQuestion(const std::string& containerName, const std::vector<PackLeft>& left);
+
 }  // namespace texmend

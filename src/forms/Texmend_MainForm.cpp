@@ -652,6 +652,13 @@ bool TMainForm::ConvertPackTextures()
     return convertPackTextures_;
 }
 
+// The player sees what a pack will go on replacing before the run leaves it;
+// closing the question leaves the textures for the pack, as No does.
+bool TMainForm::ConfirmConvertPackTextures(TGame, const std::string& question)
+{
+    return view_.AskYesNo(question);
+}
+
 bool TMainForm::ConfirmRestore(TGame, const std::string& question)
 {
     return view_.AskYesNo(question);

@@ -174,6 +174,7 @@ private:
     bool UseSkipList() override;
     bool KeepBackup() override;
     bool ConvertPackTextures() override;
+    bool ConfirmConvertPackTextures(TGame game, const std::string& question) override;
 
     // RestoreHost
     bool ConfirmRestore(TGame game, const std::string& question) override;

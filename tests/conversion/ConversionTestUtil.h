@@ -25,6 +25,7 @@ struct ScriptedHost : RunHost, RestoreHost {
     bool useSkipList = true;
     bool keepBackup = true;
     bool convertPackTextures = false;
+    bool confirmPackTextures = false;  // ConfirmConvertPackTextures's answer
     bool confirmRestore = true;
     bool convertChanged = false;      // ConfirmConvertChanged's answer
     bool restoreOverChanged = false;  // ConfirmRestoreOverChanged's answer
@@ -70,6 +71,11 @@ struct ScriptedHost : RunHost, RestoreHost {
         return convertChanged;
     }
     bool ConvertPackTextures() override { return convertPackTextures; }
+    bool ConfirmConvertPackTextures(TGame, const std::string& q) override
+    {
+        questions.push_back(q);
+        return confirmPackTextures;
+    }
     bool ConfirmRestore(TGame, const std::string& q) override
     {
         questions.push_back(q);

@@ -337,13 +337,18 @@ TEST(TexturePacks, ReplacedMaterialsAreLeftByteForByteAndTheOthersConverted)
     EXPECT_EQ(g.host.figures.leftForPacks[0].pack, "jknup");
     EXPECT_EQ(g.host.figures.leftForPacks[0].materials, 2);
     EXPECT_TRUE(g.host.figures.packFaults.empty());
+    // Asked first, naming only the pack that replaces any.
+    EXPECT_EQ(g.host.questions,
+              (std::vector<std::string>{"The texture pack jknup replaces 2 textures of Res2.gob. "
+                                        "Convert them too? No leaves them as they are, for the pack."}));
     EXPECT_FALSE(fs::exists(PathFromUtf8(g.folder.File("Jedi Knight/Resource/SkipList.txt"))));
 }
 
 TEST(TexturePacks, WithoutAPackForThisGameTheRunIsTodays)
 {
-    enum class Packs { None, OtherGame, ConvertAnyway, NoSignatures };
-    for (const Packs packs : {Packs::None, Packs::OtherGame, Packs::ConvertAnyway, Packs::NoSignatures}) {
+    enum class Packs { None, OtherGame, ConvertAnyway, AnsweredYes, NoSignatures };
+    for (const Packs packs :
+         {Packs::None, Packs::OtherGame, Packs::ConvertAnyway, Packs::AnsweredYes, Packs::NoSignatures}) {
         SCOPED_TRACE(int(packs));
         PackedGame g;
         const std::string wall = g.Signature("mat\\01wall.mat", 0, 0, "01narsh");
@@ -359,6 +364,11 @@ TEST(TexturePacks, WithoutAPackForThisGameTheRunIsTodays)
             WritePack(g.game, "jknup", PackMetadataJson("jknup", {{wall}}));
             g.host.convertPackTextures = true;
             break;
+        case Packs::AnsweredYes:
+            WritePack(g.game, "jknup", PackMetadataJson("jknup", {{wall}}));
+            WritePack(g.game, "broken", "[]");
+            g.host.confirmPackTextures = true;
+            break;
         case Packs::NoSignatures:
             WritePack(g.game, "names", PackMetadataJson("names", {{}, {}}));
             break;
@@ -369,6 +379,8 @@ TEST(TexturePacks, WithoutAPackForThisGameTheRunIsTodays)
         EXPECT_EQ(g.host.figures.converted, 4);
         EXPECT_TRUE(g.host.figures.leftForPacks.empty());
         EXPECT_TRUE(g.host.figures.packFaults.empty());
+        // Only a pack that replaces a texture brings the question.
+        EXPECT_EQ(g.host.questions.size(), packs == Packs::AnsweredYes ? 1u : 0u);
     }
 }
 
@@ -448,6 +460,9 @@ TEST(TexturePacks, InstalledPacksAreCountedEachOnItsOwn)
     ASSERT_EQ(g.host.figures.leftForPacks.size(), 2u);
     EXPECT_EQ(g.host.figures.leftForPacks[0].materials, 1);
     EXPECT_EQ(g.host.figures.leftForPacks[1].materials, 1);
+    EXPECT_EQ(g.host.questions,
+              (std::vector<std::string>{"The texture packs a-first (1) and b-second (1) replace 2 textures of "
+                                        "Res2.gob. Convert them too? No leaves them as they are, for the packs."}));
     EXPECT_EQ(PackReport({{"a-first", 212}, {"b-second", 1}, {"none", 0}}),
               (std::vector<std::string>{"212 textures left as they are: the texture pack a-first replaces them",
                                         "1 texture left as it is: the texture pack b-second replaces it"}));

@@ -128,12 +128,15 @@ TEST(Run, MaterialsTheGameTakesFromAnEarlierContainerAreCountedAfterTheRun)
     EXPECT_EQ(window.view.boxes, expected);
 }
 
-// A texture an installed pack replaces is left for the pack, and a box says
-// so once the run has finished; the stored ConvertPackTextures converts it.
-TEST(Run, TexturesAPackReplacesAreLeftUnlessTheSettingSaysConvert)
+// A texture an installed pack replaces is left for the pack unless the
+// player says otherwise: GO asks first (closing the question is No), and a
+// box says what was left once the run has finished; the stored
+// ConvertPackTextures converts them without asking.
+TEST(Run, TexturesAPackReplacesAreLeftUnlessThePlayerSaysConvert)
 {
-    for (const bool convert : {false, true}) {
-        SCOPED_TRACE(convert ? "ConvertPackTextures=1" : "default");
+    enum class Mode { AnsweredNo, AnsweredYes, Stored };
+    for (const Mode mode : {Mode::AnsweredNo, Mode::AnsweredYes, Mode::Stored}) {
+        SCOPED_TRACE(int(mode));
         GameFolder folder;
         const std::vector<uint8_t> original = folder.WriteJK(6);
         const std::string wall = MaterialNames(6).at(0);
@@ -145,21 +148,33 @@ TEST(Run, TexturesAPackReplacesAreLeftUnlessTheSettingSaysConvert)
                                                     EntryBytes(folder.JKPath(), "misc\\cmp\\dflt.cmp"))}}));
         samplegen::WritePack(jk, "broken", "[]");
         forms::StoredOptions stored;
-        if (convert)
+        if (mode == Mode::Stored)
             stored.convertPackTextures = true;
         Window window(folder, true, false, stored);
+        if (mode == Mode::AnsweredYes)
+            window.view.answers.push_back(true);
         window.logic.GOButtonClick();
 
+        const bool converted = mode != Mode::AnsweredNo;
         EXPECT_EQ(window.view.steps.back().caption, "Finished converting 6 MAT textures");
-        EXPECT_EQ(EntryBytes(folder.JKPath(), wall) == EntryBytes(folder.JKPath() + ".bak", wall), !convert);
+        EXPECT_EQ(EntryBytes(folder.JKPath(), wall) == EntryBytes(folder.JKPath() + ".bak", wall), !converted);
         EXPECT_NE(EntryBytes(folder.JKPath(), MaterialNames(6).at(1)),
                   EntryBytes(folder.JKPath() + ".bak", MaterialNames(6).at(1)));
+        const SeenBox question = {BoxKind::Question,
+                                  "The texture pack jknup replaces 1 texture of Res2.gob. Convert "
+                                  "it too? No leaves it as it is, for the pack."};
         const std::string broken =
             PathToUtf8(PathFromUtf8(folder.Path()) / "JK" / "jkgm" / "materials" / "broken" / "metadata.json") +
             ": line 1, column 1: the metadata is not a JSON object; the texture pack broken is passed over.";
-        const std::vector<SeenBox> expected = {
-            {BoxKind::Warning, "Res2.gob: 1 texture left as it is: the texture pack jknup replaces it.\n" + broken}};
-        EXPECT_EQ(window.view.boxes, convert ? std::vector<SeenBox>{} : expected);
+        std::vector<SeenBox> expected;
+        if (mode == Mode::AnsweredNo) {
+            expected = {question,
+                        {BoxKind::Warning,
+                         "Res2.gob: 1 texture left as it is: the texture pack jknup replaces it.\n" + broken}};
+        } else if (mode == Mode::AnsweredYes) {
+            expected = {question};
+        }
+        EXPECT_EQ(window.view.boxes, expected);
         EXPECT_EQ(ReadBytes(folder.JKPath() + ".bak"), original);
     }
 }
