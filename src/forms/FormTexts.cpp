@@ -17,7 +17,7 @@ std::string CancelledAfterCaption(TGame first, RunOutcome firstOutcome, TGame ca
 
 std::string ConvertingBackupCaption(const std::string& containerPath, const std::string& notice)
 {
-    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    const std::string name = FileNameOf(containerPath);
     if (notice == InterruptedReplaceRunNotice(containerPath))
         return name + " was missing: converting " + name + ".bak";
     return "Converting the original, " + name + ".bak, again";
@@ -25,7 +25,7 @@ std::string ConvertingBackupCaption(const std::string& containerPath, const std:
 
 std::string PreviewBackupNotice(const std::string& containerPath)
 {
-    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    const std::string name = FileNameOf(containerPath);
     if (IsInterruptedReplace(containerPath))
         return name + " is missing: showing " + name + ".bak";
     return name + " is converted: showing " + name + ".bak";
@@ -33,7 +33,7 @@ std::string PreviewBackupNotice(const std::string& containerPath)
 
 std::string NothingLeftCaption(const std::string& containerPath)
 {
-    return PathToUtf8(PathFromUtf8(containerPath).filename()) + ": nothing left to convert";
+    return FileNameOf(containerPath) + ": nothing left to convert";
 }
 
 std::string GamesNotFoundNotice(const std::vector<std::pair<TGame, std::string>>& games)
@@ -88,19 +88,19 @@ const char* EmailAddress()
 
 std::string NotConvertedNotice(const std::string& containerPath, const std::vector<NotConvertedMaterial>& materials)
 {
-    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    const std::string name = FileNameOf(containerPath);
     return name + ": " + NotConvertedReport(materials, kNotConvertedNamed) + ". The game shows these as before.";
 }
 
 std::string ShadowedMaterialsNotice(const std::string& containerPath, const std::vector<ShadowingContainer>& shadowed)
 {
     const std::string report = ShadowedMaterialsReport(shadowed);
-    return report.empty() ? report : PathToUtf8(PathFromUtf8(containerPath).filename()) + ": " + report + ".";
+    return report.empty() ? report : FileNameOf(containerPath) + ": " + report + ".";
 }
 
 std::string TexturePackNotice(const std::string& containerPath, const RunFigures& figures)
 {
-    const std::string name = PathToUtf8(PathFromUtf8(containerPath).filename());
+    const std::string name = FileNameOf(containerPath);
     std::string notice;
     for (const std::string& line : PackReport(figures.leftForPacks))
         notice += (notice.empty() ? "" : "\n") + name + ": " + line + ".";

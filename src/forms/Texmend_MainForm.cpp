@@ -147,13 +147,10 @@ void TMainForm::DetectGames()
     for (const GameRecord& record : kGames) {
         const std::string& path = GamePath(record.game);
         const MainControl box = GameBox(record.game);
-        if (path.empty()) {
+        if (path.empty())
             view_.SetToolTip(box, GameNotFoundToolTip(record.game));
-            continue;
-        }
-        view_.SetEnabled(box, true);
-        view_.SetChecked(box, true);
-        view_.SetToolTip(box, path);
+        else
+            ShowGameFound(box, path);
     }
     // A replace stopped halfway by an older version: the game is there under
     // its backup's name, and the player learns what GO and Restore do now.
@@ -212,11 +209,15 @@ bool TMainForm::PointGameAt(TGame game, const std::string& picked)
     }
     GamePath(game) = check.path;
     ChosenPath(game) = check.path;
-    const MainControl box = GameBox(game);
+    ShowGameFound(GameBox(game), check.path);
+    return true;
+}
+
+void TMainForm::ShowGameFound(MainControl box, const std::string& path)
+{
     view_.SetEnabled(box, true);
     view_.SetChecked(box, true);
-    view_.SetToolTip(box, check.path);
-    return true;
+    view_.SetToolTip(box, path);
 }
 
 SkipListFolders TMainForm::SkipFolders() const

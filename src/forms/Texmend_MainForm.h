@@ -130,6 +130,8 @@ private:
     // else what detection finds.
     std::string ChosenOrDetected(TGame game);
     std::string& ChosenPath(TGame game);
+    // A game's box enabled, ticked and showing where its container is.
+    void ShowGameFound(MainControl box, const std::string& path);
     // The game's container path (FJKPath or FMotsPath) and its check box.
     std::string& GamePath(TGame game);
     static MainControl GameBox(TGame game);
