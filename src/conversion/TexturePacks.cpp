@@ -20,6 +20,7 @@
 #include "conversion/MatEntry.h"
 #include "conversion/PackMetadata.h"
 #include "formats/LEC_MAT.h"
+#include "platform/Processors.h"
 
 namespace texmend {
 
@@ -196,7 +197,7 @@ std::vector<bool> PacksReplacing(const TMAT& mat, const InstalledPacks& packs, c
 // react meanwhile.
 void RunOnThreads(const std::function<void()>& work, const std::function<void()>& keepAlive)
 {
-    const size_t threadCount = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxMatchThreads);
+    const size_t threadCount = std::clamp<size_t>(UsableProcessorCount(), 1, kMaxMatchThreads);
     std::vector<std::thread> threads;
     if (!keepAlive) {
         for (size_t t = 1; t < threadCount; ++t)
