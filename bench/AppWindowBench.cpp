@@ -206,6 +206,7 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "app-bench: at %s, %zu of %d picked textures were drawn\n", zoom.name,
                              rowsSeen.size(), picked);
                 ++failures;
+                continue;  // no figures of a picture that was not drawn whole
             }
             figures.peakMegabytes = double(memory.Peak()) / (1 << 20);
             bench::PrintPreviewFigures(canvas, picked, figures);

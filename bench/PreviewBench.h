@@ -38,7 +38,8 @@ inline double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// One line, beginning "preview" (scripts/bench shows these).
+// One line, beginning "preview" (scripts/bench shows these); only for a
+// picture whose every picked texture was drawn.
 inline void PrintPreviewFigures(const forms::PreviewCanvas& canvas, int picked, const PreviewFigures& f)
 {
     const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };

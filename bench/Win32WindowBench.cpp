@@ -155,6 +155,7 @@ void MeasurePreview()
             std::fprintf(stderr, "win32-bench: at %s, %zu of %d picked textures were drawn\n", zoom.name,
                          rowsSeen.size(), count);
             ++failures;
+            continue;  // no figures of a picture that was not drawn whole
         }
         figures.peakMegabytes = static_cast<double>(PeakBytes()) / (1 << 20);
         bench::PrintPreviewFigures(canvas, count, figures);

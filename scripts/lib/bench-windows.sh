@@ -37,7 +37,7 @@ bench_windows() {
   local t_cli t_qt out
   t_cli=$(best_run "$reps" "$bin/texmend-cli" "${cli_args[@]}" "$work/run.gob")
   out=$(cd "$work" && XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen "$bin/app-bench" \
-    "$data/jk.gob" "$work/qt" "$reps" 2>/dev/null)
+    "$data/jk.gob" "$work/qt" "$reps")
   t_qt=$(sed -n 's/^window run: \([0-9.]*\) s.*/\1/p' <<<"$out")
   printf 'texmend-cli (Linux): %s s\nQt window, offscreen: %s s (%.2fx)   %s\n' "$t_cli" "$t_qt" \
     "$(awk "BEGIN { print $t_qt / $t_cli }")" "$(verdict "$t_qt <= 1.2 * $t_cli")"
@@ -62,7 +62,7 @@ bench_windows() {
     t_wcli=$(best_run "$reps" wine "$wbin/texmend-cli.exe" "${cli_args[@]}" "$(winepath -w "$work/run.gob")")
     t_start=$(best_run "$reps" wine "$wbin/texmend-cli.exe" --version)
     out=$(cd "$work" && wine "$wbin/win32-bench.exe" "$(winepath -w "$data/jk.gob")" "$(winepath -w "$work/w32")" \
-      "$reps" 2>/dev/null | tr -d '\r')
+      "$reps" | tr -d '\r')
     t_win=$(sed -n 's/^window run: \([0-9.]*\) s.*/\1/p' <<<"$out")
     printf 'texmend-cli.exe under Wine (%s): %s s, of which starting the process %s s\n' "$2" "$t_wcli" "$t_start"
     printf 'Win32 window under Wine (%s): %s s (%.2fx the whole texmend-cli.exe, %.2fx its run)   %s\n' "$2" \
