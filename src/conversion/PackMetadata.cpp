@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/AsciiCase.h"
+#include "common/Utf8.h"
 #include "common/Errors.h"
 
 namespace texmend {
@@ -187,25 +188,6 @@ private:
             value = value << 4 | uint32_t(d);
         }
         return value;
-    }
-
-    static void AppendUtf8(std::string& out, uint32_t code)
-    {
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | code >> 6);
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | code >> 12);
-            out += char(0x80 | (code >> 6 & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | code >> 18);
-            out += char(0x80 | (code >> 12 & 0x3F));
-            out += char(0x80 | (code >> 6 & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
     }
 
     // A string at the quote that opens it, its escapes resolved.

@@ -1,6 +1,7 @@
 #include "platform/GameLocator.h"
 
 #include "common/AsciiCase.h"
+#include "common/Utf8.h"
 #include "platform/FileReplace.h"
 #include "platform/FileStatus.h"
 #include "GameLocator_detail.h"
@@ -187,16 +188,7 @@ std::string JsonString(const std::string& json, size_t& at)
                     throw std::invalid_argument("not a \\u escape");
                 const unsigned code = static_cast<unsigned>(std::stoul(digits, nullptr, 16));
                 at += 4;
-                if (code < 0x80) {
-                    value += static_cast<char>(code);
-                } else if (code < 0x800) {
-                    value += static_cast<char>(0xC0 | (code >> 6));
-                    value += static_cast<char>(0x80 | (code & 0x3F));
-                } else {
-                    value += static_cast<char>(0xE0 | (code >> 12));
-                    value += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                    value += static_cast<char>(0x80 | (code & 0x3F));
-                }
+                AppendUtf8(value, code);
                 continue;
             }
             c = c == 'n' ? '\n' : c == 't' ? '\t' : c;
