@@ -152,8 +152,8 @@ std::string PreviewHelp()
     return text + std::string(kPreviewHelpAfterNumbers);
 }
 
-void CheckConvert(CliOptions& o, const std::vector<std::string>& operands);
-void CheckRestore(CliOptions& o, const std::vector<std::string>& operands);
+// Convert and restore: an optional container, and the game its name tells.
+void CheckContainerAndGame(CliOptions& o, const std::vector<std::string>& operands);
 void CheckInfo(CliOptions& o, const std::vector<std::string>& operands);
 void CheckDetect(CliOptions& o, const std::vector<std::string>& operands);
 void CheckPreview(CliOptions& o, const std::vector<std::string>& operands);
@@ -181,9 +181,9 @@ constexpr std::string_view kPreviewSynopsis[] = {
 };
 
 const CommandSpec kCommands[] = {
-    {Command::Convert, "convert", kConvertSynopsis, kConvertOptions, "1", CheckConvert,
+    {Command::Convert, "convert", kConvertSynopsis, kConvertOptions, "1", CheckContainerAndGame,
      [] { return std::string(kConvertHelp); }},
-    {Command::Restore, "restore", kRestoreSynopsis, kRestoreOptions, "1", CheckRestore,
+    {Command::Restore, "restore", kRestoreSynopsis, kRestoreOptions, "1", CheckContainerAndGame,
      [] { return std::string(kRestoreHelp); }},
     {Command::Info, "info", kInfoSynopsis, {}, "1", CheckInfo, [] { return std::string(kInfoHelp); }},
     {Command::Detect, "detect", {}, {}, "1", CheckDetect, [] { return std::string(kDetectHelp); }},
@@ -422,13 +422,7 @@ void GameFromContainerName(CliOptions& o)
         o.game = GameFromFileName(o.container);
 }
 
-void CheckConvert(CliOptions& o, const std::vector<std::string>& operands)
-{
-    TakeContainer(o, operands, false);
-    GameFromContainerName(o);
-}
-
-void CheckRestore(CliOptions& o, const std::vector<std::string>& operands)
+void CheckContainerAndGame(CliOptions& o, const std::vector<std::string>& operands)
 {
     TakeContainer(o, operands, false);
     GameFromContainerName(o);

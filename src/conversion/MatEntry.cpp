@@ -58,7 +58,9 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
 {
     std::vector<uint8_t> out;
     out.reserve(entry.size() * 2);
-    MatEntryOutcome result = AppendConvertedMatEntry(entry, entryName, palettes, radius, scratch, out);
+    MatEntryOutcome result = WriteConvertedMatEntry(
+        entry, entryName, palettes, radius, scratch,
+        [&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
     if (outcome != nullptr)
         *outcome = std::move(result);
     return out;
@@ -112,21 +114,6 @@ MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std
         write(head);  // a material of no textures
     outcome.rewritten = true;
     return outcome;
-}
-
-MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
-                                        const PaletteSource& palettes, float radius, TextureScratch& scratch,
-                                        std::vector<uint8_t>& out)
-{
-    const size_t before = out.size();
-    try {
-        return WriteConvertedMatEntry(entry, entryName, palettes, radius, scratch, [&](std::span<const uint8_t> piece) {
-            out.insert(out.end(), piece.begin(), piece.end());
-        });
-    } catch (...) {
-        out.resize(before);
-        throw;
-    }
 }
 
 }  // namespace texmend

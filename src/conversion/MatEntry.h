@@ -80,9 +80,5 @@ std::vector<uint8_t> ConvertMatEntry(std::span<const uint8_t> entry, const std::
 MatEntryOutcome WriteConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
                                        const PaletteSource& palettes, float radius, TextureScratch& scratch,
                                        const std::function<void(std::span<const uint8_t>)>& write);
-// The same bytes appended to `out`; should it throw, `out` is as it was.
-MatEntryOutcome AppendConvertedMatEntry(std::span<const uint8_t> entry, const std::string& entryName,
-                                        const PaletteSource& palettes, float radius, TextureScratch& scratch,
-                                        std::vector<uint8_t>& out);
 
 }  // namespace texmend
